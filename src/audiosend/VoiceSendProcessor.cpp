@@ -27,9 +27,21 @@ bool VoiceSendProcessor::isBusesLayoutSupported (const BusesLayout& layouts) con
     const auto out = layouts.getMainOutputChannelSet();
 
     // A host may name the one channel of a mono track as any speaker (a stereo pair's left
-    // when only that one is connected): the count matters, not the names.
-    const int n = in.size();
-    return (n == 1 || n == 2) && out.size() == n;
+    // when only that one is connected): the counts matter, not the names. Unequal counts are
+    // supported only so that canApplyBusesLayout can turn them down.
+    const auto usable = [] (int n) { return n == 1 || n == 2; };
+    return usable (in.size()) && usable (out.size());
+}
+
+bool VoiceSendProcessor::canApplyBusesLayout (const BusesLayout& layouts) const
+{
+    // A host with strict I/O asks two in, one out for a mono track and then passes the buffers
+    // of two in, two out. Refusing that request outright lets the VST3 wrapper fall back to one
+    // in, one out, and it then drops every block of the host's buffers as not matching (the
+    // track goes silent). Supported but not applied, the request is answered "not taken" and
+    // the layout stays as it was, which matches the buffers that come.
+    return isBusesLayoutSupported (layouts)
+           && layouts.getMainInputChannelSet().size() == layouts.getMainOutputChannelSet().size();
 }
 
 void VoiceSendProcessor::prepareToPlay (double newSampleRate, int maximumBlockSize)

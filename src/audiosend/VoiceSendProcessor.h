@@ -24,7 +24,9 @@ public:
 
     const juce::String getName() const override { return "Tonquill Audio Send"; }
 
+    // One or two channels in and out; only equal counts are applied.
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+    bool canApplyBusesLayout (const BusesLayout& layouts) const override;
     void prepareToPlay (double sampleRate, int maximumBlockSize) override;
     void releaseResources() override {}
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;

@@ -384,4 +384,50 @@ INSTANTIATE_TEST_SUITE_P (
                        LayoutCase { "OneChannelOfAPair", Steinberg::Vst::kSpeakerL, Steinberg::Vst::kSpeakerL, 1 }),
     [] (const ::testing::TestParamInfo<LayoutCase>& info) { return std::string (info.param.name); });
 
+
+// A mono track in a host with strict I/O, as Ardour 7 sets it up: the default two in, two out
+// first, then two in and one out (only the track's one channel goes on), and then blocks of two
+// channels in and two out all the same, the second input silent. The request is not taken, the
+// layout stays two and two, the track passes as it came in and the bus gets the block's mix.
+TEST_F (AudioSendPluginTest, MonoTrackArrangedTwoInOneOutAfterTheDefaultPasses)
+{
+    namespace Arr = Steinberg::Vst::SpeakerArr;
+    test::Vst3RawHost host (TQ_VST3_TQ_AUDIO_SEND_VST3_BUNDLE);
+    ASSERT_TRUE (host.ok()) << host.error;
+
+    EXPECT_TRUE (host.arrange (Arr::kStereo, Arr::kStereo));
+    EXPECT_FALSE (host.arrange (Arr::kStereo, Arr::kMono));
+    EXPECT_EQ (host.arrangement (Steinberg::Vst::kInput), Arr::kStereo);
+    EXPECT_EQ (host.arrangement (Steinberg::Vst::kOutput), Arr::kStereo);
+    ASSERT_TRUE (host.start (sampleRate, blockSize));
+
+    std::vector<float> expected;
+    bool passed = true;
+    for (int b = 0; b < blocks && passed; ++b)
+    {
+        std::vector<std::vector<float>> in (2, std::vector<float> (blockSize, 0.0f));
+        std::vector<std::vector<float>> out (2, std::vector<float> (blockSize, 9.0f));
+        for (int i = 0; i < blockSize; ++i)
+        {
+            const float v = 0.5f * std::sin (static_cast<float> (b * blockSize + i) * 0.02f);
+            in[0][static_cast<size_t> (i)] = v;
+            expected.push_back (v * 0.5f);
+        }
+        ASSERT_TRUE (host.process (in, out));
+        for (int i = 0; i < blockSize && passed; ++i)
+            if (out[0][static_cast<size_t> (i)] != in[0][static_cast<size_t> (i)])
+            {
+                ADD_FAILURE() << "block " << b << " sample " << i << ": " << out[0][static_cast<size_t> (i)]
+                              << " out of " << in[0][static_cast<size_t> (i)] << " in";
+                passed = false;
+            }
+    }
+    host.stop();
+
+    const auto report = readInAnotherProcess (0, 0x33);
+    ASSERT_EQ (report.count, static_cast<int> (expected.size()));
+    for (size_t i = 0; i < expected.size(); ++i)
+        ASSERT_NEAR (report.samples[i], expected[i], 1.0e-6f) << i;
+}
+
 } // namespace

@@ -113,13 +113,15 @@ TEST_F (VoiceSendProcessorTest, BlockLongerThanTwiceTheMaximumIsNotSent)
     EXPECT_EQ (unprepared.getPeak(), 0.0f);
 }
 
-TEST_F (VoiceSendProcessorTest, LayoutsMustMatchAndBeMonoOrStereo)
+TEST_F (VoiceSendProcessorTest, LayoutsAreMonoOrStereoOnEachSide)
 {
     using Set = juce::AudioChannelSet;
     struct Case { Set in, out; bool supported; };
     for (const auto& c : { Case { Set::mono(), Set::mono(), true }, Case { Set::stereo(), Set::stereo(), true },
-                           Case { Set::mono(), Set::stereo(), false }, Case { Set::disabled(), Set::stereo(), false },
-                           Case { Set::disabled(), Set::disabled(), false }, Case { Set::create5point1(), Set::create5point1(), false } })
+                           Case { Set::stereo(), Set::mono(), true }, Case { Set::mono(), Set::stereo(), true },
+                           Case { Set::disabled(), Set::stereo(), false }, Case { Set::stereo(), Set::disabled(), false },
+                           Case { Set::disabled(), Set::disabled(), false }, Case { Set::create5point1(), Set::create5point1(), false },
+                           Case { Set::stereo(), Set::createLCR(), false } })
     {
         juce::AudioProcessor::BusesLayout layout;
         layout.inputBuses.add (c.in);
@@ -127,6 +129,31 @@ TEST_F (VoiceSendProcessorTest, LayoutsMustMatchAndBeMonoOrStereo)
         EXPECT_EQ (processor.checkBusesLayoutSupported (layout), c.supported)
             << c.in.getDescription() << " -> " << c.out.getDescription();
     }
+}
+
+// A mono track in a host with strict I/O asks for two in, one out and then passes two and two:
+// the request is turned down and the layout stays as it was. Equal counts are applied.
+TEST_F (VoiceSendProcessorTest, UnequalCountsAreNotAppliedAndTheLayoutStays)
+{
+    using Set = juce::AudioChannelSet;
+    const auto layoutOf = [] (Set in, Set out)
+    {
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (in);
+        layout.outputBuses.add (out);
+        return layout;
+    };
+
+    for (const auto& unequal : { layoutOf (Set::stereo(), Set::mono()), layoutOf (Set::mono(), Set::stereo()) })
+    {
+        EXPECT_FALSE (processor.canApplyBusesLayout (unequal));
+        EXPECT_FALSE (processor.setBusesLayout (unequal));
+        EXPECT_EQ (processor.getBusesLayout(), layoutOf (Set::stereo(), Set::stereo()));
+    }
+
+    EXPECT_TRUE (processor.setBusesLayout (layoutOf (Set::mono(), Set::mono())));
+    EXPECT_EQ (processor.getTotalNumInputChannels(), 1);
+    EXPECT_EQ (processor.getTotalNumOutputChannels(), 1);
 }
 
 TEST_F (VoiceSendProcessorTest, StateRoundTrips)

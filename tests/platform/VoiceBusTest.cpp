@@ -4,6 +4,9 @@
 
 #include <atomic>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -343,6 +346,88 @@ TEST_F (VoiceBusTest, AReaderThatOnlyFollowsTakesNothingFromTheReader)
     for (int i = 0; i < 1000; ++i)
         writer.writeBlock (samples.data(), 40, 48000.0);
     EXPECT_EQ (follower.available(), static_cast<int> (voicebus::ringSamples));
+}
+
+// Two users on one machine each run a send and an instrument on the same bus letter: each
+// hears only their own. The other user is a child process that gives up root (needs root).
+TEST_F (VoiceBusTest, TwoUsersEachHearOnlyTheirOwn)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "another user needs root to become";
+    constexpr uid_t other = 65534;
+
+    VoiceBus send, instrument;
+    ASSERT_TRUE (send.openNamed (name, 0));
+    ASSERT_TRUE (instrument.openNamed (name, 0));
+    const auto own = ramp (64, 1.0f);
+    send.writeBlock (own.data(), 64, 48000.0);
+
+    int fds[2];
+    ASSERT_EQ (::pipe (fds), 0);
+    const pid_t child = ::fork();
+    if (child == 0)
+    {
+        ::close (fds[0]);
+        // Exit codes: 2 could not become the other user, 3 the bus did not open, 4 wrong samples.
+        if (::setresgid (other, other, other) != 0 || ::setresuid (other, other, other) != 0)
+            ::_exit (2);
+        int result = 0;
+        {
+            VoiceBus otherSend, otherInstrument;
+            if (! otherSend.openNamed (name, 0) || ! otherInstrument.openNamed (name, 0))
+                result = 3;
+            else
+            {
+                const auto theirs = ramp (32, 500.0f);
+                otherSend.writeBlock (theirs.data(), 32, 44100.0);
+                std::vector<float> heard (256, 0.0f);
+                const int n = otherInstrument.read (heard.data(), 256);
+                if (n != 32 || heard[0] != 500.0f || heard[31] != 531.0f || otherInstrument.getSenderSampleRate() != 44100.0)
+                    result = 4;
+            }
+            const auto systemName = SharedMemory::systemName (name);
+            if (::write (fds[1], systemName.toRawUTF8(), systemName.getNumBytesAsUTF8()) < 0)
+                result = 5;
+        }
+        ::close (fds[1]);
+        ::_exit (result);
+    }
+    ASSERT_GT (child, 0);
+    ::close (fds[1]);
+    char theirName[256] = {};
+    const auto got = ::read (fds[0], theirName, sizeof theirName - 1);
+    ::close (fds[0]);
+    int status = 0;
+    ASSERT_EQ (::waitpid (child, &status, 0), child);
+    ASSERT_TRUE (WIFEXITED (status));
+    ASSERT_EQ (WEXITSTATUS (status), 0);
+    ASSERT_GT (got, 0);
+    EXPECT_NE (juce::String (theirName), SharedMemory::systemName (name)) << "each user has a name of their own";
+    EXPECT_TRUE (juce::String (theirName).endsWith ("." + juce::String (other)));
+
+    std::vector<float> heard (256, 0.0f);
+    ASSERT_EQ (instrument.read (heard.data(), 256), 64);
+    EXPECT_EQ (heard[0], 1.0f);
+    EXPECT_EQ (heard[63], 64.0f);
+    EXPECT_EQ (instrument.getSenderSampleRate(), 48000.0);
+}
+
+// A block under the user's name that another user owns is refused: checked on the open
+// descriptor's owner, not on what its mode lets anyone do (root may read anything).
+TEST_F (VoiceBusTest, ABlockAnotherUserOwnsIsRefused)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving a block away needs root";
+
+    const int fd = ::shm_open (SharedMemory::systemName (name).toRawUTF8(), O_RDWR | O_CREAT | O_EXCL, 0600);
+    ASSERT_GE (fd, 0);
+    ASSERT_EQ (::ftruncate (fd, static_cast<off_t> (voicebus::blockBytes)), 0);
+    ASSERT_EQ (::fchown (fd, 65534, 65534), 0);
+
+    VoiceBus bus;
+    EXPECT_FALSE (bus.openNamed (name, 0));
+    EXPECT_FALSE (bus.isOpen());
+    ::close (fd);
 }
 
 TEST_F (VoiceBusTest, ClosedHandleDoesNothing)
