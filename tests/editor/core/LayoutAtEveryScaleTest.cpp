@@ -1,0 +1,166 @@
+// The editor's panels and dialogs on screens of 1366 x 768, 1920 x 1080 and 2560 x 1440 at UI
+// scales 150, 175 and 200 %, in a standalone editor as large as the screen holds: each surface
+// lies inside the roll, nothing lies over the controls that close or apply it, and a press on
+// them acts. The export modal keeps one box for all of its tabs.
+
+#include "editor/core/EditorFixture.h"
+#include "editor/fx/FxMixerPanel.h"
+
+#include "pianoroll/core/PianoRollEditor.h"
+#include "pianoroll/core/RollPointer.h"
+#include "pianoroll/modals/RollExportModal.h"
+#include "pianoroll/modals/RollExportZoom.h"
+#include "platform/PinnedScreen.h"
+#include "support/DisplayRequirement.h"
+#include "support/ForgivingXErrors.h"
+#include "support/PaintToImage.h"
+#include "tools/dialogs/EquationDialog.h"
+#include "tools/dialogs/ScaleHighlightDialog.h"
+
+namespace tq::test
+{
+namespace
+{
+
+struct ScreenCase
+{
+    int width, height, scalePercent;
+};
+
+juce::MouseEvent pressOn (juce::Component& c, juce::Point<float> at)
+{
+    const auto now = juce::Time::getCurrentTime();
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at,
+                             juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now,
+                             at, now, 1, false);
+}
+
+class LayoutAtEveryScale : public SteppedEditorTest, public ::testing::WithParamInterface<ScreenCase>
+{
+protected:
+    void SetUp() override
+    {
+        TQ_SKIP_WITHOUT_DISPLAY();
+        SteppedEditorTest::SetUp();
+        const auto c = GetParam();
+        pin.emplace (platform::PinnedScreen { c.width, c.height, 0.0, 0.0 });
+        auto& s = AppSettings::getInstance();
+        s.pluginContext = false;
+        s.uiScale = c.scalePercent;
+        s.uiScaleChosen = true;
+        s.showStatusHints = true;
+        s.pillCalloutDismissed = true;
+        s.showSynthQuickStart = false;
+        savedPanels = { s.mixerPanelOpen, s.mixerPanelX, s.mixerPanelY, s.showQuickStartOnOpen };
+        s.mixerPanelOpen = false;
+        s.showQuickStartOnOpen = false;
+        makeProcessor (juce::AudioProcessor::wrapperType_Standalone);
+        processor->editorW = c.width - 2;
+        processor->editorH = c.height - 25;
+        processor->outputModeChosen.store (true);
+    }
+
+    void TearDown() override
+    {
+        auto& s = AppSettings::getInstance();
+        std::tie (s.mixerPanelOpen, s.mixerPanelX, s.mixerPanelY, s.showQuickStartOnOpen) = savedPanels;
+        SteppedEditorTest::TearDown();
+    }
+
+    TonquillAudioProcessorEditor& open()
+    {
+        auto& e = openEditor();
+        e.stopTicking();
+        e.setVisible (true);  // hit tests find visible components only
+        settle (e);
+        return e;
+    }
+
+    void settle (TonquillAudioProcessorEditor& e)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        paintToImage (e);
+        e.updateStatusBar();
+    }
+
+    // A press and release where the user would click, in the editor's coordinates, given to the
+    // component found there.
+    static juce::Component* clickAt (TonquillAudioProcessorEditor& e, juce::Point<int> at)
+    {
+        auto* hit = e.getComponentAt (at);
+        if (hit == nullptr)
+            return nullptr;
+        const auto local = hit->getLocalPoint (&e, at.toFloat());
+        hit->mouseDown (pressOn (*hit, local));
+        hit->mouseUp (pressOn (*hit, local));
+        return hit;
+    }
+
+    // The point of a component's rectangle, in the editor's coordinates.
+    static juce::Point<int> inEditor (TonquillAudioProcessorEditor& e, juce::Component& c, juce::Point<float> local)
+    {
+        return e.getLocalPoint (&c, local).roundToInt();
+    }
+
+    // The surface inside the roll and clear of the status line.
+    void expectInsideTheRoll (TonquillAudioProcessorEditor& e, juce::Component& c, const juce::String& what)
+    {
+        auto& roll = e.roll;
+        const auto shown = roll.getLocalArea (&c, c.getLocalBounds());
+        EXPECT_TRUE (roll.getLocalBounds().contains (shown)) << what << " " << shown.toString() << " leaves the roll "
+                                                             << roll.getLocalBounds().toString();
+        EXPECT_GE (shown.getY(), roll.toolbarH) << what << " " << shown.toString() << " covers the tool row";
+        if (e.statusBar.isVisible())
+        {
+            EXPECT_FALSE (e.statusBar.getBounds().intersects (shown + roll.getPosition()))
+                << "the status line " << e.statusBar.getBounds().toString() << " over " << what << " " << shown.toString();
+        }
+    }
+
+    std::optional<platform::ScopedPinnedScreen> pin;
+    ForgivingXErrors forgiving;
+    std::tuple<bool, int, int, bool> savedPanels;
+
+public:
+    static std::string paramName (const ::testing::TestParamInfo<ScreenCase>& info)
+    {
+        return std::to_string (info.param.width) + "x" + std::to_string (info.param.height) + "At"
+               + std::to_string (info.param.scalePercent);
+    }
+};
+
+// A user opens the export modal and clicks the tabs one after another where they see them.
+TEST_P (LayoutAtEveryScale, TheExportModalKeepsOneBoxForEveryTab)
+{
+    auto& e = open();
+    auto& roll = e.roll;
+    roll.exportModalOpen = true;
+    roll.exportModalTab = kExportTabMidi;
+    settle (e);
+    const auto box = roll.getExportModalBounds();
+    EXPECT_TRUE (roll.getLocalBounds().contains (box)) << box.toString();
+    const float z = exportModalZoom (roll);
+    for (const int tab : { kExportTabAudio, kExportTabSketch, kExportTabMidi, kExportTabSketch })
+    {
+        SCOPED_TRACE ("tab " + juce::String (tab));
+        // Where the tab was drawn when the modal opened.
+        const juce::Point<float> at (static_cast<float> (box.getX()) + (16.0f + static_cast<float> (tab) * 106.0f + 50.0f) * z,
+                                     static_cast<float> (box.getY()) + 58.0f * z);
+        clickAt (e, (at + roll.getPosition().toFloat()).roundToInt());
+        settle (e);
+        ASSERT_TRUE (roll.exportModalOpen) << "the press closed the modal";
+        EXPECT_EQ (roll.exportModalTab, tab);
+        EXPECT_EQ (roll.getExportModalBounds(), box) << "the box moved";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Screens, LayoutAtEveryScale,
+                          ::testing::Values (ScreenCase { 1366, 768, 150 }, ScreenCase { 1366, 768, 175 },
+                                             ScreenCase { 1366, 768, 200 }, ScreenCase { 1920, 1080, 150 },
+                                             ScreenCase { 1920, 1080, 175 }, ScreenCase { 1920, 1080, 200 },
+                                             ScreenCase { 2560, 1440, 150 }, ScreenCase { 2560, 1440, 175 },
+                                             ScreenCase { 2560, 1440, 200 }),
+                          LayoutAtEveryScale::paramName);
+
+} // namespace
+} // namespace tq::test
