@@ -154,6 +154,39 @@ TEST_P (LayoutAtEveryScale, TheExportModalKeepsOneBoxForEveryTab)
     }
 }
 
+// Scale Highlight opened, Scale switched on with the mouse, then Done pressed where it is drawn.
+TEST_P (LayoutAtEveryScale, ScaleHighlightHoldsItsRowsAndDoneAnswers)
+{
+    auto& e = open();
+    auto& roll = e.roll;
+    roll.showScaleHighlightDialog();
+    auto* panel = dynamic_cast<ScaleHighlightDialog*> (roll.noteDialogs.scaleHighlightDialog.get());
+    ASSERT_NE (panel, nullptr);
+    settle (e);
+    expectInsideTheRoll (e, *panel, "the panel (off)");
+
+    const auto scaleRow = panel->getLayout().scaleRow;
+    ASSERT_FALSE (scaleRow.isEmpty());
+    EXPECT_EQ (clickAt (e, inEditor (e, *panel, scaleRow.getCentre())), panel);
+    settle (e);
+    ASSERT_EQ (roll.noteDialogs.scaleHighlightDialog.get(), panel);
+    ASSERT_TRUE (panel->getValues().on) << "the press on the Scale row did not switch it on";
+    expectInsideTheRoll (e, *panel, "the panel (on)");
+
+    // The Scale row's switch and its "On" end before "Lock to Scale" begins.
+    const auto l = panel->getLayout();
+    const float s = AppSettings::getInstance().getUiScale();
+    // (its click area starts where its label ends; the switch and "On" take 92 units after it)
+    EXPECT_LE (l.scaleRow.getX() + 92.0f * s, l.lockX) << "the Scale row's On under Lock to Scale";
+    EXPECT_LE (l.scaleRow.getRight(), l.lockX);
+
+    const auto done = inEditor (e, *panel, l.done.getCentre());
+    EXPECT_TRUE (roll.getBounds().contains (done)) << "Done at " << done.toString() << " outside the roll";
+    EXPECT_EQ (clickAt (e, done), panel) << "Done is under something else";
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    EXPECT_EQ (roll.noteDialogs.scaleHighlightDialog, nullptr) << "Done did not close the panel";
+}
+
 INSTANTIATE_TEST_SUITE_P (Screens, LayoutAtEveryScale,
                           ::testing::Values (ScreenCase { 1366, 768, 150 }, ScreenCase { 1366, 768, 175 },
                                              ScreenCase { 1366, 768, 200 }, ScreenCase { 1920, 1080, 150 },
