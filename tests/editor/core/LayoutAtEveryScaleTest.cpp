@@ -187,6 +187,36 @@ TEST_P (LayoutAtEveryScale, ScaleHighlightHoldsItsRowsAndDoneAnswers)
     EXPECT_EQ (roll.noteDialogs.scaleHighlightDialog, nullptr) << "Done did not close the panel";
 }
 
+// The Equation dialog opened from the roll: its buttons whole, clear of the status line, and
+// Cancel closes it.
+TEST_P (LayoutAtEveryScale, TheEquationDialogShowsItsButtonsWhole)
+{
+    auto& e = open();
+    auto& roll = e.roll;
+    ASSERT_TRUE (roll.showEquationDialog());
+    auto* dialog = roll.editDialogs.equationDialog.get();
+    ASSERT_NE (dialog, nullptr);
+    settle (e);
+    expectInsideTheRoll (e, *dialog, "the Equation dialog");
+    for (auto* button : { static_cast<juce::Component*> (&dialog->getPlayButton()), static_cast<juce::Component*> (&dialog->getCancelButton()),
+                          static_cast<juce::Component*> (&dialog->getPlaceButton()) })
+    {
+        const auto shown = roll.getLocalArea (button, button->getLocalBounds());
+        EXPECT_TRUE (roll.getLocalArea (dialog, dialog->getLocalBounds()).contains (shown))
+            << button->getName() << " " << shown.toString() << " cut by the dialog's edge";
+        EXPECT_TRUE (roll.getLocalBounds().contains (shown)) << button->getName() << " " << shown.toString() << " outside the roll";
+        const auto centre = inEditor (e, *button, button->getLocalBounds().getCentre().toFloat());
+        EXPECT_EQ (e.getComponentAt (centre), button) << button->getName() << " is under something else";
+        if (e.statusBar.isVisible())
+        {
+            EXPECT_FALSE (e.statusBar.getBounds().intersects (shown + roll.getPosition())) << button->getName() << " under the status line";
+        }
+    }
+    clickAt (e, inEditor (e, dialog->getCancelButton(), dialog->getCancelButton().getLocalBounds().getCentre().toFloat()));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    EXPECT_EQ (roll.editDialogs.equationDialog, nullptr) << "Cancel did not close the dialog";
+}
+
 INSTANTIATE_TEST_SUITE_P (Screens, LayoutAtEveryScale,
                           ::testing::Values (ScreenCase { 1366, 768, 150 }, ScreenCase { 1366, 768, 175 },
                                              ScreenCase { 1366, 768, 200 }, ScreenCase { 1920, 1080, 150 },
