@@ -244,7 +244,13 @@ void TonquillAudioProcessorEditor::applyInitialSize()
                 ed.setSize (w, h);
         };
         clampNow (e);
-        e.oneShots.after (400, [&e, clampNow] { clampNow (e); });
+        // Once more where the window has come to lie, unless a scale chosen since has sized it.
+        e.oneShots.after (400, [&e, clampNow, w = e.getWidth(), h = e.getHeight(),
+                                percent = AppSettings::getInstance().getUiScalePercent()]
+        {
+            if (e.getWidth() == w && e.getHeight() == h && AppSettings::getInstance().getUiScalePercent() == percent)
+                clampNow (e);
+        });
     });
 }
 

@@ -217,6 +217,49 @@ TEST_P (LayoutAtEveryScale, TheEquationDialogShowsItsButtonsWhole)
     EXPECT_EQ (roll.editDialogs.equationDialog, nullptr) << "Cancel did not close the dialog";
 }
 
+// In a window of its own as the standalone shows it: the scale pressed on the Quick Start panel
+// gives the same window on the screen whichever scale came before, inside the screen.
+TEST_P (LayoutAtEveryScale, AScaleGivesOneWindowOnTheScreen)
+{
+    const auto c = GetParam();
+    const juce::Rectangle<int> area (c.width, c.height);
+    auto& e = openEditor();
+    e.stopTicking();
+    juce::DocumentWindow window ("Tonquill", juce::Colours::black, juce::DocumentWindow::allButtons);
+    window.setUsingNativeTitleBar (true);
+    window.setResizable (true, false);
+    window.setContentNonOwned (&e, true);
+    window.setTopLeftPosition (0, 0);
+    window.setVisible (true);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+
+    auto& roll = e.roll;
+    auto press = [&] (int percent)
+    {
+        roll.helpStripOpen = true;
+        paintToImage (roll);
+        RollPointer p;
+        p.modifiers = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
+        p.clickCount = 1;
+        p.position = p.pressPosition = roll.bandPress.helpStrip.scaleRects[static_cast<size_t> ((percent - 75) / 25)].getCentre();
+        roll.pressAt (p);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    };
+    std::optional<juce::Rectangle<int>> atScale;
+    for (const int percent : { 100, c.scalePercent, 200, c.scalePercent, 125, c.scalePercent })
+    {
+        press (percent);
+        const auto bounds = window.getScreenBounds();
+        EXPECT_TRUE (area.contains (bounds)) << percent << " %: the window " << bounds.toString() << " leaves the screen";
+        if (percent != c.scalePercent)
+            continue;
+        if (! atScale.has_value())
+            atScale = bounds;
+        EXPECT_EQ (bounds.toString(), atScale->toString()) << "the window at " << percent << " % after another scale";
+    }
+    window.clearContentComponent();
+}
+
 INSTANTIATE_TEST_SUITE_P (Screens, LayoutAtEveryScale,
                           ::testing::Values (ScreenCase { 1366, 768, 150 }, ScreenCase { 1366, 768, 175 },
                                              ScreenCase { 1366, 768, 200 }, ScreenCase { 1920, 1080, 150 },
