@@ -217,6 +217,42 @@ TEST_P (LayoutAtEveryScale, TheEquationDialogShowsItsButtonsWhole)
     EXPECT_EQ (roll.editDialogs.equationDialog, nullptr) << "Cancel did not close the dialog";
 }
 
+// The first start: the Quick Start strip opens with the mixer shown at its first place. The
+// two never lie one over the other, the mixer leaves the roll's tool row free, and it is back
+// once the strip closes.
+TEST_P (LayoutAtEveryScale, AtFirstStartQuickStartAndTheMixerLieApart)
+{
+    auto& s = AppSettings::getInstance();
+    s.mixerPanelOpen = true;
+    s.mixerPanelX = s.mixerPanelY = -1;
+    s.showQuickStartOnOpen = true;
+    auto& e = openSteppedEditor();
+    e.setVisible (true);
+    auto& roll = e.roll;
+    ASSERT_NE (e.mixerPanel, nullptr);
+    const auto toolRowBottom = roll.getY() + roll.toolbarH;
+    auto mixerShown = [&] { return e.getLocalArea (e.mixerPanel.get(), e.mixerPanel->getLocalBounds()); };
+    clock.advance (1500.0);  // the strip opens 1.4 s after the editor
+    for (int tick = 0; tick < 3; ++tick)
+    {
+        e.runTick();
+        paintToImage (e);
+    }
+    ASSERT_TRUE (roll.helpStripOpen) << "the strip opens at the start";
+    const auto strip = e.getLocalArea (&roll, roll.helpStripRect.toNearestInt());
+    EXPECT_TRUE (e.getLocalBounds().expanded (1).contains (strip)) << "the strip " << strip.toString();  // (rounded)
+    if (e.mixerPanel->isVisible())
+    {
+        EXPECT_FALSE (strip.intersects (mixerShown())) << "strip " << strip.toString() << ", mixer " << mixerShown().toString();
+        EXPECT_GE (mixerShown().getY(), toolRowBottom) << "the mixer " << mixerShown().toString() << " over the tool row";
+    }
+
+    roll.helpStripOpen = false;
+    e.runTick();
+    EXPECT_TRUE (e.mixerPanel->isVisible()) << "the mixer is back once the strip closes";
+    EXPECT_GE (mixerShown().getY(), toolRowBottom) << "the mixer " << mixerShown().toString() << " over the tool row";
+}
+
 // In a window of its own as the standalone shows it: the scale pressed on the Quick Start panel
 // gives the same window on the screen whichever scale came before, inside the screen.
 TEST_P (LayoutAtEveryScale, AScaleGivesOneWindowOnTheScreen)
