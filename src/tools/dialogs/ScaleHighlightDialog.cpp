@@ -201,7 +201,7 @@ ScaleHighlightDialog::Layout ScaleHighlightDialog::getLayout() const
     for (const char* t : { "Scale", "Predictor", "Fold to Scale", "Name rows 1-7" })
         widest = std::max (widest, textWidth (labelFont, t));
     l.labelWidth = std::ceil (widest) + 8.0f * s;
-    l.scaleLabelWidth = enabled ? std::ceil (textWidth (labelFont, "Scale")) + 8.0f * s : l.labelWidth;
+    l.scaleLabelWidth = std::ceil (textWidth (labelFont, "Scale")) + 8.0f * s;
     l.lockLabelWidth = std::ceil (textWidth (labelFont, "Lock to Scale")) + 8.0f * s;
     l.lockX = right - (l.lockLabelWidth + 10.0f * s + 44.0f * s + 8.0f * s + 30.0f * s);
     l.titleStripBottom = 42.0f * s;
