@@ -9,6 +9,7 @@
 #include "editor/files/EditorSession.h"
 
 #include "app/AppSettings.h"
+#include "app/UiScaleScreenLimit.h"
 #include "app/UiStyle.h"
 #include "app/WindowDisplays.h"
 #include "editor/core/EditorDeferred.h"
@@ -245,10 +246,9 @@ void TonquillAudioProcessorEditor::applyInitialSize()
         };
         clampNow (e);
         // Once more where the window has come to lie, unless a scale chosen since has sized it.
-        e.oneShots.after (400, [&e, clampNow, w = e.getWidth(), h = e.getHeight(),
-                                percent = AppSettings::getInstance().getUiScalePercent()]
+        e.oneShots.after (400, [&e, clampNow, choices = uiScaleChoices()]
         {
-            if (e.getWidth() == w && e.getHeight() == h && AppSettings::getInstance().getUiScalePercent() == percent)
+            if (uiScaleChoices() == choices)
                 clampNow (e);
         });
     });

@@ -129,6 +129,7 @@ void PianoRollEditor::setUiScaleFromHelpStrip (int percent)
         repaint();
         return;
     }
+    ++uiScaleChoices();
     updateHeaderLayout();
     const float n = static_cast<float> (now) / 100.0f;
     const int minW = juce::roundToInt (600.0f * n), minH = juce::roundToInt (400.0f * n);
