@@ -117,13 +117,12 @@ void TonquillAudioProcessorEditor::placeMixerPanelInEditor()
         mixerPanel->setTopLeftPosition (place);
         return;
     }
-    // In the roll: the title bar no higher than the bottom of the roll's tool row (the header,
-    // the playlist row above it and the tool buttons stay free), kept on the roll as the editor
-    // keeps it on the editor.
+    // In the roll: the title bar no higher than the roll's top (the header and the playlist row
+    // above it stay free), kept on the roll as the editor keeps it on the editor.
     auto inRoll = parent->getLocalPoint (this, place);
     const int ph = parent->getHeight();
-    const int lowest = std::max (0, h > ph ? ph - 40 : ph - h);
-    inRoll.y = std::clamp (inRoll.y, std::min (parent == &roll ? roll.toolbarH : 0, lowest), lowest);
+    const int lowest = h > ph ? std::max (0, ph - 40) : std::max (0, ph - h);
+    inRoll.y = std::clamp (inRoll.y, 0, std::max (0, lowest));
     mixerPanel->setTopLeftPosition (inRoll);
 }
 
