@@ -172,6 +172,13 @@ void PianoRollEditor::setUiScaleFromHelpStrip (int percent)
         if (display.has_value() && top != parent && top->getScreenPosition() != kept.getPosition())
             top->setTopLeftPosition (kept.getPosition());
     }
+    else if (parent != nullptr)
+    {
+        // A window of the host's (or full screen) keeps its size; its header and panels take the
+        // scale now, not at the next resize.
+        parent->resized();
+        parent->repaint();
+    }
     repaint();
 }
 

@@ -4,6 +4,7 @@
 // them acts. The export modal keeps one box for all of its tabs.
 
 #include "editor/core/EditorFixture.h"
+#include "editor/core/EditorLayout.h"
 #include "editor/fx/FxMixerPanel.h"
 
 #include "pianoroll/core/PianoRollEditor.h"
@@ -294,6 +295,43 @@ TEST_P (LayoutAtEveryScale, AScaleGivesOneWindowOnTheScreen)
         EXPECT_EQ (bounds.toString(), atScale->toString()) << "the window at " << percent << " % after another scale";
     }
     window.clearContentComponent();
+}
+
+// In a host's plug-in window, which keeps its size: the header takes the scale pressed on the
+// Quick Start panel at once, up and down.
+class PluginWindowScale : public EditorTest
+{
+};
+
+TEST_F (PluginWindowScale, TheHeaderFollowsAScaleAtOnce)
+{
+    TQ_SKIP_WITHOUT_DISPLAY();
+    ForgivingXErrors forgiving;
+    auto& s = AppSettings::getInstance();
+    s.pluginContext = true;
+    s.uiScalePlugin = 125;
+    s.pillCalloutDismissed = true;
+    makeProcessor (juce::AudioProcessor::wrapperType_VST3);
+    processor->outputModeChosen.store (true);
+    auto& e = openEditor();
+    e.stopTicking();
+    e.setSize (1400, 884);
+    auto& roll = e.roll;
+    for (const int percent : { 175, 200, 125, 175 })
+    {
+        SCOPED_TRACE (juce::String (percent) + " %");
+        roll.helpStripOpen = true;
+        paintToImage (roll);
+        RollPointer p;
+        p.modifiers = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
+        p.clickCount = 1;
+        p.position = p.pressPosition = roll.bandPress.helpStrip.scaleRects[static_cast<size_t> ((percent - 75) / 25)].getCentre();
+        roll.pressAt (p);
+        ASSERT_EQ (s.getUiScalePercent(), percent);
+        EXPECT_EQ (e.getWidth(), 1400) << "the host's window keeps its size";
+        EXPECT_EQ (e.layout.headerHeight, scaledLength (48, static_cast<float> (percent) / 100.0f)) << "the header's height";
+        EXPECT_GE (e.roll.getY(), e.layout.headerHeight) << "the roll below the header";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (Screens, LayoutAtEveryScale,
