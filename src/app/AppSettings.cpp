@@ -821,6 +821,12 @@ int& uiScaleScreenLimit()
     return limit;
 }
 
+int& uiScaleChoices()
+{
+    static int count = 0;
+    return count;
+}
+
 int AppSettings::getUiScalePercent() const
 {
     int p = uiScale;

@@ -9,4 +9,8 @@ namespace tq
 
 int& uiScaleScreenLimit();
 
+// How many times a scale was chosen from a panel in this process (each one sizes the standalone
+// window for itself); message thread.
+int& uiScaleChoices();
+
 } // namespace tq

@@ -165,7 +165,7 @@ juce::Point<int> placeMixerPanel (int editorWidth, int editorHeight, int panelWi
     else
     {
         x = std::min (std::max (0, editorWidth - panelWidth - 56), std::max (0, editorWidth - panelWidth));
-        y = 60 + scaledLength (40, s);
+        y = scaledLength (100, s);  // below the header and the roll's tool row at every scale
     }
     const int lowest = panelHeight > editorHeight ? std::max (0, editorHeight - 40)
                                                   : std::max (0, editorHeight - panelHeight);

@@ -9,6 +9,7 @@
 #include "editor/files/EditorSession.h"
 
 #include "app/AppSettings.h"
+#include "app/UiScaleScreenLimit.h"
 #include "app/UiStyle.h"
 #include "app/WindowDisplays.h"
 #include "editor/core/EditorDeferred.h"
@@ -244,7 +245,12 @@ void TonquillAudioProcessorEditor::applyInitialSize()
                 ed.setSize (w, h);
         };
         clampNow (e);
-        e.oneShots.after (400, [&e, clampNow] { clampNow (e); });
+        // Once more where the window has come to lie, unless a scale chosen since has sized it.
+        e.oneShots.after (400, [&e, clampNow, choices = uiScaleChoices()]
+        {
+            if (uiScaleChoices() == choices)
+                clampNow (e);
+        });
     });
 }
 

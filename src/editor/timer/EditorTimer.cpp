@@ -325,7 +325,10 @@ void TonquillAudioProcessorEditor::runTick()
     // 39
     item (TickItem::statusBar);
     updateStatusBar();
-    keepPanelUnderCanvasModals (mixerPanel.get(), isInCanvasModalOpen (roll), AppSettings::getInstance().mixerPanelOpen,
+    // The Quick Start strip counts as a modal for the mixer when it cannot lie beside it.
+    const bool stripOverMixer = mixerPanel != nullptr && roll.helpStripOpen
+                                && roll.helpStripRect.intersects (roll.getLocalArea (mixerPanel.get(), mixerPanel->getLocalBounds()).toFloat());
+    keepPanelUnderCanvasModals (mixerPanel.get(), isInCanvasModalOpen (roll) || stripOverMixer, AppSettings::getInstance().mixerPanelOpen,
                                 services.showMixerPanel);
     // The Quick Start strip opens beside the shown mixer rather than under it.
     setHelpStripOwnerPanel (roll, mixerPanel != nullptr && mixerPanel->isVisible()

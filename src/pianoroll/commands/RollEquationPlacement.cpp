@@ -3,6 +3,7 @@
 // and scale, and the placing of the notes as one undo step.
 
 #include "pianoroll/core/PianoRollEditor.h"
+#include "pianoroll/commands/RollDialogFit.h"
 
 #include "pianoroll/core/RollNaming.h"
 #include "processor/core/TonquillAudioProcessor.h"
@@ -123,20 +124,14 @@ void PianoRollEditor::layoutEquationDialog()
         parameters += dialog->isSliderShown (k) ? 1 : 0;
     const float units = dialog->getEditorHeight() + dialog->getExamplesHeight() + 22.0f * parameters + 316.0f
                         + (dialog->isMoreOpen() ? 170.0f : 0.0f);
-    int w = static_cast<int> (460 * s);
-    int h = static_cast<int> (std::ceil (s * units));
+    const int w = static_cast<int> (460 * s);
+    const int h = static_cast<int> (std::ceil (s * units));
     const auto grid = getRollContentArea();
-    int x = dialog->getX(), y = dialog->getY();
+    // Where it is shown (a dialog the roll could not hold is drawn shrunk as a whole).
+    auto at = getLocalArea (dialog, dialog->getLocalBounds()).getPosition();
     if (dialog->getWidth() <= 0 || dialog->getHeight() <= 0)
-    {
-        x = static_cast<int> (grid.getRight() - 460 * s - 70 * s);
-        y = static_cast<int> (grid.getY() + 20 * s);
-    }
-    x = std::clamp (x, 0, std::max (0, getWidth() - w));
-    y = std::clamp (y, 0, std::max (0, getHeight() - h));
-    w = std::min (w, getWidth());
-    h = std::min (h, getHeight());
-    dialog->setBounds (x, y, w, h);
+        at = { static_cast<int> (grid.getRight() - 460 * s - 70 * s), static_cast<int> (grid.getY() + 20 * s) };
+    fitDialogInRoll (*this, *dialog, { at.x, at.y, w, h });
 }
 
 void PianoRollEditor::regenerateEquationPreview()

@@ -220,15 +220,16 @@ void PianoRollEditor::showScaleHighlightDialog()
         auto* panel = noteDialogs.scaleHighlightDialog.get();
         if (panel == nullptr)
             return;
-        const auto b = panel->getBounds();
+        // Where it is shown (a panel the roll could not hold is drawn shrunk).
+        const auto b = getLocalArea (panel, panel->getLocalBounds());
         const int height = scalePanelHeight (on);
         const int y = b.getY() < headerHeight ? headerHeight
                                               : std::min (b.getY(), std::max (headerHeight, getHeight() - height - 4));
-        panel->setBounds (b.getX(), y, b.getWidth(), height);
+        fitDialogInRoll (*this, *panel, { b.getX(), y, panel->getWidth(), height });
     };
     noteDialogs.scaleRootAtOpen = scaleRoot;
-    d->setBounds (floatingPanelBounds (360, v.on ? (noteDialogs.scaleTwelveToneLayout ? 456 : 404) : 176));
     addAndMakeVisible (*d);
+    fitDialogInRoll (*this, *d, floatingPanelBounds (360, v.on ? (noteDialogs.scaleTwelveToneLayout ? 456 : 404) : 176));
 }
 
 void PianoRollEditor::copyScalePanelIntoRoll (const RollScaleHighlightPanel& panel)

@@ -54,14 +54,15 @@ void PianoRollEditor::postCloseScopeWindow (RollScopeWindow* scope)
 
 namespace
 {
+// Every tab in the MIDI tab's box: a tab switch neither moves nor resizes it, so the tab row
+// stays under the pointer.
 constexpr int kExportModalWidth = 520, kExportModalTallest = 560, kExportModalMargin = 8;
-int exportModalHeight (const PianoRollEditor& roll) { return roll.exportModalTab == 0 ? kExportModalTallest : 430; }
+int exportModalHeight (const PianoRollEditor&) { return kExportModalTallest; }
 } // namespace
 
 float exportModalZoom (const PianoRollEditor& roll)
 {
     const float s = roll.uiScale();
-    // Every tab at the zoom of the tallest, so that a tab switch does not resize the box.
     const float room = std::min (static_cast<float> (roll.getWidth() - 2 * kExportModalMargin) / kExportModalWidth,
                                  static_cast<float> (roll.getHeight() - 2 * kExportModalMargin) / kExportModalTallest);
     return std::min (s, std::max (std::min (s, 1.0f), room));

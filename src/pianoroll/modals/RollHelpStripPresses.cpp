@@ -129,8 +129,9 @@ void PianoRollEditor::setUiScaleFromHelpStrip (int percent)
         repaint();
         return;
     }
+    ++uiScaleChoices();
     updateHeaderLayout();
-    const float n = static_cast<float> (now) / 100.0f, o = static_cast<float> (old) / 100.0f;
+    const float n = static_cast<float> (now) / 100.0f;
     const int minW = juce::roundToInt (600.0f * n), minH = juce::roundToInt (400.0f * n);
     auto* window = dynamic_cast<juce::ResizableWindow*> (this);
     if (window == nullptr)
@@ -143,26 +144,25 @@ void PianoRollEditor::setUiScaleFromHelpStrip (int percent)
                          || (isFullscreen && isFullscreen());
     if (auto* parent = getParentComponent(); parent != nullptr && ! managed)
     {
-        int w = juce::jlimit (minW, 2000, juce::roundToInt (static_cast<float> (parent->getWidth()) * n / o));
-        int hgt = juce::jlimit (minH, 1200, juce::roundToInt (static_cast<float> (parent->getHeight()) * n / o));
-        // On a screen a smaller scale does not shrink the window below the editor's first size: a
-        // window the screen held back on the way up would otherwise come down to a fraction of it.
-        if (n < o && display.has_value())
-        {
-            w = std::max (w, std::min (parent->getWidth(), kDefaultEditorWidth));
-            hgt = std::max (hgt, std::min (parent->getHeight(), kDefaultEditorHeight));
-        }
-        // On the screen the window, frame included, never outgrows the display's usable area.
+        // One size for a scale on a screen, whatever the scale before: the first editor's size at
+        // the scale, within the window's limits and, frame included, the display's usable area,
+        // centred on it.
+        const int maxW = std::max (2000, 2 * minW), maxH = std::max (1200, 2 * minH);
+        int w = juce::jlimit (minW, maxW, juce::roundToInt (static_cast<float> (kDefaultEditorWidth) * n));
+        int hgt = juce::jlimit (minH, maxH, juce::roundToInt (static_cast<float> (kDefaultEditorHeight) * n));
         juce::Rectangle<int> kept;
-        juce::BorderSize<int> frame;
         if (display.has_value())
         {
+            juce::BorderSize<int> frame;
             if (auto* peer = top->getPeer())
                 if (const auto known = peer->getFrameSizeIfPresent())
                     frame = *known;
             const int extraW = top->getWidth() - parent->getWidth(), extraH = top->getHeight() - parent->getHeight();
-            kept = boundsKeptInside (top->getScreenBounds().withSize (w + extraW, hgt + extraH), frame, display->userArea,
-                                     minW + extraW, minH + extraH);
+            const auto area = display->userArea;
+            const auto room = frame.subtractedFrom (area);
+            const auto wanted = juce::Rectangle<int> (std::min (w + extraW, room.getWidth()), std::min (hgt + extraH, room.getHeight()))
+                                    .withCentre (room.getCentre());
+            kept = boundsKeptInside (wanted, frame, area, minW + extraW, minH + extraH);
             w = kept.getWidth() - extraW;
             hgt = kept.getHeight() - extraH;
         }
@@ -171,6 +171,13 @@ void PianoRollEditor::setUiScaleFromHelpStrip (int percent)
         parent->repaint();
         if (display.has_value() && top != parent && top->getScreenPosition() != kept.getPosition())
             top->setTopLeftPosition (kept.getPosition());
+    }
+    else if (parent != nullptr)
+    {
+        // A window of the host's (or full screen) keeps its size; its header and panels take the
+        // scale now, not at the next resize.
+        parent->resized();
+        parent->repaint();
     }
     repaint();
 }

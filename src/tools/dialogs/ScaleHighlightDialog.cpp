@@ -201,6 +201,7 @@ ScaleHighlightDialog::Layout ScaleHighlightDialog::getLayout() const
     for (const char* t : { "Scale", "Predictor", "Fold to Scale", "Name rows 1-7" })
         widest = std::max (widest, textWidth (labelFont, t));
     l.labelWidth = std::ceil (widest) + 8.0f * s;
+    l.scaleLabelWidth = std::ceil (textWidth (labelFont, "Scale")) + 8.0f * s;
     l.lockLabelWidth = std::ceil (textWidth (labelFont, "Lock to Scale")) + 8.0f * s;
     l.lockX = right - (l.lockLabelWidth + 10.0f * s + 44.0f * s + 8.0f * s + 30.0f * s);
     l.titleStripBottom = 42.0f * s;
@@ -210,7 +211,7 @@ ScaleHighlightDialog::Layout ScaleHighlightDialog::getLayout() const
 
     const float rowH = 28.0f * s;
     const auto rowFrom = [&] (float x, float y, float end) { return juce::Rectangle<float> (x, y, std::max (0.0f, end - x), rowH); };
-    l.scaleRow = rowFrom (L + l.labelWidth, 50.0f * s, enabled ? l.lockX - 4.0f * s : right);
+    l.scaleRow = rowFrom (L + l.scaleLabelWidth, 50.0f * s, enabled ? l.lockX - 4.0f * s : right);
     if (enabled)
         l.lockRow = rowFrom (l.lockX + l.lockLabelWidth, 50.0f * s, right);
 
@@ -333,7 +334,7 @@ void ScaleHighlightDialog::paint (juce::Graphics& g)
     g.drawText ("Live preview on the roll", juce::Rectangle<float> (L, 32.0f * s, IW, 13.0f * s), juce::Justification::centredLeft,
                 false);
 
-    paintSwitchRow (g, L, 50.0f * s, l.labelWidth, "Scale", a, enabled);
+    paintSwitchRow (g, L, 50.0f * s, l.scaleLabelWidth, "Scale", a, enabled);
     if (! enabled)
     {
         g.setColour (kSecondaryText);

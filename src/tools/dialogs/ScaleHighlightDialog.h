@@ -42,7 +42,8 @@ public:
         juce::Rectangle<float> closeBox, done, scaleRow, lockRow, sharp, flat, brightnessTrack, snap, remove;
         juce::Rectangle<float> predictorRow, foldRow, nameRowsRow;
         std::array<juce::Rectangle<float>, 12> roots, scales;
-        float labelWidth = 0.0f, lockLabelWidth = 0.0f, lockX = 0.0f;
+        // The Scale row's label is as wide as its own text: Lock to Scale shares its row.
+        float labelWidth = 0.0f, scaleLabelWidth = 0.0f, lockLabelWidth = 0.0f, lockX = 0.0f;
         float titleStripBottom = 0.0f;
     };
     Layout getLayout() const;

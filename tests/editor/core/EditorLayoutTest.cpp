@@ -175,7 +175,7 @@ TEST (EditorLayout, MixerPanelPlacement)
     const Case cases[] = {
         { "saved position far right lands at the right edge", 1200, 800, 330, 300, 5000, 100, 1.0f, { 870, 100 } },
         { "negative saved position: default corner", 1200, 800, 330, 300, -1, 100, 1.0f, { 814, 100 } },
-        { "default corner at scale 2", 1200, 800, 660, 300, -1, -1, 2.0f, { 484, 140 } },
+        { "default corner at scale 2: below the header and the tool row", 1200, 800, 660, 300, -1, -1, 2.0f, { 484, 200 } },
         { "y kept above the bottom", 1200, 800, 330, 300, 10, 700, 1.0f, { 10, 500 } },
         { "taller than the editor: 40 from the bottom", 1200, 300, 330, 500, 10, 700, 1.0f, { 10, 260 } },
         { "narrow editor: x at 0", 200, 800, 330, 300, -1, -1, 1.0f, { 0, 100 } },

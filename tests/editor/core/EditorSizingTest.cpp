@@ -202,7 +202,7 @@ TEST_F (EditorOpeningSize, AScalePressedKeepsTheWindowOnTheScreen)
 
 // On a 1366 x 768 screen, from both places that hold the scale buttons (the Quick Start panel
 // and User Preferences): a scale the screen cannot hold says so on the screen while the panel
-// stays open, and a step down from a window the screen held back keeps the window's size.
+// stays open, and a step down from a window the screen held back does not shrink the window.
 TEST_F (EditorOpeningSize, AScaleStepOnASmallScreenIsToldAndKeepsASensibleWindow)
 {
     TQ_SKIP_WITHOUT_DISPLAY();
@@ -278,8 +278,8 @@ TEST_F (EditorOpeningSize, AScaleStepOnASmallScreenIsToldAndKeepsASensibleWindow
             EXPECT_TRUE (area.contains (window.getScreenBounds())) << window.getScreenBounds().toString();
             if (c.pressed < c.start)
             {
-                EXPECT_EQ (e.getWidth(), before.getWidth()) << "the window keeps its size, " << e.getBounds().toString();
-                EXPECT_EQ (e.getHeight(), before.getHeight()) << "the window keeps its size, " << e.getBounds().toString();
+                EXPECT_GE (e.getWidth(), before.getWidth()) << "the window shrank, " << e.getBounds().toString();
+                EXPECT_GE (e.getHeight(), before.getHeight()) << "the window shrank, " << e.getBounds().toString();
             }
             window.clearContentComponent();
         }

@@ -53,14 +53,16 @@ protected:
 
 TEST_F (SettingsModalHooks, UiScaleSegmentResizesTheStandaloneEditorOnly)
 {
-    // Each step scales the window by new / old, kept within 600 x 400 times the new scale and
-    // 2000 x 1200.
+    // Each step gives the window the first editor's size (1400 x 850) at the new scale, whatever
+    // the scale before, kept within 600 x 400 times the scale and the larger of 2000 x 1200 and
+    // twice that.
     const int percents[] = { 150, 200, 75, 100 };
-    const auto scaled = [] (juce::Rectangle<int> r, int from, int to)
+    const auto scaled = [] (juce::Rectangle<int> r, int, int to)
     {
-        const double f = to / static_cast<double> (from), t = to / 100.0;
-        const int w = juce::jlimit (juce::roundToInt (600 * t), 2000, juce::roundToInt (r.getWidth() * f));
-        const int h = juce::jlimit (juce::roundToInt (400 * t), 1200, juce::roundToInt (r.getHeight() * f));
+        const double t = to / 100.0;
+        const int minW = juce::roundToInt (600 * t), minH = juce::roundToInt (400 * t);
+        const int w = juce::jlimit (minW, std::max (2000, 2 * minW), juce::roundToInt (1400 * t));
+        const int h = juce::jlimit (minH, std::max (1200, 2 * minH), juce::roundToInt (850 * t));
         return r.withSize (w, h);
     };
     for (const auto type : { juce::AudioProcessor::wrapperType_Standalone, juce::AudioProcessor::wrapperType_VST3 })
@@ -87,7 +89,7 @@ TEST_F (SettingsModalHooks, UiScaleSegmentResizesTheStandaloneEditorOnly)
             expected = scaled (expected, from, percent);
             from = percent;
             if (type == juce::AudioProcessor::wrapperType_Standalone)
-                EXPECT_EQ (parent->getBounds(), expected) << percent << "%";
+                EXPECT_EQ (parent->getBounds().toString(), expected.toString()) << percent << "%";
             else
                 EXPECT_EQ (parent->getBounds(), before) << percent << "%";
         }

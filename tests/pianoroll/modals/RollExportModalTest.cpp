@@ -59,7 +59,7 @@ TEST_P (ExportModalPaint, EachTabDrawsItsPanelAndRecordsOnlyMidiControls)
             const float z = exportModalZoom (*roll);
             const auto onRoll = [z] (juce::Rectangle<float> r) { return r.transformedBy (juce::AffineTransform::scale (z)); };
             EXPECT_EQ (panel.getWidth(), 520.0f);
-            EXPECT_EQ (panel.getHeight(), tab == kExportTabMidi ? 560.0f : 430.0f);
+            EXPECT_EQ (panel.getHeight(), 560.0f);
             EXPECT_NEAR (roll->getExportModalBounds().getCentreX(), roll->getWidth() / 2, 1);
             EXPECT_LE (z, roll->uiScale());
 

@@ -282,16 +282,17 @@ TEST_F (RollHelpStripPressTest, UiScaleResizesAStandaloneParentOnly)
     EXPECT_EQ (s.getUiScalePercent(), 100);
     EXPECT_EQ (parent.getWidth(), 1000);
 
-    pressAt (h.scaleRects[3].getCentre());  // 150
+    // 150: the first editor's 1400 x 850 at the scale, no larger than 2000 x 1200
+    pressAt (h.scaleRects[3].getCentre());
     EXPECT_EQ (s.getUiScalePercent(), 150);
-    EXPECT_EQ (parent.getWidth(), 1500);
-    EXPECT_EQ (parent.getHeight(), 1050);
+    EXPECT_EQ (parent.getWidth(), 2000);
+    EXPECT_EQ (parent.getHeight(), 1200);
 
     // a managed window keeps its size
     roll->commandHooks.isWindowManaged = [] { return true; };
     pressAt (h.scaleRects[5].getCentre());  // 200
     EXPECT_EQ (s.getUiScalePercent(), 200);
-    EXPECT_EQ (parent.getWidth(), 1500);
+    EXPECT_EQ (parent.getWidth(), 2000);
     parent.removeChildComponent (roll.get());
 }
 

@@ -179,7 +179,8 @@ TEST_F (RollTest, ExportModalBounds)
 {
     roll->setSize (1000, 800);
     const std::pair<int, juce::Rectangle<int>> cases[] = {
-        { 0, { 240, 120, 520, 560 } }, { 1, { 240, 185, 520, 430 } }, { 2, { 240, 185, 520, 430 } },
+        // One box for every tab: a tab switch leaves the tab row where it was.
+        { 0, { 240, 120, 520, 560 } }, { 1, { 240, 120, 520, 560 } }, { 2, { 240, 120, 520, 560 } },
     };
     for (const auto& [tab, bounds] : cases)
     {

@@ -96,6 +96,9 @@ TEST_P (ScaleHighlightDialogTest, CellsButtonsAndRowsSitByTheirRules)
         EXPECT_FLOAT_EQ (row.getRight(), L + IW);
         EXPECT_FLOAT_EQ (row.getHeight(), 28 * k);
     }
+    // The Scale row's label as wide as its own text: its switch and "On" end before Lock to Scale.
+    EXPECT_FLOAT_EQ (l.scaleRow.getX(), L + std::ceil (font.getStringWidthFloat ("Scale")) + 8 * k);
+    EXPECT_LE (l.scaleRow.getX() + 92 * k, l.lockX);
     // "Lock to Scale" ends with its state text at the inner edge; "Scale" stops 4 before it.
     EXPECT_FLOAT_EQ (l.lockX + l.lockLabelWidth + 92 * k, L + IW);
     EXPECT_FLOAT_EQ (l.scaleRow.getRight(), l.lockX - 4 * k);
@@ -344,7 +347,7 @@ TEST_P (ScaleHighlightDialogTest, SelectedCellsAccidentalAndSwitchesByPixel)
     // Switch knobs: on at the pill's right in the row's colour, off at the left in grey.
     const auto knobPixel = [&] (float rowY, bool on)
     {
-        const float pillX = 18 * s() + l.labelWidth + 10 * s();
+        const float pillX = 18 * s() + (rowY < 60 * s() ? l.scaleLabelWidth : l.labelWidth) + 10 * s();
         const float kx = on ? pillX + 25 * s() : pillX + 3 * s();
         return pixel (image, { kx + 12 * s(), rowY + 5 * s() + 12 * s() });
     };

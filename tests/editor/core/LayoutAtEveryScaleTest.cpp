@@ -1,0 +1,346 @@
+// The editor's panels and dialogs on screens of 1366 x 768, 1920 x 1080 and 2560 x 1440 at UI
+// scales 150, 175 and 200 %, in a standalone editor as large as the screen holds: each surface
+// lies inside the roll, nothing lies over the controls that close or apply it, and a press on
+// them acts. The export modal keeps one box for all of its tabs.
+
+#include "editor/core/EditorFixture.h"
+#include "editor/core/EditorLayout.h"
+#include "editor/fx/FxMixerPanel.h"
+
+#include "pianoroll/core/PianoRollEditor.h"
+#include "pianoroll/core/RollPointer.h"
+#include "pianoroll/modals/RollExportModal.h"
+#include "pianoroll/modals/RollExportZoom.h"
+#include "platform/PinnedScreen.h"
+#include "support/DisplayRequirement.h"
+#include "support/ForgivingXErrors.h"
+#include "support/PaintToImage.h"
+#include "tools/dialogs/EquationDialog.h"
+#include "tools/dialogs/ScaleHighlightDialog.h"
+
+namespace tq::test
+{
+namespace
+{
+
+struct ScreenCase
+{
+    int width, height, scalePercent;
+};
+
+juce::MouseEvent pressOn (juce::Component& c, juce::Point<float> at)
+{
+    const auto now = juce::Time::getCurrentTime();
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at,
+                             juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now,
+                             at, now, 1, false);
+}
+
+class LayoutAtEveryScale : public SteppedEditorTest, public ::testing::WithParamInterface<ScreenCase>
+{
+protected:
+    void SetUp() override
+    {
+        TQ_SKIP_WITHOUT_DISPLAY();
+        SteppedEditorTest::SetUp();
+        const auto c = GetParam();
+        pin.emplace (platform::PinnedScreen { c.width, c.height, 0.0, 0.0 });
+        auto& s = AppSettings::getInstance();
+        s.pluginContext = false;
+        s.uiScale = c.scalePercent;
+        s.uiScaleChosen = true;
+        s.showStatusHints = true;
+        s.pillCalloutDismissed = true;
+        s.showSynthQuickStart = false;
+        savedPanels = { s.mixerPanelOpen, s.mixerPanelX, s.mixerPanelY, s.showQuickStartOnOpen };
+        s.mixerPanelOpen = false;
+        s.showQuickStartOnOpen = false;
+        makeProcessor (juce::AudioProcessor::wrapperType_Standalone);
+        processor->editorW = c.width - 2;
+        processor->editorH = c.height - 25;
+        processor->outputModeChosen.store (true);
+    }
+
+    void TearDown() override
+    {
+        auto& s = AppSettings::getInstance();
+        std::tie (s.mixerPanelOpen, s.mixerPanelX, s.mixerPanelY, s.showQuickStartOnOpen) = savedPanels;
+        SteppedEditorTest::TearDown();
+    }
+
+    TonquillAudioProcessorEditor& open()
+    {
+        auto& e = openEditor();
+        e.stopTicking();
+        e.setVisible (true);  // hit tests find visible components only
+        settle (e);
+        return e;
+    }
+
+    void settle (TonquillAudioProcessorEditor& e)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        paintToImage (e);
+        e.updateStatusBar();
+    }
+
+    // A press and release where the user would click, in the editor's coordinates, given to the
+    // component found there.
+    static juce::Component* clickAt (TonquillAudioProcessorEditor& e, juce::Point<int> at)
+    {
+        auto* hit = e.getComponentAt (at);
+        if (hit == nullptr)
+            return nullptr;
+        const auto local = hit->getLocalPoint (&e, at.toFloat());
+        hit->mouseDown (pressOn (*hit, local));
+        hit->mouseUp (pressOn (*hit, local));
+        return hit;
+    }
+
+    // The point of a component's rectangle, in the editor's coordinates.
+    static juce::Point<int> inEditor (TonquillAudioProcessorEditor& e, juce::Component& c, juce::Point<float> local)
+    {
+        return e.getLocalPoint (&c, local).roundToInt();
+    }
+
+    // The surface inside the roll and clear of the status line.
+    void expectInsideTheRoll (TonquillAudioProcessorEditor& e, juce::Component& c, const juce::String& what)
+    {
+        auto& roll = e.roll;
+        const auto shown = roll.getLocalArea (&c, c.getLocalBounds());
+        EXPECT_TRUE (roll.getLocalBounds().contains (shown)) << what << " " << shown.toString() << " leaves the roll "
+                                                             << roll.getLocalBounds().toString();
+        EXPECT_GE (shown.getY(), roll.toolbarH) << what << " " << shown.toString() << " covers the tool row";
+        if (e.statusBar.isVisible())
+        {
+            EXPECT_FALSE (e.statusBar.getBounds().intersects (shown + roll.getPosition()))
+                << "the status line " << e.statusBar.getBounds().toString() << " over " << what << " " << shown.toString();
+        }
+    }
+
+    std::optional<platform::ScopedPinnedScreen> pin;
+    ForgivingXErrors forgiving;
+    std::tuple<bool, int, int, bool> savedPanels;
+
+public:
+    static std::string paramName (const ::testing::TestParamInfo<ScreenCase>& info)
+    {
+        return std::to_string (info.param.width) + "x" + std::to_string (info.param.height) + "At"
+               + std::to_string (info.param.scalePercent);
+    }
+};
+
+// A user opens the export modal and clicks the tabs one after another where they see them.
+TEST_P (LayoutAtEveryScale, TheExportModalKeepsOneBoxForEveryTab)
+{
+    auto& e = open();
+    auto& roll = e.roll;
+    roll.exportModalOpen = true;
+    roll.exportModalTab = kExportTabMidi;
+    settle (e);
+    const auto box = roll.getExportModalBounds();
+    EXPECT_TRUE (roll.getLocalBounds().contains (box)) << box.toString();
+    const float z = exportModalZoom (roll);
+    for (const int tab : { kExportTabAudio, kExportTabSketch, kExportTabMidi, kExportTabSketch })
+    {
+        SCOPED_TRACE ("tab " + juce::String (tab));
+        // Where the tab was drawn when the modal opened.
+        const juce::Point<float> at (static_cast<float> (box.getX()) + (16.0f + static_cast<float> (tab) * 106.0f + 50.0f) * z,
+                                     static_cast<float> (box.getY()) + 58.0f * z);
+        clickAt (e, (at + roll.getPosition().toFloat()).roundToInt());
+        settle (e);
+        ASSERT_TRUE (roll.exportModalOpen) << "the press closed the modal";
+        EXPECT_EQ (roll.exportModalTab, tab);
+        EXPECT_EQ (roll.getExportModalBounds(), box) << "the box moved";
+    }
+}
+
+// Scale Highlight opened, Scale switched on with the mouse, then Done pressed where it is drawn.
+TEST_P (LayoutAtEveryScale, ScaleHighlightHoldsItsRowsAndDoneAnswers)
+{
+    auto& e = open();
+    auto& roll = e.roll;
+    roll.showScaleHighlightDialog();
+    auto* panel = dynamic_cast<ScaleHighlightDialog*> (roll.noteDialogs.scaleHighlightDialog.get());
+    ASSERT_NE (panel, nullptr);
+    settle (e);
+    expectInsideTheRoll (e, *panel, "the panel (off)");
+
+    const auto scaleRow = panel->getLayout().scaleRow;
+    ASSERT_FALSE (scaleRow.isEmpty());
+    EXPECT_EQ (clickAt (e, inEditor (e, *panel, scaleRow.getCentre())), panel);
+    settle (e);
+    ASSERT_EQ (roll.noteDialogs.scaleHighlightDialog.get(), panel);
+    ASSERT_TRUE (panel->getValues().on) << "the press on the Scale row did not switch it on";
+    expectInsideTheRoll (e, *panel, "the panel (on)");
+
+    // The Scale row's switch and its "On" end before "Lock to Scale" begins.
+    const auto l = panel->getLayout();
+    const float s = AppSettings::getInstance().getUiScale();
+    // (its click area starts where its label ends; the switch and "On" take 92 units after it)
+    EXPECT_LE (l.scaleRow.getX() + 92.0f * s, l.lockX) << "the Scale row's On under Lock to Scale";
+    EXPECT_LE (l.scaleRow.getRight(), l.lockX);
+
+    const auto done = inEditor (e, *panel, l.done.getCentre());
+    EXPECT_TRUE (roll.getBounds().contains (done)) << "Done at " << done.toString() << " outside the roll";
+    EXPECT_EQ (clickAt (e, done), panel) << "Done is under something else";
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    EXPECT_EQ (roll.noteDialogs.scaleHighlightDialog, nullptr) << "Done did not close the panel";
+}
+
+// The Equation dialog opened from the roll: its buttons whole, clear of the status line, and
+// Cancel closes it.
+TEST_P (LayoutAtEveryScale, TheEquationDialogShowsItsButtonsWhole)
+{
+    auto& e = open();
+    auto& roll = e.roll;
+    ASSERT_TRUE (roll.showEquationDialog());
+    auto* dialog = roll.editDialogs.equationDialog.get();
+    ASSERT_NE (dialog, nullptr);
+    settle (e);
+    expectInsideTheRoll (e, *dialog, "the Equation dialog");
+    for (auto* button : { static_cast<juce::Component*> (&dialog->getPlayButton()), static_cast<juce::Component*> (&dialog->getCancelButton()),
+                          static_cast<juce::Component*> (&dialog->getPlaceButton()) })
+    {
+        const auto shown = roll.getLocalArea (button, button->getLocalBounds());
+        EXPECT_TRUE (roll.getLocalArea (dialog, dialog->getLocalBounds()).contains (shown))
+            << button->getName() << " " << shown.toString() << " cut by the dialog's edge";
+        EXPECT_TRUE (roll.getLocalBounds().contains (shown)) << button->getName() << " " << shown.toString() << " outside the roll";
+        const auto centre = inEditor (e, *button, button->getLocalBounds().getCentre().toFloat());
+        EXPECT_EQ (e.getComponentAt (centre), button) << button->getName() << " is under something else";
+        if (e.statusBar.isVisible())
+        {
+            EXPECT_FALSE (e.statusBar.getBounds().intersects (shown + roll.getPosition())) << button->getName() << " under the status line";
+        }
+    }
+    clickAt (e, inEditor (e, dialog->getCancelButton(), dialog->getCancelButton().getLocalBounds().getCentre().toFloat()));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    EXPECT_EQ (roll.editDialogs.equationDialog, nullptr) << "Cancel did not close the dialog";
+}
+
+// The first start: the Quick Start strip opens with the mixer shown at its first place. The
+// two never lie one over the other, the mixer leaves the roll's tool row free, and it is back
+// once the strip closes.
+TEST_P (LayoutAtEveryScale, AtFirstStartQuickStartAndTheMixerLieApart)
+{
+    auto& s = AppSettings::getInstance();
+    s.mixerPanelOpen = true;
+    s.mixerPanelX = s.mixerPanelY = -1;
+    s.showQuickStartOnOpen = true;
+    auto& e = openSteppedEditor();
+    e.setVisible (true);
+    auto& roll = e.roll;
+    ASSERT_NE (e.mixerPanel, nullptr);
+    const auto toolRowBottom = roll.getY() + roll.toolbarH;
+    auto mixerShown = [&] { return e.getLocalArea (e.mixerPanel.get(), e.mixerPanel->getLocalBounds()); };
+    clock.advance (1500.0);  // the strip opens 1.4 s after the editor
+    for (int tick = 0; tick < 3; ++tick)
+    {
+        e.runTick();
+        paintToImage (e);
+    }
+    ASSERT_TRUE (roll.helpStripOpen) << "the strip opens at the start";
+    const auto strip = e.getLocalArea (&roll, roll.helpStripRect.toNearestInt());
+    EXPECT_TRUE (e.getLocalBounds().expanded (1).contains (strip)) << "the strip " << strip.toString();  // (rounded)
+    if (e.mixerPanel->isVisible())
+    {
+        EXPECT_FALSE (strip.intersects (mixerShown())) << "strip " << strip.toString() << ", mixer " << mixerShown().toString();
+        EXPECT_GE (mixerShown().getY(), toolRowBottom) << "the mixer " << mixerShown().toString() << " over the tool row";
+    }
+
+    roll.helpStripOpen = false;
+    e.runTick();
+    EXPECT_TRUE (e.mixerPanel->isVisible()) << "the mixer is back once the strip closes";
+    EXPECT_GE (mixerShown().getY(), toolRowBottom) << "the mixer " << mixerShown().toString() << " over the tool row";
+}
+
+// In a window of its own as the standalone shows it: the scale pressed on the Quick Start panel
+// gives the same window on the screen whichever scale came before, inside the screen.
+TEST_P (LayoutAtEveryScale, AScaleGivesOneWindowOnTheScreen)
+{
+    const auto c = GetParam();
+    const juce::Rectangle<int> area (c.width, c.height);
+    auto& e = openEditor();
+    e.stopTicking();
+    juce::DocumentWindow window ("Tonquill", juce::Colours::black, juce::DocumentWindow::allButtons);
+    window.setUsingNativeTitleBar (true);
+    window.setResizable (true, false);
+    window.setContentNonOwned (&e, true);
+    window.setTopLeftPosition (0, 0);
+    window.setVisible (true);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+
+    auto& roll = e.roll;
+    auto press = [&] (int percent)
+    {
+        roll.helpStripOpen = true;
+        paintToImage (roll);
+        RollPointer p;
+        p.modifiers = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
+        p.clickCount = 1;
+        p.position = p.pressPosition = roll.bandPress.helpStrip.scaleRects[static_cast<size_t> ((percent - 75) / 25)].getCentre();
+        roll.pressAt (p);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    };
+    std::optional<juce::Rectangle<int>> atScale;
+    for (const int percent : { 100, c.scalePercent, 200, c.scalePercent, 125, c.scalePercent })
+    {
+        press (percent);
+        const auto bounds = window.getScreenBounds();
+        EXPECT_TRUE (area.contains (bounds)) << percent << " %: the window " << bounds.toString() << " leaves the screen";
+        if (percent != c.scalePercent)
+            continue;
+        if (! atScale.has_value())
+            atScale = bounds;
+        EXPECT_EQ (bounds.toString(), atScale->toString()) << "the window at " << percent << " % after another scale";
+    }
+    window.clearContentComponent();
+}
+
+// In a host's plug-in window, which keeps its size: the header takes the scale pressed on the
+// Quick Start panel at once, up and down.
+class PluginWindowScale : public EditorTest
+{
+};
+
+TEST_F (PluginWindowScale, TheHeaderFollowsAScaleAtOnce)
+{
+    TQ_SKIP_WITHOUT_DISPLAY();
+    ForgivingXErrors forgiving;
+    auto& s = AppSettings::getInstance();
+    s.pluginContext = true;
+    s.uiScalePlugin = 125;
+    s.pillCalloutDismissed = true;
+    makeProcessor (juce::AudioProcessor::wrapperType_VST3);
+    processor->outputModeChosen.store (true);
+    auto& e = openEditor();
+    e.stopTicking();
+    e.setSize (1400, 884);
+    auto& roll = e.roll;
+    for (const int percent : { 175, 200, 125, 175 })
+    {
+        SCOPED_TRACE (juce::String (percent) + " %");
+        roll.helpStripOpen = true;
+        paintToImage (roll);
+        RollPointer p;
+        p.modifiers = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
+        p.clickCount = 1;
+        p.position = p.pressPosition = roll.bandPress.helpStrip.scaleRects[static_cast<size_t> ((percent - 75) / 25)].getCentre();
+        roll.pressAt (p);
+        ASSERT_EQ (s.getUiScalePercent(), percent);
+        EXPECT_EQ (e.getWidth(), 1400) << "the host's window keeps its size";
+        EXPECT_EQ (e.layout.headerHeight, scaledLength (48, static_cast<float> (percent) / 100.0f)) << "the header's height";
+        EXPECT_GE (e.roll.getY(), e.layout.headerHeight) << "the roll below the header";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Screens, LayoutAtEveryScale,
+                          ::testing::Values (ScreenCase { 1366, 768, 150 }, ScreenCase { 1366, 768, 175 },
+                                             ScreenCase { 1366, 768, 200 }, ScreenCase { 1920, 1080, 150 },
+                                             ScreenCase { 1920, 1080, 175 }, ScreenCase { 1920, 1080, 200 },
+                                             ScreenCase { 2560, 1440, 150 }, ScreenCase { 2560, 1440, 175 },
+                                             ScreenCase { 2560, 1440, 200 }),
+                          LayoutAtEveryScale::paramName);
+
+} // namespace
+} // namespace tq::test
