@@ -4,6 +4,7 @@
 #include "extract/ToolRunner.h"
 
 #include "model/xml/ModelXmlFixtures.h"
+#include "support/SpecialFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -139,6 +140,25 @@ TEST_F(ExtractCli, SizeLimitComesBeforeTheCommandCheck)
     ASSERT_EQ(::truncate(big.getFullPathName().toRawUTF8(), 67108865), 0);
     expectFailure(runTool({"list", str(big.getFullPathName())}), 2, "refused", "sketch larger than 64 MiB");
     expectFailure(runTool({"probe", str(big.getFullPathName())}), 2, "refused", "sketch larger than 64 MiB");
+}
+
+// What is there but is no file (a named pipe, a link to an endless device) is said to be that,
+// without waiting on it or reading it; a folder or nothing there is a wrong path, as before.
+TEST_F(ExtractCli, APipeOrADeviceAsTheSketchIsNotARegularFile)
+{
+    const auto pipe = test::makeNamedPipe(scratch.get(), "pipe.tq");
+    const auto zero = test::makeLinkToZeroDevice(scratch.get(), "zero.tq");
+    const auto random = test::makeLinkTo(scratch.get(), "random.tq", "/dev/urandom");
+    for (const auto& file : {pipe, zero, random})
+    {
+        ASSERT_NE(file, juce::File());
+        SCOPED_TRACE(str(file.getFileName()));
+        for (const char* command : {"probe", "extract"})
+            expectFailure(runTool({command, str(file.getFullPathName()), "--source-sha256", sha, "--out", at("o.tqnotes")}), 1,
+                          "bad_request", "the sketch path is not a regular file");
+    }
+    expectFailure(runTool({"probe", str(scratch.get().getFullPathName())}), 1, "bad_request", kPath);
+    EXPECT_FALSE(scratch.child("o.tqnotes").exists());
 }
 
 // A file name that is not UTF-8 (the system allows any bytes): the file exists and is read by
