@@ -611,6 +611,43 @@ TEST_F(ExtractCli, ExistingOutputNeedsOverwrite)
     EXPECT_EQ(scratch.get().findChildFiles(juce::File::findFiles, false, ".*tmp-*").size(), 0);
 }
 
+// An output name in a shared sticky folder (as /tmp is) that a third user holds as a link: a
+// user's run with --overwrite may not move its clip over that link, and says why in words;
+// nothing reaches the file the link points at.
+TEST_F(ExtractCli, APlantedLinkAsTheOutputSaysWhyTheMoveFailed)
+{
+    if (::geteuid() != 0 || ::access("/usr/bin/setpriv", X_OK) != 0)
+        GTEST_SKIP() << "running the tool as another user needs the superuser and setpriv";
+    const juce::File shared = juce::File::getSpecialLocation(juce::File::tempDirectory)
+                                  .getChildFile("tq-extract-shared-" + juce::Uuid().toString());
+    ASSERT_TRUE(shared.createDirectory().wasOk());
+    struct Removal
+    {
+        juce::File folder;
+        ~Removal() { folder.deleteRecursively(); }
+    } removal{shared};
+    ASSERT_EQ(::chmod(shared.getFullPathName().toRawUTF8(), 01777), 0);
+    const uid_t user = 4242, planter = 4243;
+    const juce::File song = shared.getChildFile("song.tq");
+    ASSERT_TRUE(song.replaceWithData(sketchBytes.getData(), sketchBytes.getSize()));
+    ASSERT_EQ(::chmod(song.getFullPathName().toRawUTF8(), 0644), 0);
+    const juce::File victim = shared.getChildFile("thesis.txt");
+    ASSERT_TRUE(victim.replaceWithText("the user's thesis"));
+    ASSERT_EQ(::chown(victim.getFullPathName().toRawUTF8(), user, user), 0);
+    const juce::File link = shared.getChildFile("clip.tqnotes");
+    ASSERT_EQ(::symlink(victim.getFullPathName().toRawUTF8(), link.getFullPathName().toRawUTF8()), 0);
+    ASSERT_EQ(::lchown(link.getFullPathName().toRawUTF8(), planter, planter), 0);
+
+    const ToolRun run = runTool({"extract", str(song.getFullPathName()), "--overwrite", "--source-sha256", sha, "--out",
+                                 str(link.getFullPathName())},
+                                {"/usr/bin/setpriv", "--reuid=" + std::to_string(user), "--regid=" + std::to_string(user),
+                                 "--clear-groups"});
+    EXPECT_NE(run.exitCode, 0) << run.out << run.err;
+    EXPECT_NE(str(run.member("error")).find("move failed (Operation not permitted)"), std::string::npos) << run.out << run.err;
+    EXPECT_EQ(readWhole(victim), "the user's thesis");
+    EXPECT_EQ(shared.findChildFiles(juce::File::findFiles, false, "*tmp-*").size(), 0);
+}
+
 TEST_F(ExtractCli, OutputFolderThatCannotBeCreated)
 {
     scratch.write("file", juce::MemoryBlock("x", 1));
