@@ -314,9 +314,7 @@ public:
     void stepSegmentHold();
     void stepHostPlayhead();
     bool stepScanProgress();
-    // Whether the active scan's failure box shows now: from the first time it is seen, for
-    // kScanFailureNoticeMs.
-    bool scanFailureNoticeShows();
+    bool scanFailureNoticeShows();  // the failure box, kScanFailureNoticeMs from its first showing
     bool timerMayStop() const;
     // The file chooser of a playhead picture; the caller launches it and keeps it alive.
     std::unique_ptr<tq::ScaledFileChooser> choosePlayheadPicture (const juce::File& initialLocation) const;
