@@ -4,6 +4,7 @@
 #include "extract/SketchReader.h"
 #include "model/xml/StrictUtf8.h"
 #include "model/xml/XmlText.h"
+#include "platform/OutsideFile.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -58,6 +59,7 @@ enum class Load
 {
     ok,
     notAFile,
+    notRegular,  // there, but a pipe, a device or a socket
     tooLarge,
     unreadable
 };
@@ -66,8 +68,10 @@ enum class Load
 Load loadSketch(const juce::String& path, std::vector<char>& bytes)
 {
     struct stat st {};
-    if (::stat(path.toRawUTF8(), &st) != 0 || !S_ISREG(st.st_mode))
+    if (::stat(path.toRawUTF8(), &st) != 0 || S_ISDIR(st.st_mode))
         return Load::notAFile;
+    if (!S_ISREG(st.st_mode))
+        return Load::notRegular;
     if (static_cast<std::uint64_t>(st.st_size) > kMaxSketchBytes)
         return Load::tooLarge;
 
@@ -314,6 +318,12 @@ CommandOutcome runExtractCommand(const juce::StringArray& args, SketchParser par
     const Load load = isAbsolutePath(path) ? loadSketch(path, bytes) : Load::notAFile;
     if (load == Load::notAFile)
         return failure(kExitBadRequest, "bad_request", "the sketch path must be absolute and exist");
+    if (load == Load::notRegular)
+    {
+        platform::FileRead read;
+        read.fault = platform::FileReadFault::notRegular;
+        return failure(kExitBadRequest, "bad_request", "the sketch path is " + read.reason());
+    }
     if (load == Load::tooLarge)
         return failure(kExitRefused, "refused", "sketch larger than 64 MiB");
     if (load == Load::unreadable)

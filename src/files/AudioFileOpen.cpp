@@ -106,9 +106,9 @@ juce::int64 audioFramesTheFileHolds (const juce::AudioFormatReader& reader, juce
 std::unique_ptr<juce::AudioFormatReader> openAudioFileReader (const juce::File& file, juce::String& cause)
 {
     // A named pipe would hold the opener up and a device never ends.
-    if (! platform::isRegularFile (file))
+    if (const auto read = platform::checkOutsideFile (file, platform::kOutsideFileNoLimit, true); ! read.ok())
     {
-        cause = file.exists() ? "the file is not a regular file" : "the file does not exist";
+        cause = read.reason();
         return nullptr;
     }
     if (! aiffListsFitTheirChunks (file))

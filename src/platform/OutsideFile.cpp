@@ -15,6 +15,9 @@ namespace
 
 juce::String sizeText (std::int64_t bytes)
 {
+    constexpr std::int64_t gigabyte = std::int64_t (1) << 30;
+    if (bytes >= gigabyte && bytes % gigabyte == 0)
+        return juce::String (bytes / gigabyte) + " GB";
     if (bytes >= (std::int64_t (1) << 20))
         return juce::String (bytes >> 20) + " MB";
     if (bytes >= 1024)
@@ -86,10 +89,16 @@ juce::String FileRead::reason() const
         case FileReadFault::missing: return "not found";
         case FileReadFault::notRegular: return "not a regular file";
         case FileReadFault::tooLarge: return "larger than " + sizeText (limit);
+        case FileReadFault::empty: return "empty file";
         case FileReadFault::unreadable:
             return error != 0 ? "unreadable (" + juce::String (std::strerror (error)) + ")" : juce::String ("unreadable");
     }
     return {};
+}
+
+juce::String couldNotRead (const juce::File& file, const juce::String& reason)
+{
+    return "Could not read " + file.getFileName() + ": " + reason;
 }
 
 bool isRegularFile (const juce::File& file)
@@ -98,7 +107,7 @@ bool isRegularFile (const juce::File& file)
     return file != juce::File() && ::stat (file.getFullPathName().toRawUTF8(), &st) == 0 && S_ISREG (st.st_mode);
 }
 
-FileRead checkOutsideFile (const juce::File& file, std::int64_t limit)
+FileRead checkOutsideFile (const juce::File& file, std::int64_t limit, bool refuseEmpty)
 {
     limit = std::max<std::int64_t> (limit, 0);
     Descriptor in;
@@ -112,12 +121,14 @@ FileRead checkOutsideFile (const juce::File& file, std::int64_t limit)
     while (n < 0 && errno == EINTR);
     if (n < 0)
         return fault (FileReadFault::unreadable, limit, errno);
+    if (n == 0 && refuseEmpty)
+        return fault (FileReadFault::empty, limit);
     FileRead read;
     read.limit = limit;
     return read;
 }
 
-FileRead readOutsideFile (const juce::File& file, std::int64_t limit, juce::MemoryBlock& bytes)
+FileRead readOutsideFile (const juce::File& file, std::int64_t limit, juce::MemoryBlock& bytes, bool refuseEmpty)
 {
     bytes.reset();
     limit = std::max<std::int64_t> (limit, 0);
@@ -162,6 +173,8 @@ FileRead readOutsideFile (const juce::File& file, std::int64_t limit, juce::Memo
         return fault (FileReadFault::tooLarge, limit);
     }
     bytes.setSize (got, false);
+    if (got == 0 && refuseEmpty)
+        return fault (FileReadFault::empty, limit);
     FileRead read;
     read.limit = limit;
     return read;

@@ -19,6 +19,7 @@ enum class FileReadFault
     missing,     // nothing at the path (or a link that leads nowhere)
     notRegular,  // a folder, a named pipe, a device or a socket
     tooLarge,    // more bytes than the reader's limit
+    empty,       // no bytes, for a reader that refuses an empty file
     unreadable   // it could not be opened or read
 };
 
@@ -33,18 +34,25 @@ struct FileRead
     juce::String reason() const;
 };
 
+// A reader's refusal naming the file: "Could not read song.mid: not a regular file".
+juce::String couldNotRead (const juce::File& file, const juce::String& reason);
+
 // The limit of readers that keep none of their own.
 inline constexpr std::int64_t kOutsideFileLimit = std::int64_t (256) << 20;
 
 // Whether the path names a regular file, links followed; nothing is opened.
 bool isRegularFile (const juce::File& file);
 
+// The limit of readers that stream a file of any size (audio, film).
+inline constexpr std::int64_t kOutsideFileNoLimit = std::numeric_limits<std::int64_t>::max();
+
 // What reading the file would meet, without reading it: the checks of readOutsideFile on the
 // opened file and a first byte read, so a message can give the reason a reader found nothing.
-FileRead checkOutsideFile (const juce::File& file, std::int64_t limit);
+// With `refuseEmpty` a file without bytes is a fault too.
+FileRead checkOutsideFile (const juce::File& file, std::int64_t limit, bool refuseEmpty = false);
 
 // The whole file into `bytes` (emptied first; empty again on a fault).
-FileRead readOutsideFile (const juce::File& file, std::int64_t limit, juce::MemoryBlock& bytes);
+FileRead readOutsideFile (const juce::File& file, std::int64_t limit, juce::MemoryBlock& bytes, bool refuseEmpty = false);
 
 // The whole file as text, decoded as the framework's file reader does (UTF-8, or UTF-16 after
 // its byte-order mark); `text` is empty on a fault.

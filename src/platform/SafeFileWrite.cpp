@@ -234,7 +234,7 @@ bool replaceFileAtomically(const juce::File& temporary, const juce::File& target
         return true;
 
     const int failure = errno;
-    error = failure == EEXIST ? juce::String("exists") : "move failed (errno " + juce::String(failure) + ")";
+    error = failure == EEXIST ? juce::String("exists") : "move failed (" + systemErrorText(failure) + ")";
     errno = failure;
     return false;
 }

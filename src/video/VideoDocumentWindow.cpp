@@ -2,6 +2,7 @@
 
 #include "platform/AppFolders.h"
 #include "platform/NativeWindowOps.h"
+#include "platform/OutsideFile.h"
 #include "video/VideoWindowContent.h"
 #include "video/core/Mp4Probe.h"
 #include "video/core/VideoClock.h"
@@ -136,8 +137,12 @@ juce::String VideoDocumentWindow::loadVideo (const juce::String& path)
     edge = 0;
     fitted = true;
     juce::String error;
+    const auto read = juce::File::isAbsolutePath (path) ? platform::checkOutsideFile (file, platform::kOutsideFileNoLimit, true)
+                                                        : platform::FileRead {};
     if (engine == nullptr)
         error = "Video playback is not available in this build.";
+    else if (! read.ok())
+        error = platform::couldNotRead (file, read.reason());
     else if (! isOpenableVideoFile (path))
         error = "The file could not be read.";
     else
@@ -150,7 +155,7 @@ juce::String VideoDocumentWindow::loadVideo (const juce::String& path)
     content->cancelWaveJob();
     content->peaks.clear();
     content->decodedDuration = 0.0;
-    if (isOpenableVideoFile (path))
+    if (isOpenableVideoFile (path) && read.ok())
         content->startWaveJob (path, session.videoFps <= 0.0);
     content->refreshFpsText();
     content->refreshStatus();
@@ -378,7 +383,12 @@ void VideoDocumentWindow::syncTo (double beat, bool playing)
         traceEarlyRecord (VideoSyncTraceRecord::failed, now, beat, playing);
         if (errorText.isEmpty())
         {
-            errorText = videoMediaErrorText (engine->errorCode());
+            // Bytes of no film at all are said to be that, not a codec the system lacks.
+            const juce::File film (session.videoPath);
+            const int code = engine->errorCode();
+            errorText = code >= 2 && code <= 4 && juce::File::isAbsolutePath (session.videoPath) && ! startsLikeFilm (film)
+                            ? platform::couldNotRead (film, "not a video file")
+                            : videoMediaErrorText (code);
             content->refreshStatus();
         }
         return;

@@ -152,7 +152,7 @@ TEST(ClipOutput, MoveWithoutReplaceReportsExists)
     EXPECT_FALSE(from.exists());
 
     EXPECT_FALSE(replaceFileAtomically(scratch.child("missing"), to, true, error));
-    EXPECT_EQ(error, "move failed (errno 2)");
+    EXPECT_EQ(error, "move failed (No such file or directory)");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "extract/ToolRunner.h"
 
 #include "model/xml/ModelXmlFixtures.h"
+#include "support/SpecialFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -139,6 +140,25 @@ TEST_F(ExtractCli, SizeLimitComesBeforeTheCommandCheck)
     ASSERT_EQ(::truncate(big.getFullPathName().toRawUTF8(), 67108865), 0);
     expectFailure(runTool({"list", str(big.getFullPathName())}), 2, "refused", "sketch larger than 64 MiB");
     expectFailure(runTool({"probe", str(big.getFullPathName())}), 2, "refused", "sketch larger than 64 MiB");
+}
+
+// What is there but is no file (a named pipe, a link to an endless device) is said to be that,
+// without waiting on it or reading it; a folder or nothing there is a wrong path, as before.
+TEST_F(ExtractCli, APipeOrADeviceAsTheSketchIsNotARegularFile)
+{
+    const auto pipe = test::makeNamedPipe(scratch.get(), "pipe.tq");
+    const auto zero = test::makeLinkToZeroDevice(scratch.get(), "zero.tq");
+    const auto random = test::makeLinkTo(scratch.get(), "random.tq", "/dev/urandom");
+    for (const auto& file : {pipe, zero, random})
+    {
+        ASSERT_NE(file, juce::File());
+        SCOPED_TRACE(str(file.getFileName()));
+        for (const char* command : {"probe", "extract"})
+            expectFailure(runTool({command, str(file.getFullPathName()), "--source-sha256", sha, "--out", at("o.tqnotes")}), 1,
+                          "bad_request", "the sketch path is not a regular file");
+    }
+    expectFailure(runTool({"probe", str(scratch.get().getFullPathName())}), 1, "bad_request", kPath);
+    EXPECT_FALSE(scratch.child("o.tqnotes").exists());
 }
 
 // A file name that is not UTF-8 (the system allows any bytes): the file exists and is read by
@@ -589,6 +609,43 @@ TEST_F(ExtractCli, ExistingOutputNeedsOverwrite)
     EXPECT_EQ(sha256Hex(out.loadFileAsString()), replaced.member("clip_sha256"));
     EXPECT_EQ(replaced.json["cached"], juce::var(false));
     EXPECT_EQ(scratch.get().findChildFiles(juce::File::findFiles, false, ".*tmp-*").size(), 0);
+}
+
+// An output name in a shared sticky folder (as /tmp is) that a third user holds as a link: a
+// user's run with --overwrite may not move its clip over that link, and says why in words;
+// nothing reaches the file the link points at.
+TEST_F(ExtractCli, APlantedLinkAsTheOutputSaysWhyTheMoveFailed)
+{
+    if (::geteuid() != 0 || ::access("/usr/bin/setpriv", X_OK) != 0)
+        GTEST_SKIP() << "running the tool as another user needs the superuser and setpriv";
+    const juce::File shared = juce::File::getSpecialLocation(juce::File::tempDirectory)
+                                  .getChildFile("tq-extract-shared-" + juce::Uuid().toString());
+    ASSERT_TRUE(shared.createDirectory().wasOk());
+    struct Removal
+    {
+        juce::File folder;
+        ~Removal() { folder.deleteRecursively(); }
+    } removal{shared};
+    ASSERT_EQ(::chmod(shared.getFullPathName().toRawUTF8(), 01777), 0);
+    const uid_t user = 4242, planter = 4243;
+    const juce::File song = shared.getChildFile("song.tq");
+    ASSERT_TRUE(song.replaceWithData(sketchBytes.getData(), sketchBytes.getSize()));
+    ASSERT_EQ(::chmod(song.getFullPathName().toRawUTF8(), 0644), 0);
+    const juce::File victim = shared.getChildFile("thesis.txt");
+    ASSERT_TRUE(victim.replaceWithText("the user's thesis"));
+    ASSERT_EQ(::chown(victim.getFullPathName().toRawUTF8(), user, user), 0);
+    const juce::File link = shared.getChildFile("clip.tqnotes");
+    ASSERT_EQ(::symlink(victim.getFullPathName().toRawUTF8(), link.getFullPathName().toRawUTF8()), 0);
+    ASSERT_EQ(::lchown(link.getFullPathName().toRawUTF8(), planter, planter), 0);
+
+    const ToolRun run = runTool({"extract", str(song.getFullPathName()), "--overwrite", "--source-sha256", sha, "--out",
+                                 str(link.getFullPathName())},
+                                {"/usr/bin/setpriv", "--reuid=" + std::to_string(user), "--regid=" + std::to_string(user),
+                                 "--clear-groups"});
+    EXPECT_NE(run.exitCode, 0) << run.out << run.err;
+    EXPECT_NE(str(run.member("error")).find("move failed (Operation not permitted)"), std::string::npos) << run.out << run.err;
+    EXPECT_EQ(readWhole(victim), "the user's thesis");
+    EXPECT_EQ(shared.findChildFiles(juce::File::findFiles, false, "*tmp-*").size(), 0);
 }
 
 TEST_F(ExtractCli, OutputFolderThatCannotBeCreated)

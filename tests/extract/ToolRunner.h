@@ -64,16 +64,19 @@ struct PendingRun
     juce::File folder;
 };
 
-inline PendingRun startTool(const std::vector<std::string>& args)
+// `runner` (a program and its arguments) starts the tool when given, e.g. as another user.
+inline PendingRun startTool(const std::vector<std::string>& args, const std::vector<std::string>& runner = {})
 {
     PendingRun pending;
     pending.folder = makeUniqueFolder("tq_extract_run_");
     const juce::File outFile = pending.folder.getChildFile("stdout"), errFile = pending.folder.getChildFile("stderr");
 
     std::vector<char*> argv;
-    std::string exe = TQ_EXTRACT_EXE;
-    argv.push_back(exe.data());
-    std::vector<std::string> copies(args);
+    std::string tool = TQ_EXTRACT_EXE;
+    std::vector<std::string> copies(runner);
+    copies.push_back(tool);
+    copies.insert(copies.end(), args.begin(), args.end());
+    std::string exe = copies.front();
     for (auto& a : copies)
         argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -110,9 +113,9 @@ inline ToolRun finishTool(const PendingRun& pending)
     return run;
 }
 
-inline ToolRun runTool(const std::vector<std::string>& args)
+inline ToolRun runTool(const std::vector<std::string>& args, const std::vector<std::string>& runner = {})
 {
-    return finishTool(startTool(args));
+    return finishTool(startTool(args, runner));
 }
 
 }  // namespace tq::testextract

@@ -2,6 +2,7 @@
 #include "AudioMeasure.h"
 #include "PlayInBlocks.h"
 #include "Sf2Builder.h"
+#include "support/SpecialFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -87,12 +88,15 @@ TEST(SoundFontPlayerLoad, ErrorsNameTheProblem)
     ASSERT_EQ(truncate(huge.getFullPathName().toRawUTF8(), (off_t{1} << 30) + 1), 0);
 
     const std::pair<juce::String, const char*> cases[] = {
-        {"", "file not found"},
-        {tmp.dir.getChildFile("missing.sf2").getFullPathName(), "file not found"},
-        {tmp.dir.getFullPathName(), "file not found"},
-        {fifo.getFullPathName(), "file not found"},
-        {empty.getFullPathName(), "file is empty or over 1 GB"},
-        {huge.getFullPathName(), "file is empty or over 1 GB"},
+        {"", "not found"},
+        {"relative.sf2", "not found"},
+        {tmp.dir.getChildFile("missing.sf2").getFullPathName(), "not found"},
+        {tmp.dir.getFullPathName(), "not a regular file"},
+        {fifo.getFullPathName(), "not a regular file"},
+        {test::makeLinkToZeroDevice(tmp.dir, "zero.sf2").getFullPathName(), "not a regular file"},
+        {test::makeLinkTo(tmp.dir, "random.sf2", "/dev/urandom").getFullPathName(), "not a regular file"},
+        {empty.getFullPathName(), "empty file"},
+        {huge.getFullPathName(), "larger than 1 GB"},
         {garbage.getFullPathName(), "not a SoundFont 2 file (.sf2; compressed .sf3 is not supported)"},
         {none.getFullPathName(), "the font has no presets"},
     };

@@ -108,6 +108,24 @@ TEST_F (OutsideFiles, TheCheckGivesTheReasonAReadWouldMeet)
     }
 }
 
+// A reader that has nothing to take from an empty file refuses it as such; one that may read
+// an empty file reads it. A limit of whole gigabytes is said in gigabytes.
+TEST_F (OutsideFiles, AnEmptyFileIsAFaultOnlyWhereTheReaderSaysSo)
+{
+    const auto empty = test::makeSparseFile (folder, "empty.bin", 0);
+    const auto huge = test::makeSparseFile (folder, "huge.bin", (juce::int64 (1) << 30) + 1);
+    ASSERT_NE (empty, juce::File());
+    ASSERT_NE (huge, juce::File());
+    EXPECT_TRUE (checkOutsideFile (empty, 100).ok());
+    EXPECT_EQ (checkOutsideFile (empty, 100, true).reason(), "empty file");
+    juce::MemoryBlock bytes;
+    EXPECT_TRUE (readOutsideFile (empty, 100, bytes).ok());
+    EXPECT_EQ (readOutsideFile (empty, 100, bytes, true).fault, FileReadFault::empty);
+    EXPECT_EQ (checkOutsideFile (huge, std::int64_t (1) << 30, true).reason(), "larger than 1 GB");
+    EXPECT_EQ (checkOutsideFile (huge, std::int64_t (3) << 28, true).reason(), "larger than 768 MB");
+    EXPECT_EQ (couldNotRead (empty, "empty file"), "Could not read empty.bin: empty file");
+}
+
 TEST_F (OutsideFiles, NoReadPassesItsLimitWhateverSizeTheFileReports)
 {
     const auto file = folder.getChildFile ("thousand.bin");

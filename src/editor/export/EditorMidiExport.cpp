@@ -51,6 +51,9 @@ bool TonquillAudioProcessorEditor::finishMidiExport (const juce::File& target)
         showFailureBox ("Export MIDI", "There are no notes to export. Ghosted notes and notes outside the export range are left out.");
     else if (reason.isNotEmpty())
         showFailureBox ("Export MIDI", "Tonquill could not save the MIDI file to:\n" + target.getFullPathName() + withReason (reason));
+    // The file is built in a folder of the user's own first: a link planted in its place is named.
+    else if (const auto refusal = built == juce::File() ? exportTempFolderRefusal() : juce::String(); refusal.isNotEmpty())
+        showFailureBox ("Export MIDI", "Tonquill could not save the MIDI file to:\n" + target.getFullPathName() + withReason (refusal));
     else
         showFailureBox ("Export MIDI", "Tonquill could not save the MIDI file. Check the folder permissions and free space.");
     return false;

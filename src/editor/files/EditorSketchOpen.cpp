@@ -27,6 +27,17 @@ constexpr std::int64_t kMaxSketchBytes = std::int64_t (1) << 30;
 using EditorPointer = juce::Component::SafePointer<TonquillAudioProcessorEditor>;
 constexpr const char* kNotePatterns = "*.mid;*.midi;*.mpe";
 
+// Why a file gave no notes: it could not be read, it is no MIDI file (a picture renamed, no
+// bytes at all), or it holds none.
+juce::String whyNoNotes (const juce::File& chosen, const platform::FileRead& read)
+{
+    if (! read.ok())
+        return platform::couldNotRead (chosen, read.reason());
+    if (! chosen.hasFileExtension ("mpe") && ! readMidiFileInSeconds (chosen).has_value())
+        return platform::couldNotRead (chosen, "not a MIDI file");
+    return "No notes found in: " + chosen.getFileName();
+}
+
 // Merge (replace false) or Import (replace true) of a MIDI or ".mpe" file's notes.
 void bringInNotes (TonquillAudioProcessorEditor& editor, const juce::File& chosen, bool replace)
 {
@@ -38,8 +49,7 @@ void bringInNotes (TonquillAudioProcessorEditor& editor, const juce::File& chose
     const auto notes = importMpeSketch (chosen, &read);
     if (notes.empty())
     {
-        editor.showInfoBox (replace ? "Import" : "Merge", read.ok() ? "No notes found in: " + chosen.getFileName()
-                                                                    : "Could not read " + chosen.getFileName() + ": " + read.reason());
+        editor.showInfoBox (replace ? "Import" : "Merge", whyNoNotes (chosen, read));
         return;
     }
     installImportedNotes (editor.processor->mainSequence, notes, replace ? NoteInstall::replace : NoteInstall::add);

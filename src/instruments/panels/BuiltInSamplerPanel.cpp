@@ -143,7 +143,13 @@ void BuiltInSamplerPanel::paint(juce::Graphics& g)
         g.setFont(font(makeJuraMediumFont, 13.0f));
         g.drawText("Drag & drop a sample here, or click LOAD", waveArea, juce::Justification::centred, false);
     }
-    if (sampler->isSampleLoaded())
+    if (loadError.isNotEmpty())
+    {
+        g.setColour(juce::Colour(0xfff59e0b));
+        g.setFont(font(makeSairaSemiBoldFont, 8.0f));
+        g.drawText(loadError, juce::Rectangle<float>(10, 145, 940, 10), juce::Justification::centred, true);
+    }
+    else if (sampler->isSampleLoaded())
     {
         g.setColour(juce::Colour(0xff5b6c84));
         g.setFont(font(makeSairaSemiBoldFont, 8.0f));
@@ -512,8 +518,19 @@ void BuiltInSamplerPanel::handleChosenFile(juce::Component::SafePointer<BuiltInS
 {
     if (panel == nullptr || panel->sampler == nullptr || ! isLoadablePath(file))
         return;
-    panel->sampler->loadSample(file.getFullPathName());
-    panel->repaint();
+    panel->loadSampleFile(file.getFullPathName());
+}
+
+void BuiltInSamplerPanel::loadSampleFile(const juce::String& path)
+{
+    // A refused file leaves the loaded sample playing and says why under the waveform until
+    // the next load.
+    juce::String error;
+    if (sampler->loadSample(path, error))
+        loadError.clear();
+    else
+        loadError = "Could not load " + path.fromLastOccurrenceOf("/", false, false) + ": " + error;
+    repaint();
 }
 
 void BuiltInSamplerPanel::handleRootMenuResult(juce::Component::SafePointer<BuiltInSamplerPanel> panel, int result)
@@ -571,7 +588,7 @@ void BuiltInSamplerPanel::filesDropped(const juce::StringArray& files, int, int)
         return;
     const auto file = firstFileWhere(files, isSampleFile);
     if (file.isNotEmpty())
-        sampler->loadSample(file);
+        loadSampleFile(file);
     repaint();
 }
 

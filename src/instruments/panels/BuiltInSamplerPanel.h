@@ -89,6 +89,9 @@ public:
     void filesDropped(const juce::StringArray& files, int x, int y) override;
 
     static bool isSampleFile(const juce::String& path);
+    // Loads the file; a failure's reason is shown until the next load.
+    void loadSampleFile(const juce::String& path);
+    const juce::String& getLoadError() const noexcept { return loadError; }
 
     // Minimum and maximum of the first channel per block of summaryBlock frames, so that a long
     // sample's peak columns cost a few reads per block instead of one per frame.
@@ -132,6 +135,7 @@ private:
     int activeControl = -1;
     float lastDragY = 0;
     bool fileDragHover = false;
+    juce::String loadError;
     void setDragHover(bool on)
     {
         fileDragHover = on;

@@ -414,7 +414,7 @@ void BuiltInSoundFontPanel::loadSoundFontFile(const juce::File& file)
     if (player->loadFile(file.getFullPathName(), error))
         errorText.clear();
     else
-        errorText = "Could not load: " + error;
+        errorText = "Could not load " + file.getFileName() + ": " + error;
     listScroll = 0;
     repaint();
 }

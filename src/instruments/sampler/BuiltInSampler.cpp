@@ -4,12 +4,12 @@
 #include "instruments/RetiredObjects.h"
 
 #include "files/AudioFileOpen.h"
+#include "platform/OutsideFile.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 
 namespace tq
 {
@@ -374,19 +374,25 @@ juce::String BuiltInSampler::getFilePath() const { return *std::atomic_load(&fil
 
 bool BuiltInSampler::loadSample(const juce::String& path)
 {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    const fs::path p(path.toStdString());
-    // Regular files only (a FIFO or device would block or never end), at most 1 GiB.
-    if (path.isEmpty() || !fs::is_regular_file(p, ec))
-        return false;
-    std::atomic_store(&filePath, std::make_shared<const juce::String>(path));
-    const auto size = fs::file_size(p, ec);
-    if (ec || size > static_cast<std::uintmax_t>(maxFileBytes))
-        return false;
+    juce::String ignored;
+    return loadSample(path, ignored);
+}
 
-    juce::String cause;
-    const auto reader = openAudioFileReader(juce::File(path), cause);
+bool BuiltInSampler::loadSample(const juce::String& path, juce::String& error)
+{
+    // Regular files only (a FIFO or device would block or never end), at most 1 GiB.
+    platform::FileRead read;
+    read.fault = platform::FileReadFault::missing;
+    if (juce::File::isAbsolutePath(path))
+        read = platform::checkOutsideFile(juce::File(path), maxFileBytes, true);
+    if (!read.ok())
+    {
+        error = read.reason();
+        return false;
+    }
+    std::atomic_store(&filePath, std::make_shared<const juce::String>(path));
+
+    const auto reader = openAudioFileReader(juce::File(path), error);
     if (reader == nullptr)
         return false;
     const auto frames = reader->lengthInSamples;
@@ -394,7 +400,10 @@ bool BuiltInSampler::loadSample(const juce::String& path)
     // The decoded audio obeys the same cap as the file.
     if (frames < 0 || frames > 0x7FFFFFFF || channels < 1 || channels > 64
         || frames * channels * static_cast<std::int64_t>(sizeof(float)) > maxFileBytes)
+    {
+        error = "over 1 GB once decoded";
         return false;
+    }
 
     std::shared_ptr<juce::AudioBuffer<float>> audio;
     try
@@ -403,6 +412,7 @@ bool BuiltInSampler::loadSample(const juce::String& path)
     }
     catch (const std::bad_alloc&)
     {
+        error = "out of memory";
         return false;
     }
     audio->clear();

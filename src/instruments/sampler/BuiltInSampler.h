@@ -110,6 +110,8 @@ public:
 
     // Message thread.
     bool loadSample(const juce::String& path);
+    // The same, with the reason of a failure ("not a regular file", "empty file", ...).
+    bool loadSample(const juce::String& path, juce::String& error);
     void unloadSample();
     void prepareToPlay(double rate);
 

@@ -2,11 +2,10 @@
 
 #include "instruments/InstrumentOutput.h"
 #include "instruments/RetiredObjects.h"
+#include "platform/OutsideFile.h"
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <new>
 
 namespace tq
@@ -45,42 +44,28 @@ SoundFontPlayer::~SoundFontPlayer()
 
 bool SoundFontPlayer::loadFile(const juce::String& path, juce::String& error)
 {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    const fs::path p(path.toStdString());
     // Regular files only: a FIFO or device would block or never end.
-    if (path.isEmpty() || !fs::is_regular_file(p, ec))
-    {
-        error = "file not found";
-        return false;
-    }
-    const auto size = fs::file_size(p, ec);
-    if (ec || size < 1 || size > static_cast<std::uintmax_t>(maxFileBytes))
-    {
-        error = "file is empty or over 1 GB";
-        return false;
-    }
-
     std::unique_ptr<SoundFontEngine> engine;
     {
-        std::vector<std::uint8_t> bytes;
+        juce::MemoryBlock bytes;
+        platform::FileRead read;
+        read.fault = platform::FileReadFault::missing;
         try
         {
-            bytes.resize(static_cast<std::size_t>(size));
+            if (juce::File::isAbsolutePath(path))
+                read = platform::readOutsideFile(juce::File(path), maxFileBytes, bytes, true);
         }
         catch (const std::bad_alloc&)
         {
             error = "cannot read file";
             return false;
         }
-        std::ifstream in(p, std::ios::binary);
-        if (!in || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))
-            || in.gcount() != static_cast<std::streamsize>(bytes.size()))
+        if (!read.ok())
         {
-            error = "cannot read file";
+            error = read.reason();
             return false;
         }
-        engine = SoundFontEngine::loadSoundFont(bytes.data(), bytes.size());
+        engine = SoundFontEngine::loadSoundFont(static_cast<const std::uint8_t*>(bytes.getData()), bytes.getSize());
     }
     if (engine == nullptr)
     {

@@ -314,6 +314,7 @@ public:
     void stepSegmentHold();
     void stepHostPlayhead();
     bool stepScanProgress();
+    bool scanFailureNoticeShows();  // the failure box, kScanFailureNoticeMs from its first showing
     bool timerMayStop() const;
     // The file chooser of a playhead picture; the caller launches it and keeps it alive.
     std::unique_ptr<tq::ScaledFileChooser> choosePlayheadPicture (const juce::File& initialLocation) const;

@@ -5,6 +5,7 @@
 #include "pianoroll/core/PianoRollEditor.h"
 #include "pianoroll/core/RollDeferredCalls.h"
 #include "pianoroll/core/RollTimerClosing.h"
+#include "pianoroll/paint/RollScanBoxes.h"
 #include "pianoroll/states/RollStrikeLabelTick.h"
 
 #include "app/AppSettings.h"
@@ -180,6 +181,7 @@ void PianoRollEditor::timerCallback()
             repaint (0, headerHeight, keyboardWidth + 4, getHeight() - headerHeight);
         }
     }
+    scanFailureNoticeShows();
     if (stepScanProgress())
         return;
 
@@ -478,6 +480,32 @@ bool PianoRollEditor::stepScanProgress()
     return false;
 }
 
+bool PianoRollEditor::scanFailureNoticeShows()
+{
+    auto& ts = timerState;
+    if (activeAnalyzer == nullptr || activeAnalyzer->isLoading() || ! activeAnalyzer->hasFailed())
+    {
+        ts.scanFailureOf = nullptr;
+        ts.scanFailureUntil = 0;
+        return false;
+    }
+    const auto now = clock->millisecondCounter();
+    if (ts.scanFailureOf != activeAnalyzer)
+    {
+        ts.scanFailureOf = activeAnalyzer;
+        ts.scanFailureUntil = now + kScanFailureNoticeMs;
+        if (ts.scanFailureUntil == 0)
+            ts.scanFailureUntil = 1;
+        noteUserActivity();  // the timer takes the box away
+    }
+    if (ts.scanFailureUntil != 0 && static_cast<juce::int32> (now - ts.scanFailureUntil) >= 0)
+    {
+        ts.scanFailureUntil = 0;
+        repaint();
+    }
+    return ts.scanFailureUntil != 0;
+}
+
 bool PianoRollEditor::timerMayStop() const
 {
     const auto& ts = timerState;
@@ -485,7 +513,7 @@ bool PianoRollEditor::timerMayStop() const
     return ! playing.load() && ! (timerHooks.auditionBusy && timerHooks.auditionBusy()) && ! ts.take.recording
            && ! ts.take.pending && ts.keysDrawn == std::pair<std::uint64_t, std::uint64_t> { 0, 0 } && ! ts.countIn.active
            && ! ts.segmentHold.holding && (editFlashKind == 0 || editFlash.held) && ts.linkNoticeLevel <= 0.0f
-           && ts.handCursorDeadline == 0 && expressionPanelProgress == target && ! ts.noteMenu.armed
+           && ts.handCursorDeadline == 0 && ts.scanFailureUntil == 0 && expressionPanelProgress == target && ! ts.noteMenu.armed
            && ! ts.pointMenu.armed && noteStrikeLabels.empty() && ! scanExtraction.isClassicRunning();
 }
 

@@ -55,6 +55,9 @@ struct RollTimerState
     std::int64_t handledRevision = -1;
     juce::String linkNotice;
     float linkNoticeLevel = 0.0f;
+    // The failed scan's notice: the analyser it tells of and when it leaves (0: gone).
+    const void* scanFailureOf = nullptr;
+    juce::uint32 scanFailureUntil = 0;
 
     struct HeldMenu
     {

@@ -7,6 +7,7 @@
 #include "files/MidiExport.h"
 #include "pianoroll/core/PianoRollEditor.h"
 #include "platform/AppFolders.h"
+#include "platform/SafeFileWrite.h"
 #include "processor/core/TonquillAudioProcessor.h"
 
 #include <fcntl.h>
@@ -51,12 +52,30 @@ juce::File checkedPrivateFolder (const juce::File& folder, bool create)
     return isPrivateFolder (folder) ? folder : juce::File();
 }
 
-juce::File exportTempFolder()
+namespace
+{
+juce::File exportTempFolderPath()
 {
     const auto temp = platform::getUserFolder (platform::UserFolder::temp);
-    if (temp == juce::File())
+    return temp == juce::File() ? juce::File() : temp.getChildFile ("tonquill-" + juce::String (static_cast<int> (::geteuid())));
+}
+} // namespace
+
+juce::File exportTempFolder()
+{
+    return checkedPrivateFolder (exportTempFolderPath(), true);
+}
+
+juce::String exportTempFolderRefusal()
+{
+    const auto folder = exportTempFolderPath();
+    if (folder == juce::File())
         return {};
-    return checkedPrivateFolder (temp.getChildFile ("tonquill-" + juce::String (static_cast<int> (::geteuid()))), true);
+    if (const auto refusal = platform::linkRefusal (folder); refusal.isNotEmpty())
+        return refusal;
+    if (checkedPrivateFolder (folder, true) == juce::File())
+        return folder.getFullPathName() + " is not a folder of this user's alone; Tonquill does not write the export there.";
+    return {};
 }
 
 juce::String makeExportFileId()

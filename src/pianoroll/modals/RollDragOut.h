@@ -25,6 +25,10 @@ juce::File checkedPrivateFolder (const juce::File& folder, bool create);
 juce::File deleteOldExportTempFiles (const juce::String& baseName);
 juce::File deleteOldExportTempFiles (const juce::String& baseName, const juce::File& folder, juce::int64 nowMs);
 
+// Why the temporary folder of exports cannot be used: a link someone else made there (said as a
+// save onto such a link says it) or a folder that is not this user's alone; empty when it can.
+juce::String exportTempFolderRefusal();
+
 // 32 lower-case hex digits of 128 random bits in the version-4 layout.
 juce::String makeExportFileId();
 

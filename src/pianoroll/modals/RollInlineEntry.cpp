@@ -8,10 +8,16 @@
 #include "pianoroll/core/PianoRollEditor.h"
 #include "ui/RollColours.h"
 #include "pianoroll/design/RollColourPicker.h"
+#include "platform/OutsideFile.h"
 #include "processor/scan/SpectralAnalyzer.h"
 
 namespace tq
 {
+
+namespace
+{
+constexpr int kScanRefusalHintMs = 4000;
+} // namespace
 
 std::optional<std::uint32_t> parseHexColourText (const juce::String& text)
 {
@@ -112,6 +118,16 @@ void PianoRollEditor::closeInlineTextEditor (bool commit)
 
 void PianoRollEditor::openInlineNumberEditor (const juce::String& audioFilePath)
 {
+    // A pipe, a device, a folder or an empty file is refused with its reason before anything
+    // reads it; the set-up does not open.
+    if (! juce::File::isAbsolutePath (audioFilePath))
+        return;
+    const juce::File audioFile (audioFilePath);
+    if (const auto read = platform::checkOutsideFile (audioFile, platform::kOutsideFileNoLimit, true); ! read.ok())
+    {
+        showHint (platform::couldNotRead (audioFile, read.reason()), kScanRefusalHintMs);
+        return;
+    }
     auto& entry = inlineEntry;
     entry.pendingScanFile = audioFilePath;
     loadScanWaveform (audioFilePath);

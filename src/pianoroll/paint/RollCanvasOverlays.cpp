@@ -121,6 +121,7 @@ void PianoRollEditor::drawHeaderShadow (juce::Graphics& g)
 
 void PianoRollEditor::drawScanBoxes (juce::Graphics& g)
 {
+    const bool failureShows = scanFailureNoticeShows();  // also forgets a notice once a new load starts
     if (activeAnalyzer == nullptr)
         return;
     const bool loading = activeAnalyzer->isLoading();
@@ -153,7 +154,7 @@ void PianoRollEditor::drawScanBoxes (juce::Graphics& g)
         g.drawText ("X", canvas.scanCancelRect, juce::Justification::centred, false);
         return;
     }
-    if (! activeAnalyzer->hasFailed())
+    if (! failureShows)
         return;
     fillOutlined (g, { c.x - 150.0f, c.y - 20.0f, 300.0f, 40.0f }, 8.0f, juce::Colour (0xEE1A0A0A),
                   juce::Colour (0xAAEF4444), 1.0f);

@@ -2,6 +2,9 @@
 
 #include "video/core/VideoFiles.h"
 
+#include <algorithm>
+#include <initializer_list>
+
 namespace tq
 {
 
@@ -139,6 +142,33 @@ double probeMp4FrameRate (const juce::File& file, double* offsetOut)
     if (offsetOut != nullptr)
         *offsetOut = offset;
     return fps;
+}
+
+bool startsLikeFilm (const juce::File& file)
+{
+    juce::FileInputStream in (file);
+    std::uint8_t b[12] = {};
+    if (! in.openedOk() || in.read (b, sizeof (b)) < 8)
+        return false;
+    const auto starts = [&b] (std::initializer_list<int> bytes) {
+        int i = 0;
+        for (const int x : bytes)
+            if (x >= 0 && b[i++] != x)
+                return false;
+            else if (x < 0)
+                ++i;
+        return true;
+    };
+    // A box: a size of 0 (to the end), 1 (64-bit size follows) or at least its header, and a
+    // type of four printable characters.
+    const std::uint32_t size = (std::uint32_t (b[0]) << 24) | (std::uint32_t (b[1]) << 16) | (std::uint32_t (b[2]) << 8) | b[3];
+    const bool box = (size == 0 || size == 1 || size >= 8)
+                     && std::all_of (b + 4, b + 8, [] (std::uint8_t c) { return c >= 0x20 && c < 0x7f; });
+    return box || starts ({ 0x1A, 0x45, 0xDF, 0xA3 })                                  // Matroska, WebM
+           || starts ({ 'R', 'I', 'F', 'F', -1, -1, -1, -1, 'A', 'V', 'I', ' ' })       // AVI
+           || starts ({ 0, 0, 1, 0xBA }) || starts ({ 0, 0, 1, 0xB3 }) || b[0] == 0x47  // MPEG program, video, transport
+           || starts ({ 'F', 'L', 'V' }) || starts ({ 'O', 'g', 'g', 'S' })
+           || starts ({ 0x30, 0x26, 0xB2, 0x75 });                                      // ASF
 }
 
 } // namespace tq

@@ -23,6 +23,10 @@ struct Mp4TrackInfo
 // it unchanged.
 double probeMp4FrameRate (const juce::File& file, double* offsetOut);
 
+// Whether the file starts as a film container does: MP4 / MOV boxes, Matroska or WebM, AVI,
+// an MPEG stream, FLV, Ogg or ASF. False for a file that cannot be opened.
+bool startsLikeFilm (const juce::File& file);
+
 // The recursive walk over [start, end) of an open stream.
 void walkMp4Boxes (juce::InputStream& in, std::int64_t start, std::int64_t end, int depth, double& fps,
                    Mp4TrackInfo* track, double* offsetOut);

@@ -3,6 +3,7 @@
 
 #include "editor/core/EditorFixture.h"
 
+#include "platform/AppFolders.h"
 #include "support/PlantedLink.h"
 #include "ui/ConfirmDialog.h"
 
@@ -160,6 +161,29 @@ TEST_F (EditorMidiExport, ALinkAnotherUserPlantedIsRefusedInOneSentence)
     EXPECT_EQ (victim.loadFileAsString(), "the user's thesis");
     ASSERT_EQ (warnings.size(), 1u);
     EXPECT_EQ (warnings[0], "Export MIDI|Tonquill could not save the MIDI file to:\n" + made.link.getFullPathName() + "\n\n"
+                                + made.link.getFullPathName() + " is a link to " + victim.getFullPathName()
+                                + " that another user made in a shared folder; Tonquill does not write through it.");
+}
+
+// The file is built in the user's own folder of the temporary folder first; a link another
+// user planted under that folder's name in a shared temporary folder is named, not written
+// through, and the box says so instead of asking to check permissions and space.
+TEST_F (EditorMidiExport, ALinkPlantedAsTheBuildFolderIsNamed)
+{
+    const auto victim = folder.getChildFile ("home").getChildFile ("private");
+    ASSERT_TRUE (victim.createDirectory().wasOk());
+    const auto made = plantLink (folder, "tonquill-" + juce::String (static_cast<int> (::geteuid())), victim);
+    ASSERT_TRUE (made.ok);
+    if (! made.madeByAnother)
+        GTEST_SKIP() << "cannot give a link to another user without the superuser's rights";
+    const platform::ScopedFolderOverride temp (platform::UserFolder::temp, made.shared);
+
+    const auto target = folder.getChildFile ("song.mid");
+    editor->onExportMidiChosen (target);
+    EXPECT_FALSE (target.exists());
+    EXPECT_EQ (victim.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+    ASSERT_EQ (warnings.size(), 1u);
+    EXPECT_EQ (warnings[0], "Export MIDI|Tonquill could not save the MIDI file to:\n" + target.getFullPathName() + "\n\n"
                                 + made.link.getFullPathName() + " is a link to " + victim.getFullPathName()
                                 + " that another user made in a shared folder; Tonquill does not write through it.");
 }

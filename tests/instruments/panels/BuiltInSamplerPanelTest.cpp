@@ -4,7 +4,10 @@
 #include "instruments/panels/BuiltInSamplerPanel.h"
 #include "instruments/panels/PanelTestSupport.h"
 
+#include "support/ImageBytes.h"
+#include "support/RenamedFiles.h"
 #include "support/SkinChoice.h"
+#include "support/SpecialFiles.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -295,6 +298,48 @@ TEST_P(SamplerPanelTest, ZoomAndScroll)
     wheel({ 11, 94 }, 1.0f);
     paint();
     EXPECT_TRUE(panel->getMarkerBox(0).isEmpty());
+}
+
+// What is no sample says why under the waveform, named, and the sample that plays stays until
+// a file loads.
+TEST_P(SamplerPanelTest, SpecialFilesSayWhyAndKeepTheSample)
+{
+    load();
+    const auto hintRow = [this] {
+        const auto image = paint();
+        const auto area = juce::Rectangle<float>(10, 145, 940, 10);
+        const auto from = at(area.getTopLeft()).toInt(), to = at(area.getBottomRight()).toInt();
+        return image.getClippedImage({ from.x, from.y, to.x - from.x, to.y - from.y }).createCopy();
+    };
+    const auto quiet = hintRow();
+    const auto folder = dir.getChildFile("folder.wav");
+    ASSERT_TRUE(folder.createDirectory().wasOk());
+    const std::pair<juce::File, juce::String> cases[] = {
+        { test::makeLinkToZeroDevice(dir, "zero.wav"), "not a regular file" },
+        { test::makeLinkTo(dir, "random.wav", "/dev/urandom"), "not a regular file" },
+        { test::makeNamedPipe(dir, "pipe.wav"), "not a regular file" },
+        { folder, "not a regular file" },
+        { test::makeSparseFile(dir, "empty.wav", 0), "empty file" },
+        { test::makeSparseFile(dir, "zeros.wav", juce::int64(300) << 20), "not an audio format that can be decoded" },
+        { test::makeRenamedPicture(dir, "png.wav"), "not an audio format that can be decoded" },
+    };
+    const auto* record = sampler->getCurrent();
+    for (const auto& [file, reason] : cases)
+    {
+        ASSERT_NE(file, juce::File()) << reason;
+        SCOPED_TRACE(file.getFileName());
+        panel->filesDropped({ file.getFullPathName() }, 0, 0);
+        EXPECT_EQ(panel->getLoadError(), "Could not load " + file.getFileName() + ": " + reason);
+        EXPECT_TRUE(sampler->isSampleLoaded());
+        EXPECT_EQ(sampler->getCurrent(), record);
+        EXPECT_EQ(sampler->getSampleName(), "tone");
+        EXPECT_FALSE(test::sameBytes(hintRow(), quiet)) << "the reason is not drawn";
+    }
+    BuiltInSamplerPanel::handleChosenFile(panel.get(), test::makeLinkToZeroDevice(dir, "chosen.wav"));
+    EXPECT_EQ(panel->getLoadError(), "Could not load chosen.wav: not a regular file");
+    panel->filesDropped({ writeWav("next.wav").getFullPathName() }, 0, 0);
+    EXPECT_EQ(sampler->getSampleName(), "next");
+    EXPECT_TRUE(panel->getLoadError().isEmpty());
 }
 
 TEST_P(SamplerPanelTest, PaintsStateOnDarkAndLightSkins)

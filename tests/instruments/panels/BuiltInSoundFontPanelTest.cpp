@@ -4,7 +4,9 @@
 #include "instruments/panels/BuiltInSoundFontPanel.h"
 #include "instruments/panels/PanelTestSupport.h"
 
+#include "support/RenamedFiles.h"
 #include "support/SkinChoice.h"
+#include "support/SpecialFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -105,7 +107,7 @@ TEST_P(SoundFontPanelTest, DamagedFontReportsAndKeepsTheOldOne)
     const auto damaged = dir.getChildFile("broken.sf2");
     damaged.replaceWithText("RIFF....sfbkLIST nonsense");
     panel->filesDropped({ damaged.getFullPathName() }, 0, 0);
-    EXPECT_TRUE(panel->getErrorText().startsWith("Could not load: "));
+    EXPECT_EQ(panel->getErrorText(), "Could not load broken.sf2: not a SoundFont 2 file (.sf2; compressed .sf3 is not supported)");
     EXPECT_TRUE(player->isFontLoaded());
     EXPECT_EQ(player->getFontName(), "TimGM6mb");
 
@@ -123,7 +125,36 @@ TEST_P(SoundFontPanelTest, DamagedFontReportsAndKeepsTheOldOne)
     BuiltInSoundFontPanel::handleChosenFile(panel.get(), dir);
     EXPECT_EQ(panel->getErrorText(), before);
     BuiltInSoundFontPanel::handleChosenFile(panel.get(), dir.getChildFile("missing.sf2"));
-    EXPECT_TRUE(panel->getErrorText().startsWith("Could not load: "));
+    EXPECT_EQ(panel->getErrorText(), "Could not load missing.sf2: not found");
+}
+
+// What is not a font file says why, named, and the font that plays stays.
+TEST_P(SoundFontPanelTest, SpecialFilesSayWhyAndKeepTheFont)
+{
+    loadDebianFont();
+    const auto folder = dir.getChildFile("folder.sf2");
+    ASSERT_TRUE(folder.createDirectory().wasOk());
+    const auto wrongKind = dir.getChildFile("png.sf2");
+    ASSERT_TRUE(test::makeRenamedPicture(dir, "png.sf2") == wrongKind);
+    const std::pair<juce::File, juce::String> cases[] = {
+        { test::makeLinkToZeroDevice(dir, "zero.sf2"), "not a regular file" },
+        { test::makeLinkTo(dir, "random.sf2", "/dev/urandom"), "not a regular file" },
+        { test::makeNamedPipe(dir, "pipe.sf2"), "not a regular file" },
+        { folder, "not a regular file" },
+        { test::makeSparseFile(dir, "empty.sf2", 0), "empty file" },
+        { test::makeSparseFile(dir, "zeros.sf2", juce::int64(300) << 20), "not a SoundFont 2 file (.sf2; compressed .sf3 is not supported)" },
+        { wrongKind, "not a SoundFont 2 file (.sf2; compressed .sf3 is not supported)" },
+    };
+    const auto* font = player->getFont();
+    for (const auto& [file, reason] : cases)
+    {
+        ASSERT_NE(file, juce::File()) << reason;
+        SCOPED_TRACE(file.getFileName());
+        panel->filesDropped({ file.getFullPathName() }, 0, 0);
+        EXPECT_EQ(panel->getErrorText(), "Could not load " + file.getFileName() + ": " + reason);
+        EXPECT_EQ(player->getFont(), font);
+        EXPECT_EQ(player->getFontName(), "TimGM6mb");
+    }
 }
 
 TEST_P(SoundFontPanelTest, KnobsPillsAndCrossfadeTrack)

@@ -3,6 +3,7 @@
 
 #include "pianoroll/core/RollFixture.h"
 #include "app/Theme.h"
+#include "support/TestSupport.h"
 
 namespace tq::test
 {
@@ -120,14 +121,19 @@ TEST_F (RollInlineEntryTest, FocusLossKeepsTheEntryAndEscapeAbandonsIt)
 
 TEST_F (RollInlineEntryTest, ScanTempoEntryFiltersAndGuesses)
 {
-    roll->openInlineNumberEditor ("/music/loops.v2/Loop_128bpm.wav");
+    // Files that are there: the set-up refuses a name that leads to nothing.
+    const TempFolder music ("tq-scan-tempo-");
+    const auto loop = music.child ("loops.v2/Loop_128bpm.wav"), pad = music.child ("128bpm.loops/pad.wav");
+    for (const auto& f : { loop, pad })
+        ASSERT_TRUE (f.create().wasOk() && f.replaceWithText ("RIFF"));
+    roll->openInlineNumberEditor (loop.getFullPathName());
     ASSERT_NE (roll->scanTempoEditor, nullptr);
     EXPECT_EQ (roll->scanTempoEditor->getText(), "128");
     EXPECT_TRUE (roll->inlineEntry.scanMatchProjectTempo);
     EXPECT_TRUE (roll->scanConfirmOpen);
-    EXPECT_EQ (roll->inlineEntry.pendingScanFile, "/music/loops.v2/Loop_128bpm.wav");
+    EXPECT_EQ (roll->inlineEntry.pendingScanFile, loop.getFullPathName());
 
-    roll->openInlineNumberEditor ("/music/128bpm.loops/pad.wav");  // the folder's name does not count
+    roll->openInlineNumberEditor (pad.getFullPathName());  // the folder's name does not count
     EXPECT_EQ (roll->scanTempoEditor->getText(), "");
     EXPECT_EQ (roll->scanTempoEditor->getTextToShowWhenEmpty(), "project");
     EXPECT_FALSE (roll->inlineEntry.scanMatchProjectTempo);

@@ -3,6 +3,7 @@
 
 #include "pianoroll/core/RollFixture.h"
 #include "pianoroll/core/RollProcessorFixture.h"
+#include "pianoroll/paint/RollScanBoxes.h"
 
 #include "app/Theme.h"
 #include "processor/recording/ScanLayers.h"
@@ -213,6 +214,35 @@ TEST_F (RollOverlayTest, ScanBoxesShowProgressOrTheFailure)
     scan.progress = 0.005f;  // too little to show a bar
     image = paintInto (*roll);
     EXPECT_TRUE (near (image.getPixelAt (c.x - 108, c.y + 8), track));
+    roll->activeAnalyzer = nullptr;
+}
+
+// A failed scan's box is a notice: it shows from its first paint for its time, then leaves
+// the roll; a new failure (after another load) shows again.
+TEST_F (RollOverlayTest, TheScanFailureBoxLeavesAfterItsTime)
+{
+    FakeScan scan;
+    roll->activeAnalyzer = &scan;
+    const auto c = roll->getRollContentArea().getCentre().toInt();
+    const auto boxShown = [&] {
+        return near (paintInto (*roll).getPixelAt (c.x - 146, c.y + 17), background().overlaidWith (juce::Colour (0xEE1A0A0A)));
+    };
+    scan.failed = true;
+    EXPECT_TRUE (boxShown());
+    clock.advance (kScanFailureNoticeMs - 10.0);
+    roll->timerCallback();
+    EXPECT_TRUE (boxShown());
+    EXPECT_TRUE (roll->isTimerRunning()) << "nothing would take the box away";
+    clock.advance (20.0);
+    roll->timerCallback();
+    EXPECT_FALSE (boxShown());
+    clock.advance (14.0 * 60.0 * 1000.0);
+    EXPECT_FALSE (boxShown());
+
+    scan.loading = true;  // scanned again
+    paintInto (*roll);
+    scan.loading = false;
+    EXPECT_TRUE (boxShown());
     roll->activeAnalyzer = nullptr;
 }
 

@@ -8,6 +8,7 @@
 #include "pianoroll/core/RollProcessorFixture.h"
 #include "pianoroll/paint/RollScanBoxes.h"
 #include "processor/scan/ScanTestFiles.h"
+#include "support/SpecialFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -162,6 +163,33 @@ TEST_F (RollScanModalTest, AnUnreadableFileGetsTheHintAndScanStillAddsIt)
     EXPECT_EQ (a->sectionStart, -1.0);
     ASSERT_TRUE (waitIdle (*a));
     EXPECT_TRUE (a->hasFailed());
+}
+
+// What is no sound file (a pipe, a link to an endless device, a folder, an empty file) is
+// refused with its reason before anything reads it: no set-up, no layer, no failure box.
+TEST_F (RollScanModalTest, SpecialFilesAreRefusedWithTheirReason)
+{
+    make (juce::AudioProcessor::wrapperType_Standalone, 100);
+    const auto folder = dir.child ("folder.wav");
+    ASSERT_TRUE (folder.createDirectory().wasOk());
+    const std::pair<juce::File, juce::String> cases[] = {
+        { makeNamedPipe (dir.get(), "pipe.wav"), "not a regular file" },
+        { makeLinkToZeroDevice (dir.get(), "zero.wav"), "not a regular file" },
+        { makeLinkTo (dir.get(), "random.wav", "/dev/urandom"), "not a regular file" },
+        { folder, "not a regular file" },
+        { makeSparseFile (dir.get(), "empty.wav", 0), "empty file" },
+    };
+    for (const auto& [file, reason] : cases)
+    {
+        ASSERT_NE (file, juce::File()) << reason;
+        SCOPED_TRACE (file.getFileName());
+        roll->openInlineNumberEditor (file.getFullPathName());
+        EXPECT_FALSE (roll->scanConfirmOpen);
+        EXPECT_EQ (roll->hintText, "Could not read " + file.getFileName() + ": " + reason);
+        EXPECT_EQ (roll->inlineEntry.pendingScanFile, juce::String());
+    }
+    EXPECT_TRUE (processor->scanLayers.layers.empty());
+    EXPECT_EQ (roll->activeAnalyzer, nullptr);
 }
 
 // A failed scan's box stays clear of the scan panel that is drawn over the roll, at a roll

@@ -4,6 +4,8 @@
 
 #include <sys/stat.h>
 #include "video/window/VideoWindowFixture.h"
+#include "support/RenamedFiles.h"
+#include "support/SpecialFiles.h"
 
 namespace tq::videotest
 {
@@ -126,11 +128,26 @@ TEST_F (VideoWindowView, DevicesPipesAndRelativePathsAreNotOpened)
     open();
     const auto fifo = clipFolder().getChildFile ("pipe.mp4");
     ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
-    for (const auto& path : juce::StringArray { fifo.getFullPathName(), "/dev/zero", "relative/film.mp4",
-                                     clipFolder().getFullPathName() })
+    const auto folder = clipFolder().getChildFile ("folder.mp4");
+    ASSERT_TRUE (folder.createDirectory().wasOk());
+    const auto zero = test::makeLinkToZeroDevice (clipFolder(), "zero.mp4");
+    const auto random = test::makeLinkTo (clipFolder(), "random.mp4", "/dev/urandom");
+    const auto empty = test::makeSparseFile (clipFolder(), "empty.mp4", 0);
+    const std::pair<juce::String, juce::String> cases[] = {
+        { fifo.getFullPathName(), "Could not read pipe.mp4: not a regular file" },
+        { zero.getFullPathName(), "Could not read zero.mp4: not a regular file" },
+        { random.getFullPathName(), "Could not read random.mp4: not a regular file" },
+        { "/dev/zero", "Could not read zero: not a regular file" },
+        { folder.getFullPathName(), "Could not read folder.mp4: not a regular file" },
+        { empty.getFullPathName(), "Could not read empty.mp4: empty file" },
+        { clipFolder().getChildFile ("gone.mp4").getFullPathName(), "Could not read gone.mp4: not found" },
+        { "relative/film.mp4", "The file could not be read." },
+    };
+    for (const auto& [path, refusal] : cases)
     {
         SCOPED_TRACE (path);
-        EXPECT_EQ (window->loadVideo (path), "The file could not be read.");
+        EXPECT_EQ (window->loadVideo (path), refusal);
+        EXPECT_EQ (window->getErrorText(), refusal);
         EXPECT_FALSE (window->isFilmLoaded());
         EXPECT_EQ (fake->loads, 0);
         double offset = 2.0;
@@ -140,6 +157,34 @@ TEST_F (VideoWindowView, DevicesPipesAndRelativePathsAreNotOpened)
         EXPECT_TRUE (decodeSoundtrackPeaks (juce::File::getCurrentWorkingDirectory().getChildFile (path), 1200, d, cancel).empty());
     }
     fifo.deleteFile();
+}
+
+// Bytes of no film at all (zeros, a MIDI file named as a film) that the engine fails on are
+// said to be no video, not a codec that is missing; a film the engine cannot decode still is.
+TEST_F (VideoWindowView, AFileOfAnotherKindIsNoVideo)
+{
+    open();
+    const auto zeros = test::makeSparseFile (clipFolder(), "zeros.mp4", juce::int64 (300) << 20);
+    const auto midi = test::makeMidiFileWithoutNotes (clipFolder(), "song.mp4");
+    const auto picture = test::makeRenamedPicture (clipFolder(), "picture.mov");
+    const std::pair<juce::File, juce::String> cases[] = {
+        { zeros, "Could not read zeros.mp4: not a video file" },
+        { midi, "Could not read song.mp4: not a video file" },
+        { picture, "Could not read picture.mov: not a video file" },
+        { someFilm(), "This format cannot be played." },
+    };
+    for (const auto& [file, refusal] : cases)
+    {
+        ASSERT_NE (file, juce::File()) << refusal;
+        SCOPED_TRACE (file.getFileName());
+        ASSERT_EQ (window->loadVideo (file.getFullPathName()), "");
+        fake->error = true;
+        fake->code = 4;
+        window->syncTo (0.0, false);
+        EXPECT_TRUE (window->getErrorText().startsWith (refusal)) << window->getErrorText();
+        EXPECT_EQ (content().statusWord, "FAILED");
+        fake->error = false;
+    }
 }
 
 // The top bar's label for a remembered path: an existing film is remembered, and a path that
