@@ -323,6 +323,7 @@ void TonquillAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce
 
     // engine
     const double engineStartMs = timingOn ? juce::Time::getMillisecondCounterHiRes() : 0.0;
+    engine.spreadSetupForHost = block.blockHostPlaying && !triggerMode;
     engine.renderNotesForBlock(engineOutputMidi, notes, block.blockStartBeat,
                                block.blockStartBeat + block.blockLengthBeats, n, block.blockIsPlaying);
 

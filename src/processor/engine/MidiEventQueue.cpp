@@ -32,6 +32,9 @@ void MidiEventQueue::add(int sample, std::uint8_t b0, std::uint8_t b1, std::uint
         flush();
     auto& e = events[static_cast<size_t>(count)];
     e.sample = sample < 0 ? 0 : sample;
+    e.from = e.sample;
+    if (holdSample > 0 && count >= holdOrder && e.sample < holdSample)
+        e.sample = holdSample;
     e.order = count;
     e.bytes[0] = b0;
     e.bytes[1] = b1;
@@ -75,16 +78,19 @@ void MidiEventQueue::flush() noexcept
     if (count == 0 || target == nullptr)
     {
         count = 0;
+        holdSample = holdOrder = 0;
         return;
     }
 
     auto* first = events.data();
     auto* last = first + count;
     // Usually already in order; the sort is in place and allocation-free.
-    if (!std::is_sorted(first, last, [](const Event& a, const Event& b) { return a.sample < b.sample; }))
-        std::sort(first, last, [](const Event& a, const Event& b) {
-            return a.sample != b.sample ? a.sample < b.sample : a.order < b.order;
-        });
+    const auto earlier = [](const Event& a, const Event& b) {
+        return a.sample != b.sample ? a.sample < b.sample : (a.from != b.from ? a.from < b.from : a.order < b.order);
+    };
+    if (!std::is_sorted(first, last, earlier))
+        std::sort(first, last, earlier);
+    holdSample = holdOrder = 0;
 
     auto& buffer = *target;
     if (buffer.isEmpty() || buffer.getLastEventTime() <= first->sample)

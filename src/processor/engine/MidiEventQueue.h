@@ -34,12 +34,21 @@ public:
     // sample position keep their order and follow what the buffer already holds there.
     void flush() noexcept;
 
+    // Until the next flush: the messages added from now on that lie before `sample` go to it,
+    // after what lies there already, in the order of their own positions.
+    void holdFromHere(int sample) noexcept
+    {
+        holdSample = sample;
+        holdOrder = count;
+    }
+
     int size() const noexcept { return count; }
 
 private:
     struct Event
     {
         std::int32_t sample;
+        std::int32_t from;  // the position it was added at
         std::int32_t order;
         std::uint8_t bytes[3];
         std::uint8_t numBytes;
@@ -47,6 +56,7 @@ private:
 
     std::vector<Event> events;
     int count = 0;
+    int holdSample = 0, holdOrder = 0;
     juce::MidiBuffer* target = nullptr;
 };
 

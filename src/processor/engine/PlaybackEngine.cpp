@@ -21,6 +21,21 @@ double clampRange(int semitones) noexcept { return static_cast<double>(clampInt(
 // Largest sample index of a block, never negative.
 int lastSample(int n) noexcept { return n > 0 ? n - 1 : 0; }
 
+// A host's beat grid for recorded MIDI (Ardour: 1920 ticks a beat). Ardour drops what a take's
+// first tick holds and keeps one value of a controller per channel and tick, sorted by number:
+// for such a host the set-up of a start goes a few ticks in, one message of a channel a tick.
+constexpr double kHostTicksPerBeat = 1920.0;
+constexpr int kStartWaitTicks = 4;
+
+// Samples of one host tick in a block of n samples over `beats`, at least 1, 0 without a grid.
+int hostTickSamples(double beats, int n) noexcept
+{
+    if (!(beats > 0.0) || n <= 0)
+        return 0;
+    const double tick = std::ceil(static_cast<double>(n) / beats / kHostTicksPerBeat);
+    return tick < static_cast<double>(n) ? std::max(static_cast<int>(tick), 1) : n;
+}
+
 std::int64_t wallClockMs() noexcept
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -316,21 +331,27 @@ int PlaybackEngine::noteVelocity(const NoteData& note) const noexcept
 //==============================================================================
 // MPE path
 
-void PlaybackEngine::sendBendSensitivity(int channel, int semitones) noexcept
+// RPN 0 on a channel from sample `at`, its messages `step` samples apart (within the block).
+void PlaybackEngine::sendBendSensitivity(int channel, int semitones, int at, int step, int n) noexcept
 {
-    queue.controller(0, channel, 101, 0);
-    queue.controller(0, channel, 100, 0);
-    queue.controller(0, channel, 6, semitones & 0x7f);
-    queue.controller(0, channel, 38, 0);
-    queue.controller(0, channel, 101, 127);
-    queue.controller(0, channel, 100, 127);
+    const auto put = [&](int k, int number, int value) {
+        queue.controller(std::min(at + k * step, lastSample(n)), channel, number, value);
+    };
+    put(0, 101, 0);
+    put(1, 100, 0);
+    put(2, 6, semitones & 0x7f);
+    put(3, 38, 0);
+    put(4, 101, 127);
+    put(5, 100, 127);
 }
 
-void PlaybackEngine::sendMpeSetup() noexcept
+// The bend ranges of the manager and every member; returns the sample after their last message.
+int PlaybackEngine::sendMpeSetup(int at, int step, int n) noexcept
 {
-    sendBendSensitivity(kManagerChannel, mpeWheelEnabled ? static_cast<int>(managerBendRange) : 0);
+    sendBendSensitivity(kManagerChannel, mpeWheelEnabled ? static_cast<int>(managerBendRange) : 0, at, step, n);
     for (int c = 2; c <= 15; ++c)
-        sendBendSensitivity(c, static_cast<int>(mpeBendRange));
+        sendBendSensitivity(c, static_cast<int>(mpeBendRange), at, step, n);
+    return at + 6 * step;
 }
 
 int PlaybackEngine::allocateMemberSlot(int sample, bool* stole) noexcept
@@ -375,23 +396,52 @@ void PlaybackEngine::renderMpe(NoteView notes, double x, double blockEnd, int n)
         const double step = x - lastBlockEnd;
         resync = step < -std::max(0.5 * L, 0.001) || std::abs(step) > 0.1;
     }
+    if (!wasPlaying)
+        startWaits = 0;
+    const bool start = !wasPlaying || startPending;
     lastBlockEnd = blockEnd;
     wasPlaying = true;
 
-    if (!setupSent)
+    // For a host, the messages of one channel go a tick apart and the block's other messages
+    // after them; a start's set-up waits a few ticks. A host that plays a while before its
+    // start (Ardour rolls its latency ahead of beat 0) records from the start only, and may cut
+    // a short block there: the set-up waits for beat 0 and for a block with room for it.
+    const int step = spreadSetupForHost ? hostTickSamples(L, n) : 0;
+    int at = 0;
+    bool wait = false;
+    if (start && step > 0)
     {
-        queue.controller(0, kManagerChannel, 101, 0);
-        queue.controller(0, kManagerChannel, 100, 6);
-        queue.controller(0, kManagerChannel, 6, 14);
-        queue.controller(0, kManagerChannel, 38, 0);
-        sendMpeSetup();
-        queue.pitchBend(0, kManagerChannel, 8192);
+        const int zero = x < 0.0 && blockEnd > 0.0 ? static_cast<int>(std::ceil(-x / L * n)) : 0;
+        at = zero + kStartWaitTicks * step;
+        const bool room = at + 10 * step <= lastSample(n);
+        wait = !(blockEnd > 0.0) || (!room && startWaits < 2);
+        if (wait && blockEnd > 0.0)
+            ++startWaits;
+        at = std::min(at, lastSample(n));
+    }
+    startPending = wait;
+    if (wait)
+    {
+        // nothing of the set-up in this block
+    }
+    else if (!setupSent)
+    {
+        queue.controller(at, kManagerChannel, 101, 0);
+        queue.controller(std::min(at + step, lastSample(n)), kManagerChannel, 100, 6);
+        queue.controller(std::min(at + 2 * step, lastSample(n)), kManagerChannel, 6, 14);
+        queue.controller(std::min(at + 3 * step, lastSample(n)), kManagerChannel, 38, 0);
+        const int end = sendMpeSetup(at + 4 * step, step, n);
+        queue.pitchBend(std::min(end, lastSample(n)), kManagerChannel, 8192);
+        if (step > 0)
+            queue.holdFromHere(std::min(end, lastSample(n)));
         setupSent = true;
         rangeSent = true;
     }
     else if (!rangeSent)
     {
-        sendMpeSetup();
+        const int end = sendMpeSetup(at, step, n);
+        if (step > 0)
+            queue.holdFromHere(std::min(end, lastSample(n)));
         rangeSent = true;
     }
 

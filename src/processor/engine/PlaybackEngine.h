@@ -66,6 +66,9 @@ public:
     bool slotModulationEnabled = false;
     std::atomic<bool> holdEditedNotes{false};
     std::atomic<bool> tieOnResync{false};
+    // The MIDI goes to a host that may record it from its transport's start: the MPE set-up of
+    // a start then waits a few ticks of a host's beat grid and spreads over ticks of its own.
+    bool spreadSetupForHost = false;
 
     // Setters; each returns the stored value. A changed range or wheel flag resends the setup.
     int setMpeBendRange(int semitones) noexcept;
@@ -137,8 +140,8 @@ public:
 private:
     // MPE path.
     void renderMpe(NoteView notes, double x, double blockEnd, int n) noexcept;
-    void sendMpeSetup() noexcept;
-    void sendBendSensitivity(int channel, int semitones) noexcept;
+    int sendMpeSetup(int at, int step, int n) noexcept;
+    void sendBendSensitivity(int channel, int semitones, int at, int step, int n) noexcept;
     int allocateMemberSlot(int sample, bool* stole = nullptr) noexcept;
     void resyncActiveNotes(NoteView notes, double x, int n) noexcept;
     void mpeNoteOffPass(NoteView notes, double x) noexcept;
@@ -175,6 +178,8 @@ private:
     bool wasPlaying = false;
     bool setupSent = false;
     bool rangeSent = false;
+    bool startPending = false;  // a start's set-up waits for a block that can hold it
+    int startWaits = 0;
     double lastBlockEnd = -1.0;
     std::atomic<std::int32_t> activeMemberCount{0};
     double mpeBendRange = 48.0;

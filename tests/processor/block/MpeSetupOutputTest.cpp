@@ -10,8 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -23,7 +27,8 @@ namespace
 constexpr int kBlock = 256;
 
 // The whole set-up as the engine writes it: the configuration of 14 member channels on
-// channel 1, then RPN 0 on channels 1 to 15 (the members at `range`).
+// channel 1, then RPN 0 on channels 1 to 15 (the members at `range`). Read channel by channel:
+// for a host the messages of a channel may lie a few samples apart, between other channels'.
 struct SetupSeen
 {
     std::int64_t at = -1;  // the sample of its configuration message
@@ -32,29 +37,36 @@ struct SetupSeen
 
 std::vector<SetupSeen> setupsIn(const std::vector<test::HostMessage>& got, int range)
 {
-    const auto cc = [&](size_t k, int channel, int number, int value) {
+    // The next message of `channel` from index k on (got.size() when none).
+    const auto next = [&](size_t k, int channel) {
+        while (k < got.size() && got[k].message.getChannel() != channel)
+            ++k;
+        return k;
+    };
+    const auto cc = [&](size_t k, int number, int value) {
         if (k >= got.size())
             return false;
         const auto& m = got[k].message;
-        return m.isController() && m.getChannel() == channel && m.getControllerNumber() == number
-               && m.getControllerValue() == value;
+        return m.isController() && m.getControllerNumber() == number && m.getControllerValue() == value;
     };
     std::vector<SetupSeen> out;
-    for (size_t k = 0; k + 2 < got.size(); ++k)
+    for (size_t k = 0; k < got.size(); ++k)
     {
-        if (!(cc(k, 1, 101, 0) && cc(k + 1, 1, 100, 6)))
+        if (got[k].message.getChannel() != 1 || !cc(k, 101, 0))
+            continue;
+        const size_t lsb = next(k + 1, 1);
+        if (!cc(lsb, 100, 6))
             continue;
         SetupSeen s;
         s.at = got[k].at;
-        s.complete = cc(k + 2, 1, 6, 14);
-        // each member's RPN 0 (101 0, 100 0, 6 range) in channel order after it
-        size_t j = k + 3;
+        s.complete = cc(next(lsb + 1, 1), 6, 14);
+        // each member's RPN 0 (101 0, 100 0, 6 range) on its own channel after it
         for (int ch = 2; ch <= 15 && s.complete; ++ch)
         {
-            while (j + 2 < got.size() && !(cc(j, ch, 101, 0) && cc(j + 1, ch, 100, 0)))
-                ++j;
-            s.complete = cc(j, ch, 101, 0) && cc(j + 1, ch, 100, 0) && cc(j + 2, ch, 6, range) && got[j].at == s.at;
-            j += 3;
+            size_t j = next(k, ch);
+            while (j < got.size() && !(cc(j, 101, 0) && cc(next(j + 1, ch), 100, 0)))
+                j = next(j + 1, ch);
+            s.complete = j < got.size() && cc(next(next(j + 1, ch) + 1, ch), 6, range);
         }
         out.push_back(s);
     }
@@ -128,7 +140,8 @@ TEST_P(MpeSetupOutput, TheSetupArrivesOnceWhenTheOutputStartsAndBeforeTheNextNot
     const auto setups = setupsIn(rig.received, 24);
     ASSERT_EQ(setups.size(), 1u) << "once, not every block";
     EXPECT_TRUE(setups[0].complete) << "configuration of 14 members and RPN 0 at 24 on channels 2 to 15";
-    EXPECT_EQ(setups[0].at, from) << "at the first block's start";
+    EXPECT_GE(setups[0].at, from) << "in the first block";
+    EXPECT_LT(setups[0].at, from + kBlock) << "in the first block";
     const auto on = firstNoteOnFrom(rig.received, from);
     ASSERT_GE(on, 0);
     EXPECT_GE(on, setups[0].at);
@@ -168,6 +181,163 @@ INSTANTIATE_TEST_SUITE_P(
         StartCase{ "ModeBackToMpeWhileStopped", [](Rig& r) { r.p.midiOutputMode.store(1); },
                    [](Rig& r) { r.p.midiOutputMode.store(0); }, false }),
     [](const ::testing::TestParamInfo<StartCase>& info) { return info.param.name; });
+
+// A host that records the MIDI out from its transport start on a grid of 1920 ticks a beat, as
+// Ardour 7's recorder was seen to: a take drops what its first tick holds, puts each message on
+// its tick, keeps one value of a controller per channel and tick (the last) and sorts a tick's
+// controllers by number, before its other messages.
+std::vector<test::HostMessage> recordedTake(const std::vector<test::HostMessage>& got, std::int64_t start,
+                                            std::int64_t end, double bpm)
+{
+    const double tick = test::BlockDriver::kRate * 60.0 / bpm / 1920.0;
+    struct Placed
+    {
+        std::int64_t tick;
+        int rank;
+        size_t index;
+    };
+    std::vector<Placed> placed;
+    for (size_t k = 0; k < got.size(); ++k)
+    {
+        const auto& e = got[k];
+        if (e.at < start || e.at >= end)
+            continue;
+        const auto t = static_cast<std::int64_t>(std::floor(static_cast<double>(e.at - start) / tick));
+        if (t < 1)
+            continue;
+        const auto& m = e.message;
+        if (m.isController())
+        {
+            // a later value of the same controller on the same tick replaces it
+            const auto same = std::find_if(placed.begin(), placed.end(), [&](const Placed& p) {
+                const auto& o = got[p.index].message;
+                return p.tick == t && o.isController() && o.getChannel() == m.getChannel()
+                       && o.getControllerNumber() == m.getControllerNumber();
+            });
+            if (same != placed.end())
+                placed.erase(same);
+        }
+        placed.push_back({ t, m.isController() ? m.getControllerNumber() : 128, k });
+    }
+    std::stable_sort(placed.begin(), placed.end(),
+                     [](const Placed& a, const Placed& b) { return a.tick != b.tick ? a.tick < b.tick : a.rank < b.rank; });
+    std::vector<test::HostMessage> take;
+    for (const auto& p : placed)
+        take.push_back({ start + static_cast<std::int64_t>(std::ceil(static_cast<double>(p.tick) * tick)), got[p.index].message });
+    return take;
+}
+
+// What a receiver reads of the MPE set-up before a take's first note-on: the member count of the
+// configuration on channel 1 and each member's bend range set after it (-1 where none).
+struct SetupRead
+{
+    int members = -1;
+    std::array<int, 17> range{};
+};
+
+SetupRead setupBeforeFirstNote(const std::vector<test::HostMessage>& take)
+{
+    SetupRead read;
+    read.range.fill(-1);
+    std::array<int, 17> msb{}, lsb{};
+    msb.fill(127);
+    lsb.fill(127);
+    for (const auto& e : take)
+    {
+        const auto& m = e.message;
+        if (m.isNoteOn())
+            break;
+        if (!m.isController())
+            continue;
+        const int c = m.getChannel(), v = m.getControllerValue();
+        if (m.getControllerNumber() == 101)
+            msb[static_cast<size_t>(c)] = v;
+        else if (m.getControllerNumber() == 100)
+            lsb[static_cast<size_t>(c)] = v;
+        else if (m.getControllerNumber() == 6 && msb[static_cast<size_t>(c)] == 0)
+        {
+            if (c == 1 && lsb[1] == 6)
+            {
+                read.members = v;
+                for (int ch = 2; ch <= 16; ++ch)
+                    read.range[static_cast<size_t>(ch)] = -1;  // the configuration resets the members
+            }
+            else if (lsb[static_cast<size_t>(c)] == 0 && read.members >= 0)
+                read.range[static_cast<size_t>(c)] = v;
+        }
+    }
+    return read;
+}
+
+struct TakeCase
+{
+    std::string name;
+    double bpm;
+    int block;
+    double firstNoteBeat;  // beats after the start
+    int preRoll = 0;       // samples the host plays before its start (its latency), then a block of 16 at the start
+};
+
+void PrintTo(const TakeCase& c, std::ostream* os) { *os << c.name; }
+
+class MpeSetupInRecordedTakes : public ::testing::TestWithParam<TakeCase>
+{
+};
+
+// Three takes, the transport stopped and started between them: each take begins with the
+// configuration and every member's bend range, before its first note, and keeps its notes.
+TEST_P(MpeSetupInRecordedTakes, EachTakeBeginsWithTheSetupBeforeItsFirstNote)
+{
+    const auto& c = GetParam();
+    test::BlockDriver rig(c.block);
+    rig.host.bpm = c.bpm;
+    NoteList notes;
+    for (int k = 0; k < 4; ++k)
+    {
+        auto note = test::plainNote(60 + 4 * k, c.firstNoteBeat + k, 0.75, k + 1);
+        note.PP.push_back({ 0.0, 0.0 });
+        note.PP.push_back({ 1.0, k % 2 == 0 ? 2.0 : -1.5 });
+        notes.push_back(note);
+    }
+    rig.p.mainSequence.setNotes(notes);
+    const auto samples = [&](double beats) { return static_cast<std::int64_t>(beats * test::BlockDriver::kRate * 60.0 / c.bpm); };
+    rig.runFor(samples(0.5), c.block);  // stopped at first
+
+    for (int takeNo = 0; takeNo < 3; ++takeNo)
+    {
+        SCOPED_TRACE("take " + std::to_string(takeNo + 1));
+        rig.host.playing = rig.host.recording = true;
+        rig.host.ppq = -static_cast<double>(c.preRoll) / test::BlockDriver::kRate * c.bpm / 60.0;
+        if (c.preRoll > 0)
+            rig.block(c.preRoll);  // Ardour rolls its latency ahead of the start, where it cuts a short block
+        const auto start = rig.position;
+        if (c.preRoll > 0)
+            rig.block(16);
+        rig.runFor(samples(c.firstNoteBeat + 4.0), c.block);
+        const auto end = rig.position;
+        rig.host.playing = rig.host.recording = false;
+        rig.runFor(samples(0.5), c.block);
+
+        const auto take = recordedTake(rig.received, start, end, c.bpm);
+        const auto read = setupBeforeFirstNote(take);
+        EXPECT_EQ(read.members, 14) << "the configuration of 14 members before the first note";
+        for (int ch = 2; ch <= 15; ++ch)
+            EXPECT_EQ(read.range[static_cast<size_t>(ch)], 48) << "the bend range of channel " << ch << " before the first note";
+        int noteOns = 0;
+        for (const auto& e : take)
+            noteOns += e.message.isNoteOn() ? 1 : 0;
+        EXPECT_EQ(noteOns, 4) << "every note of the take";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Takes, MpeSetupInRecordedTakes,
+    ::testing::Values(TakeCase{ "At120BpmFirstNoteLater", 120.0, 1024, 1.0 },
+                      TakeCase{ "At30BpmFirstNoteLater", 30.0, 1024, 1.0 },
+                      TakeCase{ "At120BpmFirstNoteAtTheStart", 120.0, 1024, 0.0 },
+                      TakeCase{ "BlocksOf256At120Bpm", 120.0, 256, 1.0 },
+                      TakeCase{ "AfterALatencyPreRollAndAShortBlock", 120.0, 1024, 1.0, 1008 }),
+    [](const ::testing::TestParamInfo<TakeCase>& info) { return info.param.name; });
 
 TEST(MpeSetupOutputPort, APortOpenedWhilePlayingGetsTheSetupBeforeItsFirstNote)
 {

@@ -170,7 +170,9 @@ TEST_P(InstrumentRouting, SketchNotesSoundInTheInstrumentAndReachTheHostThenFall
     EXPECT_GT(playingPeak, 0.01f) << "the note sounds";
     const auto ons = rig.noteOns(60);
     ASSERT_EQ(ons.size(), 1u);
-    EXPECT_LE(ons[0].at, 1) << "the engine's note-on follows its expression by at most a sample";
+    // A note at the host's start follows the MPE set-up, which goes a tick of 1920 a beat
+    // apart for each of its 14 steps (13 samples at 120 BPM and 48 kHz).
+    EXPECT_LE(ons[0].at, 14 * 13) << "the engine's note-on follows the set-up at the host's start";
     EXPECT_EQ(ons[0].message.getChannel(), 2) << "first member channel of the MPE output";
 
     rig.host.playing = false;
