@@ -381,12 +381,8 @@ void PianoRollEditor::openLfoGeneratorFromKey (bool addStartPoint)
     if (selectedNoteIds.empty())
         return;
     const int id = *selectedNoteIds.begin();
-    if (addStartPoint)
-        if (const auto* n = findCachedNote (id); n != nullptr && n->PP.size() < 2)
-        {
-            sequence->ensurePitchCurveEnds (id);
-            refreshNoteCache();
-        }
+    if (addStartPoint && ! readyLfoGeneratorNote (id))
+        return;
     const auto* note = findCachedNote (id);
     if (note == nullptr || note->PP.size() < 2)
         return;
