@@ -178,6 +178,9 @@ void TonquillAudioProcessorEditor::onOpenSketchAnswered (int choice, bool add, b
     processor->setSketchFile (adopted ? file : previousFile);
     if (adopted)
     {
+        // Another sketch, another history: an undo would bring back the notes of the one
+        // closed, under the sound of this one.
+        sequence.clearHistory();
         processor->markNotesSaved();
         sketchFiles.lastSavedVersion = sequence.getRevision();
         noteSessionWork (file);

@@ -86,6 +86,9 @@ void TonquillAudioProcessorEditor::resetWorkspace()
     // A new sketch with nothing unsaved. The voice panel keeps its route rows: the new sketch
     // carries them, as a save would.
     p.startNewSketchIdentity();
+    // A new history too: an undo would bring back notes of the sketch discarded (after the
+    // modals closed above, whose cancels may have stepped it).
+    p.mainSequence.clearHistory();
     storeVoiceRouteLists();
     sketchFiles.lastSavedVersion = p.mainSequence.getRevision();
     roll.repaint();

@@ -136,8 +136,8 @@ void PianoRollEditor::openQuickActionSettings (int command)
             return;
         if (note->PP.size() < 2)
         {
-            sequence->ensurePitchCurveEnds (noteId);
-            refreshNoteCache();
+            if (! readyLfoGeneratorNote (noteId))
+                return;
             note = findCachedNote (noteId);
             if (note == nullptr)
                 return;

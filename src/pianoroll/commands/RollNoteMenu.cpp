@@ -329,12 +329,10 @@ void PianoRollEditor::onNoteContextMenuResult (const RollNoteMenuContext& c, int
         case noteMenuLfo:
             if (c.lfoSpanFirst < 0 || findCachedNote (target) == nullptr)
                 return;
-            if (c.targetHasNoCurve)
-            {
-                sequence->pushUndo();
-                sequence->ensurePitchCurveEnds (target);
-                refreshNoteCache();
-            }
+            // A note without a curve gets its ends for the generator, which takes them back
+            // on Cancel and leaves them out of its undo step.
+            if (c.targetHasNoCurve && ! readyLfoGeneratorNote (target))
+                return;
             openLfo (c.lfoSpanFirst, c.lfoSpanLast);
             break;
         case noteMenuEditLfo:

@@ -84,6 +84,14 @@ int firstSegmentNear (const CCPointList& pts, double position, ValueAt&& valueAt
     return -1;
 }
 
+// Points this press chose count as chosen last, also when they are the ones chosen before: the
+// order's next look finds them new.
+void markLanePointsChosen (LaneSelectionOrder& order)
+{
+    order.expr.owner = -2;
+    order.cc.owner = -2;
+}
+
 // A plain press on a lane point: a group drag when it is one of several selected points of its
 // owner; else it becomes the selection (added to it with Shift) and is dragged alone. True for
 // the group drag.
@@ -366,6 +374,7 @@ void PianoRollEditor::pressControllerLane (const RollPointer& pointer)
         if (! (shift && sel.owner == laneId))
             sel = { laneId, {} };
         sel.indices.insert (nearest);
+        markLanePointsChosen (expr.selectionOrder);
         armGestureUndo();
         lanes.ccHandle = { true, laneId, nearest, false, ! p.hasHandles(), alt, press };
         setEditLane (5);
@@ -373,6 +382,7 @@ void PianoRollEditor::pressControllerLane (const RollPointer& pointer)
     }
     armGestureUndo();
     setEditLane (7);
+    markLanePointsChosen (expr.selectionOrder);
     if (! startLanePointDrag (sel, lanes.ccGroup, expr.ccDragPoint, laneId, nearest, pts, shift))
         startEditFlash (6, laneId, nearest, false, x, y, eventOf (*this, pointer));
 }
@@ -560,6 +570,7 @@ void PianoRollEditor::pressExpressionCurveLane (const RollPointer& pointer)
                 }
             refreshNoteCache();
             sel = { targetId, { index } };
+            markLanePointsChosen (expr.selectionOrder);
             expr.exprDragPoint = { true, targetId, index };
             lanes.exprPaint = { true, t, x };
             setEditLane (7);
@@ -639,6 +650,7 @@ void PianoRollEditor::pressExpressionCurveLane (const RollPointer& pointer)
         if (! (shift && sel.owner == nearNote))
             sel = { nearNote, {} };
         sel.indices.insert (nearIndex);
+        markLanePointsChosen (expr.selectionOrder);
         startHandleDrag (nearNote, nearIndex, false, ! p.hasHandles());
         return;
     }
@@ -651,6 +663,7 @@ void PianoRollEditor::pressExpressionCurveLane (const RollPointer& pointer)
     }
     armGestureUndo();
     setEditLane (7);
+    markLanePointsChosen (expr.selectionOrder);
     if (! startLanePointDrag (sel, lanes.exprGroup, expr.exprDragPoint, nearNote, nearIndex, pts, shift))
         startEditFlash (4, nearNote, nearIndex, false, x, y, eventOf (*this, pointer));
 }

@@ -36,6 +36,7 @@ void PianoRollEditor::applyLfoGenerator()
     const auto rendered = lfoGen.savedRendered;
     const auto runs = lfoGen.segmentRanges;
     const auto others = lfoGen.otherSelectedIds;
+    const auto ends = lfoGen.givenEnds;
     closeLfoDialog();
     resetLfoGeneratorState();
 
@@ -52,7 +53,11 @@ void PianoRollEditor::applyLfoGenerator()
             }
 
         restoreGeneratorCurve (*sequence, c, saved, r, rendered);
+        // The undo step holds the note as it was before the curve was given its ends.
+        const bool endsTakenBack = takeBackGivenCurveEnds (*sequence, ends, c, saved);
         sequence->pushUndo();
+        if (endsTakenBack)
+            sequence->setNotePitchPoints (c, saved);
         if (r >= 0)
             sequence->removeNoteLfo (c, r);
         sequence->setNoteLfo (c, record);

@@ -2,6 +2,7 @@
 
 #include "model/CurveEval.h"
 #include "pianoroll/core/PianoRollEditor.h"
+#include "pianoroll/lfo/RollLfoGeneratorState.h"
 
 #include <algorithm>
 #include <utility>
@@ -37,6 +38,20 @@ void restoreGeneratorCurve (NoteSequence& sequence, int noteId, const PitchPoint
     sequence.setNotePitchPoints (noteId, saved);
     if (region >= 0 && ! rendered.empty())
         sequence.setNoteLfoGPPoints (noteId, region, rendered);
+}
+
+bool takeBackGivenCurveEnds (NoteSequence& sequence, const LfoGivenCurveEnds& ends, int noteId,
+                             const PitchPointList& current)
+{
+    const auto same = [] (const PitchPoint& a, const PitchPoint& b)
+    {
+        return a.t == b.t && a.p == b.p && a.hix == b.hix && a.hiy == b.hiy && a.hox == b.hox && a.hoy == b.hoy
+               && a.broken == b.broken && a.org == b.org;
+    };
+    if (noteId < 0 || ends.noteId != noteId || ! std::equal (current.begin(), current.end(), ends.given.begin(), ends.given.end(), same))
+        return false;
+    sequence.setNotePitchPoints (noteId, ends.before);
+    return true;
 }
 
 NoteLfo lfoOnPoints (NoteLfo record, const PitchPointList& points, int i, int j)

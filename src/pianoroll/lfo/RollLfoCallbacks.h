@@ -11,6 +11,8 @@
 namespace tq
 {
 
+struct LfoGivenCurveEnds;
+
 class PianoRollEditor;
 
 // A 0..1 curve value in the LFO's semitone space, and back.
@@ -42,5 +44,9 @@ void endLfoGenerator (PianoRollEditor& roll);
 // edited region, the rendered points the generator took out of it.
 void restoreGeneratorCurve (NoteSequence& sequence, int noteId, const PitchPointList& saved, int region,
                             const CCPointList& rendered);
+// The note's pitch points as they were before the opener gave the curve its ends, when the
+// curve is still the one given (`current`); true when they were put back.
+bool takeBackGivenCurveEnds (NoteSequence& sequence, const LfoGivenCurveEnds& ends, int noteId,
+                             const PitchPointList& current);
 
 } // namespace tq

@@ -74,6 +74,7 @@ void PianoRollEditor::resetLfoGeneratorState()
     lfoGen.segmentRanges.clear();
     lfoGen.savedRendered.clear();
     lfoGen.otherSelectedIds.clear();
+    lfoGen.givenEnds = {};
 }
 
 void PianoRollEditor::installLfoGeneratorCallbacks()
@@ -215,13 +216,18 @@ void PianoRollEditor::bakeLfoGenerator()
     const auto saved = view.points;
     const auto rendered = lfoGen.savedRendered;
     const auto others = std::move (lfoGen.otherSelectedIds);
+    const auto ends = lfoGen.givenEnds;
     closeLfoDialog();
     resetLfoGeneratorState();
 
     if (n >= 0)
     {
         restoreGeneratorCurve (*sequence, n, saved, r, rendered);
+        // The undo step holds the note as it was before the curve was given its ends.
+        const bool endsTakenBack = takeBackGivenCurveEnds (*sequence, ends, n, saved);
         sequence->pushUndo();
+        if (endsTakenBack)
+            sequence->setNotePitchPoints (n, saved);
         if (r >= 0)
             sequence->removeNoteLfo (n, r);
         sequence->setNoteLfo (n, record);
@@ -263,7 +269,10 @@ void PianoRollEditor::deleteLfoGenerator()
     if (n >= 0)
     {
         restoreGeneratorCurve (*sequence, n, view.points, r, lfoGen.savedRendered);
+        const bool endsTakenBack = takeBackGivenCurveEnds (*sequence, lfoGen.givenEnds, n, view.points);
         sequence->pushUndo();
+        if (endsTakenBack)
+            sequence->setNotePitchPoints (n, view.points);
         if (r >= 0)
             sequence->removeNoteLfo (n, r);
     }
@@ -278,7 +287,11 @@ void PianoRollEditor::cancelLfoGenerator()
     const auto& view = pointMarks.lfoGenerator;
     const int n = view.noteId, r = lfoGen.regionIndex;
     if (n >= 0)
+    {
         restoreGeneratorCurve (*sequence, n, view.points, r, lfoGen.savedRendered);
+        // The note as it was before the opener gave its curve the ends.
+        takeBackGivenCurveEnds (*sequence, lfoGen.givenEnds, n, view.points);
+    }
     closeLfoDialog();
     resetLfoGeneratorState();
     if (n >= 0)

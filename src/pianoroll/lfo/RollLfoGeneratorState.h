@@ -31,6 +31,14 @@ struct RollCurveLfoEdit
     int previewPointCount = 0;  // live points that stand for the stretch
 };
 
+// A note an opener gave the ends of its pitch curve (it had fewer than two points) for the
+// generator: its points before, and the points it was given.
+struct LfoGivenCurveEnds
+{
+    int noteId = -1;
+    PitchPointList before, given;
+};
+
 struct RollLfoGeneratorState
 {
     // The open window (owned by its opener, which clears this when it closes); null: closed.
@@ -57,6 +65,9 @@ struct RollLfoGeneratorState
     double lastDepth = 0.0;
     // The note's length when the window opened.
     double noteLength = 0.0;
+    // The curve ends the opener gave the generator's note, which Cancel takes back and Apply's
+    // undo step leaves out; `pendingEnds` until the generator opens on that note.
+    LfoGivenCurveEnds givenEnds, pendingEnds;
     // The last baked LFO.
     NoteLfo lastLfo;
     bool hasLastLfo = false;

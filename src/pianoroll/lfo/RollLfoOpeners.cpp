@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace tq
 {
@@ -108,6 +109,25 @@ void PianoRollEditor::cancelOpenLfoDialog()
     }
 }
 
+bool PianoRollEditor::readyLfoGeneratorNote (int noteId)
+{
+    cancelOpenLfoDialog();
+    lfoGen.pendingEnds = {};
+    const auto* note = findCachedNote (noteId);
+    if (note == nullptr)
+        return false;
+    if (note->PP.size() >= 2)
+        return true;
+    auto before = note->PP;
+    sequence->ensurePitchCurveEnds (noteId);
+    refreshNoteCache();
+    note = findCachedNote (noteId);
+    if (note == nullptr)
+        return false;
+    lfoGen.pendingEnds = { noteId, std::move (before), note->PP };
+    return true;
+}
+
 LFODialog& PianoRollEditor::createLfoDialog()
 {
     cancelOpenLfoDialog();
@@ -130,11 +150,21 @@ void PianoRollEditor::openLfoGenerator (int noteId, int first, int last)
     closeOtherToolDialogs (*this, RollToolDialog::lfo);
     closeQuickBarFlyouts (quickBar);
     refreshNoteCache();
+    // Ends given to this note by its opener; taken back when nothing opens.
+    auto given = std::exchange (lfoGen.pendingEnds, {});
+    if (given.noteId != noteId)
+        given = {};
+    const auto openNothing = [&]
+    {
+        if (const auto* n = findCachedNote (noteId))
+            if (takeBackGivenCurveEnds (*sequence, given, noteId, n->PP))
+                refreshNoteCache();
+    };
     {
         const NoteData* found = findCachedNote (noteId);
         const int count = found != nullptr ? static_cast<int> (found->PP.size()) : 0;
         if (found == nullptr || first < 0 || first >= last || last >= count)
-            return;
+            return openNothing();
     }
     auto runs = lfoGen.segmentRanges;  // set by the caller for this opening
     auto& dialog = createLfoDialog();
@@ -144,8 +174,9 @@ void PianoRollEditor::openLfoGenerator (int noteId, int first, int last)
     {
         closeLfoDialog();
         resetLfoGeneratorState();
-        return;
+        return openNothing();
     }
+    lfoGen.givenEnds = std::move (given);
 
     auto& view = pointMarks.lfoGenerator;
     view.open = true;

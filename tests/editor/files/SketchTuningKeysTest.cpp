@@ -157,7 +157,7 @@ TEST_F (SketchTuningKeys, TheColumnFollowsTheSnapHoweverItCameBack)
               ASSERT_NE (d, nullptr);
               click (*d, d->getChoiceBounds (0).getCentre());
           } },
-        { "Undo after the reopen (the snap is no part of the undo step)",
+        { "Undo of an edit after the reopen (the snap is no part of the undo step)",
           [this]
           {
               freshEditor (juce::AudioProcessor::wrapperType_Standalone);
@@ -166,11 +166,13 @@ TEST_F (SketchTuningKeys, TheColumnFollowsTheSnapHoweverItCameBack)
               ASSERT_NE (d, nullptr);
               click (*d, d->getChoiceBounds (0).getCentre());
               settle();
+              processor->mainSequence.pushUndo();
+              processor->mainSequence.addNote (50, 6.0, 1.0);
               auto& undo = editor->undoButton;
               ASSERT_FALSE (undo.getLocalBounds().isEmpty());
               ASSERT_TRUE (processor->mainSequence.canUndo());
               undo.mouseUp (mouseAt (undo, undo.getLocalBounds().toFloat().getCentre()));
-              ASSERT_TRUE (processor->mainSequence.canRedo()) << "the open was undone";
+              ASSERT_TRUE (processor->mainSequence.canRedo()) << "the edit was undone";
           } },
         { "the host's state recall",
           [this]

@@ -173,6 +173,7 @@ TEST_F (RollNoteContextMenuTest, SpansOfTheClick)
     }
 }
 
+// The ends are the generator's to take back on Cancel: no undo step of their own.
 TEST_F (RollNoteContextMenuTest, LfoOnANoteWithoutCurveAddsEndsThenOpensOnThem)
 {
     const int id = add (curve (60, 0.0, 4.0, { pp (0.5, 1.0) }));
@@ -182,7 +183,7 @@ TEST_F (RollNoteContextMenuTest, LfoOnANoteWithoutCurveAddsEndsThenOpensOnThem)
     open (id);
     const int depth = seq.getUndoDepth();
     answerMenu (noteMenuLfo);
-    EXPECT_EQ (seq.getUndoDepth(), depth + 1);
+    EXPECT_EQ (seq.getUndoDepth(), depth);
     EXPECT_GE (cached (id).PP.size(), 2u);
     ASSERT_EQ (opened.size(), 1u);
     EXPECT_EQ (opened[0], (std::array<int, 3> { id, 0, 1 }));

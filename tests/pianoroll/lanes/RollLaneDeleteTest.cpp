@@ -5,6 +5,9 @@
 #include "pianoroll/core/RollPaintAt.h"
 #include "pianoroll/input/press/RollPressFixture.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace tq::test
 {
 namespace
@@ -109,6 +112,69 @@ TEST_F (RollLaneDeleteTest, APointChosenAfterTheNotesIsWhatDeleteRemoves)
     EXPECT_TRUE (stored (otherId));
     ASSERT_EQ (bassPoints(), 3u);
     EXPECT_DOUBLE_EQ (seq.findNote (bassId)->PressP[2].t, 1.0) << "the point at 0.88 went";
+}
+
+// Two notes marqueed, then a press on the first one's pressure curve: on a point, or on the
+// curve where a point is added. Delete removes what the press chose and keeps both notes; a
+// curve of two points keeps both, and the notes stay all the same. Also when the press chose
+// the point it had chosen before the marquee.
+TEST_F (RollLaneDeleteTest, DeleteAfterAMarqueeAndAPressOnTheCurveKeepsTheNotes)
+{
+    struct Case
+    {
+        const char* what;
+        double len;      // of each note
+        bool snap;
+        double t, v;     // the press on the first note's curve
+        size_t pointsAfter;
+        bool chosenBefore = false;  // the same press and Delete before, then a click on the grid
+    };
+    const Case cases[] = {
+        { "the start point of a two-point curve", 1.0, false, 0.0, 1.0, 2 },
+        { "a press snapped onto the start point", 1.0, true, 0.02, 0.5, 2 },
+        { "a point added on a longer note", 3.0, false, 0.5, 0.3, 2 },
+        { "the start point again", 1.0, false, 0.0, 1.0, 2, true },
+        { "a press snapped onto the start point again", 1.0, true, 0.02, 0.5, 2, true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        seq.clear();
+        const int a = add (makeNote (74, 1.0, c.len));
+        const int b = add (makeNote (76, 1.5 + c.len, c.len));
+        roll->selectedNoteIds.clear();
+        roll->expr.exprPointSelection = {};
+        roll->expr.snapOn = c.snap;
+        paintWholeRoll (*roll);
+        if (c.chosenBefore)
+        {
+            marquee (0.5, 2.0 + 2.0 * c.len, 77, 73);
+            click (pressurePoint (a, c.t, c.v));
+            pressDelete();
+            click ({ roll->beatToX (7.0), roll->noteNumberToY (76) + 2.0f });  // the empty grid
+            ASSERT_TRUE (roll->selectedNoteIds.empty());
+        }
+
+        marquee (0.5, 2.0 + 2.0 * c.len, 77, 73);
+        ASSERT_EQ (roll->selectedNoteIds, (std::set<int> { a, b }));
+        click (pressurePoint (a, c.t, c.v));
+        ASSERT_EQ (roll->expr.exprPointSelection.owner, a);
+        const auto before = seq.findNote (a)->PressP.size();
+        pressDelete();
+        EXPECT_TRUE (stored (a));
+        EXPECT_TRUE (stored (b));
+        if (! stored (a))
+            continue;
+        const auto& left = seq.findNote (a)->PressP;
+        EXPECT_EQ (left.size(), c.pointsAfter);
+        if (before > 2)
+        {
+            EXPECT_TRUE (std::none_of (left.begin(), left.end(), [&c] (const CCPoint& p) { return std::abs (p.t - c.t) < 0.01; }))
+                << "the added point went";
+        }
+        seq.clear();
+        roll->refreshNoteCache();
+    }
 }
 
 } // namespace

@@ -296,6 +296,8 @@ void PianoRollEditor::deleteFromKey()
     // still selected (or focused).
     const bool pointsLast
         = expr.selectionOrder.pointsChosenLast (expr.exprPointSelection, expr.ccPointSelection, selectedNoteIds);
+    // The points chosen last are what Delete is for: when none of them can go (a curve keeps
+    // two points), nothing goes, never the notes under them.
     if (expressionPanelOpen && pointsLast)
     {
         auto& lanePoints = expr.ccPointSelection;
@@ -309,8 +311,9 @@ void PianoRollEditor::deleteFromKey()
                 refreshCCLaneCache();
                 lanePoints = {};
                 repaint();
-                return;
             }
+            if (lane)
+                return;
         }
         auto& curvePoints = expr.exprPointSelection;
         const bool ownerChosen = selectedNoteIds.count (curvePoints.owner) > 0 || curvePoints.owner == focusedNoteId;
@@ -326,8 +329,9 @@ void PianoRollEditor::deleteFromKey()
                 curvePoints = {};
                 refreshNoteCache();
                 repaint();
-                return;
             }
+            if (note != nullptr)
+                return;
         }
     }
     if (! selectedPoints.empty() && (tool == kToolPoint || pointBoxRequested))
@@ -381,12 +385,8 @@ void PianoRollEditor::openLfoGeneratorFromKey (bool addStartPoint)
     if (selectedNoteIds.empty())
         return;
     const int id = *selectedNoteIds.begin();
-    if (addStartPoint)
-        if (const auto* n = findCachedNote (id); n != nullptr && n->PP.size() < 2)
-        {
-            sequence->ensurePitchCurveEnds (id);
-            refreshNoteCache();
-        }
+    if (addStartPoint && ! readyLfoGeneratorNote (id))
+        return;
     const auto* note = findCachedNote (id);
     if (note == nullptr || note->PP.size() < 2)
         return;
