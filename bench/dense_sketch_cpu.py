@@ -11,11 +11,12 @@ and then, with the pointer resting on the roll:
   2. Shift+Q opens Quantize, Return applies it: the screen's last change after the key (the result
      showing), the share of a core in each half second of the 10 s after the key, and when it went
      under 5 % for good;
-  3. Z (fit all): the same;
-  4. a press on a selected note (a pixel that Ctrl+D and Ctrl+A change) and a drag of 120 pixels
+  3. a press held on a selected note's curve (a thin line that Ctrl+D and Ctrl+A change) and a drag of 120 pixels
      over 2.4 s: the longest time between two changes of the screen while the pointer moves, and
-     the screen's last change after the release.
-The screen is read by ffmpeg's X grabber at 25 frames a second. With two programs (old and new)
+     the screen's last change after the release;
+  4. Z (fit all): as 2.
+Between the steps it waits for the screen to rest (no change for a second).
+The screen (without the pointer) is read by ffmpeg's X grabber at 25 frames a second. With two programs (old and new)
 each run of the one is followed by the same run of the other. Builds nothing.
 
 With --perf DIR the first program's first run is recorded by perf in each measured phase
@@ -84,7 +85,7 @@ class Grabber:
         self.w -= self.w % 2
         self.h -= self.h % 2
         self.out = out
-        self.p = subprocess.Popen(["ffmpeg", "-loglevel", "error", "-y", "-f", "x11grab", "-framerate", str(FPS),
+        self.p = subprocess.Popen(["ffmpeg", "-loglevel", "error", "-y", "-f", "x11grab", "-draw_mouse", "0", "-framerate", str(FPS),
                                    "-video_size", "%dx%d" % (self.w, self.h), "-i", "%s+%d,%d" % (desk.display, self.x, self.y),
                                    "-f", "rawvideo", "-pix_fmt", "gray", str(out)], env=desk.env,
                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -231,8 +232,14 @@ def run_once(program: str, midi: Path, keep, perf=None):
         desk.xdotool("mousemove", str(x + w // 2), str(y + h // 2))
         time.sleep(0.5)
 
-        def settle(seconds=4.0):
-            time.sleep(seconds)
+        def settle(longest=20.0):
+            """Until the screen has not changed for a second."""
+            end = time.monotonic() + longest
+            while time.monotonic() < end:
+                g = Grabber(desk, roll, root / "still.raw")
+                time.sleep(1.0)
+                if not g.stop().changes(0.0):
+                    return
 
         def keyed(key, seconds, phase):
             grab = Grabber(desk, roll, root / "grab.raw")
@@ -247,19 +254,16 @@ def run_once(program: str, midi: Path, keep, perf=None):
         changes, _ = keyed("ctrl+a", 6.0, "select")
         result["select_all_s"] = changes[-1] if changes else None
 
+        settle()
         desk.xdotool("key", "shift+q")
-        settle(4.0)
+        time.sleep(3.0)
         changes, trace = keyed("Return", 10.0, "apply")
         result["apply_shown_s"] = changes[-1] if changes else None
         result["apply_cpu"] = trace
         result["apply_quiet_s"] = quiet_after(trace)
         if keep is not None:
             desk.picture(keep / ("%s-applied.png" % Path(program).parent.parent.name))
-
-        changes, trace = keyed("z", 10.0, "fit")
-        result["fit_shown_s"] = changes[-1] if changes else None
-        result["fit_cpu"] = trace
-        result["fit_quiet_s"] = quiet_after(trace)
+        settle()
 
         # A pixel of a selected note: one that Ctrl+D and Ctrl+A change.
         def frame():
@@ -268,16 +272,22 @@ def run_once(program: str, midi: Path, keep, perf=None):
             return g.stop().frames[-1].astype(np.int16)
         selected = frame()
         desk.xdotool("key", "ctrl+d")
-        settle(4.0)
+        settle()
         plain = frame()
         desk.xdotool("key", "ctrl+a")
-        settle(5.0)
+        settle()
+        # A thin line of a note's curve, not a point's disc: a changed pixel with a changed pixel
+        # above and below it and few changed pixels around it.
         diff = np.abs(selected - plain) > 24
-        core = diff[1:-1, 1:-1] & diff[:-2, 1:-1] & diff[2:, 1:-1] & diff[1:-1, :-2] & diff[1:-1, 2:]
-        ys, xs = np.nonzero(core)
+        line = diff[1:-1, 1:-1] & diff[:-2, 1:-1] & diff[2:, 1:-1]
+        near = np.zeros(diff.shape, dtype=np.int32)
+        for dy in range(-3, 4):
+            for dx in range(-3, 4):
+                near += np.roll(np.roll(diff, dy, axis=0), dx, axis=1)
+        ys, xs = np.nonzero(line & (near[1:-1, 1:-1] <= 14))
         if len(xs) == 0:
             raise RuntimeError("no selected note found on the screen")
-        cy0, cx0 = core.shape[0] / 2, core.shape[1] / 3
+        cy0, cx0 = diff.shape[0] / 2, diff.shape[1] / 3
         i = int(np.argmin((ys - cy0) ** 2 + (xs - cx0) ** 2))
         nx, ny = roll[0] + 1 + int(xs[i]), roll[1] + 1 + int(ys[i])
 
@@ -286,7 +296,7 @@ def run_once(program: str, midi: Path, keep, perf=None):
         desk.xdotool("mousemove", str(nx), str(ny))
         time.sleep(0.5)
         desk.xdotool("mousedown", "1")
-        time.sleep(0.3)
+        time.sleep(0.8)  # a press held on a note's curve moves the note
         t_move = time.monotonic()
         for k in range(60):
             desk.xdotool("mousemove", str(nx + 2 * (k + 1)), str(ny))
@@ -303,6 +313,14 @@ def run_once(program: str, midi: Path, keep, perf=None):
         result["drag_changes"] = len(during) - 2
         after = [c - (t_up - t_move) for c in changes if c > t_up - t_move]
         result["drag_lands_s"] = after[-1] if after else 0.0
+        result["drag_at"] = (nx - x, ny - y)
+        if keep is not None:
+            desk.picture(keep / ("%s-after-drag.png" % Path(program).parent.parent.name))
+        settle()
+        changes, trace = keyed("z", 10.0, "fit")
+        result["fit_shown_s"] = changes[-1] if changes else None
+        result["fit_cpu"] = trace
+        result["fit_quiet_s"] = quiet_after(trace)
         if keep is not None:
             desk.picture(keep / ("%s-dragged.png" % Path(program).parent.parent.name))
             shutil.copy(root / "program.out", keep / ("%s-program.out" % Path(program).parent.parent.name))
@@ -365,7 +383,7 @@ def main():
                           % (what, fmt(res[what + "_shown_s"]), QUIET, fmt(res[what + "_quiet_s"]),
                              " ".join("%.0f" % v for v in res[what + "_cpu"])))
                 print("  drag  longest still screen while moving %.0f ms (%d changes), lands %s after the release"
-                      % (res["drag_worst_gap_ms"], res["drag_changes"], fmt(res["drag_lands_s"])), flush=True)
+                      % (res["drag_worst_gap_ms"], res["drag_changes"], fmt(res["drag_lands_s"])), "at", res["drag_at"], flush=True)
     finally:
         shutil.rmtree(work, ignore_errors=True)
 
