@@ -536,17 +536,30 @@ void TonquillAudioProcessorEditor::updateStatusBar()
             statusBar.getLocalPoint (nullptr, juce::Desktop::getMousePosition()).toFloat());
     statusBar.animate();
 
-    const bool areaEmpty = statusArea.has_value() ? ! placeStatusBarInArea() : layout.statusBar.isEmpty();
+    // Where the bar goes and whether it shows are worked out first and set once: a bar set to
+    // its area and then to its yielded part every tick would repaint what lies under it (the
+    // roll's notes) at every tick.
+    std::optional<juce::Rectangle<int>> area;
+    if (statusArea.has_value())
+    {
+        if (const auto placed = placeStatusBar (*statusArea, roll.getPosition(), settings.getUiScale(), getWidth()))
+        {
+            area = placed->bounds;
+            statusBar.centreX = placed->centringOffset;
+        }
+    }
+    else
+        area = layout.statusBar;
+    const bool areaEmpty = statusArea.has_value() ? ! area.has_value() : layout.statusBar.isEmpty();
     const bool overlayOpen = routingDialog != nullptr || onboardingDialog != nullptr || guideDialog != nullptr
                              || exportSettingsOverlay != nullptr || exportProgressOverlay != nullptr;
     // The Quick Start panel and the shortcut sheet reach down to where the bar would lie.
     // The Tuning Snap modal's imports answer on the bar: a message just given shows over it.
     const bool hintDue = roll.tuningSnapOpen && roll.hintText.isNotEmpty() && roll.clock->millisecondCounter() < roll.hintExpiry;
     const bool rollCovered = (roll.isAnyModalOpen() && ! hintDue) || roll.helpStripOpen || roll.shortcutOverlayOpen;
-    if (! statusArea.has_value())
-        statusBar.setBounds (layout.statusBar);
-    statusBar.setVisible (isStatusBarVisible (settings.showStatusHints, rollCovered, overlayOpen, tab, areaEmpty));
-    if (statusBar.isVisible())
+    auto bounds = area.value_or (statusBar.getBounds());
+    bool visible = isStatusBarVisible (settings.showStatusHints, rollCovered, overlayOpen, tab, areaEmpty);
+    if (visible)
     {
         // The hint yields to the roll's controls: a dialog hides it, the mode pills cut it short.
         std::vector<juce::Rectangle<int>> dialogs, controls;
@@ -557,13 +570,14 @@ void TonquillAudioProcessorEditor::updateStatusBar()
             if (! pill.isEmpty())
                 controls.push_back (pill.getSmallestIntegerContainer() + roll.getPosition());
         const float s = settings.getUiScale();
-        const auto yielded = statusBarYielding (statusBar.getBounds(), dialogs, controls, static_cast<int> (8.0f * s),
-                                                static_cast<int> (100.0f * s));
+        const auto yielded = statusBarYielding (bounds, dialogs, controls, static_cast<int> (8.0f * s), static_cast<int> (100.0f * s));
         if (yielded.has_value())
-            statusBar.setBounds (*yielded);
+            bounds = *yielded;
         else
-            statusBar.setVisible (false);
+            visible = false;
     }
+    statusBar.setBounds (bounds);
+    statusBar.setVisible (visible);
     // the roll keeps its bottom panels above the bar (kept while a modal hides the bar for a moment)
     const auto barInRoll = statusBar.getBounds() - roll.getPosition();
     if (statusBar.isVisible())

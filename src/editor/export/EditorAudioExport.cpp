@@ -383,12 +383,22 @@ void TonquillAudioProcessorEditor::onSaveRenderedAudioChosen (const juce::File& 
 
     const bool extensionFits = chosen.getFileExtension().equalsIgnoreCase ("." + extension);
     const auto target = extensionFits ? chosen : chosen.withFileExtension (extension);
-    const auto copy = [safe = EditorRef (this), rendered, target] {
+    // The card that offered the file; it may be gone or replaced when the copy is done.
+    const juce::Component::SafePointer<juce::Component> card (headerState.exportResultPanel.get());
+    const auto copy = [safe = EditorRef (this), rendered, target, card] {
         const bool ok = platform::writeViaTempFile (rendered, target);
         if (safe == nullptr)
             return;
         if (ok)
+        {
             safe->roll.showHeaderTip ("Saved " + target.getFileName(), target.getParentDirectory().getFullPathName());
+            // The file is taken: the card closes, from the message loop, as the answer may
+            // come from inside the card's own press.
+            juce::MessageManager::callAsync ([safe, card] {
+                if (safe != nullptr && card != nullptr && safe->headerState.exportResultPanel.get() == card.getComponent())
+                    safe->closeExportResult();
+            });
+        }
         else
             safe->roll.showHeaderTip ("Could not save the audio", "Check the folder's permissions and free space");
         safe->roll.repaint();

@@ -3,6 +3,7 @@
 #include "pianoroll/core/PianoRollEditor.h"
 
 #include "app/AppSettings.h"
+#include "pianoroll/paint/RollGridLayers.h"
 
 #include <algorithm>
 
@@ -11,15 +12,12 @@ namespace tq
 
 namespace
 {
-struct DivisionItem
-{
-    int id;
-    const char* text;
-};
-constexpr DivisionItem kStraight[] = { { 61, "Bar" }, { 62, "1/4  (beat)" }, { 63, "1/8" }, { 64, "1/16" }, { 65, "1/32" }, { 66, "1/64" } };
-constexpr DivisionItem kTriplet[] = { { 73, "1/8T" }, { 74, "1/16T" }, { 75, "1/32T" }, { 76, "1/64T" } };
-constexpr DivisionItem kDotted[] = { { 81, "1/4D  (dotted)" }, { 82, "1/8D" }, { 83, "1/16D" }, { 84, "1/32D" } };
-constexpr DivisionItem kDensity[] = { { 91, "Sparse  (finer lines later)" }, { 92, "Normal" }, { 93, "Dense  (1/16 sooner)" } };
+constexpr int kDensity[] = { 91, 92, 93 };
+constexpr const char* kDensityText[] = { "Sparse  (finer lines later)", "Normal", "Dense  (1/16 sooner)" };
+
+// The divisions per beat of a fixed index: the names come from the grid's own table.
+int straightDivisions (int index) { return index <= 0 ? 0 : 1 << (index - 1); }
+int tripletDivisions (int index) { return 3 << (index - 2); }
 } // namespace
 
 juce::PopupMenu PianoRollEditor::showSnapDivisionMenu() const
@@ -35,17 +33,21 @@ juce::PopupMenu PianoRollEditor::showSnapDivisionMenu() const
     menu.addItem (60, "Auto  (follows zoom)", true, automatic && ! uiTriplet);
     menu.addItem (59, "Auto triplet", true, automatic && uiTriplet);
     juce::PopupMenu densityMenu;
-    for (const auto& item : kDensity)
-        densityMenu.addItem (item.id, item.text, true, density == item.id - 91);
+    for (int i = 0; i < 3; ++i)
+        densityMenu.addItem (kDensity[i], kDensityText[i], true, density == i);
     menu.addSubMenu ("Auto density", densityMenu);
-    const auto group = [&] (const auto& items, int base, bool on) {
-        menu.addSeparator();
-        for (const auto& item : items)
-            menu.addItem (item.id, item.text, true, on && uiGridFixed == item.id - base);
+    const auto item = [&] (int id, int index, bool on, const juce::String& text) {
+        menu.addItem (id, text, true, on && uiGridFixed == index);
     };
-    group (kStraight, 61, straight);
-    group (kTriplet, 71, triplet);
-    group (kDotted, 80, dotted);
+    menu.addSeparator();
+    for (int index = 0; index <= 5; ++index)
+        item (61 + index, index, straight, gridDivisionName (straightDivisions (index), false) + (index == 1 ? "  (beat)" : ""));
+    menu.addSeparator();
+    for (int index = 2; index <= 5; ++index)
+        item (71 + index, index, triplet, gridDivisionName (tripletDivisions (index), true));
+    menu.addSeparator();
+    for (int index = 1; index <= 4; ++index)
+        item (80 + index, index, dotted, dottedGridDivisionName (index) + (index == 1 ? "  (dotted)" : ""));
     return menu;
 }
 

@@ -618,6 +618,8 @@ public:
     juce::Colour getPointMarkerColour (const NoteData& note, double t) const;
     NoteMarkerMetrics getNoteMarkerMetrics() const;
     const juce::Image& quietMarkerSprite (juce::Colour c, float q, float d, float scale);
+    // The marker of a point of a selected note (not itself selected or hovered), at alpha a.
+    const juce::Image& selectedMarkerSprite (juce::Colour c, float a, float d, bool anchored, float scale);
     // Strike flashes over notes an edit just changed.
     void addNoteStrikes (const std::vector<int>& ids);
     void tickNoteStrikes();

@@ -258,19 +258,29 @@ void drawGridGrooveLines (PianoRollEditor& roll, juce::Graphics& g, const RollGr
 
 // ---- division labels ------------------------------------------------------------------------
 
-juce::String PianoRollEditor::gridDivisionLabel (int n) const
+juce::String gridDivisionName (int n, bool triplet)
 {
     if (n <= 0)
         return "Bar";
-    if (uiTriplet)
-        return n == 1 ? juce::String ("1/4") : "1/" + juce::String (4 * (n / 3)) + "T";
+    if (triplet)
+        return n < 3 ? juce::String ("1/4") : "1/" + juce::String (8 * (n / 3)) + "T";
     return "1/" + juce::String (4 * n);
+}
+
+juce::String dottedGridDivisionName (int fixedIndex)
+{
+    return "1/" + juce::String (4 << std::clamp (fixedIndex - 1, 0, 20)) + "D";
+}
+
+juce::String PianoRollEditor::gridDivisionLabel (int n) const
+{
+    return gridDivisionName (n, uiTriplet);
 }
 
 juce::String PianoRollEditor::getGridDivisionLabel() const
 {
     if (uiGridDotted && uiGridFixed >= 1)
-        return "1/" + juce::String (4 << std::min (uiGridFixed - 1, 20)) + "D";
+        return dottedGridDivisionName (uiGridFixed);
     const auto label = gridDivisionLabel (gridDivisionsPerBeat());
     return uiGridFixed >= 0 ? label : "Auto " + label;
 }

@@ -47,6 +47,13 @@ struct GridSubdivisionLevel
 std::vector<GridSubdivisionLevel> gridSubdivisionLevels (bool triplet, int divisionsPerBeat, float ppb, float opacity,
                                                          bool fixed);
 
+// The one name of each grid division, for the snap menu, the grid pill and the hints. A
+// triplet division names the straight value it puts three in the time of two of: three lines a
+// beat are eighth-note triplets, "1/8T". One line a beat is "1/4" either way.
+juce::String gridDivisionName (int divisionsPerBeat, bool triplet);
+// A dotted division by its fixed index (1 "1/4D" .. 4 "1/32D").
+juce::String dottedGridDivisionName (int fixedIndex);
+
 // The EDO step label: degree, backslash, divisions, two spaces and the pitch name.
 juce::String edoStepLabel (int degree, int divisions, const juce::String& pitchName);
 

@@ -332,6 +332,7 @@ void PlaylistView::mouseUp (const juce::MouseEvent&)
             markChanged();
             if (onChanged)
                 onChanged();
+            repaint();  // the clips under it were cut or removed
             break;
         case DragMode::none:
             break;

@@ -341,5 +341,36 @@ TEST_F (EditorTest, StatusAreaFromTheRollPlacesOrHidesTheBar)
     EXPECT_FALSE (e.statusBar.isVisible());
 }
 
+// A bar cut short by the mode pills is placed once: later ticks at rest neither move nor show
+// and hide it (each would repaint the roll's notes under it).
+TEST_F (EditorTest, TheBarCutShortByThePillsStaysPutAtRest)
+{
+    makeProcessor (juce::AudioProcessor::wrapperType_VST3);
+    AppSettings::getInstance().showStatusHints = true;
+    auto& e = openEditor();
+    e.setStatusArea ({ 40, 300, 500, 30 });
+    // a pill over the bar's right half
+    const auto pillsBefore = e.roll.pills.rects;
+    e.roll.pills.rects[0] = juce::Rectangle<float> (400.0f, 300.0f, 60.0f, 30.0f);
+    e.updateStatusBar();
+    ASSERT_TRUE (e.statusBar.isVisible());
+    const auto placed = e.statusBar.getBounds();
+    EXPECT_LT (placed.getRight(), e.roll.getX() + 400) << "the bar yields to the pill";
+
+    struct Moves : juce::ComponentListener
+    {
+        void componentMovedOrResized (juce::Component&, bool, bool) override { ++count; }
+        void componentVisibilityChanged (juce::Component&) override { ++count; }
+        int count = 0;
+    } moves;
+    e.statusBar.addComponentListener (&moves);
+    for (int i = 0; i < 3; ++i)
+        e.updateStatusBar();
+    e.statusBar.removeComponentListener (&moves);
+    EXPECT_EQ (moves.count, 0);
+    EXPECT_EQ (e.statusBar.getBounds(), placed);
+    e.roll.pills.rects = pillsBefore;
+}
+
 } // namespace
 } // namespace tq

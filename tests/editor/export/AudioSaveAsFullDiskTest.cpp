@@ -1,8 +1,10 @@
-// The rendered card's SAVE AS onto a full disk: nothing is written, the card stays, and the
+// The rendered card's SAVE AS: a saved file closes the card, so the next click on the header
+// reaches what it hits; onto a full disk nothing is written, the card stays, and the
 // "Could not save the audio" tip is drawn above the card and its dimming; a message raised
 // while one of the roll's own modals is open is drawn above that modal too.
 
 #include "editor/core/EditorFixture.h"
+#include "editor/core/EditorMenuCapture.h"
 #include "editor/dialogs/DialogTestSupport.h"
 
 #include "editor/dialogs/HouseModal.h"
@@ -168,6 +170,54 @@ TEST_F (AudioSaveAsFullDisk, TheFailureTipIsDrawnAboveTheRenderedCard)
     editor->closeExportResult();
     EXPECT_GT (bannerPixels (*editor), 150);
     EXPECT_GT (bannerPixels (editor->roll), 150);
+}
+
+// A press routed as the window routes it: to the component under the point.
+void pressInWindow (juce::Component& window, juce::Point<int> at)
+{
+    auto* target = window.getComponentAt (at);
+    ASSERT_NE (target, nullptr);
+    const auto local = target->getLocalPoint (&window, at).toFloat();
+    target->mouseDown (test::mouseAt (*target, local, juce::ModifierKeys::leftButtonModifier));
+    target->mouseUp (test::mouseAt (*target, local));
+}
+
+TEST_F (AudioSaveAsFullDisk, ASavedFileClosesTheCardAndTheNextClickOnFileOpensItsMenu)
+{
+    test::EditorMenuCapture menus;
+    menus.attach (*editor);
+    editor->setVisible (true);
+    state().renderPeak = 0.5f;
+    state().renderMidiEventCount = 12;
+    const auto rendered = getAudioExportFolder().getChildFile ("Tonquill_render_saveas.wav");
+    ASSERT_TRUE (rendered.replaceWithText ("RIFF----WAVE"));
+    editor->finishAudioExport (true, rendered, 4.0, "24-bit 48kHz WAV", true, false, 0.0, 120.0, "Synth 10:00");
+    ASSERT_NE (resultPanel(), nullptr);
+
+    // Cancelled: the card stays for a drag or another try.
+    auto* panel = resultPanel();
+    const auto at = panel->getSaveAsArea().getCentre();
+    pressInWindow (*editor, editor->getLocalPoint (panel, at));
+    ASSERT_EQ (choosers.size(), 1u);
+    choosers.back() (juce::File());
+    pumpUntil ([] { return false; }, 50);
+    ASSERT_EQ (resultPanel(), panel);
+
+    // Saved: the file is there and the card goes.
+    pressInWindow (*editor, editor->getLocalPoint (panel, at));
+    ASSERT_EQ (choosers.size(), 2u);
+    test::TempFolder dir { "tq-save-audio-" };
+    const auto target = dir.child ("mix.wav");
+    choosers.back() (target);
+    EXPECT_EQ (target.loadFileAsString(), "RIFF----WAVE");
+    EXPECT_EQ (editor->roll.canvas.bannerTitle, "Saved mix.wav");
+    ASSERT_TRUE (pumpUntil ([this] { return editor->headerState.exportResultPanel == nullptr; }, 5000))
+        << "the card stays open after Save As";
+
+    // The next click on FILE opens the File menu.
+    pressInWindow (*editor, editor->getLocalPoint (&editor->fileButton, editor->fileButton.getLocalBounds().getCentre()));
+    ASSERT_EQ (menus.menus.size(), 1u) << "the click only closed the card";
+    EXPECT_EQ (menus.menus.back().target, &editor->fileButton);
 }
 
 TEST_F (AudioSaveAsFullDisk, AMessageShowsAboveTheRollsOwnModals)

@@ -1,6 +1,8 @@
 // Presses on the toolbar band, its snapping menu, the side buttons and the tool strip.
 
 #include "pianoroll/input/press/RollBandPressFixture.h"
+#include "pianoroll/core/RollMouseEvents.h"
+#include "pianoroll/core/RollPaintAt.h"
 #include "pianoroll/core/RollProcessorFixture.h"
 
 namespace tq::test
@@ -105,6 +107,48 @@ TEST_F (RollBandPressTest, SnappingMenuFlipsOneSnapAndIgnoresDismissal)
     auto late = answerMenu;
     roll.reset();
     late (1);
+}
+
+// The grid settings button's "Grid Division" submenu, chosen with a press on the drawn button:
+// the item it then ticks and the grid pill say the same name, and a triplet name counts the
+// lines the grid draws (three a beat are eighth-note triplets).
+TEST_F (RollBandPressTest, TheGridMenuAndTheGridPillNameOneDivision)
+{
+    const auto gridDivisionMenu = [this]
+    {
+        paintWholeRoll (*roll);  // places the toolbar's buttons
+        const auto at = roll->transportRects.gridSettings.getCentre();
+        roll->mouseDown (rollMouseEvent (*roll, at.x, at.y));
+        roll->mouseUp (rollMouseEvent (*roll, at.x, at.y));
+        RollMenuItems items;
+        if (! menus.empty())
+            for (const auto& item : menus.back())
+                if (item.text == "Grid Division")
+                    items = item.subItems;
+        return items;
+    };
+    struct Case { int id; const char* name; int linesPerBeat; };
+    for (const auto& c : { Case { 73, "1/8T", 3 }, Case { 74, "1/16T", 6 }, Case { 75, "1/32T", 12 }, Case { 76, "1/64T", 24 },
+                           Case { 62, "1/4", 1 }, Case { 64, "1/16", 4 }, Case { 61, "Bar", 0 }, Case { 82, "1/8D", -1 } })
+    {
+        SCOPED_TRACE (c.name);
+        menus.clear();
+        ASSERT_NE (findRollMenuItem (gridDivisionMenu(), c.id), nullptr);
+        answerMenu (c.id);
+        if (c.linesPerBeat >= 0)
+        {
+            EXPECT_EQ (roll->gridDivisionsPerBeat(), c.linesPerBeat);
+        }
+
+        const auto items = gridDivisionMenu();
+        juce::StringArray ticked;
+        for (const auto& item : items)
+            if (item.ticked && item.id >= 61)
+                ticked.add (item.text.upToFirstOccurrenceOf ("  ", false, false));
+        EXPECT_EQ (ticked, juce::StringArray (c.name));
+        EXPECT_EQ (roll->getGridDivisionLabel(), juce::String (c.name)) << "the grid pill";
+        answerMenu (0);
+    }
 }
 
 TEST_F (RollBandPressTest, SideButtonsToggleTheirPanelsOnlyWhileTheHelpStripIsClosed)

@@ -131,7 +131,7 @@ TEST_F (RollSnapMenuTest, DivisionLabels)
     struct Case { bool triplet; int divisions; const char* label; };
     const Case cases[] = {
         { false, 0, "Bar" }, { false, 1, "1/4" }, { false, 2, "1/8" }, { false, 4, "1/16" },
-        { true, 0, "Bar" }, { true, 1, "1/4" }, { true, 3, "1/4T" }, { true, 6, "1/8T" }, { true, 12, "1/16T" },
+        { true, 0, "Bar" }, { true, 1, "1/4" }, { true, 3, "1/8T" }, { true, 6, "1/16T" }, { true, 12, "1/32T" },
     };
     for (const auto& c : cases)
     {

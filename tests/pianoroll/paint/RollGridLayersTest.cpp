@@ -87,8 +87,9 @@ TEST (RollGridDivisionLabels, Labels)
     PianoRollEditor roll (seq);
     struct Case { bool triplet; int n; const char* label; };
     for (const auto& c : { Case { false, 0, "Bar" }, Case { false, 1, "1/4" }, Case { false, 2, "1/8" },
-                           Case { false, 16, "1/64" }, Case { true, 1, "1/4" }, Case { true, 3, "1/4T" },
-                           Case { true, 6, "1/8T" }, Case { true, 12, "1/16T" }, Case { true, -1, "Bar" } })
+                           Case { false, 16, "1/64" }, Case { true, 1, "1/4" }, Case { true, 3, "1/8T" },
+                           Case { true, 6, "1/16T" }, Case { true, 12, "1/32T" }, Case { true, 24, "1/64T" },
+                           Case { true, -1, "Bar" } })
     {
         roll.uiTriplet = c.triplet;
         EXPECT_EQ (roll.gridDivisionLabel (c.n), juce::String (c.label)) << c.n << (c.triplet ? "T" : "");
@@ -98,7 +99,7 @@ TEST (RollGridDivisionLabels, Labels)
     roll.setSize (1046, 600);
     for (const auto& c : { Current { 2, false, true, "1/8D" }, Current { 1, false, true, "1/4D" },
                            Current { 4, false, true, "1/32D" }, Current { 3, false, false, "1/16" },
-                           Current { 3, true, false, "1/8T" } /* 6 a beat */, Current { 0, false, false, "Bar" },
+                           Current { 3, true, false, "1/16T" } /* 6 a beat */, Current { 0, false, false, "Bar" },
                            Current { 0, false, true, "Bar" } })
     {
         roll.uiGridFixed = c.fixed;

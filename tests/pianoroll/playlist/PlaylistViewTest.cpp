@@ -402,6 +402,68 @@ TEST_F (PlaylistViewTest, ADroppedClipReplacesWhatLiesUnderItOnItsTrack)
     EXPECT_EQ (early, 1);
 }
 
+// Pixels of the block area that differ between two pictures by more than a little.
+int differingPixels (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+{
+    int n = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+            n += std::abs (p.getRed() - q.getRed()) + std::abs (p.getGreen() - q.getGreen()) + std::abs (p.getBlue() - q.getBlue())
+                         > 24
+                     ? 1
+                     : 0;
+        }
+    return n;
+}
+
+TEST_F (PlaylistViewTest, AClipMovedOntoHalfOfAnotherShowsItsOwnNotesOnceLetGo)
+{
+    // "Bass" rises 48 -> 60, "Lead" falls 72 -> 48; a beat is 24 pixels from x 128.
+    second->sequence->addNote (60, 1.0, 0.5);
+    auto& lead = list.addPattern ("Lead", 2.0);
+    lead.sequence->addNote (72, 0.25, 0.5);
+    lead.sequence->addNote (48, 1.0, 0.5);
+    const int bass = list.placeClip (track(), second->id, 0.0, 2.0).id;
+    list.placeClip (track(), lead.id, 4.0, 2.0);
+
+    // The view as the window shows it: its picture is kept and drawn again only where it was
+    // marked for a repaint.
+    juce::Component window;
+    window.setSize (view.getWidth(), view.getHeight());
+    window.addAndMakeVisible (view);
+    view.setBufferedToImage (true);
+    const auto onScreen = [&window]
+    {
+        juce::Image image (juce::Image::ARGB, window.getWidth(), window.getHeight(), true);
+        juce::Graphics g (image);
+        window.paintEntireComponent (g, false);
+        return image;
+    };
+    onScreen();
+
+    // "Bass" dragged 3 beats right, over the first half of "Lead", the screen drawn meanwhile.
+    press (152.0f, 30.0f);
+    drag (188.0f, 30.0f);
+    onScreen();
+    drag (224.0f, 30.0f);
+    onScreen();
+    release (224.0f, 30.0f);
+    ASSERT_EQ (track().clips.size(), 2u);
+    EXPECT_EQ (track().clips[0].id, bass);
+    EXPECT_DOUBLE_EQ (track().clips[0].start, 3.0);
+    EXPECT_DOUBLE_EQ (track().clips[1].start, 5.0) << "Lead keeps its second half";
+
+    // The moved clip's second beat, where "Lead" was drawn over it during the drag.
+    const auto shown = onScreen();
+    const auto fresh = paint();
+    const juce::Rectangle<int> overlap (128 + 24 * 4 + 2, 26, 22, 29);
+    EXPECT_EQ (differingPixels (shown, fresh, overlap), 0) << "the screen still shows the other pattern's notes";
+    EXPECT_EQ (differingPixels (shown, fresh, view.getLocalBounds()), 0);
+    window.removeChildComponent (&view);
+}
+
 TEST_F (PlaylistViewTest, PanWheelAndMagnifyZoomAroundTheMouse)
 {
     list.placeClip (track(), second->id, 0.0, 200.0);

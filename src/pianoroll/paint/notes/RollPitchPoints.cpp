@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace tq
 {
@@ -60,33 +61,83 @@ juce::Colour PianoRollEditor::getPointMarkerColour (const NoteData& note, double
     return getDefaultNoteColour().interpolatedWith (toward, 0.5f);
 }
 
-const juce::Image& PianoRollEditor::quietMarkerSprite (juce::Colour c, float q, float d, float scale)
+namespace
 {
-    auto& sprites = spriteThreadDrawing != nullptr ? spriteThreadDrawing->quietSprites : pointMarks.quietSprites;
-    // Colour, alpha, size and scale in fields of their own: a stamp of another colour or scale is
-    // never taken for this one.
+// A marker's stamp by its kind (0 quiet, 1 a selected note's, 2 a selected note's anchored one),
+// colour, alpha, diameter and scale, drawn by `draw` (graphics at the scale, the disc centred)
+// when it is not kept yet.
+template <typename Draw>
+const juce::Image& markerStamp (std::map<std::int64_t, juce::Image>& sprites, int kind, juce::Colour c, float q, float d,
+                                float scale, Draw&& draw)
+{
+    // Colour, alpha, size, kind and scale in fields of their own: a stamp of another colour,
+    // kind or scale is never taken for this one.
     const auto quantise = [] (float v, std::uint64_t mask) { return static_cast<std::uint64_t> (std::lround (v * 64.0f)) & mask; };
     const auto key = static_cast<std::int64_t> ((static_cast<std::uint64_t> (c.getARGB()) << 32) | (quantise (q, 0x7F) << 25)
-                                                | (quantise (scale, 0x1FF) << 16) | quantise (d, 0xFFFF));
+                                                | (quantise (scale, 0x1FF) << 16) | (static_cast<std::uint64_t> (kind & 3) << 14)
+                                                | quantise (d, 0x3FFF));
     if (const auto it = sprites.find (key); it != sprites.end())
         return it->second;
     if (sprites.size() > 256)
         sprites.clear();
-
-    // Shadow ring 0.8 px right and down, then the coloured ring, both 1.6 px, centred.
     const int side = quietMarkerSide (d, scale);
     juce::Image sprite (juce::Image::ARGB, side, side, true, juce::SoftwareImageType());
     {
         juce::Graphics sg (sprite);
         sg.addTransform (juce::AffineTransform::scale (scale));
         const float centre = 0.5f * static_cast<float> (side) / scale;
-        const juce::Rectangle<float> disc (centre - d * 0.5f, centre - d * 0.5f, d, d);
+        draw (sg, juce::Rectangle<float> (centre - d * 0.5f, centre - d * 0.5f, d, d));
+    }
+    return sprites.emplace (key, std::move (sprite)).first->second;
+}
+} // namespace
+
+const juce::Image& PianoRollEditor::quietMarkerSprite (juce::Colour c, float q, float d, float scale)
+{
+    auto& sprites = spriteThreadDrawing != nullptr ? spriteThreadDrawing->quietSprites : pointMarks.quietSprites;
+    // Shadow ring 0.8 px right and down, then the coloured ring, both 1.6 px, centred.
+    return markerStamp (sprites, 0, c, q, d, scale, [&] (juce::Graphics& sg, juce::Rectangle<float> disc) {
         sg.setColour (juce::Colours::black.withAlpha (0.35f * q));
         sg.drawEllipse (disc.translated (0.8f, 0.8f), 1.6f);
         sg.setColour (c.withMultipliedAlpha (0.55f * q));
         sg.drawEllipse (disc, 1.6f);
-    }
-    return sprites.emplace (key, std::move (sprite)).first->second;
+    });
+}
+
+const juce::Image& PianoRollEditor::selectedMarkerSprite (juce::Colour c, float a, float d, bool anchored, float scale)
+{
+    auto& sprites = spriteThreadDrawing != nullptr ? spriteThreadDrawing->quietSprites : pointMarks.quietSprites;
+    return markerStamp (sprites, anchored ? 2 : 1, c, a, d, scale, [&] (juce::Graphics& sg, juce::Rectangle<float> disc) {
+        const auto dark = darkShade (c);
+        if (anchored)
+        {
+            sg.setColour (dark.withMultipliedAlpha (a));
+            sg.drawEllipse (disc, 1.8f);
+            sg.setColour (c.withMultipliedAlpha (0.15f * a));
+            sg.fillEllipse (disc);
+            return;
+        }
+        // Shadow, disc and outline, a shine on large ones, and a second outline.
+        const float r = 0.5f * d;
+        const auto p = disc.getCentre();
+        sg.setColour (juce::Colours::black.withAlpha (0.35f * a));
+        sg.fillEllipse (disc.translated (1.0f, 1.5f));
+        sg.setColour (c.withMultipliedAlpha (a));
+        sg.fillEllipse (disc);
+        sg.setColour (dark.withMultipliedAlpha (a));
+        sg.drawEllipse (disc, 1.2f);
+        if (d >= 8.0f)
+        {
+            const float hr = 0.55f * r;
+            const auto shine = juce::Rectangle<float> (p.x - 0.22f * r - hr, p.y - 0.22f * r - hr, 2.0f * hr, 2.0f * hr);
+            sg.setColour (juce::Colours::white.withAlpha (0.45f * a));
+            sg.fillEllipse (shine);
+            sg.setColour (c.withMultipliedAlpha (a));
+            sg.fillEllipse (shine.translated (0.275f * r, 0.275f * r));
+        }
+        sg.setColour (dark.withMultipliedAlpha (0.7f * a));
+        sg.drawEllipse (disc, 1.0f);
+    });
 }
 
 void PianoRollEditor::drawPitchPoints (juce::Graphics& g, const NoteData& note, const NoteMarkerMetrics& m, bool soloActive)
@@ -204,7 +255,18 @@ void PianoRollEditor::drawPitchPoints (juce::Graphics& g, const NoteData& note, 
         const auto dark = darkShade (c);
         const juce::Rectangle<float> disc (px - d * 0.5f, py - d * 0.5f, d, d);
 
-        if (pointSelected || noteSelected)
+        if (noteSelected && ! pointSelected && ! hovered)
+        {
+            // A selected note's markers are many after a select-all: stamped as the quiet ones.
+            const auto& sprite = selectedMarkerSprite (c, a, d, anchored, stampScale);
+            const float half = 0.5f * static_cast<float> (sprite.getWidth()) / stampScale;
+            const float sx = std::round ((px - half) * stampScale) / stampScale, sy = std::round ((py - half) * stampScale) / stampScale;
+            g.setOpacity (1.0f);
+            const auto place = juce::AffineTransform::scale (1.0f / stampScale).translated (sx, sy);
+            if (! exactTryBlitImage (g, sprite, place))
+                g.drawImageTransformed (sprite, place);
+        }
+        else if (pointSelected || noteSelected)
         {
             if (! anchored)
             {

@@ -1,0 +1,392 @@
+#!/usr/bin/python3
+"""The Release standalone with a 20,000-note file of 16 channels and pitch bends on every channel:
+the time Ctrl+A's redraw takes, the process's processor time in the 10 s after Quantize's Apply
+and after fit-all (Z) (goal: under 5 % of a core within 1 s of the result showing), and the screen
+during a drag of the whole selection (goal: the notes seen moving at least every 100 ms).
+
+Each run starts the given standalone under its own Xvfb with openbox on a fresh home (the desk of
+scripts/realwin_bench.py), imports the file made here through File > Import MIDI and its chooser,
+and then, with the pointer resting on the roll:
+  1. Ctrl+A: how long the screen goes on changing after the key;
+  2. Shift+Q opens Quantize, Return applies it: the screen's last change after the key (the result
+     showing), the share of a core in each half second of the 10 s after the key, and when it went
+     under 5 % for good;
+  3. a press held on a selected note's curve (a thin line that Ctrl+D and Ctrl+A change) and a drag of 120 pixels
+     over 2.4 s: the longest time between two changes of the screen while the pointer moves, and
+     the screen's last change after the release;
+  4. Z (fit all): as 2.
+Between the steps it waits for the screen to rest (no change for a second).
+The screen (without the pointer) is read by ffmpeg's X grabber at 25 frames a second. With two programs (old and new)
+each run of the one is followed by the same run of the other. Builds nothing.
+
+With --perf DIR the first program's first run is recorded by perf in each measured phase
+(DIR/select.data, apply.data, fit.data, drag.data; call graphs through the unwind tables, which a
+Release build without debug information keeps). With TQ_DENSE_GDB=FILE set, the stacks of the
+framework's repaint calls over 15 s at rest after the drag are written to FILE by gdb (none: the
+window rests).
+
+Usage: dense_sketch_cpu.py [--rounds N] [--keep DIR] [--perf DIR] PROGRAM [PROGRAM2]
+"""
+
+import argparse
+import atexit
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+from pathlib import Path
+
+import mido
+import numpy as np
+
+HERE = Path(__file__).resolve().parent
+sys.path.insert(0, str(HERE.parent / "scripts"))
+sys.path.insert(0, str(HERE))
+import realwin_bench as desk_tools  # noqa: E402
+import quantize_idle_cpu as idle  # noqa: E402
+
+FPS = 25
+QUIET = 5.0  # % of a core
+
+
+def write_bent_midi(path: Path):
+    """1,250 sixteenths of 16 notes, one per channel, each channel's bend moving every 32nd."""
+    midi = mido.MidiFile(ticks_per_beat=480)
+    track = mido.MidiTrack()
+    midi.tracks.append(track)
+    track.append(mido.MetaMessage("set_tempo", tempo=500000, time=0))
+    events = []
+    step = 120  # a sixteenth
+    for ch in range(16):
+        for s in range(1250):
+            t = s * step
+            key = 36 + ((ch + 1) * 3 + s % 12) % 60
+            events.append((t, 2, mido.Message("note_on", channel=ch, note=key, velocity=90)))
+            events.append((t + step * 9 // 10, 0, mido.Message("note_off", channel=ch, note=key, velocity=0)))
+            for k in range(4):
+                v = np.sin((s * 4 + k) * 0.37 + ch + 1)
+                events.append((t + k * step // 4, 1, mido.Message("pitchwheel", channel=ch, pitch=int(v * 4000.0))))
+    events.sort(key=lambda e: (e[0], e[1]))
+    now = 0
+    for at, _, message in events:
+        track.append(message.copy(time=at - now))
+        now = at
+    midi.save(str(path))
+
+
+class Grabber:
+    """The window's area read at FPS frames a second, in grey, while it runs."""
+
+    def __init__(self, desk, area, out: Path):
+        self.x, self.y, self.w, self.h = area
+        self.w -= self.w % 2
+        self.h -= self.h % 2
+        self.out = out
+        self.p = subprocess.Popen(["ffmpeg", "-loglevel", "error", "-y", "-f", "x11grab", "-draw_mouse", "0", "-framerate", str(FPS),
+                                   "-video_size", "%dx%d" % (self.w, self.h), "-i", "%s+%d,%d" % (desk.display, self.x, self.y),
+                                   "-f", "rawvideo", "-pix_fmt", "gray", str(out)], env=desk.env,
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        frame = self.w * self.h
+        desk_tools.wait_until(lambda: out.exists() and out.stat().st_size >= frame, 20, "the first grabbed frame")
+        self.t0 = time.monotonic() - 1.0 / FPS
+
+    def stop(self):
+        self.p.send_signal(signal.SIGINT)
+        try:
+            self.p.wait(20)
+        except subprocess.TimeoutExpired:
+            self.p.kill()
+        data = np.fromfile(str(self.out), dtype=np.uint8)
+        n = data.size // (self.w * self.h)
+        self.frames = data[:n * self.w * self.h].reshape(n, self.h, self.w)
+        self.out.unlink()
+        return self
+
+    def changes(self, since: float, threshold: int = 30):
+        """The times (s after `since`) of the frames that differ from the one before them."""
+        out = []
+        for i in range(1, len(self.frames)):
+            d = np.abs(self.frames[i].astype(np.int16) - self.frames[i - 1].astype(np.int16))
+            if int((d > 24).sum()) > threshold:
+                out.append(self.t0 + i / FPS - since)
+        return out
+
+
+def cpu_trace(pid: int, seconds: float, step: float = 0.5):
+    """The process's % of a core in each `step` over `seconds`."""
+    out = []
+    last, t_last = idle.cpu_seconds(pid), time.monotonic()
+    end = t_last + seconds
+    while t_last < end:
+        time.sleep(step)
+        now, t = idle.cpu_seconds(pid), time.monotonic()
+        out.append(100.0 * (now - last) / (t - t_last))
+        last, t_last = now, t
+    return out
+
+
+def quiet_after(trace, step: float = 0.5):
+    """Seconds after the start from which every sample is under QUIET (None: never)."""
+    for i in range(len(trace)):
+        if all(v < QUIET for v in trace[i:]):
+            return i * step
+    return None
+
+
+class Recorder:
+    """perf recording the process into a file while it runs (nothing without a file)."""
+
+    def __init__(self, pid: int, out):
+        self.p = None
+        if out is not None:
+            self.p = subprocess.Popen(["perf", "record", "-q", "-F", "149", "--call-graph", "dwarf,8192", "-o", str(out), "-p", str(pid)],
+                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            time.sleep(0.5)
+
+    def stop(self):
+        if self.p is not None:
+            self.p.send_signal(signal.SIGINT)
+            self.p.wait(60)
+
+
+def run_once(program: str, midi: Path, keep, perf=None):
+    root = Path(tempfile.mkdtemp(prefix="tq-dense-cpu-"))
+    home, runtime, tmp = desk_tools.user_folders(root)
+    idle.write_home(home)
+    desk = desk_tools.Desk(root)
+    result = {}
+    try:
+        app = desk_tools.start_program(desk, program, root, home, runtime, tmp)
+
+        def geometry(window):
+            info = subprocess.run(["xwininfo", "-id", window], env=desk.env, capture_output=True, text=True).stdout
+            g = {}
+            for line in info.splitlines():
+                if ":" in line:
+                    k, v = line.split(":", 1)
+                    g[k.strip()] = v.strip()
+            return (int(g["Absolute upper-left X"]), int(g["Absolute upper-left Y"]), int(g["Width"]),
+                    int(g["Height"]))
+
+        def windows():
+            ids = desk.xdotool("search", "--onlyvisible", "--pid", str(app.pid)) or ""
+            if app.poll() is not None:
+                raise RuntimeError("the program ended (%s)" % (root / "program.out"))
+            return ids.split()
+
+        def main_window():
+            ids = desk.xdotool("search", "--onlyvisible", "--pid", str(app.pid), "--name", "Tonquill")
+            if app.poll() is not None:
+                raise RuntimeError("the program ended (%s)" % (root / "program.out"))
+            return ids.split()[0] if ids else None
+
+        def other_window(main, min_w, min_h):
+            for w in windows():
+                if w != main:
+                    _, _, ww, hh = geometry(w)
+                    if ww >= min_w and hh >= min_h:
+                        return w
+            return None
+
+        main = desk_tools.wait_until(main_window, 120, "the main window")
+        time.sleep(3.0)
+        x, y, w, h = geometry(main)
+        desk.xdotool("windowactivate", "--sync", main)
+        pw, ph = min(w - 32, 720), min(h - 32, 520)
+        px, py = x + (w - pw) // 2, y + (h - ph) // 2
+        desk.xdotool("mousemove", str(px + 30 + (pw - 76) // 4), str(py + 110 + (ph - 130) // 2), "click", "1")
+        time.sleep(2.0)
+
+        gear = (x + w - 56, y + 24)
+        menu = None
+        for _ in range(3):
+            desk.xdotool("mousemove", str(gear[0] - idle.FILE_MENU_FROM_GEAR), str(gear[1]), "click", "1")
+            try:
+                menu = desk_tools.wait_until(lambda: other_window(main, 1, 100), 5, "the File menu")
+                break
+            except RuntimeError:
+                pass
+        if menu is None:
+            raise RuntimeError("no File menu")
+        time.sleep(0.3)
+        mx, my, _, _ = geometry(menu)
+        desk.xdotool("mousemove", str(mx + 60), str(my + idle.IMPORT_MIDI_ITEM_Y), "click", "1")
+        chooser = desk_tools.wait_until(lambda: other_window(main, 200, 200), 30, "the import chooser")
+        time.sleep(0.5)
+        cx, cy, cw, ch = geometry(chooser)
+        desk.xdotool("mousemove", str(cx + cw // 2), str(cy + ch - 61), "click", "1")
+        desk.xdotool("type", "--delay", "5", str(midi))
+        for _ in range(3):
+            if other_window(main, 200, 200) is None:
+                break
+            desk.xdotool("key", "Return")
+            time.sleep(1.0)
+        desk_tools.wait_until(lambda: other_window(main, 200, 200) is None, 30, "the chooser to close")
+        time.sleep(6.0)  # the import and its first paints
+
+        # The roll: below the header, left of the right strip, above the lanes.
+        roll = (x + 60, y + 120, w - 200, h - 320)
+        desk.xdotool("mousemove", str(x + w // 2), str(y + h // 2))
+        time.sleep(0.5)
+
+        def settle(longest=20.0):
+            """Until the screen has not changed for a second."""
+            end = time.monotonic() + longest
+            while time.monotonic() < end:
+                g = Grabber(desk, roll, root / "still.raw")
+                time.sleep(1.0)
+                if not g.stop().changes(0.0):
+                    return
+
+        def keyed(key, seconds, phase):
+            grab = Grabber(desk, roll, root / "grab.raw")
+            recorder = Recorder(app.pid, perf / (phase + ".data") if perf else None)
+            t = time.monotonic()
+            desk.xdotool("key", key)
+            trace = cpu_trace(app.pid, seconds)
+            recorder.stop()
+            changes = grab.stop().changes(t)
+            return changes, trace
+
+        changes, _ = keyed("ctrl+a", 6.0, "select")
+        result["select_all_s"] = changes[-1] if changes else None
+
+        settle()
+        desk.xdotool("key", "shift+q")
+        time.sleep(3.0)
+        changes, trace = keyed("Return", 10.0, "apply")
+        result["apply_shown_s"] = changes[-1] if changes else None
+        result["apply_cpu"] = trace
+        result["apply_quiet_s"] = quiet_after(trace)
+        if keep is not None:
+            desk.picture(keep / ("%s-applied.png" % Path(program).parent.parent.name))
+        settle()
+
+        # A pixel of a selected note: one that Ctrl+D and Ctrl+A change.
+        def frame():
+            g = Grabber(desk, roll, root / "one.raw")
+            time.sleep(0.2)
+            return g.stop().frames[-1].astype(np.int16)
+        selected = frame()
+        desk.xdotool("key", "ctrl+d")
+        settle()
+        plain = frame()
+        desk.xdotool("key", "ctrl+a")
+        settle()
+        # A thin line of a note's curve, not a point's disc: a changed pixel with a changed pixel
+        # above and below it and few changed pixels around it.
+        diff = np.abs(selected - plain) > 24
+        line = diff[1:-1, 1:-1] & diff[:-2, 1:-1] & diff[2:, 1:-1]
+        near = np.zeros(diff.shape, dtype=np.int32)
+        for dy in range(-3, 4):
+            for dx in range(-3, 4):
+                near += np.roll(np.roll(diff, dy, axis=0), dx, axis=1)
+        ys, xs = np.nonzero(line & (near[1:-1, 1:-1] <= 14))
+        if len(xs) == 0:
+            raise RuntimeError("no selected note found on the screen")
+        cy0, cx0 = diff.shape[0] / 2, diff.shape[1] / 3
+        i = int(np.argmin((ys - cy0) ** 2 + (xs - cx0) ** 2))
+        nx, ny = roll[0] + 1 + int(xs[i]), roll[1] + 1 + int(ys[i])
+
+        grab = Grabber(desk, roll, root / "grab.raw")
+        recorder = Recorder(app.pid, perf / "drag.data" if perf else None)
+        desk.xdotool("mousemove", str(nx), str(ny))
+        time.sleep(0.5)
+        desk.xdotool("mousedown", "1")
+        time.sleep(0.8)  # a press held on a note's curve moves the note
+        t_move = time.monotonic()
+        for k in range(60):
+            desk.xdotool("mousemove", str(nx + 2 * (k + 1)), str(ny))
+            delay = t_move + (k + 1) * 0.04 - time.monotonic()
+            if delay > 0:
+                time.sleep(delay)
+        t_up = time.monotonic()
+        desk.xdotool("mouseup", "1")
+        time.sleep(3.0)
+        recorder.stop()
+        changes = grab.stop().changes(t_move)
+        during = [0.0] + [c for c in changes if 0.0 <= c <= t_up - t_move] + [t_up - t_move]
+        result["drag_worst_gap_ms"] = 1000.0 * max(b - a for a, b in zip(during, during[1:]))
+        result["drag_changes"] = len(during) - 2
+        after = [c - (t_up - t_move) for c in changes if c > t_up - t_move]
+        result["drag_lands_s"] = after[-1] if after else 0.0
+        result["drag_at"] = (nx - x, ny - y)
+        if keep is not None:
+            desk.picture(keep / ("%s-after-drag.png" % Path(program).parent.parent.name))
+        settle()
+        changes, trace = keyed("z", 10.0, "fit")
+        result["fit_shown_s"] = changes[-1] if changes else None
+        result["fit_cpu"] = trace
+        result["fit_quiet_s"] = quiet_after(trace)
+        if keep is not None:
+            desk.picture(keep / ("%s-dragged.png" % Path(program).parent.parent.name))
+            shutil.copy(root / "program.out", keep / ("%s-program.out" % Path(program).parent.parent.name))
+        if os.environ.get("TQ_DENSE_GDB"):
+            # who asks for the repaints at rest (last: the breakpoints stay in the program)
+            script = root / "gdb.cmd"
+            script.write_text("set pagination off\nset confirm off\n" + "".join(
+                "break %s\n" % fn for fn in ("juce::Component::repaint()", "juce::Component::repaint(juce::Rectangle<int>)",
+                                             "juce::Component::repaint(int, int, int, int)"))
+                + "commands 1-3\nsilent\nbt 12\ncontinue\nend\ncontinue\n")
+            g = subprocess.Popen(["gdb", "-q", "-p", str(app.pid), "-x", str(script)], stdout=open(os.environ["TQ_DENSE_GDB"], "w"),
+                                 stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
+            time.sleep(15.0)
+            os.kill(app.pid, signal.SIGSTOP)
+            g.kill()
+            g.wait()
+            os.kill(app.pid, signal.SIGCONT)
+        return result
+    except BaseException:
+        if keep is not None:
+            desk.picture(keep / "failed.png")
+        raise
+    finally:
+        desk.close()
+        shutil.rmtree(root, ignore_errors=True)
+
+
+def fmt(v, unit="s"):
+    return "-" if v is None else ("%.2f %s" % (v, unit))
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--rounds", type=int, default=1)
+    parser.add_argument("--keep", type=Path, help="folder for screens and program output")
+    parser.add_argument("--perf", type=Path, help="folder for perf records of the first program's first run")
+    parser.add_argument("programs", nargs="+")
+    args = parser.parse_args()
+    atexit.register(desk_tools.stop_all)
+    signal.signal(signal.SIGTERM, desk_tools.on_signal)
+    signal.signal(signal.SIGINT, desk_tools.on_signal)
+    if args.keep is not None:
+        args.keep.mkdir(parents=True, exist_ok=True)
+    work = Path(tempfile.mkdtemp(prefix="tq-dense-midi-"))
+    try:
+        midi = work / "bent20k.mid"
+        write_bent_midi(midi)
+        names = ["old", "new"] if len(args.programs) == 2 else ["program"]
+        for r in range(args.rounds):
+            for name, program in zip(names, args.programs):
+                load = desk_tools.load()
+                perf = args.perf if args.perf is not None and r == 0 and program == args.programs[0] else None
+                if perf is not None:
+                    perf.mkdir(parents=True, exist_ok=True)
+                res = run_once(program, midi, args.keep, perf)
+                print("round %d %s (%s), load %s -> %s" % (r + 1, name, program, load, desk_tools.load()))
+                print("  Ctrl+A redrawn after %s" % fmt(res["select_all_s"]))
+                for what in ("apply", "fit"):
+                    print("  %-5s shown after %s, under %.0f %% of a core from %s; %% a half second: %s"
+                          % (what, fmt(res[what + "_shown_s"]), QUIET, fmt(res[what + "_quiet_s"]),
+                             " ".join("%.0f" % v for v in res[what + "_cpu"])))
+                print("  drag  longest still screen while moving %.0f ms (%d changes), lands %s after the release"
+                      % (res["drag_worst_gap_ms"], res["drag_changes"], fmt(res["drag_lands_s"])), "at", res["drag_at"], flush=True)
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
