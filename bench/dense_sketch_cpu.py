@@ -161,71 +161,8 @@ def run_once(program: str, midi: Path, keep, perf=None):
     try:
         app = desk_tools.start_program(desk, program, root, home, runtime, tmp)
 
-        def geometry(window):
-            info = subprocess.run(["xwininfo", "-id", window], env=desk.env, capture_output=True, text=True).stdout
-            g = {}
-            for line in info.splitlines():
-                if ":" in line:
-                    k, v = line.split(":", 1)
-                    g[k.strip()] = v.strip()
-            return (int(g["Absolute upper-left X"]), int(g["Absolute upper-left Y"]), int(g["Width"]),
-                    int(g["Height"]))
-
-        def windows():
-            ids = desk.xdotool("search", "--onlyvisible", "--pid", str(app.pid)) or ""
-            if app.poll() is not None:
-                raise RuntimeError("the program ended (%s)" % (root / "program.out"))
-            return ids.split()
-
-        def main_window():
-            ids = desk.xdotool("search", "--onlyvisible", "--pid", str(app.pid), "--name", "Tonquill")
-            if app.poll() is not None:
-                raise RuntimeError("the program ended (%s)" % (root / "program.out"))
-            return ids.split()[0] if ids else None
-
-        def other_window(main, min_w, min_h):
-            for w in windows():
-                if w != main:
-                    _, _, ww, hh = geometry(w)
-                    if ww >= min_w and hh >= min_h:
-                        return w
-            return None
-
-        main = desk_tools.wait_until(main_window, 120, "the main window")
-        time.sleep(3.0)
-        x, y, w, h = geometry(main)
-        desk.xdotool("windowactivate", "--sync", main)
-        pw, ph = min(w - 32, 720), min(h - 32, 520)
-        px, py = x + (w - pw) // 2, y + (h - ph) // 2
-        desk.xdotool("mousemove", str(px + 30 + (pw - 76) // 4), str(py + 110 + (ph - 130) // 2), "click", "1")
-        time.sleep(2.0)
-
-        gear = (x + w - 56, y + 24)
-        menu = None
-        for _ in range(3):
-            desk.xdotool("mousemove", str(gear[0] - idle.FILE_MENU_FROM_GEAR), str(gear[1]), "click", "1")
-            try:
-                menu = desk_tools.wait_until(lambda: other_window(main, 1, 100), 5, "the File menu")
-                break
-            except RuntimeError:
-                pass
-        if menu is None:
-            raise RuntimeError("no File menu")
-        time.sleep(0.3)
-        mx, my, _, _ = geometry(menu)
-        desk.xdotool("mousemove", str(mx + 60), str(my + idle.IMPORT_MIDI_ITEM_Y), "click", "1")
-        chooser = desk_tools.wait_until(lambda: other_window(main, 200, 200), 30, "the import chooser")
-        time.sleep(0.5)
-        cx, cy, cw, ch = geometry(chooser)
-        desk.xdotool("mousemove", str(cx + cw // 2), str(cy + ch - 61), "click", "1")
-        desk.xdotool("type", "--delay", "5", str(midi))
-        for _ in range(3):
-            if other_window(main, 200, 200) is None:
-                break
-            desk.xdotool("key", "Return")
-            time.sleep(1.0)
-        desk_tools.wait_until(lambda: other_window(main, 200, 200) is None, 30, "the chooser to close")
-        time.sleep(6.0)  # the import and its first paints
+        windows = idle.ProgramWindows(desk, app, root)
+        _, (x, y, w, h) = idle.open_and_import(desk, windows, midi, settle=6.0)
 
         # The roll: below the header, left of the right strip, above the lanes.
         roll = (x + 60, y + 120, w - 200, h - 320)

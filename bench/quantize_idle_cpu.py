@@ -93,6 +93,90 @@ def busy_threads(pid: int, seconds: float):
     return 100.0 * (total1 - total0) / wall, threads
 
 
+
+class ProgramWindows:
+    """A started program's visible windows, placed as xwininfo gives them (xdotool counts the
+    frame's offset twice under openbox)."""
+
+    def __init__(self, desk, app, root: Path):
+        self.desk, self.app, self.root = desk, app, root
+
+    def _search(self, *args):
+        ids = self.desk.xdotool("search", "--onlyvisible", "--pid", str(self.app.pid), *args) or ""
+        if self.app.poll() is not None:
+            raise RuntimeError("the program ended (%s)" % (self.root / "program.out"))
+        return ids.split()
+
+    def all(self):
+        return self._search()
+
+    def main(self):
+        ids = self._search("--name", "Tonquill")
+        return ids[0] if ids else None
+
+    def geometry(self, window):
+        info = subprocess.run(["xwininfo", "-id", window], env=self.desk.env, capture_output=True, text=True).stdout
+        g = {}
+        for line in info.splitlines():
+            if ":" in line:
+                k, v = line.split(":", 1)
+                g[k.strip()] = v.strip()
+        return (int(g["Absolute upper-left X"]), int(g["Absolute upper-left Y"]), int(g["Width"]),
+                int(g["Height"]))
+
+    def other(self, main, min_w, min_h):
+        for w in self.all():
+            if w != main:
+                _, _, ww, hh = self.geometry(w)
+                if ww >= min_w and hh >= min_h:
+                    return w
+        return None
+
+
+def open_and_import(desk, windows: ProgramWindows, midi: Path, before_import=None, settle: float = 4.0):
+    """Waits for the main window, answers a new user's output mode question (its MPE card), calls
+    before_import, then imports `midi` through File > Import MIDI, the path typed into the
+    chooser. Returns the main window and its place."""
+    main = desk_tools.wait_until(windows.main, 120, "the main window")
+    time.sleep(3.0)
+    x, y, w, h = windows.geometry(main)
+    desk.xdotool("windowactivate", "--sync", main)
+    pw, ph = min(w - 32, 720), min(h - 32, 520)
+    px, py = x + (w - pw) // 2, y + (h - ph) // 2
+    desk.xdotool("mousemove", str(px + 30 + (pw - 76) // 4), str(py + 110 + (ph - 130) // 2), "click", "1")
+    time.sleep(2.0)
+    if before_import is not None:
+        before_import()
+
+    gear = (x + w - 56, y + 24)
+    menu = None
+    for _ in range(3):
+        desk.xdotool("mousemove", str(gear[0] - FILE_MENU_FROM_GEAR), str(gear[1]), "click", "1")
+        try:
+            menu = desk_tools.wait_until(lambda: windows.other(main, 1, 100), 5, "the File menu")
+            break
+        except RuntimeError:
+            pass
+    if menu is None:
+        raise RuntimeError("no File menu")
+    time.sleep(0.3)
+    mx, my, _, _ = windows.geometry(menu)
+    desk.xdotool("mousemove", str(mx + 60), str(my + IMPORT_MIDI_ITEM_Y), "click", "1")
+    chooser = desk_tools.wait_until(lambda: windows.other(main, 200, 200), 30, "the import chooser")
+    time.sleep(0.5)
+    cx, cy, cw, ch = windows.geometry(chooser)
+    desk.xdotool("mousemove", str(cx + cw // 2), str(cy + ch - 61), "click", "1")
+    desk.xdotool("type", "--delay", "5", str(midi))
+    for _ in range(3):
+        if windows.other(main, 200, 200) is None:
+            break
+        desk.xdotool("key", "Return")
+        time.sleep(1.0)
+    desk_tools.wait_until(lambda: windows.other(main, 200, 200) is None, 30, "the chooser to close")
+    time.sleep(settle)  # the import and its first paints
+    return main, (x, y, w, h)
+
+
 def run_once(program: str, midi: Path, seconds: float, keep: Path, perf: str = ""):
     root = Path(tempfile.mkdtemp(prefix="tq-quantize-idle-"))
     home, runtime, tmp = desk_tools.user_folders(root)
@@ -101,75 +185,14 @@ def run_once(program: str, midi: Path, seconds: float, keep: Path, perf: str = "
     try:
         app = desk_tools.start_program(desk, program, root, home, runtime, tmp)
 
-        def windows():
-            ids = desk.xdotool("search", "--onlyvisible", "--pid", str(app.pid)) or ""
-            if app.poll() is not None:
-                raise RuntimeError("the program ended (%s)" % (root / "program.out"))
-            return ids.split()
+        windows = ProgramWindows(desk, app, root)
+        empty = None
 
-        def geometry(window):
-            # xwininfo's absolute place: xdotool's counts the frame's offset twice under openbox
-            info = subprocess.run(["xwininfo", "-id", window], env=desk.env, capture_output=True, text=True).stdout
-            g = {}
-            for line in info.splitlines():
-                if ":" in line:
-                    k, v = line.split(":", 1)
-                    g[k.strip()] = v.strip()
-            return (int(g["Absolute upper-left X"]), int(g["Absolute upper-left Y"]), int(g["Width"]),
-                    int(g["Height"]))
+        def measure_empty():
+            nonlocal empty
+            empty, _ = busy_threads(app.pid, seconds)
 
-        def main_window():
-            ids = desk.xdotool("search", "--onlyvisible", "--pid", str(app.pid), "--name", "Tonquill")
-            if app.poll() is not None:
-                raise RuntimeError("the program ended (%s)" % (root / "program.out"))
-            return ids.split()[0] if ids else None
-
-        def other_window(main, min_w, min_h):
-            for w in windows():
-                if w != main:
-                    x, y, ww, hh = geometry(w)
-                    if ww >= min_w and hh >= min_h:
-                        return w
-            return None
-
-        main = desk_tools.wait_until(main_window, 120, "the main window")
-        time.sleep(3.0)
-        x, y, w, h = geometry(main)
-        desk.xdotool("windowactivate", "--sync", main)
-        # a new user's output mode question: its MPE card
-        pw, ph = min(w - 32, 720), min(h - 32, 520)
-        px, py = x + (w - pw) // 2, y + (h - ph) // 2
-        desk.xdotool("mousemove", str(px + 30 + (pw - 76) // 4), str(py + 110 + (ph - 130) // 2), "click", "1")
-        time.sleep(2.0)
-        empty, _ = busy_threads(app.pid, seconds)
-
-        # File > Import MIDI, the path typed into the chooser
-        gear = (x + w - 56, y + 24)
-        menu = None
-        for _ in range(3):
-            desk.xdotool("mousemove", str(gear[0] - FILE_MENU_FROM_GEAR), str(gear[1]), "click", "1")
-            try:
-                menu = desk_tools.wait_until(lambda: other_window(main, 1, 100), 5, "the File menu")
-                break
-            except RuntimeError:
-                pass
-        if menu is None:
-            raise RuntimeError("no File menu")
-        time.sleep(0.3)
-        mx, my, _, _ = geometry(menu)
-        desk.xdotool("mousemove", str(mx + 60), str(my + IMPORT_MIDI_ITEM_Y), "click", "1")
-        chooser = desk_tools.wait_until(lambda: other_window(main, 200, 200), 30, "the import chooser")
-        time.sleep(0.5)
-        cx, cy, cw, ch = geometry(chooser)
-        desk.xdotool("mousemove", str(cx + cw // 2), str(cy + ch - 61), "click", "1")
-        desk.xdotool("type", "--delay", "5", str(midi))
-        for _ in range(3):
-            if other_window(main, 200, 200) is None:
-                break
-            desk.xdotool("key", "Return")
-            time.sleep(1.0)
-        desk_tools.wait_until(lambda: other_window(main, 200, 200) is None, 30, "the chooser to close")
-        time.sleep(4.0)  # the import and its first paints
+        main, (x, y, w, h) = open_and_import(desk, windows, midi, measure_empty)
 
         # every note selected, the pointer resting on the roll
         desk.xdotool("mousemove", str(x + w // 2), str(y + h // 2))
@@ -198,7 +221,7 @@ def run_once(program: str, midi: Path, seconds: float, keep: Path, perf: str = "
     except BaseException:
         if keep is not None:
             desk.picture(keep / "failed.png")
-            print([(w, geometry(w)) for w in windows()], file=sys.stderr)
+            print([(w, windows.geometry(w)) for w in windows.all()], file=sys.stderr)
         raise
     finally:
         desk.close()

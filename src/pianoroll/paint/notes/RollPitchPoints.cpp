@@ -90,6 +90,40 @@ const juce::Image& markerStamp (std::map<std::int64_t, juce::Image>& sprites, in
     }
     return sprites.emplace (key, std::move (sprite)).first->second;
 }
+
+// A selected note's or point's marker: shadow, disc and outline, a shine on large ones, and a
+// second outline; an anchored point's a ring over a faint disc.
+void drawSelectedMarker (juce::Graphics& g, juce::Rectangle<float> disc, juce::Colour c, float a, bool anchored)
+{
+    const auto dark = darkShade (c);
+    if (anchored)
+    {
+        g.setColour (dark.withMultipliedAlpha (a));
+        g.drawEllipse (disc, 1.8f);
+        g.setColour (c.withMultipliedAlpha (0.15f * a));
+        g.fillEllipse (disc);
+        return;
+    }
+    const float d = disc.getWidth(), r = 0.5f * d;
+    const auto p = disc.getCentre();
+    g.setColour (juce::Colours::black.withAlpha (0.35f * a));
+    g.fillEllipse (disc.translated (1.0f, 1.5f));
+    g.setColour (c.withMultipliedAlpha (a));
+    g.fillEllipse (disc);
+    g.setColour (dark.withMultipliedAlpha (a));
+    g.drawEllipse (disc, 1.2f);
+    if (d >= 8.0f)
+    {
+        const float hr = 0.55f * r;
+        const auto shine = juce::Rectangle<float> (p.x - 0.22f * r - hr, p.y - 0.22f * r - hr, 2.0f * hr, 2.0f * hr);
+        g.setColour (juce::Colours::white.withAlpha (0.45f * a));
+        g.fillEllipse (shine);
+        g.setColour (c.withMultipliedAlpha (a));
+        g.fillEllipse (shine.translated (0.275f * r, 0.275f * r));
+    }
+    g.setColour (dark.withMultipliedAlpha (0.7f * a));
+    g.drawEllipse (disc, 1.0f);
+}
 } // namespace
 
 const juce::Image& PianoRollEditor::quietMarkerSprite (juce::Colour c, float q, float d, float scale)
@@ -107,37 +141,8 @@ const juce::Image& PianoRollEditor::quietMarkerSprite (juce::Colour c, float q, 
 const juce::Image& PianoRollEditor::selectedMarkerSprite (juce::Colour c, float a, float d, bool anchored, float scale)
 {
     auto& sprites = spriteThreadDrawing != nullptr ? spriteThreadDrawing->quietSprites : pointMarks.quietSprites;
-    return markerStamp (sprites, anchored ? 2 : 1, c, a, d, scale, [&] (juce::Graphics& sg, juce::Rectangle<float> disc) {
-        const auto dark = darkShade (c);
-        if (anchored)
-        {
-            sg.setColour (dark.withMultipliedAlpha (a));
-            sg.drawEllipse (disc, 1.8f);
-            sg.setColour (c.withMultipliedAlpha (0.15f * a));
-            sg.fillEllipse (disc);
-            return;
-        }
-        // Shadow, disc and outline, a shine on large ones, and a second outline.
-        const float r = 0.5f * d;
-        const auto p = disc.getCentre();
-        sg.setColour (juce::Colours::black.withAlpha (0.35f * a));
-        sg.fillEllipse (disc.translated (1.0f, 1.5f));
-        sg.setColour (c.withMultipliedAlpha (a));
-        sg.fillEllipse (disc);
-        sg.setColour (dark.withMultipliedAlpha (a));
-        sg.drawEllipse (disc, 1.2f);
-        if (d >= 8.0f)
-        {
-            const float hr = 0.55f * r;
-            const auto shine = juce::Rectangle<float> (p.x - 0.22f * r - hr, p.y - 0.22f * r - hr, 2.0f * hr, 2.0f * hr);
-            sg.setColour (juce::Colours::white.withAlpha (0.45f * a));
-            sg.fillEllipse (shine);
-            sg.setColour (c.withMultipliedAlpha (a));
-            sg.fillEllipse (shine.translated (0.275f * r, 0.275f * r));
-        }
-        sg.setColour (dark.withMultipliedAlpha (0.7f * a));
-        sg.drawEllipse (disc, 1.0f);
-    });
+    return markerStamp (sprites, anchored ? 2 : 1, c, a, d, scale,
+                        [&] (juce::Graphics& sg, juce::Rectangle<float> disc) { drawSelectedMarker (sg, disc, c, a, anchored); });
 }
 
 void PianoRollEditor::drawPitchPoints (juce::Graphics& g, const NoteData& note, const NoteMarkerMetrics& m, bool soloActive)
@@ -231,7 +236,6 @@ void PianoRollEditor::drawPitchPoints (juce::Graphics& g, const NoteData& note, 
         const bool hovered = pointMarks.hoveredPoint == std::make_pair (note.id, i);
 
         const float s = showPoints ? m.markerScale * dot : 0.0f;
-        const float r = hovered ? s * 0.5f + 0.75f : s * 0.5f;
         const float d = hovered ? s + 1.5f : s;
         if (d <= 0.5f)
             continue;
@@ -252,7 +256,6 @@ void PianoRollEditor::drawPitchPoints (juce::Graphics& g, const NoteData& note, 
         auto c = pointSelected ? juce::Colour (kAmber) : getPointMarkerColour (note, p.t);
         if (hovered && ! pointSelected)
             c = c.interpolatedWith (juce::Colours::white.withAlpha (c.getFloatAlpha()), 0.38f);
-        const auto dark = darkShade (c);
         const juce::Rectangle<float> disc (px - d * 0.5f, py - d * 0.5f, d, d);
 
         if (noteSelected && ! pointSelected && ! hovered)
@@ -268,33 +271,7 @@ void PianoRollEditor::drawPitchPoints (juce::Graphics& g, const NoteData& note, 
         }
         else if (pointSelected || noteSelected)
         {
-            if (! anchored)
-            {
-                g.setColour (juce::Colours::black.withAlpha (0.35f * a));
-                g.fillEllipse (disc.translated (1.0f, 1.5f));
-                g.setColour (c.withMultipliedAlpha (a));
-                g.fillEllipse (disc);
-                g.setColour (dark.withMultipliedAlpha (a));
-                g.drawEllipse (disc, 1.2f);
-                if (d >= 8.0f)
-                {
-                    const float hr = 0.55f * r;
-                    const auto shine = juce::Rectangle<float> (px - 0.22f * r - hr, py - 0.22f * r - hr, 2.0f * hr, 2.0f * hr);
-                    g.setColour (juce::Colours::white.withAlpha (0.45f * a));
-                    g.fillEllipse (shine);
-                    g.setColour (c.withMultipliedAlpha (a));
-                    g.fillEllipse (shine.translated (0.275f * r, 0.275f * r));
-                }
-                g.setColour (dark.withMultipliedAlpha (0.7f * a));
-                g.drawEllipse (disc, 1.0f);
-            }
-            else
-            {
-                g.setColour (dark.withMultipliedAlpha (a));
-                g.drawEllipse (disc, 1.8f);
-                g.setColour (c.withMultipliedAlpha (0.15f * a));
-                g.fillEllipse (disc);
-            }
+            drawSelectedMarker (g, disc, c, a, anchored);
         }
         else
         {
