@@ -30,4 +30,10 @@ void joinMultipleReadings (std::vector<SketchNote>& notes, const ClassicExtractR
 // of that note's attack).
 void dropAttackReadings (std::vector<SketchNote>& notes, const ClassicExtractRequest& q);
 
+// Notes held to where the input sounds over its floor (the loud end of its quietest 200 ms): one
+// that starts on the floor (a long window's smear into the silence before the first attack)
+// starts where the sound comes up over it, joining the note it then meets on its key; one that
+// never comes 6 dB over it along its length (a pitch read in silence or in steady noise) goes.
+void keepNotesToTheSound (std::vector<SketchNote>& notes, const ClassicExtractRequest& q);
+
 } // namespace tq
