@@ -178,14 +178,18 @@ void keepNotesToTheSound (std::vector<SketchNote>& notes, const ClassicExtractRe
     const auto db = blockLevelsDb (q.input, q.inputCount, block);
     const int blocks = static_cast<int> (db.size());
     const int stretch = std::max (static_cast<int> (std::lround (0.2 / seconds)), 1);
-    double floor = 1e9;
+    double floor = 1e9, floorPeak = 1e9;
     std::vector<double> window;
     for (int a = 0; a + stretch <= blocks; a += std::max (stretch / 4, 1))
     {
         window.assign (db.begin() + a, db.begin() + a + stretch);
         const auto top = window.begin() + static_cast<std::ptrdiff_t> (window.size() * 4 / 5);
         std::nth_element (window.begin(), top, window.end());
-        floor = std::min (floor, *top);
+        if (*top < floor)
+        {
+            floor = *top;
+            floorPeak = *std::max_element (window.begin(), window.end());
+        }
     }
     // (a piece with no pause or noise bed has no floor: its quietest stretch is music)
     std::vector<double> sorted (db);
@@ -193,7 +197,14 @@ void keepNotesToTheSound (std::vector<SketchNote>& notes, const ClassicExtractRe
     std::nth_element (sorted.begin(), loud, sorted.end());
     if (! (floor < 1e8) || floor > *loud - 8.0)
         return;
-    const double over = floor + 6.0;
+    // (a note sounds 3 dB over it and starts 6 dB over it, or 1 dB over the stretch's loudest
+    // block when higher: a 16-bit render's floor steps by a bit)
+    const double sounds = std::max (floor + 3.0, floorPeak + 1.0), starts = std::max (floor + 6.0, floorPeak + 1.0);
+    int firstSound = 0, lastSound = blocks - 1;
+    while (firstSound < blocks && db[static_cast<size_t> (firstSound)] <= starts)
+        ++firstSound;
+    while (lastSound >= 0 && db[static_cast<size_t> (lastSound)] <= starts)
+        --lastSound;
     const auto blockAt = [&] (double beat) {
         return std::clamp (static_cast<int> (std::floor ((beat - q.inputStartBeat) / beatsPerSecond / seconds)), 0, blocks);
     };
@@ -202,12 +213,14 @@ void keepNotesToTheSound (std::vector<SketchNote>& notes, const ClassicExtractRe
     {
         auto& n = notes[i];
         const int a = blockAt (n.start), b = std::max (blockAt (n.start + n.length), a + 1);
+        const int end = std::min (b, blocks);
         int up = a;
-        while (up < std::min (b, blocks) && db[static_cast<size_t> (up)] <= over)
+        while (up < end && db[static_cast<size_t> (up)] <= starts)
             ++up;
-        if (up >= std::min (b, blocks))
+        // (before the input's first sound or after its last none sounds)
+        if (end <= firstSound || a > lastSound || std::none_of (db.begin() + a, db.begin() + end, [&] (double v) { return v > sounds; }))
             continue;
-        if (up > a)
+        if (up > a && up < end)
         {
             const double start = q.inputStartBeat + up * seconds * beatsPerSecond;
             startNoteLater (n, start);
