@@ -1370,6 +1370,7 @@ std::vector<SketchNote> ClassicExtractor::extractNotes (const ClassicExtractRequ
     startRestrikesAtTheirSplits (notes, restruckStarts, c.hop, q);
     startRestrikesAtTheirTroughs (notes, q);
     dropReleaseTails (notes, input, q);
+    keepNotesToTheSound (notes, q);
     if (! notes.empty())
     {
         std::vector<double> conf;

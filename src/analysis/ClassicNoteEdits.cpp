@@ -1,5 +1,7 @@
 #include "analysis/ClassicNoteEdits.h"
 
+#include "analysis/RestrikeLevels.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -127,6 +129,114 @@ void dropAttackReadings (std::vector<SketchNote>& notes, const ClassicExtractReq
     for (size_t i = 0; i < notes.size(); ++i)
         if (! gone[i])
             out.push_back (std::move (notes[i]));
+    notes = std::move (out);
+}
+
+// The note begun later at `start` (beats, inside it), its curve from there on.
+void startNoteLater (SketchNote& n, double start)
+{
+    const double cut = start - n.start, length = n.length - cut;
+    if (! (cut > 0.0) || ! (length > 0.0))
+        return;
+    std::vector<SketchPoint> kept;
+    for (const auto& pt : n.points)
+    {
+        auto moved = pt;
+        moved.x = (pt.x * n.length - cut) / length;
+        moved.inDx *= n.length / length;
+        moved.outDx *= n.length / length;
+        if (moved.x < 0.0)
+        {
+            // (the last point before the cut stands at the new start)
+            moved.x = 0.0;
+            moved.hasHandles = false;
+            moved.inDx = moved.inDy = moved.outDx = moved.outDy = 0.0;
+            if (! kept.empty())
+                kept.back() = moved;
+            else
+                kept.push_back (moved);
+            continue;
+        }
+        if (! kept.empty() && kept.back().x == 0.0 && moved.x == 0.0)
+            kept.back() = moved;
+        else
+            kept.push_back (moved);
+    }
+    n.points = std::move (kept);
+    n.start = start;
+    n.length = length;
+}
+
+void keepNotesToTheSound (std::vector<SketchNote>& notes, const ClassicExtractRequest& q)
+{
+    if (q.input == nullptr || q.inputCount <= 0 || ! (q.inputRate > 0.0) || ! (q.tempo > 0.0) || notes.empty())
+        return;
+    int block = 64;
+    while (block * 2 <= 0.0055 * q.inputRate)
+        block *= 2;
+    const double seconds = block / q.inputRate, beatsPerSecond = q.tempo / 60.0;
+    const auto db = blockLevelsDb (q.input, q.inputCount, block);
+    const int blocks = static_cast<int> (db.size());
+    const int stretch = std::max (static_cast<int> (std::lround (0.2 / seconds)), 1);
+    double floor = 1e9, floorPeak = 1e9;
+    std::vector<double> window;
+    for (int a = 0; a + stretch <= blocks; a += std::max (stretch / 4, 1))
+    {
+        window.assign (db.begin() + a, db.begin() + a + stretch);
+        const auto top = window.begin() + static_cast<std::ptrdiff_t> (window.size() * 4 / 5);
+        std::nth_element (window.begin(), top, window.end());
+        if (*top < floor)
+        {
+            floor = *top;
+            floorPeak = *std::max_element (window.begin(), window.end());
+        }
+    }
+    // (a piece with no pause or noise bed has no floor: its quietest stretch is music)
+    std::vector<double> sorted (db);
+    const auto loud = sorted.begin() + static_cast<std::ptrdiff_t> (sorted.size() * 19 / 20);
+    std::nth_element (sorted.begin(), loud, sorted.end());
+    if (! (floor < 1e8) || floor > *loud - 8.0)
+        return;
+    // (a note sounds 3 dB over it and starts 6 dB over it, or 1 dB over the stretch's loudest
+    // block when higher: a 16-bit render's floor steps by a bit)
+    const double sounds = std::max (floor + 3.0, floorPeak + 1.0), starts = std::max (floor + 6.0, floorPeak + 1.0);
+    int firstSound = 0, lastSound = blocks - 1;
+    while (firstSound < blocks && db[static_cast<size_t> (firstSound)] <= starts)
+        ++firstSound;
+    while (lastSound >= 0 && db[static_cast<size_t> (lastSound)] <= starts)
+        --lastSound;
+    const auto blockAt = [&] (double beat) {
+        return std::clamp (static_cast<int> (std::floor ((beat - q.inputStartBeat) / beatsPerSecond / seconds)), 0, blocks);
+    };
+    std::vector<SketchNote> out;
+    for (size_t i = 0; i < notes.size(); ++i)
+    {
+        auto& n = notes[i];
+        const int a = blockAt (n.start), b = std::max (blockAt (n.start + n.length), a + 1);
+        const int end = std::min (b, blocks);
+        int up = a;
+        while (up < end && db[static_cast<size_t> (up)] <= starts)
+            ++up;
+        // (before the input's first sound or after its last none sounds)
+        if (end <= firstSound || a > lastSound || std::none_of (db.begin() + a, db.begin() + end, [&] (double v) { return v > sounds; }))
+            continue;
+        if (up > a && up < end)
+        {
+            const double start = q.inputStartBeat + up * seconds * beatsPerSecond;
+            startNoteLater (n, start);
+            // (the note it now meets on its key is the same sound read again)
+            auto next = std::find_if (notes.begin() + static_cast<std::ptrdiff_t> (i + 1), notes.end(), [&] (const SketchNote& m) {
+                return m.pitch == n.pitch && m.start <= n.start + 0.06 * beatsPerSecond;
+            });
+            if (next != notes.end())
+            {
+                if (next->start > n.start)
+                    startNoteAt (*next, n.start);
+                continue;
+            }
+        }
+        out.push_back (std::move (n));
+    }
     notes = std::move (out);
 }
 

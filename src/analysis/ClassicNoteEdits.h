@@ -30,4 +30,11 @@ void joinMultipleReadings (std::vector<SketchNote>& notes, const ClassicExtractR
 // of that note's attack).
 void dropAttackReadings (std::vector<SketchNote>& notes, const ClassicExtractRequest& q);
 
+// Notes held to where the input sounds over its floor (the loud end of its quietest 200 ms): one
+// that starts within 6 dB of it (a long window's smear into the silence before the first attack)
+// starts where the sound comes up over that, joining the note it then meets on its key; one that
+// never comes 3 dB over it along its length, or lies before the input's first start over it or
+// after its last (a pitch read in silence or in steady noise), goes.
+void keepNotesToTheSound (std::vector<SketchNote>& notes, const ClassicExtractRequest& q);
+
 } // namespace tq

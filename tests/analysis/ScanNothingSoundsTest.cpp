@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace tq
 {
 namespace
@@ -50,6 +52,75 @@ TEST (ScanNothingSounds, NothingIsPrintedBeforeTheFirstAttackOrAfterTheLastRelea
             first = std::min (first, n.onset);
             last = std::max (last, n.onset + n.duration);
         }
+        for (const int detail : { -1, kDetail512, kDetail1k, kDetail2k, kDetail4k, kDetail8k, kDetailBlend })
+        {
+            SCOPED_TRACE (detail < 0 ? std::string ("native") : "classic at detail " + std::to_string (detail));
+            const auto notes = detail < 0 ? asNotes (nativeNotes (p)) : asNotes (classicNotes (p, detail));
+            for (const auto& f : notes)
+            {
+                EXPECT_GE (f.onset, first - 0.05) << "a note before the first attack\n  found " << notematch::notesText (notes);
+                EXPECT_LT (f.onset, last) << "a note after the last release\n  found " << notematch::notesText (notes);
+            }
+        }
+    }
+}
+
+// The truth's first onset and last note-off.
+std::pair<double, double> soundingSpan (const Piece& p)
+{
+    double first = 1e9, last = 0.0;
+    for (const auto& n : p.notes)
+    {
+        first = std::min (first, n.onset);
+        last = std::max (last, n.onset + n.duration);
+    }
+    return { first, last };
+}
+
+// The piece followed by `tail` seconds of silence, all of it under seeded white noise `snrDb`
+// under the music's level while it sounds.
+Piece withNoise (const test::TempFolder& dir, Piece p, const std::string& name, double snrDb, double tail)
+{
+    p.samples.resize (p.samples.size() + static_cast<size_t> (tail * p.rate), 0.0f);
+    double power = 0.0;
+    size_t n = 0;
+    for (const auto& note : p.notes)
+        for (auto i = static_cast<size_t> (note.onset * p.rate); i < std::min (p.samples.size(), static_cast<size_t> ((note.onset + note.duration) * p.rate)); ++i)
+        {
+            power += static_cast<double> (p.samples[i]) * p.samples[i];
+            ++n;
+        }
+    const double level = std::sqrt (power / static_cast<double> (std::max<size_t> (n, 1))) * std::pow (10.0, -snrDb / 20.0);
+    std::mt19937 random (5);
+    std::normal_distribution<double> white (0.0, 1.0);
+    for (auto& x : p.samples)
+        x += static_cast<float> (level * white (random));
+    p.name = name;
+    return finish (dir, std::move (p));
+}
+
+// Where a render starts at once (its first note 0.3 s in, the file silent before it), where it
+// is played loud enough to clip, where it rings on after its last key is let go, and where noise
+// 10 dB down goes on for seconds after the music: every note starts between the first attack and
+// the last note-off, in both engines at every FFT size and in "BLEND".
+TEST (ScanNothingSounds, NothingIsPrintedInTheLeadInTheReleaseOrTheNoiseAfter)
+{
+    test::TempFolder dir ("tq-scannothing-");
+    const std::vector<int> keys { 67, 67, 72, 64, 64, 69, 62, 62, 67, 60 };
+    std::vector<PlayedNote> melody;
+    for (size_t k = 0; k < keys.size(); ++k)
+        melody.push_back ({ keys[k], 0.3 + 0.3 * static_cast<double> (k), k + 1 < keys.size() && keys[k + 1] == keys[k] ? 0.27 : (k + 1 == keys.size() ? 0.6 : 0.3) });
+    std::vector<Piece> pieces;
+    pieces.push_back (fluidNotes (dir, "marimba", 12, melody));
+    pieces.push_back (fluidNotes (dir, "trumpet-clipped", 56, melody, { 44100, 2.0, kFluidGm }));
+    pieces.push_back (fluidNotes (dir, "piano-release", 0, melody));
+    pieces.push_back (fluidNotes (dir, "violin", 40, melody));
+    pieces.push_back (withNoise (dir, fluidNotes (dir, "sax", 65, melody), "sax-noise", 10.0, 4.0));
+    for (const auto& p : pieces)
+    {
+        SCOPED_TRACE (p.name);
+        ASSERT_GT (p.samples.size(), static_cast<size_t> (p.rate)) << "fluidsynth or python3-mido missing";
+        const auto [first, last] = soundingSpan (p);
         for (const int detail : { -1, kDetail512, kDetail1k, kDetail2k, kDetail4k, kDetail8k, kDetailBlend })
         {
             SCOPED_TRACE (detail < 0 ? std::string ("native") : "classic at detail " + std::to_string (detail));

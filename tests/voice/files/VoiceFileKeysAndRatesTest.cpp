@@ -44,11 +44,13 @@ struct SungMelody
 };
 
 // "la" sung on each key by an espeak-ng voice, 0.15 s of silence after each, as
-// one 48 kHz file: a monotone (spread 0) or a voice whose pitch moves over
-// `spreadHz` around the key, as a singer's does. A syllable sounds where its
-// level is above 1 % of its peak.
-SungMelody sungMelody(const test::TempFolder& dir, const std::vector<int>& keys, int spreadHz = 0)
+// one file at `rate` (48 kHz unless given): a monotone (spread 0) or a voice whose
+// pitch moves over `spreadHz` around the key, as a singer's does. A syllable sounds
+// where its level is above 1 % of its peak.
+SungMelody sungMelody(const test::TempFolder& dir, const std::vector<int>& keys, int spreadHz = 0, int rate = 48000,
+                      const juce::String& syllable = "[[la:::]]", int speed = 60)
 {
+    const double fileRate = rate;
     SungMelody m;
     juce::StringArray join { "sox", "-V1" };
     double t = 0.0;
@@ -68,11 +70,11 @@ SungMelody sungMelody(const test::TempFolder& dir, const std::vector<int>& keys,
                                  juce::String(hz + spreadHz / 2) + "\n");
         }
         const auto raw = dir.child("la" + juce::String(k) + "-raw.wav");
-        const auto part = dir.child("la" + juce::String(k++) + ".wav");
+        const auto part = dir.child("la" + juce::String(k++) + "-" + juce::String(rate) + ".wav");
         test::runTool({ "espeak-ng", "--path=" + root.getFullPathName(), "-v", "en+" + variant, "-w", raw.getFullPathName(), "-s",
-                        "60", "[[la:::]]" });
-        test::runTool({ "sox", "-V1", raw.getFullPathName(), "-r", "48000", "-b", "24", "-c", "1", part.getFullPathName(), "pad",
-                        "0", "0.15" });
+                        juce::String(speed), syllable });
+        test::runTool({ "sox", "-V1", raw.getFullPathName(), "-r", juce::String(rate), "-b", "24", "-c", "1", part.getFullPathName(),
+                        "pad", "0", "0.15" });
         std::unique_ptr<juce::AudioFormatReader> reader(
             juce::WavAudioFormat().createReaderFor(new juce::FileInputStream(part), true));
         EXPECT_NE(reader, nullptr);
@@ -87,18 +89,18 @@ SungMelody sungMelody(const test::TempFolder& dir, const std::vector<int>& keys,
             ++first;
         while (last > first && std::abs(audio.getSample(0, last)) < 0.01f * peak)
             --last;
-        Syllable s { t + first / kRate, t + last / kRate };
+        Syllable s { t + first / fileRate, t + last / fileRate };
         std::vector<double> pitches;
-        const double a = first / kRate, b = last / kRate;
+        const double a = first / fileRate, b = last / fileRate;
         for (const auto& f : aubioPitch(part))
             if (std::isfinite(f.pitch) && f.time > a + 0.3 * (b - a) && f.time < a + 0.7 * (b - a))
                 pitches.push_back(f.pitch);
         s.median = medianOf(pitches);
         m.syllables.push_back(s);
         join.add(part.getFullPathName());
-        t += n / kRate;
+        t += n / fileRate;
     }
-    m.wav = dir.child("sung" + juce::String(spreadHz) + ".wav");
+    m.wav = dir.child("sung" + juce::String(spreadHz) + "-" + juce::String(rate) + ".wav");
     join.add(m.wav.getFullPathName());
     bool ok = false;
     test::runTool(join, &ok);
@@ -151,6 +153,34 @@ TEST(VoiceFileKeys, EachSungSyllablePrintsAtTheKeyNearestItsPitch)
                 }
             }
         }
+}
+
+TEST(VoiceFileKeys, AnMpePrintOfSteadySungVowelsHasNoJumpTheVoiceDoesNotHave)
+{
+    // Steady sung vowels at 44.1, 48 and 96 kHz printed with OUT on MPE: inside each
+    // syllable (its first and last 30 ms aside) what sounds, key and bend, stays
+    // within 2 semitones of aubiopitch's median of that syllable, as the voice does
+    // (an octave-down bend of 40 ms in a steady note was seen on other material).
+    test::TempFolder dir("tq-sungsteady-");
+    const std::vector<int> keys { 60, 62, 64, 65, 67, 69, 67, 65, 64, 67, 69, 67, 64, 60 };
+    const OutChoice out(false);
+    for (int rate : { 44100, 48000, 96000 })
+    {
+        const auto sung = sungMelody(dir, keys, 30, rate, "[[la:]]", 120);
+        ASSERT_EQ(sung.syllables.size(), keys.size());
+        const auto printed = out.print(sung.wav, rate);
+        double worst = 0.0, worstAt = 0.0;
+        for (const auto& s : sung.syllables)
+        {
+            ASSERT_TRUE(std::isfinite(s.median));
+            for (const auto& f : printed->curve)
+                if (f.time > s.from + 0.03 && f.time < s.to - 0.03 && std::abs(f.pitch - s.median) > worst)
+                    worst = std::abs(f.pitch - s.median), worstAt = f.time;
+        }
+        std::cout << "[ sung at " << rate << " Hz ] MPE printed" << notematch::notesText(printed->notes)
+                  << "\n  furthest from the syllable's pitch: " << worst << " semitones at " << worstAt << " s" << std::endl;
+        EXPECT_LE(worst, 2.0) << rate << " Hz: at " << worstAt << " s" << notematch::notesText(printed->notes);
+    }
 }
 
 } // namespace
