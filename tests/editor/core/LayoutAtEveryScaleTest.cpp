@@ -5,6 +5,8 @@
 
 #include "editor/core/EditorFixture.h"
 #include "editor/core/EditorLayout.h"
+#include "editor/core/TextCutRecorder.h"
+#include "editor/dialogs/HouseModal.h"
 #include "editor/fx/FxMixerPanel.h"
 
 #include "pianoroll/core/PianoRollEditor.h"
@@ -216,6 +218,76 @@ TEST_P (LayoutAtEveryScale, TheEquationDialogShowsItsButtonsWhole)
     clickAt (e, inEditor (e, dialog->getCancelButton(), dialog->getCancelButton().getLocalBounds().getCentre().toFloat()));
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     EXPECT_EQ (roll.editDialogs.equationDialog, nullptr) << "Cancel did not close the dialog";
+}
+
+// Each dialog as a user opens it and painted with the recorder of texts cut short: its panel
+// drawn at the scale (or at the smaller one the editor holds it at), inside the editor, no text
+// of it cut, and its closing button pressed where it is drawn closes it.
+struct TextSurface
+{
+    const char* name;
+    std::function<void (TonquillAudioProcessorEditor&)> open;
+    std::function<juce::Component* (TonquillAudioProcessorEditor&)> shown;  // the dialog's overlay
+    std::function<juce::Rectangle<float> (juce::Component&)> panel, closeButton;  // in the overlay's pixels
+    std::function<float (juce::Component&)> widthAt100;  // the panel's width at 100 %
+};
+
+HouseModal& asHouseModal (juce::Component& c)
+{
+    return dynamic_cast<HouseModal&> (c);
+}
+
+float houseModalWidthAt100 (juce::Component& c)
+{
+    auto& m = asHouseModal (c);
+    return static_cast<float> (m.getContent()->getWidth()) + 2.0f * m.padding;
+}
+
+TEST_P (LayoutAtEveryScale, TheDialogsDrawTheirTextAtTheScaleWhole)
+{
+    auto& e = open();
+    e.useBuiltInSynth();
+    settle (e);
+    const float s = AppSettings::getInstance().getUiScale();
+    const auto houseModalPanel = [] (juce::Component& c) { return asHouseModal (c).getPanelBounds(); };
+    const auto houseModalDismiss = [] (juce::Component& c) { return asHouseModal (c).getDismissBounds(); };
+    const TextSurface surfaces[] = {
+        { "Scan Audio", [] (auto& ed) { ed.showScanAudioDialog(); }, [] (auto& ed) { return ed.houseModal.get(); }, houseModalPanel,
+          houseModalDismiss, houseModalWidthAt100 },
+        { "Export Audio", [] (auto& ed) { ed.exportAudioFile(); }, [] (auto& ed) { return ed.exportSettingsOverlay.get(); },
+          houseModalPanel, houseModalDismiss, houseModalWidthAt100 },
+    };
+    for (const auto& surface : surfaces)
+    {
+        SCOPED_TRACE (surface.name);
+        surface.open (e);
+        settle (e);
+        auto* overlay = surface.shown (e);
+        ASSERT_NE (overlay, nullptr) << "the dialog did not open";
+        const auto panel = e.getLocalArea (overlay, surface.panel (*overlay).toNearestInt());
+        EXPECT_TRUE (e.getLocalBounds().contains (panel)) << "the panel " << panel.toString() << " leaves the editor";
+        // Drawn at the scale, unless the editor holds it only smaller (then edge to edge, less a margin).
+        const float wanted = surface.widthAt100 (*overlay) * s;
+        const bool fitted = panel.getWidth() >= e.getWidth() - 24 || panel.getHeight() >= e.getHeight() - 24;
+        EXPECT_TRUE (static_cast<float> (panel.getWidth()) >= wanted - 2.0f || fitted)
+            << "the panel " << panel.getWidth() << " px wide, " << wanted << " at the scale";
+
+        juce::Image image (juce::Image::ARGB, overlay->getWidth(), overlay->getHeight(), true, juce::SoftwareImageType());
+        juce::Graphics g (image);
+        {
+            TextCutRecorder recorder;
+            overlay->paintEntireComponent (g, true);
+            EXPECT_GT (recorder.textsSeen, 0);
+            for (const auto& c : recorder.cuts)
+                ADD_FAILURE() << "\"" << c.text << "\" " << c.how << " in " << c.box.toString() << ", needs " << c.needed;
+        }
+
+        const auto close = inEditor (e, *overlay, surface.closeButton (*overlay).getCentre());
+        EXPECT_TRUE (panel.contains (close)) << "the closing button " << close.toString() << " outside the panel";
+        EXPECT_EQ (clickAt (e, close), overlay) << "the closing button is under something else";
+        settle (e);
+        EXPECT_EQ (surface.shown (e), nullptr) << "the closing button did not close the dialog";
+    }
 }
 
 // The first start: the Quick Start strip opens with the mixer shown at its first place. The
