@@ -13,6 +13,7 @@
 #include "pianoroll/core/RollPointer.h"
 #include "pianoroll/modals/RollExportModal.h"
 #include "pianoroll/modals/RollExportZoom.h"
+#include "pianoroll/stamps/RollChordFeature.h"
 #include "platform/PinnedScreen.h"
 #include "support/DisplayRequirement.h"
 #include "support/ForgivingXErrors.h"
@@ -287,6 +288,58 @@ TEST_P (LayoutAtEveryScale, TheDialogsDrawTheirTextAtTheScaleWhole)
         EXPECT_EQ (clickAt (e, close), overlay) << "the closing button is under something else";
         settle (e);
         EXPECT_EQ (surface.shown (e), nullptr) << "the closing button did not close the dialog";
+    }
+}
+
+// The panels the roll draws itself, opened as a user opens them: inside the roll below its tool
+// row, and a press on the lowest of their controls, where it is drawn, acts.
+struct RollSurface
+{
+    const char* name;
+    std::function<void (PianoRollEditor&)> open;
+    std::function<juce::Rectangle<float> (PianoRollEditor&)> panel, control;  // in the roll's pixels
+    std::function<bool (PianoRollEditor&)> acted;
+};
+
+TEST_P (LayoutAtEveryScale, ThePanelsTheRollDrawsLieInsideItAndAnswer)
+{
+    auto& e = open();
+    auto& roll = e.roll;
+    const auto pill = [] (PianoRollEditor& r, PaletteControl control) {
+        for (const auto& p : r.chordFeature->lastLayout().pills)
+            if (p.control == control && p.value == 0)
+                return p.r;
+        return juce::Rectangle<float>();
+    };
+    const RollSurface surfaces[] = {
+        { "Playback Settings", [] (auto& r) { r.openPlaybackSettings(); }, [] (auto& r) { return r.settingsModals.playback.panel; },
+          [] (auto& r) { return r.settingsModals.playback.cancelRect; }, [] (auto& r) { return ! r.playbackSettingsOpen; } },
+        { "Chords (arpeggio off)", [] (auto& r) { r.setTool (kToolStamp); }, [] (auto& r) { return r.chordFeature->lastLayout().bounds; },
+          [pill] (auto& r) { return pill (r, PaletteControl::arp); }, [] (auto& r) { return r.chordSelection.chordArpEnabled; } },
+        { "Chords (arpeggio on)", [] (auto&) {}, [] (auto& r) { return r.chordFeature->lastLayout().bounds; },
+          [pill] (auto& r) { return pill (r, PaletteControl::arp); }, [] (auto& r) { return ! r.chordSelection.chordArpEnabled; } },
+    };
+    for (const auto& surface : surfaces)
+    {
+        SCOPED_TRACE (surface.name);
+        surface.open (roll);
+        roll.repaint();
+        settle (e);
+        const auto panel = surface.panel (roll).toNearestInt();
+        ASSERT_FALSE (panel.isEmpty()) << "not drawn";
+        EXPECT_TRUE (roll.getLocalBounds().contains (panel)) << "the panel " << panel.toString() << " leaves the roll "
+                                                             << roll.getLocalBounds().toString();
+        EXPECT_GE (panel.getY(), roll.toolbarH) << "the panel " << panel.toString() << " over the tool row";
+        const auto control = surface.control (roll);
+        ASSERT_FALSE (control.isEmpty());
+        EXPECT_TRUE (roll.getLocalBounds().toFloat().contains (control)) << "the control " << control.toString() << " cut by the roll's edge";
+        if (e.statusBar.isVisible())
+        {
+            EXPECT_FALSE (e.statusBar.getBounds().toFloat().intersects (control + roll.getPosition().toFloat())) << "the control under the status line";
+        }
+        EXPECT_EQ (clickAt (e, inEditor (e, roll, control.getCentre())), &roll) << "the control is under something else";
+        settle (e);
+        EXPECT_TRUE (surface.acted (roll)) << "the press did not act";
     }
 }
 
