@@ -7,6 +7,7 @@
 #include "editor/core/EditorLayout.h"
 #include "editor/core/TextCutRecorder.h"
 #include "editor/dialogs/HouseModal.h"
+#include "editor/dialogs/RoutingDialog.h"
 #include "editor/fx/FxMixerPanel.h"
 
 #include "pianoroll/core/PianoRollEditor.h"
@@ -257,6 +258,9 @@ TEST_P (LayoutAtEveryScale, TheDialogsDrawTheirTextAtTheScaleWhole)
           houseModalDismiss, houseModalWidthAt100 },
         { "Export Audio", [] (auto& ed) { ed.exportAudioFile(); }, [] (auto& ed) { return ed.exportSettingsOverlay.get(); },
           houseModalPanel, houseModalDismiss, houseModalWidthAt100 },
+        { "MIDI Settings", [] (auto& ed) { ed.showMidiSettings (0); }, [] (auto& ed) { return ed.routingDialog.get(); },
+          [] (juce::Component& c) { auto& d = dynamic_cast<RoutingDialog&> (c); return d.hits.panel * d.fitZoom; },
+          [] (juce::Component& c) { auto& d = dynamic_cast<RoutingDialog&> (c); return d.hits.done * d.fitZoom; }, nullptr },
     };
     for (const auto& surface : surfaces)
     {
@@ -268,7 +272,7 @@ TEST_P (LayoutAtEveryScale, TheDialogsDrawTheirTextAtTheScaleWhole)
         const auto panel = e.getLocalArea (overlay, surface.panel (*overlay).toNearestInt());
         EXPECT_TRUE (e.getLocalBounds().contains (panel)) << "the panel " << panel.toString() << " leaves the editor";
         // Drawn at the scale, unless the editor holds it only smaller (then edge to edge, less a margin).
-        const float wanted = surface.widthAt100 (*overlay) * s;
+        const float wanted = surface.widthAt100 != nullptr ? surface.widthAt100 (*overlay) * s : 0.0f;
         const bool fitted = panel.getWidth() >= e.getWidth() - 24 || panel.getHeight() >= e.getHeight() - 24;
         EXPECT_TRUE (static_cast<float> (panel.getWidth()) >= wanted - 2.0f || fitted)
             << "the panel " << panel.getWidth() << " px wide, " << wanted << " at the scale";
