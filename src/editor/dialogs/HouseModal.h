@@ -32,13 +32,20 @@ public:
     void finish (bool result);
     bool hasConfirmButton() const { return confirmText.isNotEmpty(); }
 
+    // In the overlay's pixels.
     juce::Rectangle<float> getPanelBounds() const;
     juce::Rectangle<float> getConfirmBounds() const;  // empty without a confirm button
     juce::Rectangle<float> getDismissBounds() const;
+    // The factor the panel and its content are drawn at: 1 unless followsScale, then the UI
+    // scale, or the smaller one the overlay holds the panel at.
+    float getZoom() const;
     juce::Component* getContent() const { return content.get(); }
 
     std::function<void (bool)> onResult;
     bool dismissOnOutsideClick = true;
+    // The panel, its buttons and its content (laid out at 100 %, its fonts made free of the
+    // scale) drawn at getZoom().
+    bool followsScale = false;
     float padding = 18.0f;
     float headerHeight = 44.0f;
     float footerHeight = 52.0f;
@@ -49,6 +56,11 @@ public:
 
 private:
     int buttonAt (juce::Point<float> p) const;
+    // The same boxes in the panel's units (the overlay's pixels over the zoom).
+    juce::Rectangle<float> panelUnits() const;
+    juce::Rectangle<float> confirmUnits() const;
+    juce::Rectangle<float> dismissUnits() const;
+    juce::Font chromeFont (const juce::Font& f) const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HouseModal)
 };

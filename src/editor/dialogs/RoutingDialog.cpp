@@ -100,7 +100,7 @@ void RoutingDialog::openPortMenu()
 {
     if (! showPortMenu)
         return;
-    const auto area = localAreaToGlobal (hits.outputPort.getSmallestIntegerContainer());
+    const auto area = localAreaToGlobal ((hits.outputPort * fitZoom).getSmallestIntegerContainer());
     showPortMenu (buildOutputPortMenu(), area,
                   [safe = juce::Component::SafePointer<RoutingDialog> (this), names = outputPortNames] (int result)
                   { onPortMenuResult (safe, names, result); });
@@ -248,10 +248,11 @@ void RoutingDialog::handleClick (juce::Point<float> p)
 
 void RoutingDialog::mouseDown (const juce::MouseEvent& e)
 {
+    const auto p = e.position / fitZoom;
     if (bendEditorKind >= 0)
-        handleClickWithEditorOpen (e.position);
+        handleClickWithEditorOpen (p);
     else
-        handleClick (e.position);
+        handleClick (p);
 }
 
 bool RoutingDialog::wantsPointer (juce::Point<float> p) const
@@ -277,15 +278,15 @@ bool RoutingDialog::wantsPointer (juce::Point<float> p) const
 
 void RoutingDialog::mouseMove (const juce::MouseEvent& e)
 {
-    mousePos = e.position;
-    setMouseCursor (wantsPointer (e.position) ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
+    mousePos = e.position / fitZoom;  // in the panel's units
+    setMouseCursor (wantsPointer (mousePos) ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
     repaint();
 }
 
 void RoutingDialog::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
     const int ports = inputPortNames.size();
-    if (hits.inputList.contains (e.position) && ports > 4)
+    if (hits.inputList.contains (e.position / fitZoom) && ports > 4)
     {
         if (wheel.deltaY != 0.0f)
             firstVisibleInput = juce::jlimit (0, ports - 4, firstVisibleInput + (wheel.deltaY > 0.0f ? -1 : 1));

@@ -128,7 +128,9 @@ public:
         juce::Rectangle<float> wheelSwitch, multiSwitch;
         std::array<juce::Rectangle<float>, 4> steps;  // first -, first +, second -, second +
         juce::Rectangle<float> editorBox, apply, cancel;
-    } hits;
+    } hits;  // in the panel's units: the overlay's pixels over fitZoom
+    // 1, or the smaller factor the overlay holds the panel whole at (its rows then drawn smaller).
+    float fitZoom = 1.0f;
 
     static constexpr std::array<int, 5> thinningRates { 0, 32, 64, 128, 256 };
     static const std::array<int, 4>& presetsFor (int kind);  // by BendKind

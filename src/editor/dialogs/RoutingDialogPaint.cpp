@@ -3,6 +3,8 @@
 #include "ui/DialogCommon.h"
 #include "editor/dialogs/RoutingDialogLayout.h"
 
+#include <algorithm>
+
 namespace tq
 {
 namespace
@@ -68,7 +70,7 @@ void RoutingDialog::paintFrame (juce::Graphics& g, Layout& l)
     const float s = l.s;
     const float width = 500.0f * s;
     const float height = std::max (contentHeight, 430.0f * s);
-    const auto H = static_cast<float> (getHeight());
+    const auto H = static_cast<float> (getHeight()) / fitZoom;
     float top = 0.0f;
     scrollable = height + 20.0f - H > 0.5f;
     if (scrollable)
@@ -81,7 +83,7 @@ void RoutingDialog::paintFrame (juce::Graphics& g, Layout& l)
         scrollOffset = 0.0f;
         top = (H - height) * 0.5f;
     }
-    l.panel = { (static_cast<float> (getWidth()) - width) * 0.5f, top, width, height };
+    l.panel = { (static_cast<float> (getWidth()) / fitZoom - width) * 0.5f, top, width, height };
     hits.panel = l.panel;
     l.x = l.panel.getX() + 24.0f * s;
     l.w = width - 48.0f * s;
@@ -174,6 +176,11 @@ void RoutingDialog::paint (juce::Graphics& g)
     l.mouse = mousePos;
 
     g.fillAll (Colour (0xCC000000));
+    // An overlay too small for the panel at the scale shows it whole at the factor it holds.
+    const float wanted = std::max (contentHeight, 430.0f * l.s) + 20.0f;
+    fitZoom = std::clamp (std::min (static_cast<float> (getHeight()) / wanted, static_cast<float> (getWidth()) / (500.0f * l.s + 20.0f)),
+                          0.25f, 1.0f);
+    g.addTransform (juce::AffineTransform::scale (fitZoom));
     paintFrame (g, l);
     paintTabs (g, l);
     if (activeTab == midiInTab)

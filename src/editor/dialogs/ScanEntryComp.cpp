@@ -69,13 +69,13 @@ void ScanEntryComp::resized()
 
 void ScanEntryComp::paint (juce::Graphics& g)
 {
-    g.setFont (makeSairaRegularFont (11.0f));
+    g.setFont (makeScaledPanelFont (makeSairaRegularFont (11.0f)));
     g.setColour (juce::Colour (0xFF75859C));
     g.drawText (canRender ? "Synth + FX + master, rendered and scanned in one step" : "Load a synth before rendering the current track",
                 juce::Rectangle<int> (0, 59, 252, 16), juce::Justification::centred, true);
     g.drawText ("WAV, MP3, FLAC, OGG or AIFF", juce::Rectangle<int> (268, 59, 252, 16), juce::Justification::centred, true);
 
-    g.setFont (makeJuraSemiBoldFont (10.0f));
+    g.setFont (makeScaledPanelFont (makeJuraSemiBoldFont (10.0f)));
     g.setColour (juce::Colour (0xFF93A4BA));
     g.drawText ("RANGE", juce::Rectangle<int> (0, 84, 82, 27), juce::Justification::centredLeft, true);
     g.drawText ("ADD AS", juce::Rectangle<int> (0, 121, 82, 27), juce::Justification::centredLeft, true);
@@ -86,7 +86,7 @@ void ScanEntryComp::paint (juce::Graphics& g)
     g.fillRoundedRectangle (zone, 7.0f);
     g.setColour (dropHover ? accent.withAlpha ((juce::uint8) 191) : juce::Colour (0xFF344258));
     g.drawRoundedRectangle (0.5f, 170.5f, 519.0f, 63.0f, 7.0f, 1.0f);
-    g.setFont (makeSairaSemiBoldFont (12.0f));
+    g.setFont (makeScaledPanelFont (makeSairaSemiBoldFont (12.0f)));
     g.setColour (dropHover ? juce::Colours::white : juce::Colour (0xFF9AABC0));
     g.drawText (dropHover ? "DROP TO LOAD" : "or drop audio here", zone, juce::Justification::centred, true);
 }

@@ -132,6 +132,7 @@ void TonquillAudioProcessorEditor::exportAudioFile()
     auto panel = std::make_unique<ExportSettingsComp> (audioExport->options, std::move (queries), loopAvailable, selectionAvailable);
 
     auto modal = std::make_unique<HouseModal> (kExportTitle, std::move (panel), "Render", "Cancel");
+    modal->followsScale = true;
     modal->onResult = [safe = EditorRef (this)] (bool confirmed) {
         if (safe != nullptr)
             safe->onExportSettingsFinished (confirmed);

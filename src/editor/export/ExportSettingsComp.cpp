@@ -275,7 +275,7 @@ void ExportSettingsComp::drawChip (juce::Graphics& g, const ExportOptionChip& ch
     }
     g.setColour (border);
     g.strokePath (shape, juce::PathStrokeType (1.0f));
-    g.setFont (makeJuraSemiBoldFont (11.0f));
+    g.setFont (makeScaledPanelFont (makeJuraSemiBoldFont (11.0f)));
     g.setColour (! chip.enabled ? juce::Colour (0xFF3F4A5C)
                  : chip.selected ? readableOn (dialog::darkened (accent, hovered ? 0.0f : 0.1f), dialog::darkened (accent, 0.4f),
                                                juce::Colours::white)
@@ -304,7 +304,7 @@ void ExportSettingsComp::drawCheckRow (juce::Graphics& g, juce::Rectangle<float>
         g.setColour (lum > 0.6f ? juce::Colour (0xFF0F172A) : juce::Colours::white);
         g.strokePath (tick, juce::PathStrokeType (2.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
     }
-    g.setFont (makeSairaSemiBoldFont (11.5f));
+    g.setFont (makeScaledPanelFont (makeSairaSemiBoldFont (11.5f)));
     g.setColour (hovered ? juce::Colours::white : juce::Colour (0xFFE2E8F0));
     g.drawText (text, row.withTrimmedLeft (25.0f), juce::Justification::centredLeft, true);
 }
@@ -314,7 +314,7 @@ void ExportSettingsComp::paint (juce::Graphics& g)
     const auto& theme = getTheme();
     const auto accent = theme.getAccentColour();
 
-    g.setFont (makeSairaSemiBoldFont (11.0f));
+    g.setFont (makeScaledPanelFont (makeSairaSemiBoldFont (11.0f)));
     g.setColour (juce::Colour (0xFF94A3B8));
     for (int r = 0; r < 5; ++r)
         g.drawText (kRowLabels[r], juce::Rectangle<float> (6.0f, 8.0f + 36.0f * static_cast<float> (r), 54.0f, 24.0f),
@@ -348,14 +348,14 @@ void ExportSettingsComp::paint (juce::Graphics& g)
     g.fillRect (tailValueBox.getX() + 4.0f, tailValueBox.getY() + 0.5f, tailValueBox.getWidth() - 8.0f, 1.0f);
     g.setColour (active ? juce::Colour (0xFF64748B) : theme.getMutedCustomColour (juce::Colour (0xFF475569)));
     g.drawRoundedRectangle (tailValueBox.reduced (0.5f), 4.0f, 1.0f);
-    g.setFont (makeJuraSemiBoldFont (11.0f));
+    g.setFont (makeScaledPanelFont (makeJuraSemiBoldFont (11.0f)));
     g.setColour (juce::Colour (0xFFE2E8F0));
     g.drawText (juce::String (options.tailSeconds, 1) + " s", tailValueBox, juce::Justification::centred, false);
 
     drawCheckRow (g, normalizeRow, "Normalize peak to -1 dB", options.normalizePeak, hoveredItem == 1);
     drawCheckRow (g, includeEffectsRow, "Include effects and master level", options.includeEffects, hoveredItem == 2);
 
-    g.setFont (makeSairaRegularFont (10.5f));
+    g.setFont (makeScaledPanelFont (makeSairaRegularFont (10.5f)));
     g.setColour (juce::Colour (0xFF64748B));
     g.drawText (summaryText, summaryArea, juce::Justification::centredLeft, true);
 }

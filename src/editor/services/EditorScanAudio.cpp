@@ -122,6 +122,7 @@ void TonquillAudioProcessorEditor::showScanAudioDialog()
     };
 
     auto modal = std::make_unique<HouseModal> ("Scan Audio", std::move (body), juce::String(), "Close");
+    modal->followsScale = true;
     modal->onResult = [close = closing ({})] (bool) { close(); };
     dialog::showInSlot (*this, houseModal, std::move (modal));
 }

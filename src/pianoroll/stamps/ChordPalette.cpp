@@ -412,10 +412,13 @@ int chordPaletteRowCount (const ChordVoicing& voicing, float s)
     return rows;
 }
 
-ChordPaletteLayout layoutChordPalette (const ChordVoicing& v, const ChordPaletteContext& c)
+namespace
+{
+ChordPaletteLayout layoutAtScale (const ChordVoicing& v, const ChordPaletteContext& c)
 {
     ChordPaletteLayout out;
     const float s = c.s;
+    out.s = s;
     const float W = 380.0f * s;
     float x = c.rollWidth - 380.0f * s - 52.0f * s + c.offset.x;
     float y = c.gridTop + 6.0f * s + c.offset.y;
@@ -475,10 +478,28 @@ ChordPaletteLayout layoutChordPalette (const ChordVoicing& v, const ChordPalette
     b.auditionRow();
     return out;
 }
+} // namespace
+
+ChordPaletteLayout layoutChordPalette (const ChordVoicing& v, const ChordPaletteContext& c)
+{
+    constexpr float margin = 4.0f;
+    auto out = layoutAtScale (v, c);
+    auto fitted = c;
+    // (the rows wrap by the scale: a second pass settles what the first one's rows change)
+    for (int pass = 0; pass < 3 && ! c.collapsed && ! c.patternsTab && out.bounds.getBottom() > c.rollHeight - margin; ++pass)
+    {
+        const float room = c.rollHeight - margin - out.bounds.getY();
+        if (room <= 0.0f || out.bounds.getHeight() <= 0.0f)
+            break;
+        fitted.s = std::max (0.5f, fitted.s * room / out.bounds.getHeight());
+        out = layoutAtScale (v, fitted);
+    }
+    return out;
+}
 
 void paintChordPalette (juce::Graphics& g, const ChordPaletteLayout& l, const ChordPaletteContext& c)
 {
-    const float s = c.s;
+    const float s = l.s;
     drawPanelBackground (g, l.bounds, s);
     if (l.collapsed)
     {

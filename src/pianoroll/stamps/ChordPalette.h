@@ -58,6 +58,7 @@ struct ChordPaletteContext
 struct ChordPaletteLayout
 {
     juce::Rectangle<float> bounds, collapseButton, gripStrip;
+    float s = 1.0f;  // the scale laid out at: the context's, or the smaller one the roll's height holds
     bool collapsed = false, patternsTab = false;
     std::vector<PalettePill> pills;   // every pressable pill, in drawing order
     std::vector<PaletteText> texts;   // labels and hints
@@ -82,6 +83,8 @@ float createPillWidth (float s);
 // Rows the chord section reserves: the most any family needs, "+ Create" included.
 int chordPaletteRowCount (const ChordVoicing& voicing, float s);
 
+// The open Chords tab, too tall for the roll below its top at the context's scale, is laid out
+// at the scale that ends it inside the roll.
 ChordPaletteLayout layoutChordPalette (const ChordVoicing& voicing, const ChordPaletteContext& context);
 void paintChordPalette (juce::Graphics& g, const ChordPaletteLayout& layout, const ChordPaletteContext& context);
 

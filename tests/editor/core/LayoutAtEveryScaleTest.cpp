@@ -5,12 +5,16 @@
 
 #include "editor/core/EditorFixture.h"
 #include "editor/core/EditorLayout.h"
+#include "editor/core/TextCutRecorder.h"
+#include "editor/dialogs/HouseModal.h"
+#include "editor/dialogs/RoutingDialog.h"
 #include "editor/fx/FxMixerPanel.h"
 
 #include "pianoroll/core/PianoRollEditor.h"
 #include "pianoroll/core/RollPointer.h"
 #include "pianoroll/modals/RollExportModal.h"
 #include "pianoroll/modals/RollExportZoom.h"
+#include "pianoroll/stamps/RollChordFeature.h"
 #include "platform/PinnedScreen.h"
 #include "support/DisplayRequirement.h"
 #include "support/ForgivingXErrors.h"
@@ -216,6 +220,131 @@ TEST_P (LayoutAtEveryScale, TheEquationDialogShowsItsButtonsWhole)
     clickAt (e, inEditor (e, dialog->getCancelButton(), dialog->getCancelButton().getLocalBounds().getCentre().toFloat()));
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     EXPECT_EQ (roll.editDialogs.equationDialog, nullptr) << "Cancel did not close the dialog";
+}
+
+// Each dialog as a user opens it and painted with the recorder of texts cut short: its panel
+// drawn at the scale (or at the smaller one the editor holds it at), inside the editor, no text
+// of it cut, and its closing button pressed where it is drawn closes it.
+struct TextSurface
+{
+    const char* name;
+    std::function<void (TonquillAudioProcessorEditor&)> open;
+    std::function<juce::Component* (TonquillAudioProcessorEditor&)> shown;  // the dialog's overlay
+    std::function<juce::Rectangle<float> (juce::Component&)> panel, closeButton;  // in the overlay's pixels
+    std::function<float (juce::Component&)> widthAt100;  // the panel's width at 100 %
+};
+
+HouseModal& asHouseModal (juce::Component& c)
+{
+    return dynamic_cast<HouseModal&> (c);
+}
+
+float houseModalWidthAt100 (juce::Component& c)
+{
+    auto& m = asHouseModal (c);
+    return static_cast<float> (m.getContent()->getWidth()) + 2.0f * m.padding;
+}
+
+TEST_P (LayoutAtEveryScale, TheDialogsDrawTheirTextAtTheScaleWhole)
+{
+    auto& e = open();
+    e.useBuiltInSynth();
+    settle (e);
+    const float s = AppSettings::getInstance().getUiScale();
+    const auto houseModalPanel = [] (juce::Component& c) { return asHouseModal (c).getPanelBounds(); };
+    const auto houseModalDismiss = [] (juce::Component& c) { return asHouseModal (c).getDismissBounds(); };
+    const TextSurface surfaces[] = {
+        { "Scan Audio", [] (auto& ed) { ed.showScanAudioDialog(); }, [] (auto& ed) { return ed.houseModal.get(); }, houseModalPanel,
+          houseModalDismiss, houseModalWidthAt100 },
+        { "Export Audio", [] (auto& ed) { ed.exportAudioFile(); }, [] (auto& ed) { return ed.exportSettingsOverlay.get(); },
+          houseModalPanel, houseModalDismiss, houseModalWidthAt100 },
+        { "MIDI Settings", [] (auto& ed) { ed.showMidiSettings (0); }, [] (auto& ed) { return ed.routingDialog.get(); },
+          [] (juce::Component& c) { auto& d = dynamic_cast<RoutingDialog&> (c); return d.hits.panel * d.fitZoom; },
+          [] (juce::Component& c) { auto& d = dynamic_cast<RoutingDialog&> (c); return d.hits.done * d.fitZoom; }, nullptr },
+    };
+    for (const auto& surface : surfaces)
+    {
+        SCOPED_TRACE (surface.name);
+        surface.open (e);
+        settle (e);
+        auto* overlay = surface.shown (e);
+        ASSERT_NE (overlay, nullptr) << "the dialog did not open";
+        const auto panel = e.getLocalArea (overlay, surface.panel (*overlay).toNearestInt());
+        EXPECT_TRUE (e.getLocalBounds().contains (panel)) << "the panel " << panel.toString() << " leaves the editor";
+        // Drawn at the scale, unless the editor holds it only smaller (then edge to edge, less a margin).
+        const float wanted = surface.widthAt100 != nullptr ? surface.widthAt100 (*overlay) * s : 0.0f;
+        const bool fitted = panel.getWidth() >= e.getWidth() - 24 || panel.getHeight() >= e.getHeight() - 24;
+        EXPECT_TRUE (static_cast<float> (panel.getWidth()) >= wanted - 2.0f || fitted)
+            << "the panel " << panel.getWidth() << " px wide, " << wanted << " at the scale";
+
+        juce::Image image (juce::Image::ARGB, overlay->getWidth(), overlay->getHeight(), true, juce::SoftwareImageType());
+        juce::Graphics g (image);
+        {
+            TextCutRecorder recorder;
+            overlay->paintEntireComponent (g, true);
+            EXPECT_GT (recorder.textsSeen, 0);
+            for (const auto& c : recorder.cuts)
+                ADD_FAILURE() << "\"" << c.text << "\" " << c.how << " in " << c.box.toString() << ", needs " << c.needed;
+        }
+
+        const auto close = inEditor (e, *overlay, surface.closeButton (*overlay).getCentre());
+        EXPECT_TRUE (panel.contains (close)) << "the closing button " << close.toString() << " outside the panel";
+        EXPECT_EQ (clickAt (e, close), overlay) << "the closing button is under something else";
+        settle (e);
+        EXPECT_EQ (surface.shown (e), nullptr) << "the closing button did not close the dialog";
+    }
+}
+
+// The panels the roll draws itself, opened as a user opens them: inside the roll below its tool
+// row, and a press on the lowest of their controls, where it is drawn, acts.
+struct RollSurface
+{
+    const char* name;
+    std::function<void (PianoRollEditor&)> open;
+    std::function<juce::Rectangle<float> (PianoRollEditor&)> panel, control;  // in the roll's pixels
+    std::function<bool (PianoRollEditor&)> acted;
+};
+
+TEST_P (LayoutAtEveryScale, ThePanelsTheRollDrawsLieInsideItAndAnswer)
+{
+    auto& e = open();
+    auto& roll = e.roll;
+    const auto pill = [] (PianoRollEditor& r, PaletteControl control) {
+        for (const auto& p : r.chordFeature->lastLayout().pills)
+            if (p.control == control && p.value == 0)
+                return p.r;
+        return juce::Rectangle<float>();
+    };
+    const RollSurface surfaces[] = {
+        { "Playback Settings", [] (auto& r) { r.openPlaybackSettings(); }, [] (auto& r) { return r.settingsModals.playback.panel; },
+          [] (auto& r) { return r.settingsModals.playback.cancelRect; }, [] (auto& r) { return ! r.playbackSettingsOpen; } },
+        { "Chords (arpeggio off)", [] (auto& r) { r.setTool (kToolStamp); }, [] (auto& r) { return r.chordFeature->lastLayout().bounds; },
+          [pill] (auto& r) { return pill (r, PaletteControl::arp); }, [] (auto& r) { return r.chordSelection.chordArpEnabled; } },
+        { "Chords (arpeggio on)", [] (auto&) {}, [] (auto& r) { return r.chordFeature->lastLayout().bounds; },
+          [pill] (auto& r) { return pill (r, PaletteControl::arp); }, [] (auto& r) { return ! r.chordSelection.chordArpEnabled; } },
+    };
+    for (const auto& surface : surfaces)
+    {
+        SCOPED_TRACE (surface.name);
+        surface.open (roll);
+        roll.repaint();
+        settle (e);
+        const auto panel = surface.panel (roll).toNearestInt();
+        ASSERT_FALSE (panel.isEmpty()) << "not drawn";
+        EXPECT_TRUE (roll.getLocalBounds().contains (panel)) << "the panel " << panel.toString() << " leaves the roll "
+                                                             << roll.getLocalBounds().toString();
+        EXPECT_GE (panel.getY(), roll.toolbarH) << "the panel " << panel.toString() << " over the tool row";
+        const auto control = surface.control (roll);
+        ASSERT_FALSE (control.isEmpty());
+        EXPECT_TRUE (roll.getLocalBounds().toFloat().contains (control)) << "the control " << control.toString() << " cut by the roll's edge";
+        if (e.statusBar.isVisible())
+        {
+            EXPECT_FALSE (e.statusBar.getBounds().toFloat().intersects (control + roll.getPosition().toFloat())) << "the control under the status line";
+        }
+        EXPECT_EQ (clickAt (e, inEditor (e, roll, control.getCentre())), &roll) << "the control is under something else";
+        settle (e);
+        EXPECT_TRUE (surface.acted (roll)) << "the press did not act";
+    }
 }
 
 // The first start: the Quick Start strip opens with the mixer shown at its first place. The

@@ -11,6 +11,8 @@
 #include "pianoroll/modals/settings/RollSettingsText.h"
 #include "processor/core/TonquillAudioProcessor.h"
 
+#include <algorithm>
+
 namespace tq
 {
 
@@ -79,29 +81,25 @@ void PianoRollEditor::drawPlaybackSettingsModal (juce::Graphics& g)
 {
     auto& m = settingsModals.playback;
     const float s = uiScale();
-    const float W = static_cast<float> (getWidth()), H = static_cast<float> (getHeight());
+    const float v = 334.0f * s;
+    // A roll too low for the panel at the scale shows it whole at the smaller one it holds.
+    // (below the tool row, 10 px clear of it and of the roll's foot)
+    const float top = static_cast<float> (std::max (0, toolbarH)) + 10.0f;
+    const float fit = std::clamp ((static_cast<float> (getHeight()) - top - 10.0f) / v, 0.25f, 1.0f);
+    const auto toRoll = juce::AffineTransform::scale (fit);
+    const float W = static_cast<float> (getWidth()) / fit, H = static_cast<float> (getHeight()) / fit;
     const float w = std::min (W - 40.0f, 400.0f * s);
     const float x = (W - w) / 2.0f;
-    const float v = 334.0f * s;
-    auto& offset = hover.scrolls.modalScroll;
-    float y = 0.0f;
-    if (v + 20.0f > H)
-    {
-        offset = juce::jlimit (0.0f, v + 20.0f - H, offset);
-        y = 10.0f - offset;
-    }
-    else
-    {
-        offset = 0.0f;
-        y = (H - v) / 2.0f;
-    }
+    hover.scrolls.modalScroll = 0.0f;
+    const float y = std::max ((H - v) / 2.0f, top / fit);
     const juce::Rectangle<float> panel (x, y, w, v);
-    m.panel = panel;
+    const juce::Graphics::ScopedSaveState saved (g);
+    g.addTransform (toRoll);
     const auto accent = getTheme().getAccentColour();
     const auto playColour = getTheme().getPlayColour();
-    RollModalKit k { g, s, settingsModals.mouse, accent };
+    RollModalKit k { g, s, settingsModals.mouse / fit, accent };
 
-    drawModalBackdropAndPanel (g, getLocalBounds().toFloat(), panel, s, 5.0f * s, ModalFrame::hairline,
+    drawModalBackdropAndPanel (g, { W, H }, panel, s, 5.0f * s, ModalFrame::hairline,
                                { 6.0f * s, 0x59 / 255.0f });
 
     g.setColour (juce::Colours::white);
@@ -129,7 +127,10 @@ void PianoRollEditor::drawPlaybackSettingsModal (juce::Graphics& g)
         g.setColour (juce::Colour (0xFF1F2937));
         g.drawRoundedRectangle (boxOut.reduced (0.5f), 3.0f * s, 1.0f);
         if (field != nullptr)
+        {
+            field->setTransform (toRoll);
             field->setBounds (boxOut.reduced (1.0f).toNearestInt());
+        }
         cy += 30.0f * s + 14.0f * s;
     };
     block ("Start at bar", "Fractions work: 1.25, 1.5, 1.75", m.barField.get(), m.barBox);
@@ -176,8 +177,12 @@ void PianoRollEditor::drawPlaybackSettingsModal (juce::Graphics& g)
     drawModalActionButton (k, m.cancelRect, "CANCEL");
     drawModalActionButton (k, m.applyRect, "APPLY", true);
 
+    // The mouse handlers take them in the roll's pixels.
+    m.panel = panel.transformedBy (toRoll);
+    for (auto* r : { &m.closeRect, &m.barBox, &m.loopBox, &m.auditionRow, &m.cancelRect, &m.applyRect })
+        *r = r->transformedBy (toRoll);
     auto& regions = hover.regions;
-    regions.playbackSettingsBox = panel;
+    regions.playbackSettingsBox = m.panel;
     regions.playbackControls = { m.closeRect, m.auditionRow, m.cancelRect, m.applyRect };
 }
 

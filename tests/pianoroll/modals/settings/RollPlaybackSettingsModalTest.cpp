@@ -145,7 +145,9 @@ TEST_F (RollPlaybackSettingsTest, FieldsRefuseOtherCharactersAndAnEleventh)
     EXPECT_EQ (field.getText().length(), 10);
 }
 
-TEST_F (RollPlaybackSettingsTest, LowRollScrollsThePanelWithinItsRange)
+// A roll too low for the panel shows it whole, below the tool row, at the scale it holds; the
+// wheel leaves it in place and its buttons answer where they are drawn.
+TEST_F (RollPlaybackSettingsTest, LowRollShowsThePanelWholeAtTheScaleItHolds)
 {
     for (const int percent : { 100, 200 })
     {
@@ -153,21 +155,19 @@ TEST_F (RollPlaybackSettingsTest, LowRollScrollsThePanelWithinItsRange)
         const float s = percent / 100.0f;
         roll->setSize (1046, 300);
         open();
-        const float v = 334.0f * s, limit = v + 20.0f - 300.0f;
-        auto& offset = roll->hover.scrolls.modalScroll;
+        const float top = static_cast<float> (roll->toolbarH) + 10.0f;
+        const float fit = (300.0f - top - 10.0f) / (334.0f * s);
         juce::MouseWheelDetails wheel {};
         wheel.deltaY = -100.0f;
         roll->wheelAt (pointer ({ 500.0f, 150.0f }), wheel);
         paintSlot (PaintSlot::playbackSettingsModal);
-        EXPECT_EQ (offset, limit) << percent;
-        EXPECT_EQ (modal().panel.getY(), 10.0f - limit);
-        wheel.deltaY = 100.0f;
-        roll->wheelAt (pointer ({ 500.0f, 150.0f }), wheel);
-        paintSlot (PaintSlot::playbackSettingsModal);
-        EXPECT_EQ (offset, 0.0f);
-        EXPECT_EQ (modal().panel.getY(), 10.0f);
-        EXPECT_EQ (modal().panel.getHeight(), v);
+        const auto panel = modal().panel;
+        EXPECT_NEAR (panel.getY(), top, 0.01f) << percent;
+        EXPECT_NEAR (panel.getHeight(), 334.0f * s * fit, 0.01f) << percent;
+        EXPECT_LE (panel.getBottom(), 290.01f) << percent;
+        EXPECT_TRUE (panel.contains (modal().cancelRect)) << percent;
         pressAt (modal().cancelRect.getCentre());
+        EXPECT_FALSE (roll->playbackSettingsOpen) << percent << ": CANCEL did not close the panel";
     }
 }
 
