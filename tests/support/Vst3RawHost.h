@@ -7,6 +7,7 @@
 #include <pluginterfaces/base/ipluginbase.h>
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
 #include <pluginterfaces/vst/ivstcomponent.h>
+#include <pluginterfaces/vst/ivstevents.h>
 #include <pluginterfaces/vst/vstspeaker.h>
 
 #include <cstring>
@@ -98,6 +99,14 @@ public:
         return processor->setBusArrangements (&in, 1, &out, 1) == Steinberg::kResultTrue;
     }
 
+    // Any number of buses each way, as a host with more (or fewer) buses than the plug-in asks.
+    bool arrangeBuses (std::vector<Steinberg::Vst::SpeakerArrangement> in, std::vector<Steinberg::Vst::SpeakerArrangement> out)
+    {
+        return processor->setBusArrangements (in.data(), static_cast<Steinberg::int32> (in.size()), out.data(),
+                                              static_cast<Steinberg::int32> (out.size()))
+               == Steinberg::kResultTrue;
+    }
+
     Steinberg::Vst::SpeakerArrangement arrangement (Steinberg::Vst::BusDirection direction)
     {
         Steinberg::Vst::SpeakerArrangement a = 0;
@@ -130,8 +139,10 @@ public:
         active = false;
     }
 
-    // One block: `in` and `out` hold the host's channels (each the same length).
-    bool process (std::vector<std::vector<float>>& in, std::vector<std::vector<float>>& out)
+    // One block: `in` and `out` hold the host's channels (each the same length); `inputBuses`
+    // is how many input buses the host describes (0 or 1), `events` the notes it sends.
+    bool process (std::vector<std::vector<float>>& in, std::vector<std::vector<float>>& out,
+                  Steinberg::Vst::IEventList* events = nullptr, int inputBuses = 1)
     {
         std::vector<float*> inPointers, outPointers;
         for (auto& c : in)
@@ -145,11 +156,12 @@ public:
         outBus.channelBuffers32 = outPointers.data();
         Steinberg::Vst::ProcessData data;
         data.processMode = Steinberg::Vst::kRealtime;
-        data.numSamples = static_cast<Steinberg::int32> (out.empty() ? 0 : out.front().size());
-        data.numInputs = 1;
+        data.numSamples = static_cast<Steinberg::int32> (! out.empty() ? out.front().size() : ! in.empty() ? in.front().size() : 0);
+        data.numInputs = inputBuses;
         data.numOutputs = 1;
         data.inputs = &inBus;
         data.outputs = &outBus;
+        data.inputEvents = events;
         return processor->process (data) == Steinberg::kResultOk;
     }
 

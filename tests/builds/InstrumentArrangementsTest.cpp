@@ -1,0 +1,167 @@
+// The built instrument bundle on a MIDI track of a host that asks bus arrangements of its own
+// and then hands over buffers whose channel counts need not match what the plug-in took: no
+// input, a stereo or mono input, a mono output it refuses, the side-chain left off while the
+// host still passes input channels, one input channel where two were agreed. Blocks of
+// changing sizes carry notes. With no instrument chosen the plug-in plays its notes as MIDI
+// only, so every output sample stays silent: nothing written past a buffer, nothing at full
+// scale. Under the sanitizer build a write outside a buffer ends the run with a report.
+
+#include "support/Vst3RawHost.h"
+
+#include <gtest/gtest.h>
+#include <juce_core/juce_core.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
+
+#ifndef TQ_VST3_TQ_INSTRUMENT_VST3_BUNDLE
+#error "the build passes the bundle's path"
+#endif
+
+namespace
+{
+
+namespace Arr = Steinberg::Vst::SpeakerArr;
+using Steinberg::Vst::SpeakerArrangement;
+
+constexpr double sampleRate = 48000.0;
+constexpr int maxBlock = 2048;
+
+// The host's notes for one block.
+class Notes : public Steinberg::Vst::IEventList
+{
+public:
+    void clear() { events.clear(); }
+    void add (bool on, int pitch, int offset)
+    {
+        Steinberg::Vst::Event e {};
+        e.busIndex = 0;
+        e.sampleOffset = offset;
+        if (on)
+        {
+            e.type = Steinberg::Vst::Event::kNoteOnEvent;
+            e.noteOn = { 0, static_cast<Steinberg::int16> (pitch), 0.0f, 0.8f, 0, -1 };
+        }
+        else
+        {
+            e.type = Steinberg::Vst::Event::kNoteOffEvent;
+            e.noteOff = { 0, static_cast<Steinberg::int16> (pitch), 0.0f, -1, 0.0f };
+        }
+        events.push_back (e);
+    }
+
+    Steinberg::int32 PLUGIN_API getEventCount() override { return static_cast<Steinberg::int32> (events.size()); }
+    Steinberg::tresult PLUGIN_API getEvent (Steinberg::int32 index, Steinberg::Vst::Event& e) override
+    {
+        if (index < 0 || index >= getEventCount())
+            return Steinberg::kInvalidArgument;
+        e = events[static_cast<size_t> (index)];
+        return Steinberg::kResultOk;
+    }
+    Steinberg::tresult PLUGIN_API addEvent (Steinberg::Vst::Event& e) override
+    {
+        events.push_back (e);
+        return Steinberg::kResultOk;
+    }
+    Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID, void** obj) override
+    {
+        *obj = nullptr;
+        return Steinberg::kNoInterface;
+    }
+    Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
+    Steinberg::uint32 PLUGIN_API release() override { return 1; }
+
+private:
+    std::vector<Steinberg::Vst::Event> events;
+};
+
+struct Track
+{
+    const char* name;
+    std::vector<SpeakerArrangement> askedIn, askedOut;  // the host's request, in its bus count
+    bool inputActive;                                   // the host switches the input bus on
+    int inputBuses;                                     // input buses it describes in a block
+    int inChannels, outChannels;                        // channels it hands over
+};
+
+class InstrumentArrangements : public ::testing::TestWithParam<Track>
+{
+protected:
+    void SetUp() override
+    {
+        home = juce::File::createTempFile ("tq-arrangements-home");
+        ASSERT_TRUE (home.createDirectory());
+        for (const char* name : { "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR" })
+        {
+            previous.emplace_back (name, juce::SystemStats::getEnvironmentVariable (name, {}));
+            ::setenv (name, home.getFullPathName().toRawUTF8(), 1);
+        }
+    }
+
+    void TearDown() override
+    {
+        for (const auto& [name, value] : previous)
+        {
+            if (value.isEmpty())
+                ::unsetenv (name);
+            else
+                ::setenv (name, value.toRawUTF8(), 1);
+        }
+        home.deleteRecursively();
+    }
+
+    juce::File home;
+    std::vector<std::pair<const char*, juce::String>> previous;
+};
+
+TEST_P (InstrumentArrangements, EveryBlockStaysSilentWhateverChannelsTheHostPasses)
+{
+    const auto& track = GetParam();
+    tq::test::Vst3RawHost host (TQ_VST3_TQ_INSTRUMENT_VST3_BUNDLE);
+    ASSERT_TRUE (host.ok()) << host.error;
+
+    // A host tries the track's own arrangement first and then the plug-in's answer.
+    host.arrangeBuses (track.askedIn, track.askedOut);
+    EXPECT_EQ (host.arrangement (Steinberg::Vst::kOutput), Arr::kStereo) << "the instrument keeps its stereo output";
+    ASSERT_TRUE (host.start (sampleRate, maxBlock, track.inputActive));
+
+    const int sizes[] = { 1024, 1008, 16, 2048, 1, 2047 };
+    Notes notes;
+    int sent = 0;
+    for (int round = 0; round < 4; ++round)
+        for (const int size : sizes)
+        {
+            notes.clear();
+            notes.add (true, 48 + sent % 24, 0);
+            notes.add (true, 60 + sent % 12, size - 1);
+            notes.add (false, 48 + sent % 24, size / 2);
+            ++sent;
+            std::vector<std::vector<float>> in (static_cast<size_t> (track.inChannels), std::vector<float> (static_cast<size_t> (size), 0.25f));
+            std::vector<std::vector<float>> out (static_cast<size_t> (track.outChannels), std::vector<float> (static_cast<size_t> (size), 9.0f));
+            ASSERT_TRUE (host.process (in, out, &notes, track.inputBuses)) << size;
+            for (size_t c = 0; c < out.size(); ++c)
+                for (size_t i = 0; i < out[c].size(); ++i)
+                    ASSERT_EQ (out[c][i], 0.0f) << "round " << round << ", block of " << size << ", channel " << c << ", sample " << i;
+        }
+    host.stop();
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    MidiTrack, InstrumentArrangements,
+    ::testing::Values (Track { "NoInput", { Arr::kEmpty }, { Arr::kStereo }, false, 1, 0, 2 },
+                       Track { "NoInputBusAtAll", { Arr::kEmpty }, { Arr::kStereo }, false, 0, 0, 2 },
+                       Track { "StereoIn", { Arr::kStereo }, { Arr::kStereo }, true, 1, 2, 2 },
+                       Track { "MonoIn", { Arr::kMono }, { Arr::kStereo }, true, 1, 1, 2 },
+                       Track { "MonoOutRefused", { Arr::kStereo }, { Arr::kMono }, true, 1, 2, 2 },
+                       Track { "MonoOutRefusedOneChannelPassed", { Arr::kStereo }, { Arr::kMono }, true, 1, 2, 1 },
+                       Track { "SideChainOffTwoChannelsPassed", { Arr::kEmpty }, { Arr::kStereo }, false, 1, 2, 2 },
+                       Track { "StereoInOneChannelPassed", { Arr::kStereo }, { Arr::kStereo }, true, 1, 1, 2 },
+                       Track { "StereoInNoInputBusPassed", { Arr::kStereo }, { Arr::kStereo }, true, 0, 0, 2 },
+                       Track { "OutputOnlyAsked", {}, { Arr::kStereo }, false, 1, 0, 2 },
+                       Track { "MoreBusesAsked", { Arr::kStereo, Arr::kStereo }, { Arr::kStereo, Arr::kStereo }, true, 1, 2, 2 }),
+    [] (const ::testing::TestParamInfo<Track>& info) { return std::string (info.param.name); });
+
+} // namespace
