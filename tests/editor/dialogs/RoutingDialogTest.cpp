@@ -63,7 +63,7 @@ protected:
     {
         owner.calls.clear();
         d = std::make_unique<RoutingDialog>();
-        d->setSize (1000, 1400);
+        d->setSize (1100, 1400);  // the panel whole at 1 at every scale tested
         owner.attach (*d);
         d->inputPortNames = { "Keys", "Pads", "Wind" };
         d->enabledInputs = { "Pads" };
@@ -76,9 +76,10 @@ protected:
     }
 
     void paint() { test::paintToImage (*d); }
+    // A place in the panel's units (its hit boxes), clicked where it is drawn.
     void clickAt (juce::Point<float> p)
     {
-        test::click (*d, p);
+        test::click (*d, p * d->fitZoom);
         paint();
     }
     float s() const { return AppSettings::getInstance().getUiScale(); }
@@ -180,8 +181,8 @@ TEST_P (RoutingDialogTest, UndrawnElementsCannotBeHit)
     EXPECT_TRUE (d->hits.choosers[2][0].isEmpty()) << "global wheel off";
     EXPECT_TRUE (d->hits.steps[0].isEmpty()) << "multi-channel off";
     EXPECT_TRUE (d->hits.choosers[0][0].isEmpty()) << "Pitch Wheel chooser only in Pitch Wheel mode";
-    test::click (*d, outputRow.getCentre());
-    test::click (*d, thin.getCentre());
+    test::click (*d, outputRow.getCentre() * d->fitZoom);
+    test::click (*d, thin.getCentre() * d->fitZoom);
     EXPECT_TRUE (d->midiOutputEnabled);
     EXPECT_EQ (d->midiOutRate, 0);
 
@@ -418,7 +419,7 @@ TEST_P (RoutingDialogTest, WheelScrollsTheListOrThePanel)
 {
     d->activeTab = 1;
     d->inputPortNames = { "P1", "P2", "P3", "P4", "P5", "P6" };
-    d->setSize (1000, 300);  // shorter than the panel: it scrolls
+    d->setSize (1000, 100);  // shorter than the panel at its smallest: it scrolls
     paint();
     EXPECT_TRUE (d->scrollable);
     EXPECT_EQ (d->hits.inputRows.size(), 4u);
@@ -426,7 +427,7 @@ TEST_P (RoutingDialogTest, WheelScrollsTheListOrThePanel)
     {
         juce::MouseWheelDetails w {};
         w.deltaY = dy;
-        d->mouseWheelMove (test::mouseAt (*d, at), w);
+        d->mouseWheelMove (test::mouseAt (*d, at * d->fitZoom), w);
         paint();
     };
     const auto list = d->hits.inputList.getCentre();
@@ -451,7 +452,7 @@ TEST_P (RoutingDialogTest, WheelScrollsTheListOrThePanel)
     paint();
     EXPECT_FALSE (d->scrollable);
     EXPECT_EQ (d->scrollOffset, 0.0f);
-    EXPECT_NEAR (d->hits.panel.getCentreY(), 1000.0f, 0.5f) << "centred in a tall window";
+    EXPECT_NEAR (d->hits.panel.getCentreY() * d->fitZoom, 1000.0f, 0.5f) << "centred in a tall window";
     wheel ({ 5.0f, 5.0f }, -1.0f);
     EXPECT_EQ (d->scrollOffset, 0.0f);
 }
