@@ -89,11 +89,17 @@ if(CMAKE_SCRIPT_MODE_FILE)
       math(EXPR cost_units "${count} / 10")
       set(cost "${cost_units}.${cost_tenths}")
     endif()
+    # A suite that moves the shared display's pointer into a real menu runs alone: another
+    # test's window taking the focus, or its pointer, closes the menu.
+    set(serial "")
+    if(suite MATCHES "^EditorPlaylistMenuClickTest$")
+      set(serial " RUN_SERIAL TRUE")
+    endif()
     string(APPEND script
       "add_test([==[${name}]==] [==[${TQ_EXE}]==] [==[--gtest_filter=${filter}]==]"
       " [==[--gtest_output=xml:${TQ_RESULTS}/${file_name}.xml]==])\n"
       "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${TQ_WORKDIR}]==]"
-      " TIMEOUT ${timeout} COST ${cost} ENVIRONMENT [==[${env}]==])\n")
+      " TIMEOUT ${timeout} COST ${cost}${serial} ENVIRONMENT [==[${env}]==])\n")
     foreach(t IN LISTS tests)
       string(APPEND manifest "${name}\t${file_name}\t${t}\n")
     endforeach()

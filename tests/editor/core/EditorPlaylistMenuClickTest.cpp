@@ -100,9 +100,22 @@ TEST_F (EditorPlaylistMenuClickTest, AClickOnTheRollThatClosesThePlusMenuPlacesN
         auto* modal = juce::ModalComponentManager::getInstance()->getModalComponent (0);
         return modal != nullptr && modal->isShowing() && modal->getPeer() != nullptr;
     };
-    click (view.getScreenPosition() + view.newPatternButton.getCentre().roundToInt());
-    ASSERT_TRUE (waitFor (menuShowing)) << "the \"+\" menu did not open";
-    settle (100);
+    // A menu closes itself when another program's window takes the focus (tests beside this one
+    // share the display): the menu is opened again until it is still open just before the click.
+    bool openAtTheClick = false;
+    for (int attempt = 0; attempt < 5 && ! openAtTheClick; ++attempt)
+    {
+        juce::PopupMenu::dismissAllActiveMenus();
+        waitFor ([&] { return modals() == 0; });
+        e.toFront (true);
+        waitFor ([&] { return e.getPeer()->isFocused(); });
+        click (view.getScreenPosition() + view.newPatternButton.getCentre().roundToInt());
+        if (! waitFor (menuShowing))
+            continue;
+        settle (100);
+        openAtTheClick = menuShowing() && e.getPeer()->isFocused();
+    }
+    ASSERT_TRUE (openAtTheClick) << "the \"+\" menu did not open";
     click (inRoll);
     EXPECT_TRUE (waitFor ([&] { return modals() == 0; })) << "the menu stayed open";
     settle (300);
