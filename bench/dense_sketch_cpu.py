@@ -29,7 +29,6 @@ Usage: dense_sketch_cpu.py [--rounds N] [--keep DIR] [--perf DIR] PROGRAM [PROGR
 """
 
 import argparse
-import atexit
 import os
 import shutil
 import signal
@@ -296,9 +295,7 @@ def main():
     parser.add_argument("--perf", type=Path, help="folder for perf records of the first program's first run")
     parser.add_argument("programs", nargs="+")
     args = parser.parse_args()
-    atexit.register(desk_tools.stop_all)
-    signal.signal(signal.SIGTERM, desk_tools.on_signal)
-    signal.signal(signal.SIGINT, desk_tools.on_signal)
+    desk_tools.stop_desks_at_exit()
     if args.keep is not None:
         args.keep.mkdir(parents=True, exist_ok=True)
     work = Path(tempfile.mkdtemp(prefix="tq-dense-midi-"))

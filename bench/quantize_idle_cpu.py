@@ -13,7 +13,6 @@ Usage: quantize_idle_cpu.py [--rounds N] [--seconds S] [--keep DIR] [--perf FILE
 """
 
 import argparse
-import atexit
 import json
 import os
 import shutil
@@ -236,9 +235,7 @@ def main():
     parser.add_argument("--perf", default="", help="a perf record file of the first program's last run with the dialog open")
     parser.add_argument("programs", nargs="+")
     args = parser.parse_args()
-    atexit.register(desk_tools.stop_all)
-    signal.signal(signal.SIGTERM, desk_tools.on_signal)
-    signal.signal(signal.SIGINT, desk_tools.on_signal)
+    desk_tools.stop_desks_at_exit()
     if args.keep is not None:
         args.keep.mkdir(parents=True, exist_ok=True)
     work = Path(tempfile.mkdtemp(prefix="tq-quantize-midi-"))

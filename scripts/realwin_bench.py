@@ -153,6 +153,13 @@ def on_signal(number, _frame):
     sys.exit(128 + number)
 
 
+def stop_desks_at_exit():
+    """Every desk and program started is stopped when the script ends or is interrupted."""
+    atexit.register(stop_all)
+    for sig in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
+        signal.signal(sig, on_signal)
+
+
 def parse_trace(text: str):
     """(clock, paint ms, gap ms) of each second's line."""
     rows = []
@@ -276,9 +283,7 @@ def main():
     parser.add_argument("--perf", default="", help="FILE[,graph]: records the program with perf during the script")
     parser.add_argument("--keep", default="", help="a folder to keep each run's perf-trace.txt in")
     args = parser.parse_args()
-    atexit.register(stop_all)
-    for sig in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
-        signal.signal(sig, on_signal)
+    stop_desks_at_exit()
     for tool in ("Xvfb", "openbox", "xdotool", "xprop"):
         if shutil.which(tool) is None:
             sys.exit("needs " + tool + " (scripts/setup.sh installs it)")
