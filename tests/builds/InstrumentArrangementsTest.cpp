@@ -6,6 +6,10 @@
 // only, so every output sample stays silent: nothing written past a buffer, nothing at full
 // scale. Under the sanitizer build a write outside a buffer ends the run with a report.
 
+#include "ScratchHome.h"
+
+#include <memory>
+
 #include "support/Vst3RawHost.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +27,8 @@
 
 namespace
 {
+
+using tq::test::ScratchHome;
 
 namespace Arr = Steinberg::Vst::SpeakerArr;
 using Steinberg::Vst::SpeakerArrangement;
@@ -92,29 +98,16 @@ class InstrumentArrangements : public ::testing::TestWithParam<Track>
 protected:
     void SetUp() override
     {
-        home = juce::File::createTempFile ("tq-arrangements-home");
-        ASSERT_TRUE (home.createDirectory());
-        for (const char* name : { "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR" })
-        {
-            previous.emplace_back (name, juce::SystemStats::getEnvironmentVariable (name, {}));
-            ::setenv (name, home.getFullPathName().toRawUTF8(), 1);
-        }
+        scratchHome = std::make_unique<ScratchHome> ("tq-arrangements-home");
+        ASSERT_TRUE (scratchHome->ok());
     }
 
     void TearDown() override
     {
-        for (const auto& [name, value] : previous)
-        {
-            if (value.isEmpty())
-                ::unsetenv (name);
-            else
-                ::setenv (name, value.toRawUTF8(), 1);
-        }
-        home.deleteRecursively();
+        scratchHome.reset();
     }
 
-    juce::File home;
-    std::vector<std::pair<const char*, juce::String>> previous;
+    std::unique_ptr<ScratchHome> scratchHome;
 };
 
 TEST_P (InstrumentArrangements, EveryBlockStaysSilentWhateverChannelsTheHostPasses)

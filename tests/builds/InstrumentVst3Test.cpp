@@ -1,6 +1,10 @@
 // The built "Tonquill.vst3" bundle, loaded the way a host loads it: its description, buses,
 // parameters, a few processed blocks with notes, and its state.
 
+#include "ScratchHome.h"
+
+#include <memory>
+
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -28,6 +32,8 @@
 namespace
 {
 
+using tq::test::ScratchHome;
+
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
 
@@ -38,13 +44,8 @@ protected:
     {
         // The plug-in keeps its own copy of our folders layer: point the user folders of
         // this process at a scratch folder so nothing touches the real ones.
-        scratch = juce::File::createTempFile ("tq-vst3-home");
-        ASSERT_TRUE (scratch.createDirectory());
-        for (const char* name : { "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR" })
-        {
-            previous.emplace_back (name, juce::SystemStats::getEnvironmentVariable (name, {}));
-            ::setenv (name, scratch.getFullPathName().toRawUTF8(), 1);
-        }
+        scratchHome = std::make_unique<ScratchHome> ("tq-vst3-home");
+        ASSERT_TRUE (scratchHome->ok());
 
         const juce::File bundle (TQ_VST3_TQ_INSTRUMENT_VST3_BUNDLE);
         ASSERT_TRUE (bundle.isDirectory()) << bundle.getFullPathName();
@@ -54,14 +55,7 @@ protected:
 
     void TearDown() override
     {
-        for (const auto& [name, value] : previous)
-        {
-            if (value.isEmpty())
-                ::unsetenv (name);
-            else
-                ::setenv (name, value.toRawUTF8(), 1);
-        }
-        scratch.deleteRecursively();
+        scratchHome.reset();
     }
 
     std::unique_ptr<juce::AudioPluginInstance> create()
@@ -72,8 +66,7 @@ protected:
         return instance;
     }
 
-    juce::File scratch;
-    std::vector<std::pair<const char*, juce::String>> previous;
+    std::unique_ptr<ScratchHome> scratchHome;
     juce::ScopedJuceInitialiser_GUI juce;
     juce::VST3PluginFormat format;
     juce::OwnedArray<juce::PluginDescription> types;

@@ -1,6 +1,10 @@
 // Every deliverable reports the project's one version: the two VST3 bundles and the CLAP
 // build to their hosts, the standalone's self-check and the version text the editor shows.
 
+#include "ScratchHome.h"
+
+#include <memory>
+
 #include "ClapTestHost.h"
 
 #include "app/VersionText.h"
@@ -22,31 +26,21 @@
 namespace
 {
 
+using tq::test::ScratchHome;
+
 class OneVersion : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         // The plug-ins keep their own copy of our folders layer: keep them off the real ones.
-        scratch = juce::File::createTempFile ("tq-version-home");
-        ASSERT_TRUE (scratch.createDirectory());
-        for (const char* name : { "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR" })
-        {
-            previous.emplace_back (name, juce::SystemStats::getEnvironmentVariable (name, {}));
-            ::setenv (name, scratch.getFullPathName().toRawUTF8(), 1);
-        }
+        scratchHome = std::make_unique<ScratchHome> ("tq-version-home");
+        ASSERT_TRUE (scratchHome->ok());
     }
 
     void TearDown() override
     {
-        for (const auto& [name, value] : previous)
-        {
-            if (value.isEmpty())
-                ::unsetenv (name);
-            else
-                ::setenv (name, value.toRawUTF8(), 1);
-        }
-        scratch.deleteRecursively();
+        scratchHome.reset();
     }
 
     static juce::String vst3Version (const char* bundle)
@@ -57,8 +51,7 @@ protected:
         return types.size() == 1 ? types[0]->version : juce::String ("(no description)");
     }
 
-    juce::File scratch;
-    std::vector<std::pair<const char*, juce::String>> previous;
+    std::unique_ptr<ScratchHome> scratchHome;
     juce::ScopedJuceInitialiser_GUI juce;
 };
 
