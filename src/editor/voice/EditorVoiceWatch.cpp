@@ -99,7 +99,9 @@ void TonquillAudioProcessorEditor::runPluginVoiceTakes()
     if (! take.available())
         return;
     auto& p = *processor;
-    const bool readyHere = voice.voiceTakesToNotes && voice.panelState.recordChoices[CaptureNotes] && voice.panelState.recordOn;
+    // Armed by the voice window's RECORD or by the instrument's own REC.
+    const bool recArmed = voice.panelState.recordOn || p.recordingArmed.load();
+    const bool readyHere = voice.voiceTakesToNotes && voice.panelState.recordChoices[CaptureNotes] && recArmed;
     const bool armed = readyHere && p.isRecording.load();
     // Takes follow the host's recording: a REC armed here while the host only plays says so once a play.
     if (! p.isHostPlaying())

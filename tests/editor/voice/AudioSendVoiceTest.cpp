@@ -3,11 +3,13 @@
 // while the host records: its notes against aubionotes' reading of the same file. Two
 // instruments on one bus: only the one whose voice input is on reads it, and only two that
 // both read it are warned about each other; a REC armed while the host plays without
-// recording says which step is missing.
+// recording says which step is missing. The instrument's REC in its header arms a voice take as
+// the voice window's RECORD does.
 
 #include "audiosend/AudioSendTestSupport.h"
 #include "audiosend/VoiceSendProcessor.h"
 #include "editor/core/EditorFixture.h"
+#include "editor/header/HeaderTestSupport.h"
 #include "processor/block/BlockDriver.h"
 #include "support/EspeakVoice.h"
 #include "support/NoteMatchScore.h"
@@ -123,6 +125,37 @@ protected:
         }
     }
 
+    // The header's REC pressed and released as a click does.
+    void clickHeaderRec()
+    {
+        editor->recordButton.mouseDown (test::mouseAtCentre (editor->recordButton));
+        editor->recordButton.mouseUp (test::mouseAtCentre (editor->recordButton));
+    }
+
+    // The melody played while the host records, then the host stopped: our notes against
+    // aubionotes' reading of the same file.
+    void expectMelodyPrinted()
+    {
+        const auto wav = writeMelody();
+        const auto melody = testvoice::soxConvert (dir, wav, kRate);
+        ASSERT_FALSE (melody.empty());
+        const auto aubio = testprint::aubioNotes (wav);
+        ASSERT_FALSE (aubio.empty());
+
+        host.playing = host.recording = true;
+        play (melody, { processor.get() }, { editor.get() }, 10);
+        host.playing = host.recording = false;
+        play ({}, { processor.get() }, { editor.get() }, 10);
+        ASSERT_FALSE (processor->getInputRecorder().isFrameLogging());
+
+        const auto ours = notesOf (processor->mainSequence);
+        const auto score = notematch::scoreNotes (aubio, ours, 0.1);
+        std::cout << "aubionotes" << notematch::notesText (aubio) << "\nprinted" << notematch::notesText (ours) << "\n"
+                  << score.matched << " of " << aubio.size() << " matched" << std::endl;
+        EXPECT_EQ (score.matched, static_cast<int> (aubio.size())) << score.text();
+        EXPECT_EQ (ours.size(), aubio.size());
+    }
+
     static std::vector<notematch::Note> notesOf (const NoteSequence& seq)
     {
         std::vector<notematch::Note> out;
@@ -140,27 +173,20 @@ protected:
 
 TEST_F (AudioSendVoice, AMelodySentThroughTheBusPrintsItsNotes)
 {
-    const auto wav = writeMelody();
-    const auto melody = testvoice::soxConvert (dir, wav, kRate);
-    ASSERT_FALSE (melody.empty());
-    const auto aubio = testprint::aubioNotes (wav);
-    ASSERT_FALSE (aubio.empty());
-
     editor->setVoiceInputOn (true, false);
     editor->setVoiceRecordArmed (true);
-    host.playing = host.recording = true;
-    play (melody, { processor.get() }, { editor.get() }, 10);
-    host.playing = host.recording = false;
-    play ({}, { processor.get() }, { editor.get() }, 10);
-    ASSERT_FALSE (processor->getInputRecorder().isFrameLogging());
-
-    const auto ours = notesOf (processor->mainSequence);
-    const auto score = notematch::scoreNotes (aubio, ours, 0.1);
-    std::cout << "aubionotes" << notematch::notesText (aubio) << "\nprinted" << notematch::notesText (ours) << "\n"
-              << score.matched << " of " << aubio.size() << " matched" << std::endl;
-    EXPECT_EQ (score.matched, static_cast<int> (aubio.size())) << score.text();
-    EXPECT_EQ (ours.size(), aubio.size());
+    expectMelodyPrinted();
     EXPECT_FALSE (editor->getVoiceInputFeed().busSharedByTwoReaders);
+}
+
+// The instrument armed from its header, the voice window's RECORD left off.
+TEST_F (AudioSendVoice, TheInstrumentsRecPrintsTheMelodyWhileTheHostRecords)
+{
+    editor->setVoiceInputOn (true, false);
+    clickHeaderRec();
+    ASSERT_TRUE (processor->recordingArmed.load());
+    ASSERT_FALSE (editor->voice.panelState.recordOn);
+    expectMelodyPrinted();
 }
 
 TEST_F (AudioSendVoice, OnlyInstancesWhoseVoiceInputIsOnReadTheBus)
@@ -195,12 +221,22 @@ TEST_F (AudioSendVoice, ARecArmedWhileTheHostPlaysWithoutRecordingSaysWhatIsMiss
 {
     const auto melody = testvoice::soxSignal (dir, kRate, { "synth", "1", "sine", "220", "gain", "-8" });
     editor->setVoiceInputOn (true, false);
-    editor->setVoiceRecordArmed (true);
-    host.playing = true;
-    play (melody, { processor.get() }, { editor.get() }, 0);
-    EXPECT_FALSE (processor->getInputRecorder().isFrameLogging());
-    EXPECT_EQ (editor->roll.canvas.bannerTitle, "Voice take waits for the host to record");
-    EXPECT_EQ (editor->roll.canvas.bannerText, "REC is armed here, but voice takes follow the host: press record in the host as well as Play.");
+    for (const bool fromHeader : { false, true })
+    {
+        SCOPED_TRACE (fromHeader ? "the header's REC" : "the voice window's RECORD");
+        editor->setVoiceRecordArmed (! fromHeader);
+        if (fromHeader && ! processor->recordingArmed.load())
+            clickHeaderRec();
+        editor->roll.canvas.bannerTitle.clear();
+        host.playing = true;
+        play (melody, { processor.get() }, { editor.get() }, 0);
+        host.playing = false;
+        play ({}, { processor.get() }, { editor.get() }, 3);
+        EXPECT_FALSE (processor->getInputRecorder().isFrameLogging());
+        EXPECT_TRUE (processor->mainSequence.getNotes().empty());
+        EXPECT_EQ (editor->roll.canvas.bannerTitle, "Voice take waits for the host to record");
+        EXPECT_EQ (editor->roll.canvas.bannerText, "REC is armed here, but voice takes follow the host: press record in the host as well as Play.");
+    }
 }
 
 } // namespace
