@@ -810,7 +810,9 @@ bool NoteBuilder::attacksAgain (int from, int k, double pitch, bool strongOnset,
         return true;
     }
     // a wide dip between two tones a fraction of a semitone apart is their beat as they crossfade
-    if (struck == RestrikeLevels::Struck::byDip && levels.dipStart() < 0 && (held.empty() || std::abs (at - upperMedian (held)) > 0.3))
+    // (a beat that dips as deep again and again is no steady tone's `heldDipTrough`)
+    if (struck == RestrikeLevels::Struck::byDip && levels.dipStart() < 0 && levels.heldDipTrough() < 0
+        && (held.empty() || std::abs (at - upperMedian (held)) > 0.3))
         return false;
     // (out of a gap of near silence the new note starts where the level comes back: the dip's
     // start is the old tone's release)

@@ -143,6 +143,11 @@ struct HalfRow
     int detail;
 };
 
+void PrintTo (const HalfRow& row, std::ostream* os)
+{
+    *os << row.family << (row.tuned ? ", tuned half, detail " : ", scored half, detail ") << row.detail;
+}
+
 class ScanRestruckFamilies : public ::testing::TestWithParam<HalfRow>
 {
 };
@@ -174,11 +179,10 @@ const std::vector<Short> kShort {
     { "bowed", false, -1, 14, 0.72, 0.64 },
     { "bowed", false, kDetail512, 15, 0.89, 0.78 },
     { "bowed", false, kDetail1k, 15, 0.86, 0.76 },
-    { "bowed", false, kDetail2k, 14, 0.80, 0.69 },
-    { "bowed", false, kDetail4k, 14, 0.80, 0.69 },
+    { "bowed", false, kDetail2k, 15, 0.81, 0.71 },
+    { "bowed", false, kDetail4k, 15, 0.81, 0.71 },
     { "bowed", false, kDetail8k, 14, 0.78, 0.69 },
     { "bowed", false, kDetailBlend, 13, 0.85, 0.71 },
-    { "brass", true, kDetail8k, 9, 0.99, 0.95 },
     { "brass", false, -1, 12, 0.91, 0.78 },
     { "brass", false, kDetail512, 15, 0.87, 0.83 },
     { "brass", false, kDetail1k, 15, 0.81, 0.83 },
@@ -208,8 +212,6 @@ const std::vector<Short> kShort {
     { "plucked", false, -1, 16, 0.77, 0.90 },
     { "plucked", false, kDetail8k, 18, 0.86, 0.95 },
     { "plucked", false, kDetailBlend, 20, 0.91, 0.99 },
-    { "reeds", true, kDetail4k, 8, 0.99, 0.90 },
-    { "reeds", true, kDetail8k, 8, 0.99, 0.90 },
     { "reeds", false, -1, 17, 0.99, 0.92 },
 };
 
@@ -312,9 +314,9 @@ INSTANTIATE_TEST_SUITE_P (Organ, ScanRestruckFamilies, ::testing::ValuesIn (rows
 
 // Three minutes of violin, trumpet, alto sax, nylon guitar and marimba, 36 s each, most notes
 // played twice with the first let go 15 to 60 ms before the second (164 re-struck pairs). No
-// note lies outside the sound, and each scan keeps what it reaches: 83 to 86 % of the pairs split
-// in both engines at 512 to 4K and in "BLEND" (the trumpet's 84 to 91 %, the sax's 68 to 90 %,
-// the guitar's and the marimba's nearly all, the violin's half to two thirds: its re-bowed notes
+// note lies outside the sound, and each scan keeps what it reaches: 85 to 89 % of the pairs split
+// in both engines at 512 to 4K and in "BLEND" (the trumpet's 91 %, the sax's 81 to 90 %, the
+// guitar's and the marimba's nearly all, the violin's half to two thirds: its re-bowed notes
 // barely dip).
 // What each scan reaches on the file: pairs split, precision, recall.
 struct Reach
@@ -323,10 +325,10 @@ struct Reach
     double precision, recall;
 };
 
-const std::map<int, Reach> kMixReach { { -1, { 140, 0.95, 0.9 } },         { kDetail512, { 141, 0.94, 0.9 } },
-                                       { kDetail1k, { 139, 0.95, 0.91 } }, { kDetail2k, { 140, 0.95, 0.91 } },
-                                       { kDetail4k, { 136, 0.94, 0.9 } },  { kDetail8k, { 121, 0.84, 0.84 } },
-                                       { kDetailBlend, { 139, 0.91, 0.88 } } };
+const std::map<int, Reach> kMixReach { { -1, { 140, 0.95, 0.9 } },         { kDetail512, { 144, 0.94, 0.91 } },
+                                       { kDetail1k, { 143, 0.95, 0.92 } }, { kDetail2k, { 146, 0.95, 0.93 } },
+                                       { kDetail4k, { 141, 0.94, 0.91 } }, { kDetail8k, { 125, 0.84, 0.85 } },
+                                       { kDetailBlend, { 143, 0.91, 0.89 } } };
 
 TEST (ScanRestruckFamilyMix, ReStruckPairsOfFiveFamiliesAreTwoNotes)
 {
