@@ -1,8 +1,8 @@
 // Keys struck again across instrument families: for each family (brass, bowed strings, reeds,
-// flutes, plucked strings, mallets, keyboards, organ) two or more GM instruments of the Debian
+// flutes, plucked strings, mallets, keyboards, organ) three GM instruments of the Debian
 // SoundFonts, rendered the way a user renders a python3-mido file (`fluidsynth -F` at its
 // defaults), each playing ten same-key pairs let go 15, 25, 35, 45 and 60 ms before they sound
-// again. The rules were tuned on the instruments marked `tuned` and are scored on the others.
+// again. The rules were tuned on the instrument marked `tuned` and are scored on the other two.
 // Each pair is two notes in the native engine and in the classic one at every FFT size and in
 // "BLEND"; the notes are right (onset within 50 ms, key equal to the truth's) and none starts
 // before the first sound or after the last release. aubionotes is printed beside ours.
@@ -155,7 +155,7 @@ class ScanRestruckFamilies : public ::testing::TestWithParam<HalfRow>
 // The halves still short of 90 % of their pairs split, a precision and recall of 0.9 or (at 8K
 // and in "BLEND") what 512 reaches, with what they reach (pairs split, precision, recall), which
 // they must keep. Bowed strings and the horn let go and sounded again barely dip (a violin's
-// release under its next note's slow bow stroke: aubionotes splits none of them either), and the
+// release under its next note's slow bow stroke: aubionotes splits few of them either), and the
 // church organ's re-struck keys dip 3 to 4 dB under its reverberation, less than its level
 // moves; the native scan reads the smaller font's xylophone off its keys; at 8K and in "BLEND"
 // the plucked and struck sounds get notes off their keys.
