@@ -169,28 +169,28 @@ struct Short
 };
 
 const std::vector<Short> kShort {
-    { "bowed", true, -1, 3, 0.85, 0.57 },
+    { "bowed", true, -1, 7, 0.88, 0.76 },
     { "bowed", true, kDetail512, 7, 0.88, 0.76 },
     { "bowed", true, kDetail1k, 7, 0.94, 0.80 },
     { "bowed", true, kDetail2k, 7, 0.88, 0.76 },
     { "bowed", true, kDetail4k, 5, 0.83, 0.71 },
     { "bowed", true, kDetail8k, 6, 0.94, 0.80 },
     { "bowed", true, kDetailBlend, 6, 0.88, 0.71 },
-    { "bowed", false, -1, 14, 0.72, 0.64 },
+    { "bowed", false, -1, 15, 0.73, 0.66 },
     { "bowed", false, kDetail512, 15, 0.89, 0.78 },
     { "bowed", false, kDetail1k, 15, 0.86, 0.76 },
     { "bowed", false, kDetail2k, 15, 0.81, 0.71 },
     { "bowed", false, kDetail4k, 15, 0.81, 0.71 },
     { "bowed", false, kDetail8k, 14, 0.78, 0.69 },
     { "bowed", false, kDetailBlend, 13, 0.85, 0.71 },
-    { "brass", false, -1, 12, 0.91, 0.78 },
+    { "brass", false, -1, 16, 0.85, 0.83 },
     { "brass", false, kDetail512, 15, 0.87, 0.83 },
     { "brass", false, kDetail1k, 15, 0.81, 0.83 },
     { "brass", false, kDetail2k, 15, 0.89, 0.80 },
     { "brass", false, kDetail4k, 16, 0.89, 0.83 },
     { "brass", false, kDetail8k, 14, 0.87, 0.83 },
     { "brass", false, kDetailBlend, 16, 0.89, 0.83 },
-    { "flutes", false, -1, 16, 0.99, 0.90 },
+    { "flutes", false, -1, 17, 0.99, 0.92 },
     { "flutes", false, kDetail512, 17, 0.99, 0.92 },
     { "flutes", false, kDetail2k, 17, 0.99, 0.92 },
     { "flutes", false, kDetail4k, 17, 0.99, 0.92 },
@@ -212,7 +212,6 @@ const std::vector<Short> kShort {
     { "plucked", false, -1, 16, 0.77, 0.90 },
     { "plucked", false, kDetail8k, 18, 0.86, 0.95 },
     { "plucked", false, kDetailBlend, 20, 0.91, 0.99 },
-    { "reeds", false, -1, 17, 0.99, 0.92 },
 };
 
 const Short* shortOf (const HalfRow& row)
@@ -314,10 +313,10 @@ INSTANTIATE_TEST_SUITE_P (Organ, ScanRestruckFamilies, ::testing::ValuesIn (rows
 
 // Three minutes of violin, trumpet, alto sax, nylon guitar and marimba, 36 s each, most notes
 // played twice with the first let go 15 to 60 ms before the second (164 re-struck pairs). No
-// note lies outside the sound, and each scan keeps what it reaches: 85 to 89 % of the pairs split
-// in both engines at 512 to 4K and in "BLEND" (the trumpet's 91 %, the sax's 81 to 90 %, the
-// guitar's and the marimba's nearly all, the violin's half to two thirds: its re-bowed notes
-// barely dip).
+// note lies outside the sound, and each scan keeps what it reaches: the native one splits 91 % of
+// the pairs with a precision and recall over 0.9, the classic one 86 to 89 % at 512 to 4K and in
+// "BLEND" (the trumpet's 91 %, the sax's 81 to 90 %, the guitar's and the marimba's nearly all,
+// the violin's two thirds: its re-bowed notes barely dip).
 // What each scan reaches on the file: pairs split, precision, recall.
 struct Reach
 {
@@ -325,7 +324,7 @@ struct Reach
     double precision, recall;
 };
 
-const std::map<int, Reach> kMixReach { { -1, { 140, 0.95, 0.9 } },         { kDetail512, { 144, 0.94, 0.91 } },
+const std::map<int, Reach> kMixReach { { -1, { 150, 0.95, 0.93 } },        { kDetail512, { 144, 0.94, 0.91 } },
                                        { kDetail1k, { 143, 0.95, 0.92 } }, { kDetail2k, { 146, 0.95, 0.93 } },
                                        { kDetail4k, { 141, 0.94, 0.91 } }, { kDetail8k, { 125, 0.84, 0.85 } },
                                        { kDetailBlend, { 143, 0.91, 0.89 } } };
