@@ -596,8 +596,10 @@ std::vector<std::pair<int, int>> restruckPieces (const InputLevels& in, const st
         int startBlock = o.begins;
         const auto struck = classicStruckAgain (levels, o.strength > kOnsetStrength, o.begins, &startBlock);
         // a wide dip between two tones a fraction of a semitone apart is their beat as they crossfade
+        // (a beat that dips as deep again and again is no steady tone's `heldDipTrough`)
         if (struck == RestrikeLevels::Struck::no
-            || (struck == RestrikeLevels::Struck::byDip && levels.dipStart() < 0 && std::abs (before - after) > 0.3))
+            || (struck == RestrikeLevels::Struck::byDip && levels.dipStart() < 0 && levels.heldDipTrough() < 0
+                && std::abs (before - after) > 0.3))
             continue;
         const int k = std::clamp (frameOf (startBlock * in.seconds) - first, begin + c.minNoteFrames, to - c.minNoteFrames);
         out.emplace_back (begin, k);

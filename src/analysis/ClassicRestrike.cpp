@@ -106,7 +106,10 @@ RestrikeLevels::Struck classicStruckAgain (const RestrikeLevels& levels, bool st
     auto struck = levels.struckAgain (strongOnset);
     int start = attackStart;
     if (struck == RestrikeLevels::Struck::byDip)
-        start = bottomMiddle (levels, levels.dipStart() >= 0 ? levels.trough() : levels.wideDipTrough());
+    {
+        const int wide = levels.dipStart() >= 0 ? levels.trough() : levels.wideDipTrough();
+        start = bottomMiddle (levels, wide >= 0 ? wide : levels.heldDipTrough());
+    }
     else if (struck == RestrikeLevels::Struck::no)
     {
         const int t = reblownTrough (levels);

@@ -18,7 +18,8 @@ namespace tq
 // 150 ms; over the 250 ms up to the peak (100 ms or more of the tone) and the 200 ms from the
 // trough it never sank under what it had reached by more than 3 dB, or than the fall less 3 dB.
 // A tremolo's swing sinks as far before and after, a tone dying away does not climb back, and
-// the notch between two phonemes of a held vowel is shorter. Gives the trough, or -1.
+// the notch between two phonemes of a held vowel is shorter. Gives the trough, or -1. (The
+// native note builder asks it too, past a note's first quarter second.)
 int reblownTrough (const RestrikeLevels& levels);
 
 // The troughs of a level envelope that `reblownTrough` reads, each with the block where the

@@ -1,5 +1,6 @@
 #include "analysis/NoteBuilder.h"
 
+#include "analysis/ClassicRestrike.h"
 #include "analysis/ExtractMath.h"
 #include "analysis/RestrikeLevels.h"
 
@@ -802,7 +803,11 @@ bool NoteBuilder::attacksAgain (int from, int k, double pitch, bool strongOnset,
     {
         // (on the note's pitch: a dip between two tones a fraction of a semitone apart is their beat)
         int speaks = -1;
-        const int t = reTonguedTrough (levels, &speaks);
+        int t = reTonguedTrough (levels, &speaks);
+        // (a blown or bowed tone let go while it still swelled: not in the swell of its first
+        // quarter second, where a voice's soft start rises unevenly)
+        if (t < 0 && (rise - first) * hopTime >= 0.25)
+            speaks = t = reblownTrough (levels);
         if (t < 0 || (! held.empty() && std::abs (at - upperMedian (held)) > 0.3))
             return false;
         if (start != nullptr)
@@ -810,7 +815,9 @@ bool NoteBuilder::attacksAgain (int from, int k, double pitch, bool strongOnset,
         return true;
     }
     // a wide dip between two tones a fraction of a semitone apart is their beat as they crossfade
-    if (struck == RestrikeLevels::Struck::byDip && levels.dipStart() < 0 && (held.empty() || std::abs (at - upperMedian (held)) > 0.3))
+    // (a beat that dips as deep again and again is no steady tone's `heldDipTrough`)
+    if (struck == RestrikeLevels::Struck::byDip && levels.dipStart() < 0 && levels.heldDipTrough() < 0
+        && (held.empty() || std::abs (at - upperMedian (held)) > 0.3))
         return false;
     // (out of a gap of near silence the new note starts where the level comes back: the dip's
     // start is the old tone's release)
@@ -850,6 +857,9 @@ std::vector<ExtractedNote> NoteBuilder::run()
     const int near = std::max (framesFor (0.03, hopTime), 1);
     auto returns = dipReturns (hopDb, hopTime);
     for (const auto& r : reTonguedReturns (hopDb, brightDb, hopTime))
+        if (std::none_of (returns.begin(), returns.end(), [&] (const auto& d) { return std::abs (d.first - r.first) <= near; }))
+            returns.push_back (r);
+    for (const auto& r : reblownReturns (hopDb, hopTime))
         if (std::none_of (returns.begin(), returns.end(), [&] (const auto& d) { return std::abs (d.first - r.first) <= near; }))
             returns.push_back (r);
     for (const auto& [trough, back] : returns)

@@ -250,6 +250,58 @@ struct RestrikeLevels
         return back >= std::min (steady - 4.5, smooth (t) + 6.0) ? t : -1;
     }
 
+    // A steady tone let go and played again at once on its key, the new note speaking at the
+    // old one's level (a trumpet or a saxophone tongued again, an organ key struck again), read
+    // against how evenly the tone itself held: the level held from 200 to 60 ms before the
+    // trough, the trough lies under it by twice what the tone moved there (smoothed) and by
+    // 3.5 dB or more, the dip's half-depth lasts 10 to 60 ms, the level is back within 3 dB of
+    // what it held 50 ms after the trough and stays within 2.5 dB of it over the 30 to 100 ms
+    // after, and it climbs back faster than it fell (the new note's attack after the old one's
+    // release: within 12 ms, in 70 % of the time, or 25 % steeper over 10 ms). An uneven tone
+    // needs a deeper dip, a fading tone or a slow swell does not come back that soon, a held
+    // tone's notch falls and comes back alike, and a vowel's notch follows a level that swung.
+    // Gives the trough, or -1.
+    int heldDipTrough() const
+    {
+        if (! valid())
+            return -1;
+        int t = rise;
+        for (int j = std::max (rise - 2, first); j <= at; ++j)
+            if (smooth (j) < smooth (t))
+                t = j;
+        const int from = t - blocks (0.2), to = t - blocks (0.06);
+        if (from < first || to <= from + 2 || t + blocks (0.1) >= size())
+            return -1;
+        const double steady = upperMedian (levels (from, to)), own = smoothSpread (from, to), depth = steady - smooth (t);
+        if (own > 5.0 || depth < std::max (3.5, 2.0 * own))
+            return -1;
+        int a = t, b = t;
+        const double middle = steady - 0.5 * depth;
+        while (a > first && smooth (a - 1) <= middle)
+            --a;
+        while (b + 1 < size() && smooth (b + 1) <= middle)
+            ++b;
+        const double width = (b - a + 1) * seconds;
+        if (width < 0.01 - 1e-9 || width > 0.06 + 1e-9)
+            return -1;
+        int back = t, fell = t;
+        while (back < t + blocks (0.05) && smooth (back) < steady - 3.0)
+            ++back;
+        while (fell > from && smooth (fell) < steady - 3.0)
+            --fell;
+        if (smooth (back) < steady - 3.0)
+            return -1;
+        const int w = blocks (0.01);
+        double climb = 0.0, drop = 0.0;
+        for (int j = t; j <= t + blocks (0.05); ++j)
+            climb = std::max (climb, smooth (j + w) - smooth (j));
+        for (int j = std::max (t - blocks (0.1), first); j + w <= t; ++j)
+            drop = std::max (drop, smooth (j) - smooth (j + w));
+        if ((back - t) * seconds > std::max (0.7 * (t - fell) * seconds, 0.012) + 1e-9 && climb < 1.25 * drop)
+            return -1;
+        return upperMedian (levels (t + blocks (0.03), t + blocks (0.1) - 1)) >= steady - 2.5 ? t : -1;
+    }
+
     int dipStart() const
     {
         if (! valid())
@@ -286,7 +338,7 @@ struct RestrikeLevels
     {
         if (louderAgain() || brighterAttack() || (strongOnset && sankBefore()))
             return Struck::byAttack;
-        return dipsAndReturns() || wideDipTrough() >= 0 ? Struck::byDip : Struck::no;
+        return dipsAndReturns() || wideDipTrough() >= 0 || heldDipTrough() >= 0 ? Struck::byDip : Struck::no;
     }
 
     // Where the new note starts when struck `byDip`: for a wide dip, the middle of its bottom
@@ -296,7 +348,7 @@ struct RestrikeLevels
         const int d = dipStart();
         const int t = d >= 0 ? -1 : wideDipTrough();
         if (t < 0)
-            return d;
+            return d >= 0 ? d : heldDipTrough();
         int a = t, b = t;
         while (a > first && smooth (a - 1) <= smooth (t) + 3.0)
             --a;
@@ -334,11 +386,13 @@ std::vector<std::pair<int, int>> troughReturns (const std::vector<double>& db, d
     return out;
 }
 
-// The troughs a note let go and sounded again on its key leaves (`RestrikeLevels::wideDipTrough`):
-// an onset detector, which compares a few blocks with the few before, misses a slow return.
+// The troughs a note let go and sounded again on its key leaves (`RestrikeLevels::wideDipTrough`,
+// `RestrikeLevels::heldDipTrough`): an onset detector, which compares a few blocks with the few
+// before, misses a slow return or a short dip.
 inline std::vector<std::pair<int, int>> dipReturns (const std::vector<double>& db, double seconds)
 {
-    return troughReturns (db, seconds, nullptr, [] (const RestrikeLevels& l) { return l.wideDipTrough() == l.rise; });
+    return troughReturns (db, seconds, nullptr,
+                          [] (const RestrikeLevels& l) { return l.wideDipTrough() == l.rise || l.heldDipTrough() == l.rise; });
 }
 
 } // namespace tq

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -600,6 +601,125 @@ inline const notematch::Note* playedAt (const std::vector<notematch::Note>& play
             if (best == nullptr || std::abs (t - n.onset) < std::abs (t - best->onset))
                 best = &n;
     return best;
+}
+
+// Pairs of one key struck twice, the first let go `gapsMs[k]` before the second sounds, each pair on
+// its key (keys[k % keys.size()]) and `step` seconds a note, then a last note of two steps.
+inline std::vector<PlayedNote> restruckPairs (const std::vector<int>& gapsMs, const std::vector<int>& keys, double step = 0.4, double lead = 0.5)
+{
+    std::vector<PlayedNote> out;
+    double on = lead;
+    for (size_t k = 0; k < gapsMs.size(); ++k)
+    {
+        const int key = keys[k % keys.size()];
+        out.push_back ({ key, on, step - gapsMs[k] / 1000.0 });
+        out.push_back ({ key, on + step, step });
+        on += 2.0 * step;
+    }
+    out.push_back ({ keys.front(), on, 2.0 * step });
+    return out;
+}
+
+// The first and the last sample of a piece louder than `belowPeakDb` under its peak (seconds):
+// where its sound begins and where its last release has died away.
+inline std::pair<double, double> soundSpan (const Piece& p, double belowPeakDb = 40.0)
+{
+    float peak = 0.0f;
+    for (float x : p.samples)
+        peak = std::max (peak, std::abs (x));
+    const float floor = peak * static_cast<float> (std::pow (10.0, -belowPeakDb / 20.0));
+    size_t a = 0, b = p.samples.size();
+    while (a < b && std::abs (p.samples[a]) <= floor)
+        ++a;
+    while (b > a && std::abs (p.samples[b - 1]) <= floor)
+        --b;
+    return { static_cast<double> (a) / p.rate, static_cast<double> (b) / p.rate };
+}
+
+// The re-struck pairs of a piece (a note on the key of the note before it) and how many of them
+// are two notes, one on each: its found notes on the key that begin while it sounds.
+struct RestruckCount
+{
+    int pairs = 0, split = 0;
+    std::string unsplit;  // the second notes' onsets of the pairs that are not
+};
+
+inline RestruckCount countRestruck (const std::vector<notematch::Note>& played, const std::vector<notematch::Note>& found)
+{
+    RestruckCount c;
+    for (size_t k = 1; k < played.size(); ++k)
+    {
+        if (std::round (played[k - 1].pitch) != std::round (played[k].pitch))
+            continue;
+        ++c.pairs;
+        if (sameKeyPieces (played[k - 1], found).size() == 1 && sameKeyPieces (played[k], found).size() == 1)
+            ++c.split;
+        else
+            c.unsplit += " " + std::to_string (played[k].onset).substr (0, 6);
+    }
+    return c;
+}
+
+// A melody of `seconds` made from `seed`: notes of 0.3 to 0.5 s on ten keys from 60 to 76, most
+// of them played twice with the first let go 15 to 60 ms before the second, the rest followed at
+// once by another key.
+inline std::vector<PlayedNote> restruckMelody (unsigned seed, double seconds)
+{
+    std::mt19937 random (seed);
+    const auto pick = [&] (const std::vector<double>& from) { return from[random() % from.size()]; };
+    const std::vector<double> keys { 60, 62, 64, 65, 67, 69, 71, 72, 74, 76 }, steps { 0.3, 0.4, 0.5 },
+        gaps { 0.015, 0.025, 0.035, 0.045, 0.06 };
+    std::vector<PlayedNote> notes;
+    double on = 0.5;
+    int last = -1;
+    while (on < seconds - 1.0)
+    {
+        int key = static_cast<int> (pick (keys));
+        key += key == last ? 2 : 0;
+        const double step = pick (steps);
+        if (random() % 10 < 6)
+        {
+            const double next = pick (steps);
+            notes.push_back ({ key, on, step - pick (gaps) });
+            notes.push_back ({ key, on + step, next - 0.01 });
+            on += step + next;
+        }
+        else
+        {
+            notes.push_back ({ key, on, step - 0.01 });
+            on += step;
+        }
+        last = key;
+    }
+    return notes;
+}
+
+// Renders of `restruckMelody` one after another, `seconds` each, one GM program a part: the
+// piece at the renders' rate, with where each part begins.
+inline Piece restruckParts (const test::TempFolder& dir, const std::string& name, unsigned seed, const std::vector<int>& programs,
+                            double seconds, std::vector<double>* partStarts = nullptr)
+{
+    Piece mix;
+    mix.rate = 44100.0;
+    unsigned k = 0;
+    for (const int program : programs)
+    {
+        auto part = fluidNotes (dir, name + "-" + std::to_string (program), program, restruckMelody (seed + k++, seconds));
+        if (part.samples.size() < static_cast<size_t> ((seconds - 1.0) * part.rate))
+            return {};
+        const double offset = static_cast<double> (mix.samples.size()) / mix.rate;
+        if (partStarts != nullptr)
+            partStarts->push_back (offset);
+        part.samples.resize (static_cast<size_t> (seconds * part.rate), 0.0f);
+        mix.samples.insert (mix.samples.end(), part.samples.begin(), part.samples.end());
+        for (auto n : part.notes)
+        {
+            n.onset += offset;
+            mix.notes.push_back (n);
+        }
+    }
+    mix.name = name;
+    return finish (dir, std::move (mix));
 }
 
 } // namespace tq::testscan
