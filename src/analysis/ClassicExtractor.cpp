@@ -642,6 +642,21 @@ void startAtTheirAttacks (std::vector<std::pair<int, int>>& pieces, const InputL
     }
 }
 
+// Whether the note's key outsounds the key of the note before (when that is another key) in a
+// short window of the input from `seconds` on: a bowed tone swells inside its note before the
+// next key is played, a flute's new key sounds from its weak onset on.
+bool keyLeadsAt (const ClassicExtractRequest& q, const SketchNote& n, const SketchNote* before, double seconds)
+{
+    if (before == nullptr || before->pitch == n.pitch || q.input == nullptr || ! (q.inputRate > 0.0))
+        return true;
+    int window = 64;
+    while (window * 2 <= 0.064 * q.inputRate)
+        window *= 2;
+    const auto centre = static_cast<std::int64_t> (std::llround (seconds * q.inputRate)) + window / 2;
+    return keyLevelDb (q.input, q.inputCount, q.inputRate, centre, window, n.pitch, before->pitch)
+           >= keyLevelDb (q.input, q.inputCount, q.inputRate, centre, window, before->pitch, n.pitch);
+}
+
 // A note whose start lies 10 to 150 ms (and a frame or more) after a strong onset of the input
 // begins where that onset begins, when the note before has ended by then or can end there (on
 // its key only when it reads on 50 ms or less past the onset): a long window reads the new
@@ -669,11 +684,12 @@ void startNotesAtAttacks (std::vector<SketchNote>& notes, const InputLevels& in,
         // a weaker onset too when it is the last before the note and the note starts one to
         // three columns (and 25 ms or more) after it: the columns of a long window place a start
         // that late, a flute's new key most of all (farther back, a weak onset is a swell inside
-        // the note before)
+        // the note before), where the note's key already leads the key before
         double last = -1.0;
         for (size_t o = next; o < in.onsets.size() && in.onsets[o].begins * in.seconds < t; ++o)
             last = in.onsets[o].begins * in.seconds;
-        if (last > rise && last <= t - std::max (0.025, 1.0 * column) && last >= t - 3.0 * column)
+        if (last > rise && last <= t - std::max (0.025, 1.0 * column) && last >= t - 3.0 * column
+            && keyLeadsAt (q, n, i > 0 ? &notes[i - 1] : nullptr, last))
             rise = last;
         if (rise < 0.0)
             continue;
@@ -1191,10 +1207,12 @@ std::vector<ClassicExtractor::Candidate> candidateWith (const ClassicExtractRequ
         return {};
     // The overtone test looks an octave down; a tone with a weak fundamental and strong odd
     // harmonics (a reed in its low register) peaks on its third harmonic, so look a twelfth
-    // down as well: a fundamental there with its octave sounding is the tone.
+    // down as well: a fundamental there with its octave sounding is the tone. Both sound as
+    // amplitudes: a long window's low rows hold a strike's leakage well over the floor.
     const double twelfth = chosen->position - 19.02 * q.binsPerSemitone;
-    if (twelfth >= 0.0 && valueAt (q, frame, twelfth) > p.peakFloor * 0.5f
-        && valueAt (q, frame, twelfth + 12.0 * q.binsPerSemitone) > p.peakFloor * 0.5f)
+    if (twelfth >= 0.0 && valueAt (q, frame, twelfth) > p.peakFloor * 0.5f && amplitudeAt (q, frame, twelfth) > p.peakFloor * 0.5f
+        && valueAt (q, frame, twelfth + 12.0 * q.binsPerSemitone) > p.peakFloor * 0.5f
+        && amplitudeAt (q, frame, twelfth + 12.0 * q.binsPerSemitone) > p.peakFloor * 0.5f)
     {
         const float below = salienceWith (q, c, frame, twelfth) * weight;
         if (below > s * p.subOctaveRatio && below >= p.minSalience)
@@ -1310,6 +1328,7 @@ std::vector<SketchNote> ClassicExtractor::extractNotes (const ClassicExtractRequ
     {
         if (cancelIsSet (cancel))
             return {};
+        const size_t lineNotes = notes.size();
         const double base = meanAlong (tr, 0.0);
         double chosen = 0.0, best = base;
         for (double o : { -12.0, 12.0 })
@@ -1358,7 +1377,13 @@ std::vector<SketchNote> ClassicExtractor::extractNotes (const ClassicExtractRequ
                     earlier += attackLead (c, first - earlier);
                 r.insert (r.begin(), static_cast<size_t> (earlier), r.front());
                 e.insert (e.begin(), static_cast<size_t> (earlier), e.front());
-                notes.push_back (noteOf (q, p, c, first - earlier, std::move (r), e));
+                auto note = noteOf (q, p, c, first - earlier, std::move (r), e);
+                // a piece reaching back over the line's piece before it on its key is that
+                // piece's note: the earlier reading goes
+                if (notes.size() > lineNotes && notes.back().pitch == note.pitch && note.start <= notes.back().start + 1.0e-9)
+                    notes.back() = std::move (note);
+                else
+                    notes.push_back (std::move (note));
             }
         }
     }

@@ -72,7 +72,8 @@ void endNoteAt (SketchNote& n, double length)
 
 // A note of 140 ms or less that the next note follows at once on the key of one of its
 // partials 2 to 8 is that note's attack read at a multiple of its period: the next note starts
-// where it did. `notes` are in start order.
+// where it did. One that follows at once a note on such a key is that note read on as it gives
+// way: the note before ends where it did. `notes` are in start order.
 void joinMultipleReadings (std::vector<SketchNote>& notes, const ClassicExtractRequest& q)
 {
     if (! (q.tempo > 0.0) || notes.size() < 2)
@@ -93,6 +94,38 @@ void joinMultipleReadings (std::vector<SketchNote>& notes, const ClassicExtractR
             if (n.length / beatsPerSecond <= shortest && onAPartialOf (next.pitch, n.pitch) && gap >= -over && gap <= reach)
             {
                 startNoteAt (next, n.start);
+                continue;
+            }
+        }
+        if (! out.empty())
+        {
+            // the note before read on at a multiple of its period as it gives way
+            auto& before = out.back();
+            const double end = before.start + before.length;
+            const double gap = (n.start - end) / beatsPerSecond;
+            if (n.length / beatsPerSecond <= shortest && onAPartialOf (before.pitch, n.pitch) && gap >= -over && gap <= reach)
+            {
+                if (n.start + n.length > end)
+                {
+                    // its curve kept where it lies, held at its last value over the gain
+                    const double length = n.start + n.length - before.start, scale = before.length / length;
+                    for (auto& pt : before.points)
+                    {
+                        pt.x *= scale;
+                        pt.inDx *= scale;
+                        pt.outDx *= scale;
+                    }
+                    if (! before.points.empty())
+                    {
+                        auto tail = before.points.back();
+                        tail.x = 1.0;
+                        tail.hasHandles = false;
+                        tail.inDx = tail.inDy = tail.outDx = tail.outDy = 0.0;
+                        before.points.back().outDx = before.points.back().outDy = 0.0;
+                        before.points.push_back (tail);
+                    }
+                    before.length = length;
+                }
                 continue;
             }
         }

@@ -23,7 +23,8 @@ void endNoteAt (SketchNote& n, double length);
 // A note of 140 ms or less that the next note follows at once (beginning from 50 ms before its
 // end, or a grid column, to 30 ms or a grid column after it) on the key of one of its partials 2
 // to 8 (an octave, a twelfth, two octaves and so on up to three octaves) joins it (its attack
-// read at a multiple of its period).
+// read at a multiple of its period); one that follows at once so a note on such a key joins that
+// note (read on at a multiple of its period as it gives way).
 void joinMultipleReadings (std::vector<SketchNote>& notes, const ClassicExtractRequest& q);
 
 // A short, weak note that a longer, stronger note overlaps or follows at once goes (a reading
