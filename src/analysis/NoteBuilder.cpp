@@ -2,10 +2,12 @@
 
 #include "analysis/ClassicRestrike.h"
 #include "analysis/ExtractMath.h"
+#include "analysis/KeyChangeStarts.h"
 #include "analysis/RestrikeLevels.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace tq
 {
@@ -19,6 +21,58 @@ constexpr double kGlideSpeed = 20.0;
 constexpr double kRestRange = 0.2, kRestSpeed = 1.0;
 // Semitones under a tone that a reading at three times its period lies.
 constexpr double kTwelfth = 19.0196;
+
+// Where a legato change an octave up began: every partial of the new key is one of the old
+// key's, so the pitch reads the new key only once the old tone has faded under it. The old key's
+// own partials (those off the new key's), let go as the new key was bowed, fell from their top
+// of the 200 ms before `at`: the change lies where they last lay within 2 dB of it, when they
+// reach 6 dB under it within 60 ms and lie there near `at`, and the new key's partials already
+// sound there within 8 dB of their level just after `at` (a tone let go before a gap takes the
+// partials the new key shares with it down too). NaN when there is no such fall 10 ms or more
+// before `at` and after `earliest`.
+double octaveUpChange (const float* x, std::int64_t n, double rate, double from, double to, double at, double earliest)
+{
+    constexpr double none = std::numeric_limits<double>::quiet_NaN();
+    if (x == nullptr || n <= 0 || ! (rate > 0.0))
+        return none;
+    // a window of about 46 ms, read every eighth of it
+    int window = 256;
+    while (window * 2 <= 0.064 * rate)
+        window *= 2;
+    const double hop = window / 8 / rate;
+    std::vector<std::pair<double, double>> levels;
+    for (double u = std::max (at - 0.2, earliest); u <= at + 0.06; u += hop)
+        levels.emplace_back (u, keyLevelDb (x, n, rate, static_cast<std::int64_t> (std::llround (u * rate)), window, from, to));
+    // the lowest reading from 100 ms before `at`, and the top before it
+    size_t low = levels.size();
+    for (size_t k = 0; k < levels.size(); ++k)
+        if (levels[k].first >= at - 0.1 && (low == levels.size() || levels[k].second < levels[low].second))
+            low = k;
+    if (low == levels.size())
+        return none;
+    double topDb = -120.0;
+    for (size_t k = 0; k < low; ++k)
+        topDb = std::max (topDb, levels[k].second);
+    if (levels[low].second > topDb - 6.0)
+        return none;
+    size_t fall = low;
+    while (fall > 0 && levels[fall - 1].second <= topDb - 2.0)
+        --fall;
+    if (fall == 0)
+        return none;
+    size_t under = fall;
+    while (levels[under].second > topDb - 6.0)
+        ++under;
+    const double t = levels[fall].first;
+    if (! (t <= at - 0.01 && levels[under].first - t <= 0.06))
+        return none;
+    // all four partials of the new key (none lies near one of the key a tritone above)
+    const auto newKey = [&] (double u) {
+        return keyLevelDb (x, n, rate, static_cast<std::int64_t> (std::llround (u * rate)), window, to, to + 6.0);
+    };
+    const double full = std::max ({ newKey (at), newKey (at + 0.03), newKey (at + 0.06) });
+    return newKey (t) >= full - 8.0 ? t : none;
+}
 
 int framesFor (double seconds, double hopTime) noexcept
 {
@@ -1084,9 +1138,30 @@ std::vector<ExtractedNote> NoteBuilder::run()
             // the new note's pitch frames begin where the pitch has left the old one
             int departs = 0;
             const int s = leavesAt (changeFrame, notePitch, &departs);
-            emitNote (startFrame, s, startTime, frameTime (s), hardStart(), true);
+            double at = frameTime (s);
+            if (std::abs (m - notePitch - 12.0) <= 0.5)
+            {
+                // not when the new key was struck after that fall, or the sound sank 20 dB or
+                // more under its level of the 100 ms before it (a tone let go before a gap)
+                const double fell = octaveUpChange (params.input, params.inputCount, rate, notePitch, m, at, startTime + 0.06);
+                bool apart = std::isnan (fell);
+                double before = -1e9, between = 1e9;
+                for (int k = 0; k < count && ! apart; ++k)
+                {
+                    const double e = energyTime (k), level = ev.frames[static_cast<size_t> (k)].hopLevel;
+                    if (e > fell - 0.1 && e <= fell)
+                        before = std::max (before, level);
+                    if (e > fell && e <= at)
+                    {
+                        between = std::min (between, level);
+                        apart = onset (k) > onsetThreshold;
+                    }
+                }
+                at = apart || between < before - 20.0 ? at : fell;
+            }
+            emitNote (startFrame, s, startTime, at, hardStart(), true);
             splitFrom = notePitch;
-            begin (departs, frameTime (s), m, true);
+            begin (departs, at, m, true);
             timeFrame = s;
             pitchSplit = true;
             misreadUntil = i;

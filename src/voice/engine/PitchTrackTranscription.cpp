@@ -223,11 +223,6 @@ std::vector<double> Transcriber::readPitches(const Segment& seg, std::vector<std
             prior = j + 1;
             continue;
         }
-        double clarity = 0.0;
-        for (int i = r.s; i <= r.e; ++i)
-            clarity += at(seg.s + i).clarity;
-        if (clarity / length(r) >= kClearClarity)
-            continue;
         std::size_t next = j + 1;
         while (next < runs.size() && length(runs[next]) <= shortRun && runs[next].s - r.e <= shortRun)
             ++next;
@@ -239,9 +234,22 @@ std::vector<double> Transcriber::readPitches(const Segment& seg, std::vector<std
         const double before = hasBefore ? read[static_cast<std::size_t>(runs[prior - 1].e)] : after;
         const double lo = hasAfter ? std::min(before, after) : before, hi = hasAfter ? std::max(before, after) : before;
         const double p = median(r.s, r.e);
-        const double octaves = std::abs(p - after) / 12.0;
-        const bool octaveOff = hasAfter && octaves > 0.5 && std::abs(octaves - std::round(octaves)) * 12.0 < 1.0
-                               && std::abs(p - before) > 1.0;
+        const auto octavesOff = [p](double from) {
+            const double octaves = std::abs(p - from) / 12.0;
+            return octaves > 0.5 && std::abs(octaves - std::round(octaves)) * 12.0 < 1.0;
+        };
+        // However clear, a short run an octave or two off the pitch held both before and after it
+        // (or at an edge of the piece, the pitch held on its one side) is that pitch read at a
+        // multiple of its period: a voice does not leap there and back.
+        const bool first = !hasBefore && prior == 0 && j == 0, last = !hasAfter && next == runs.size();
+        const bool slip = (hasBefore || first) && (hasAfter || last) && (!hasAfter || !hasBefore || std::abs(before - after) <= 1.0)
+                          && octavesOff(before);
+        double clarity = 0.0;
+        for (int i = r.s; i <= r.e; ++i)
+            clarity += at(seg.s + i).clarity;
+        if (!slip && clarity / length(r) >= kClearClarity)
+            continue;
+        const bool octaveOff = hasAfter && octavesOff(after) && std::abs(p - before) > 1.0;
         if (!octaveOff && p > lo - 4.0 && p < hi + 4.0)
             continue;
         for (int i = r.s; i <= r.e; ++i)

@@ -8,6 +8,7 @@
 #include "voice/panel/VoicePanelRig.h"
 
 #include "support/EspeakVoice.h"
+#include "files/MidiExportFile.h"
 
 #include <gtest/gtest.h>
 
@@ -45,10 +46,12 @@ struct SungMelody
 
 // "la" sung on each key by an espeak-ng voice, 0.15 s of silence after each, as
 // one file at `rate` (48 kHz unless given): a monotone (spread 0) or a voice whose
-// pitch moves over `spreadHz` around the key, as a singer's does. A syllable sounds
-// where its level is above 1 % of its peak.
+// pitch moves over `spreadHz` around the key, as a singer's does; `voiceLines` give the
+// variant's other lines (a voice of its own). A syllable sounds where its level is above 1 %
+// of its peak.
 SungMelody sungMelody(const test::TempFolder& dir, const std::vector<int>& keys, int spreadHz = 0, int rate = 48000,
-                      const juce::String& syllable = "[[la:::]]", int speed = 60)
+                      const juce::String& syllable = "[[la:::]]", int speed = 60,
+                      const juce::String& voiceLines = {})
 {
     const double fileRate = rate;
     SungMelody m;
@@ -62,7 +65,14 @@ SungMelody sungMelody(const test::TempFolder& dir, const std::vector<int>& keys,
         const auto root = test::monotoneVoiceData(dir, hz);
         EXPECT_TRUE(root.isDirectory()) << "espeak-ng's data";
         juce::String variant = "tqmono";
-        if (spreadHz > 0)
+        if (voiceLines.isNotEmpty())
+        {
+            variant = "tqvoice";
+            root.getChildFile("espeak-ng-data/voices/!v/tqvoice")
+                .replaceWithText("name tqvoice\n" + voiceLines + "\npitch " + juce::String(hz - spreadHz / 2) + " " +
+                                 juce::String(hz + spreadHz / 2) + "\n");
+        }
+        else if (spreadHz > 0)
         {
             variant = "tqsung";
             root.getChildFile("espeak-ng-data/voices/!v/tqsung")
@@ -179,6 +189,132 @@ TEST(VoiceFileKeys, AnMpePrintOfSteadySungVowelsHasNoJumpTheVoiceDoesNotHave)
         }
         std::cout << "[ sung at " << rate << " Hz ] MPE printed" << notematch::notesText(printed->notes)
                   << "\n  furthest from the syllable's pitch: " << worst << " semitones at " << worstAt << " s" << std::endl;
+        EXPECT_LE(worst, 2.0) << rate << " Hz: at " << worstAt << " s" << notematch::notesText(printed->notes);
+    }
+}
+
+// The lines of an installed espeak-ng voice variant (its name and pitch left out), to speak
+// in that voice at a pitch of our own.
+juce::String espeakVariantLines(const juce::String& variant)
+{
+    const auto version = test::runTool({ "espeak-ng", "--version" });
+    const auto installed = juce::File(version.fromFirstOccurrenceOf("Data at:", false, false).trim());
+    juce::StringArray lines;
+    lines.addLines(installed.getChildFile("voices").getChildFile("!v").getChildFile(variant).loadFileAsString());
+    juce::StringArray kept;
+    for (const auto& line : lines)
+        if (!line.startsWith("name") && !line.startsWith("pitch") && !line.startsWith("language"))
+            kept.add(line);
+    return kept.joinIntoString("\n");
+}
+
+// What an exported MIDI file sounds, read by python3-mido: each note's channel, key and times,
+// and the bends on its channel while it sounds (semitones, at the file's bend range).
+struct ExportedNote
+{
+    int channel = 0, key = 0;
+    double on = 0.0, off = 0.0;
+    std::vector<std::pair<double, double>> bends;  // seconds, semitones
+};
+
+std::vector<ExportedNote> readExport(const juce::File& mid)
+{
+    const juce::String script = "import mido, sys\n"
+                                "m = mido.MidiFile(sys.argv[1]); t = 0.0; rng = {}; rpn = {}\n"
+                                "for msg in m:\n"
+                                "    t += msg.time\n"
+                                "    if msg.type == 'control_change' and msg.control in (100, 101):\n"
+                                "        rpn.setdefault(msg.channel, [127, 127])[msg.control - 100] = msg.value\n"
+                                "    elif msg.type == 'control_change' and msg.control == 6 and rpn.get(msg.channel) == [0, 0]:\n"
+                                "        rng[msg.channel] = msg.value\n"
+                                "    elif msg.type == 'pitchwheel':\n"
+                                "        print('bend', msg.channel, t, msg.pitch * rng.get(msg.channel, 2) / 8192.0)\n"
+                                "    elif msg.type == 'note_on' and msg.velocity > 0:\n"
+                                "        print('on', msg.channel, t, msg.note)\n"
+                                "    elif msg.type in ('note_on', 'note_off'):\n"
+                                "        print('off', msg.channel, t, msg.note)\n";
+    bool ok = false;
+    const auto text = test::runTool({ test::findPythonWith("mido"), "-c", script, mid.getFullPathName() }, &ok);
+    EXPECT_TRUE(ok) << "python3-mido";
+    std::vector<ExportedNote> notes;
+    std::map<int, double> bend;
+    std::map<int, size_t> sounding;
+    for (const auto& line : juce::StringArray::fromLines(text))
+    {
+        const auto f = juce::StringArray::fromTokens(line, " ", "");
+        if (f.size() != 4)
+            continue;
+        const int ch = f[1].getIntValue();
+        const double t = f[2].getDoubleValue();
+        if (f[0] == "bend")
+        {
+            bend[ch] = f[3].getDoubleValue();
+            if (sounding.count(ch) > 0)
+                notes[sounding[ch]].bends.emplace_back(t, bend[ch]);
+        }
+        else if (f[0] == "on")
+        {
+            sounding[ch] = notes.size();
+            notes.push_back({ ch, f[3].getIntValue(), t, t, { { t, bend[ch] } } });
+        }
+        else if (sounding.count(ch) > 0 && notes[sounding[ch]].key == f[3].getIntValue())
+        {
+            notes[sounding[ch]].off = t;
+            sounding.erase(ch);
+        }
+    }
+    return notes;
+}
+
+TEST(VoiceFileKeys, AnExportedMpePrintOfSteadySungVowelsHasNoOctaveJump)
+{
+    // A melody of steady vowels in espeak-ng's third female voice (its breath and roughness),
+    // pitch set per syllable, at 44.1, 48 and 96 kHz: printed with OUT on MPE, exported as MIDI
+    // in MPE mode and read back by python3-mido. Inside each syllable and its note (their first
+    // and last 30 ms aside) what the note sounds, key and bend, stays within 2 semitones of
+    // aubiopitch's median of that syllable. Before, the print's curve carried clear readings of
+    // the voice an octave down for 30-110 ms inside steady notes (6 notes at 44.1 kHz, 2 at 48).
+    test::TempFolder dir("tq-sungexport-");
+    const std::vector<int> keys { 60, 62, 64, 65, 67, 69, 67, 65, 64, 67, 69, 67, 64, 60 };
+    const auto voice = espeakVariantLines("f3");
+    ASSERT_TRUE(voice.contains("formant")) << "espeak-ng's f3 variant";
+    const OutChoice out(false);
+    for (int rate : { 44100, 48000, 96000 })
+    {
+        const auto sung = sungMelody(dir, keys, 50, rate, "[[i::::]]", 80, voice);
+        ASSERT_EQ(sung.syllables.size(), keys.size());
+        const auto printed = out.print(sung.wav, rate);
+        const auto got = printed->sequence.getNotes();
+        const NoteList notes(got.begin(), got.end());
+        MidiExportSettings settings;  // "MPE", bend range 48, 120 BPM: the print's tempo
+        settings.mode = 3;
+        const auto mid = dir.child("print-" + juce::String(rate) + ".mid");
+        ASSERT_TRUE(writeMidiExportFile(settings, notes, {}, mid));
+        const auto exported = readExport(mid);
+        double worst = 0.0, worstAt = 0.0;
+        int offKey = 0;
+        for (const auto& s : sung.syllables)
+        {
+            ASSERT_TRUE(std::isfinite(s.median));
+            const double middle = 0.5 * (s.from + s.to);
+            const ExportedNote* at = nullptr;
+            for (const auto& n : exported)
+                if (n.on <= middle && n.off > middle)
+                    at = &n;
+            ASSERT_NE(at, nullptr) << rate << " Hz: no note at " << middle << " s";
+            if (std::abs(at->key - s.median) > 6.0)
+            {
+                ++offKey;  // a note read an octave off as a whole: no jump inside it
+                continue;
+            }
+            const double from = std::max(s.from, at->on) + 0.03, to = std::min(s.to, at->off) - 0.03;
+            for (const auto& [t, semitones] : at->bends)
+                if (t > from && t < to && std::abs(at->key + semitones - s.median) > worst)
+                    worst = std::abs(at->key + semitones - s.median), worstAt = t;
+        }
+        std::cout << "[ sung at " << rate << " Hz ] exported MPE print" << notematch::notesText(printed->notes)
+                  << "\n  furthest from the syllable's pitch: " << worst << " semitones at " << worstAt << " s; notes an octave off: "
+                  << offKey << std::endl;
         EXPECT_LE(worst, 2.0) << rate << " Hz: at " << worstAt << " s" << notematch::notesText(printed->notes);
     }
 }
