@@ -40,6 +40,19 @@ juce::MouseEvent pressOn (juce::Component& c, juce::Point<float> at)
                              at, now, 1, false);
 }
 
+// A press and release where the user would click, in the editor's coordinates, given to the
+// component found there.
+juce::Component* clickOn (juce::Component& e, juce::Point<int> at)
+{
+    auto* hit = e.getComponentAt (at);
+    if (hit == nullptr)
+        return nullptr;
+    const auto local = hit->getLocalPoint (&e, at.toFloat());
+    hit->mouseDown (pressOn (*hit, local));
+    hit->mouseUp (pressOn (*hit, local));
+    return hit;
+}
+
 class LayoutAtEveryScale : public SteppedEditorTest, public ::testing::WithParamInterface<ScreenCase>
 {
 protected:
@@ -88,18 +101,7 @@ protected:
         e.updateStatusBar();
     }
 
-    // A press and release where the user would click, in the editor's coordinates, given to the
-    // component found there.
-    static juce::Component* clickAt (TonquillAudioProcessorEditor& e, juce::Point<int> at)
-    {
-        auto* hit = e.getComponentAt (at);
-        if (hit == nullptr)
-            return nullptr;
-        const auto local = hit->getLocalPoint (&e, at.toFloat());
-        hit->mouseDown (pressOn (*hit, local));
-        hit->mouseUp (pressOn (*hit, local));
-        return hit;
-    }
+    static juce::Component* clickAt (TonquillAudioProcessorEditor& e, juce::Point<int> at) { return clickOn (e, at); }
 
     // The point of a component's rectangle, in the editor's coordinates.
     static juce::Point<int> inEditor (TonquillAudioProcessorEditor& e, juce::Component& c, juce::Point<float> local)
@@ -220,6 +222,42 @@ TEST_P (LayoutAtEveryScale, TheEquationDialogShowsItsButtonsWhole)
     clickAt (e, inEditor (e, dialog->getCancelButton(), dialog->getCancelButton().getLocalBounds().getCentre().toFloat()));
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     EXPECT_EQ (roll.editDialogs.equationDialog, nullptr) << "Cancel did not close the dialog";
+}
+
+// Tuning Snap opened from its button in the tool row: the whole panel inside the roll below the
+// tool row, and CLOSE, pressed where it is drawn, closes it.
+TEST_P (LayoutAtEveryScale, TuningSnapLiesInsideTheRollAndCloses)
+{
+    auto& e = open();
+    auto& roll = e.roll;
+    const auto button = roll.transportRects.tuning;
+    ASSERT_FALSE (button.isEmpty());
+    EXPECT_EQ (clickAt (e, inEditor (e, roll, button.getCentre())), &roll);
+    settle (e);
+    ASSERT_TRUE (roll.tuningSnapOpen) << "the tuning button did not open Tuning Snap";
+    const auto& l = roll.tuningSnapUi.layout;
+    const auto panel = l.panel.getSmallestIntegerContainer();
+    EXPECT_TRUE (roll.getLocalBounds().contains (panel)) << "the panel " << panel.toString() << " leaves the roll "
+                                                         << roll.getLocalBounds().toString();
+    EXPECT_GE (panel.getY(), roll.toolbarH) << "the panel " << panel.toString() << " over the tool row";
+    for (const auto& [name, r] : { std::pair { "the snap row", l.snapRow }, std::pair { "IMPORT", l.importButton },
+                                   std::pair { "CLOSE", l.closeButton } })
+    {
+        EXPECT_TRUE (l.panel.contains (r)) << name << " " << r.toString() << " outside the panel " << l.panel.toString();
+        EXPECT_TRUE (roll.getLocalBounds().toFloat().contains (r)) << name << " " << r.toString() << " cut by the roll's edge";
+        if (e.statusBar.isVisible())
+        {
+            EXPECT_FALSE (e.statusBar.getBounds().toFloat().intersects (r + roll.getPosition().toFloat())) << name << " under the status line";
+        }
+    }
+    // The snap row switches snapping; CLOSE closes.
+    const bool snapWas = roll.tuneSnapOn;
+    EXPECT_EQ (clickAt (e, inEditor (e, roll, l.snapRow.getCentre())), &roll);
+    settle (e);
+    EXPECT_NE (roll.tuneSnapOn, snapWas) << "the snap row did not answer";
+    EXPECT_EQ (clickAt (e, inEditor (e, roll, roll.tuningSnapUi.layout.closeButton.getCentre())), &roll);
+    settle (e);
+    EXPECT_FALSE (roll.tuningSnapOpen) << "CLOSE did not close Tuning Snap";
 }
 
 // Each dialog as a user opens it and painted with the recorder of texts cut short: its panel
