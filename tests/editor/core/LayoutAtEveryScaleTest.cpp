@@ -409,16 +409,22 @@ TEST_P (LayoutAtEveryScale, AtFirstStartQuickStartAndTheMixerLieApart)
     ASSERT_TRUE (roll.helpStripOpen) << "the strip opens at the start";
     const auto strip = e.getLocalArea (&roll, roll.helpStripRect.toNearestInt());
     EXPECT_TRUE (e.getLocalBounds().expanded (1).contains (strip)) << "the strip " << strip.toString();  // (rounded)
+    EXPECT_GE (strip.getY(), toolRowBottom) << "the strip " << strip.toString() << " over the tool row";
+    const auto expression = e.getLocalArea (&roll, roll.expressionToggleRect.toNearestInt());
+    ASSERT_FALSE (expression.isEmpty());
+    EXPECT_FALSE (strip.intersects (expression)) << "the strip " << strip.toString() << " over EXPRESSION " << expression.toString();
     if (e.mixerPanel->isVisible())
     {
         EXPECT_FALSE (strip.intersects (mixerShown())) << "strip " << strip.toString() << ", mixer " << mixerShown().toString();
         EXPECT_GE (mixerShown().getY(), toolRowBottom) << "the mixer " << mixerShown().toString() << " over the tool row";
+        EXPECT_FALSE (mixerShown().intersects (expression)) << "the mixer " << mixerShown().toString() << " over EXPRESSION";
     }
 
     roll.helpStripOpen = false;
     e.runTick();
     EXPECT_TRUE (e.mixerPanel->isVisible()) << "the mixer is back once the strip closes";
     EXPECT_GE (mixerShown().getY(), toolRowBottom) << "the mixer " << mixerShown().toString() << " over the tool row";
+    EXPECT_FALSE (mixerShown().intersects (expression)) << "the mixer " << mixerShown().toString() << " over EXPRESSION";
 }
 
 // In a window of its own as the standalone shows it: the scale pressed on the Quick Start panel
