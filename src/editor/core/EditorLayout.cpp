@@ -153,6 +153,16 @@ int playlistRowHeight (int patterns, int remaining, float s)
     return std::min (remaining, height);
 }
 
+juce::Rectangle<int> steadyRollArea (const EditorLayout& layout, const EditorLayoutInputs& in)
+{
+    const auto& roll = layout.roll;
+    const bool shown = ! layout.playlist.isEmpty();
+    const int rowsTop = shown ? layout.playlist.getY() : roll.getY();
+    const int row = shown ? layout.playlist.getHeight() : playlistRowHeight (in.playlistPatterns, roll.getBottom() - rowsTop, in.header.scale);
+    const int top = rowsTop + row - roll.getY();
+    return { 0, top, roll.getWidth(), std::max (0, roll.getHeight() - top) };
+}
+
 juce::Point<int> placeMixerPanel (int editorWidth, int editorHeight, int panelWidth, int panelHeight, int savedX,
                                   int savedY, float s)
 {

@@ -113,6 +113,10 @@ EditorLayout layoutEditor (const EditorLayoutInputs& in);
 // The playlist row's height for the number of patterns it shows and the height left.
 int playlistRowHeight (int patterns, int remaining, float s);
 
+// The part of the roll, in its own coordinates, that the playlist row leaves whether it shows or
+// not (the whole roll's width, from the row's foot down).
+juce::Rectangle<int> steadyRollArea (const EditorLayout& layout, const EditorLayoutInputs& in);
+
 // Where the mixer panel goes: a saved position when both coordinates are 0 or more, else the
 // default corner; kept inside the editor.
 juce::Point<int> placeMixerPanel (int editorWidth, int editorHeight, int panelWidth, int panelHeight, int savedX,

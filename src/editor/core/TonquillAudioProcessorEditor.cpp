@@ -768,6 +768,7 @@ void TonquillAudioProcessorEditor::resized()
     headerFit.brandFullWidth = brandFullWidth;
     headerFit.logoEnd = logoEnd;
     applyLayout (layout);
+    roll.steadyModalArea = steadyRollArea (layout, makeLayoutInputs());
     // In the roll the mixer keeps its place in the editor as the roll moves; in the editor it moves
     // when the playlist row grew over its title bar.
     if (mixerPanel != nullptr

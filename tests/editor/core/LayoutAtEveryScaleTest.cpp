@@ -161,6 +161,44 @@ TEST_P (LayoutAtEveryScale, TheExportModalKeepsOneBoxForEveryTab)
     }
 }
 
+// The playlist row shown and hidden from the header while the export modal is open: the box stays
+// where it is in the window, and its tabs answer where they were drawn.
+TEST_P (LayoutAtEveryScale, TheExportModalKeepsItsPlaceWithThePlaylistShownOrNot)
+{
+    auto& s = AppSettings::getInstance();
+    const bool playlistWas = s.playlistOpen;
+    s.playlistOpen = false;
+    auto& e = open();
+    auto& roll = e.roll;
+    ASSERT_FALSE (e.isPlaylistViewShown());
+    roll.exportModalOpen = true;
+    roll.exportModalTab = kExportTabMidi;
+    settle (e);
+    const auto inWindow = [&] { return roll.getExportModalBounds() + roll.getPosition(); };
+    const auto box = inWindow();
+    const float z = exportModalZoom (roll);
+    for (const bool shown : { true, false, true })
+    {
+        SCOPED_TRACE (shown ? "playlist shown" : "playlist hidden");
+        EXPECT_EQ (clickAt (e, e.playlistNavButton.getBounds().getCentre()), &e.playlistNavButton);
+        settle (e);
+        ASSERT_EQ (e.isPlaylistViewShown(), shown) << "the header's playlist button did not answer";
+        ASSERT_TRUE (roll.exportModalOpen);
+        EXPECT_TRUE (roll.getLocalBounds().contains (roll.getExportModalBounds())) << roll.getExportModalBounds().toString() << " leaves the roll";
+        EXPECT_EQ (inWindow(), box) << "the box moved";
+        EXPECT_EQ (exportModalZoom (roll), z);
+        // The Sketch tab where the modal showed it first.
+        const juce::Point<float> at (static_cast<float> (box.getX()) + (16.0f + static_cast<float> (kExportTabSketch) * 106.0f + 50.0f) * z,
+                                     static_cast<float> (box.getY()) + 58.0f * z);
+        roll.exportModalTab = kExportTabMidi;
+        clickAt (e, at.roundToInt());
+        settle (e);
+        ASSERT_TRUE (roll.exportModalOpen) << "the press closed the modal";
+        EXPECT_EQ (roll.exportModalTab, kExportTabSketch);
+    }
+    s.playlistOpen = playlistWas;
+}
+
 // Scale Highlight opened, Scale switched on with the mouse, then Done pressed where it is drawn.
 TEST_P (LayoutAtEveryScale, ScaleHighlightHoldsItsRowsAndDoneAnswers)
 {
