@@ -827,7 +827,13 @@ int& uiScaleChoices()
     return count;
 }
 
-int AppSettings::getUiScalePercent() const
+int& uiScaleWindowLimit()
+{
+    static int limit = 200;
+    return limit;
+}
+
+int AppSettings::getChosenUiScalePercent() const
 {
     int p = uiScale;
     if (pluginContext)
@@ -839,9 +845,13 @@ int AppSettings::getUiScalePercent() const
         else
             p = uiScaleDefault;
     }
-    else
-        p = juce::jmin (p, uiScaleScreenLimit());
     return juce::jlimit (75, 200, p);
+}
+
+int AppSettings::getUiScalePercent() const
+{
+    const int p = getChosenUiScalePercent();
+    return juce::jlimit (75, 200, juce::jmin (p, pluginContext ? uiScaleWindowLimit() : uiScaleScreenLimit()));
 }
 
 float AppSettings::getUiScale() const

@@ -57,6 +57,9 @@ public:
     // ---- UI scale -------------------------------------------------------------------------
 
     int getUiScalePercent() const;  // 75..200
+    // The scale the settings ask for, before the standalone's screen or the plug-in window holds
+    // it back; 75..200.
+    int getChosenUiScalePercent() const;
     float getUiScale() const;       // 0.75..2.0
     // The preferences panel's setter: clamps to 75..200 and stores "uiScalePlugin" in a
     // plug-in, else "uiScale" and "uiScaleChosen"; then saves.

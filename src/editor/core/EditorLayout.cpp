@@ -1,5 +1,7 @@
 #include "editor/core/EditorLayout.h"
 
+#include "pianoroll/tools/RollToolStrip.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -151,6 +153,61 @@ int playlistRowHeight (int patterns, int remaining, float s)
     const int wanted = static_cast<int> ((rows == 1 ? 64.0 : 24.0 * rows + 24.0) * static_cast<double> (s));
     const int height = wanted < 40 ? 40 : std::min (std::max (40, remaining / 2), wanted);
     return std::min (remaining, height);
+}
+
+HeaderFitInputs headerInputsAtScale (const HeaderFitInputs& in, float s)
+{
+    auto out = in;
+    const float k = in.scale > 0.0f ? s / in.scale : 1.0f;
+    out.scale = s;
+    for (auto* w : { &out.brandFullWidth, &out.logoEnd, &out.longLabelWidth, &out.shortLabelWidth, &out.pillTextWidth,
+                     &out.compactPillTextWidth })
+        *w *= k;
+    return out;
+}
+
+int largestUiScaleForWindow (const EditorLayoutInputs& in, float playbackLabelWidth, bool plugin)
+{
+    const float labelText = std::max (0.0f, playbackLabelWidth - 8.0f) / std::max (0.01f, in.header.scale);
+    const auto at = [&] (int percent)
+    {
+        const float s = static_cast<float> (percent) / 100.0f;
+        struct Shown
+        {
+            HeaderFitResult header;
+            ToolRowFit row;
+        };
+        return Shown { fitHeader (headerInputsAtScale (in.header, s)),
+                       fitToolRow (static_cast<float> (in.width), s, labelText * s + 8.0f, plugin) };
+    };
+    const auto base = at (100);
+    const auto& b = base.header.fit;
+    for (int percent = 200; percent > 100; percent -= 25)
+    {
+        if (600 * percent > 100 * in.width || 400 * percent > 100 * in.height)
+            continue;
+        const auto shown = at (percent);
+        const auto& f = shown.header.fit;
+        const bool headerKept = (f.versionShown || ! b.versionShown) && (f.scopeShown || ! b.scopeShown)
+                                && (f.statusShown || ! b.statusShown) && (! f.compactPill || b.compactPill)
+                                && (f.undoRedoShown || ! b.undoRedoShown) && (f.brandShown || ! b.brandShown)
+                                && (f.followRevealShown || ! b.followRevealShown)
+                                && shown.header.overflow <= std::max (0.0f, base.header.overflow);
+        const bool rowKept = (shown.row.spaceShown || ! base.row.spaceShown) && shown.row.overlap() <= base.row.overlap();
+        if (headerKept && rowKept)
+            return percent;
+    }
+    return 100;
+}
+
+juce::Rectangle<int> steadyRollArea (const EditorLayout& layout, const EditorLayoutInputs& in)
+{
+    const auto& roll = layout.roll;
+    const bool shown = ! layout.playlist.isEmpty();
+    const int rowsTop = shown ? layout.playlist.getY() : roll.getY();
+    const int row = shown ? layout.playlist.getHeight() : playlistRowHeight (in.playlistPatterns, roll.getBottom() - rowsTop, in.header.scale);
+    const int top = rowsTop + row - roll.getY();
+    return { 0, top, roll.getWidth(), std::max (0, roll.getHeight() - top) };
 }
 
 juce::Point<int> placeMixerPanel (int editorWidth, int editorHeight, int panelWidth, int panelHeight, int savedX,

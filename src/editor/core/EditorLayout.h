@@ -113,6 +113,21 @@ EditorLayout layoutEditor (const EditorLayoutInputs& in);
 // The playlist row's height for the number of patterns it shows and the height left.
 int playlistRowHeight (int patterns, int remaining, float s);
 
+// The inputs with the measured text widths, taken at in.scale, taken at s instead.
+HeaderFitInputs headerInputsAtScale (const HeaderFitInputs& in, float s);
+
+// The largest UI scale in per cent, 200 down to 100 in steps of 25, at which a window of the
+// inputs' size shows its header and the roll's tool row as it does at 100 %: the header fit
+// drops nothing it keeps at 100 % and runs over by no more, the tool row's pieces run into one
+// another by no more and the Space pill shows where it shows at 100 %, and the window holds
+// 600 x 400 times the scale. The texts are measured at in.header.scale, the tool row's
+// "Playback:" label (with its 8 px) included.
+int largestUiScaleForWindow (const EditorLayoutInputs& in, float playbackLabelWidth, bool plugin);
+
+// The part of the roll, in its own coordinates, that the playlist row leaves whether it shows or
+// not (the whole roll's width, from the row's foot down).
+juce::Rectangle<int> steadyRollArea (const EditorLayout& layout, const EditorLayoutInputs& in);
+
 // Where the mixer panel goes: a saved position when both coordinates are 0 or more, else the
 // default corner; kept inside the editor.
 juce::Point<int> placeMixerPanel (int editorWidth, int editorHeight, int panelWidth, int panelHeight, int savedX,

@@ -762,12 +762,14 @@ void TonquillAudioProcessorEditor::resized()
         processor->editorH = getHeight();
     }
 
+    const bool rescaled = fitUiScaleToWindow();
     layout = layoutEditor (makeLayoutInputs());
     const float brandFullWidth = headerFit.brandFullWidth, logoEnd = headerFit.logoEnd;
     headerFit = layout.header.fit;
     headerFit.brandFullWidth = brandFullWidth;
     headerFit.logoEnd = logoEnd;
     applyLayout (layout);
+    roll.steadyModalArea = steadyRollArea (layout, makeLayoutInputs());
     // In the roll the mixer keeps its place in the editor as the roll moves; in the editor it moves
     // when the playlist row grew over its title bar.
     if (mixerPanel != nullptr
@@ -777,6 +779,34 @@ void TonquillAudioProcessorEditor::resized()
     placeHostedView();
     if (noticeOverlay != nullptr)
         noticeOverlay->setBounds (getLocalBounds());
+    if (rescaled)
+    {
+        // The roll keeps its size when only the scale changed.
+        roll.resized();
+        repaint();
+    }
+}
+
+bool TonquillAudioProcessorEditor::fitUiScaleToWindow()
+{
+    auto& settings = AppSettings::getInstance();
+    if (! settings.pluginContext || getWidth() <= 0 || getHeight() <= 0)
+        return false;
+    // Worked out again for a new size or chosen scale and once the brand was measured, not for
+    // each measure at the scale it led to (which could lead back).
+    const juce::String key = juce::String (getWidth()) + "x" + juce::String (getHeight()) + "@"
+                             + juce::String (settings.getChosenUiScalePercent()) + (headerFit.brandFullWidth > 0.0f ? "m" : "");
+    static const juce::Identifier keyName ("tqWindowScaleKey");
+    if (getProperties()[keyName].toString() == key)
+        return false;
+    getProperties().set (keyName, key);
+    const int before = settings.getUiScalePercent();
+    const float labelWidth = makeSairaSemiBoldFont (15.0f).getStringWidthFloat ("Playback:") + 8.0f;
+    uiScaleWindowLimit() = largestUiScaleForWindow (makeLayoutInputs(), labelWidth, roll.isPluginBuild());
+    if (settings.getUiScalePercent() == before)
+        return false;
+    roll.updateHeaderLayout();
+    return true;
 }
 
 void TonquillAudioProcessorEditor::setScaleFactor (float newScale)

@@ -760,6 +760,8 @@ private:
     juce::String rollViewTabLabel() const;
     EditorLayoutInputs makeLayoutInputs() const;
     void applyLayout (const EditorLayout& l);
+    // In a host's window: the scale that the window's size holds (true when it changed).
+    bool fitUiScaleToWindow();
     // Places the bar by the reported status area; false when there is none or it is empty.
     bool placeStatusBarInArea();
 

@@ -193,16 +193,11 @@ bool PianoRollEditor::isOutputEnabled() const { return outputEnabledFlag == null
 
 PianoRollEditor::PlaybackGroupLayout PianoRollEditor::getPlaybackGroupLayout() const
 {
-    const float s = uiScale();
-    const float W = static_cast<float> (getWidth());
     PlaybackGroupLayout l;
     l.labelWidth = makeSairaSemiBoldFont (15.0f).getStringWidthFloat ("Playback:") + 8.0f;
-    const float groupWidth = 196.0f * s + l.labelWidth;
-    const float spaceWidth = isPluginBuild() ? 126.0f * s + 25.0f : 0.0f;
-    const float startWith = (W - (groupWidth + spaceWidth)) / 2.0f - 31.0f * s;
-    l.spaceShown = spaceWidth > 0.0f
-                   && ! (startWith + groupWidth + spaceWidth + 30.0f > getPlaybackBarLayout().firstToolButtonX);
-    l.x0 = (W - (groupWidth + (l.spaceShown ? spaceWidth : 0.0f))) / 2.0f - 31.0f * s;
+    const auto row = fitToolRow (static_cast<float> (getWidth()), uiScale(), l.labelWidth, isPluginBuild());
+    l.spaceShown = row.spaceShown;
+    l.x0 = row.groupStart;
     return l;
 }
 

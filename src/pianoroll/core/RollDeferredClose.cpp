@@ -58,14 +58,24 @@ namespace
 // stays under the pointer.
 constexpr int kExportModalWidth = 520, kExportModalTallest = 560, kExportModalMargin = 8;
 int exportModalHeight (const PianoRollEditor&) { return kExportModalTallest; }
+
+// The room the modal is centred in: the roll's part that stays whether the rows above it show.
+juce::Rectangle<int> exportModalArea (const PianoRollEditor& roll)
+{
+    const auto all = roll.getLocalBounds();
+    const auto steady = roll.steadyModalArea.getIntersection (all);
+    return steady.isEmpty() ? all : steady;
+}
 } // namespace
 
 float exportModalZoom (const PianoRollEditor& roll)
 {
     const float s = roll.uiScale();
-    const float room = std::min (static_cast<float> (roll.getWidth() - 2 * kExportModalMargin) / kExportModalWidth,
-                                 static_cast<float> (roll.getHeight() - 2 * kExportModalMargin) / kExportModalTallest);
-    return std::min (s, std::max (std::min (s, 1.0f), room));
+    const auto area = exportModalArea (roll);
+    const float room = std::min (static_cast<float> (area.getWidth() - 2 * kExportModalMargin) / kExportModalWidth,
+                                 static_cast<float> (area.getHeight() - 2 * kExportModalMargin) / kExportModalTallest);
+    // Smaller than 100 % only where the room holds no more.
+    return std::max (0.25f, std::min (s, room));
 }
 
 juce::Rectangle<float> exportModalDesignBounds (const PianoRollEditor& roll)
@@ -78,13 +88,14 @@ juce::Rectangle<float> exportModalDesignBounds (const PianoRollEditor& roll)
 
 juce::Rectangle<int> PianoRollEditor::getExportModalBounds() const
 {
-    const int w = getWidth(), h = getHeight();
+    const auto area = exportModalArea (*this);
+    const int w = area.getWidth(), h = area.getHeight();
     const int height = exportModalHeight (*this);
     const float z = exportModalZoom (*this);
     if (z == 1.0f)
-        return { w / 2 - kExportModalWidth / 2, h / 2 - height / 2, kExportModalWidth, height };
+        return { area.getX() + w / 2 - kExportModalWidth / 2, area.getY() + h / 2 - height / 2, kExportModalWidth, height };
     const int zw = static_cast<int> (kExportModalWidth * z), zh = static_cast<int> (static_cast<float> (height) * z);
-    return { w / 2 - zw / 2, h / 2 - zh / 2, zw, zh };
+    return { area.getX() + w / 2 - zw / 2, area.getY() + h / 2 - zh / 2, zw, zh };
 }
 
 } // namespace tq

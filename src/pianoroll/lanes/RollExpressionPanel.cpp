@@ -401,6 +401,11 @@ void PianoRollEditor::fillExpressionSlot()
     paintSlots.fill (PaintSlot::velocityPanel, [this] (juce::Graphics& g) { drawVelocityPanel (g); });
 }
 
+float expressionLabelTabWidth (float s)
+{
+    return makeJuraSemiBoldFont (12.5f).getStringWidthFloat ("EXPRESSION") + 4.0f + 43.0f * s;
+}
+
 void PianoRollEditor::drawVelocityPanel (juce::Graphics& g)
 {
     if (getWidth() <= 0 || getHeight() <= 0)
@@ -419,7 +424,7 @@ void PianoRollEditor::drawVelocityPanel (juce::Graphics& g)
     // 1 - 4: the label tab
     const auto labelFont = makeJuraSemiBoldFont (12.5f);
     const float textW = labelFont.getStringWidthFloat ("EXPRESSION");
-    const float labelTabW = textW + 4.0f + 43.0f * s;
+    const float labelTabW = expressionLabelTabWidth (s);
     expressionToggleRect = { 0.0f, contentBottom, labelTabW, strip };
     const auto laneColour = skinLaneBackground (skin);
     const auto stripColour = ! bright (laneColour) ? laneColour

@@ -19,6 +19,9 @@ namespace tq
 
 // The lane the panel shows: 0 Velocity, 1 Pressure, 2 Slide, 3 Pan, 4 the controller lane
 // whose id the roll keeps beside it.
+// The width of the EXPRESSION label tab at the roll's lower left, at UI scale s.
+float expressionLabelTabWidth (float s);
+
 enum ExpressionLaneTab
 {
     kExpressionVelocity = 0,

@@ -120,9 +120,10 @@ void PianoRollEditor::setUiScaleFromHelpStrip (int percent)
     if (now < juce::jlimit (75, 200, percent))
     {
         // The status line hides under the panels that hold the scale buttons: the banner shows.
-        const juce::String why = juce::String (percent) + "% needs a larger screen";
+        const juce::String holder = isPluginBuild() ? "window" : "screen";
+        const juce::String why = juce::String (percent) + "% needs a larger " + holder;
         showHint (why, 2500);
-        showBanner (why, "Shown at " + juce::String (now) + "%, the largest this screen holds");
+        showBanner (why, "Shown at " + juce::String (now) + "%, the largest this " + holder + " holds");
     }
     if (now == old)
     {

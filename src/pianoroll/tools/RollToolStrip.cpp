@@ -27,6 +27,25 @@ PlaybackBarLayout computePlaybackBarLayout (float width, float s, float toolbarH
     return layout;
 }
 
+float ToolRowFit::overlap() const { return std::max ({ 0.0f, iconsEnd - groupStart, groupEnd - firstToolX }); }
+
+ToolRowFit fitToolRow (float width, float s, float playbackLabelWidth, bool plugin)
+{
+    ToolRowFit f;
+    const float groupWidth = 196.0f * s + playbackLabelWidth;
+    const float spaceWidth = plugin ? 126.0f * s + 25.0f : 0.0f;
+    f.firstToolX = computePlaybackBarLayout (width, s, 0.0f, playbackLabelWidth).firstToolButtonX;
+    const float startWith = (width - (groupWidth + spaceWidth)) / 2.0f - 31.0f * s;
+    f.spaceShown = spaceWidth > 0.0f && ! (startWith + groupWidth + spaceWidth + 30.0f > f.firstToolX);
+    f.groupStart = (width - (groupWidth + (f.spaceShown ? spaceWidth : 0.0f))) / 2.0f - 31.0f * s;
+    // The grid button (27 s after 6 px) and the four icons (17, 22, 26 and 23 s, 2 px apart) after 6 px.
+    f.iconsEnd = 6.0f + 27.0f * s + 6.0f + 88.0f * s + 3.0f * 2.0f;
+    // "Playback:", AUTO, TRIGGER and OFF, the gear 10 s after them; the Space pill's end.
+    f.groupEnd = f.spaceShown ? f.groupStart + playbackLabelWidth + 196.0f * s + 21.0f + 126.0f * s
+                              : f.groupStart + playbackLabelWidth + 186.0f * s;
+    return f;
+}
+
 void fillGlossyPath (juce::Graphics& g, const juce::Path& path, juce::Colour colour)
 {
     const auto b = path.getBounds();

@@ -30,6 +30,20 @@ struct PlaybackBarLayout
 // centred playback group, each 26 s to 36 s wide, the strip ending 6 pixels from the edge.
 PlaybackBarLayout computePlaybackBarLayout (float width, float s, float toolbarHeight, float playbackLabelWidth);
 
+// The roll's top row across a roll `width` wide at UI scale s, in the roll's x: where its icon
+// buttons at the left end, where the playback group starts and ends (with the plug-in builds'
+// Space pill when it fits), and where the tool strip starts.
+struct ToolRowFit
+{
+    float iconsEnd = 0.0f, groupStart = 0.0f, groupEnd = 0.0f, firstToolX = 0.0f;
+    bool spaceShown = false;
+
+    // How far the pieces run into one another (0 when they lie apart).
+    float overlap() const;
+};
+
+ToolRowFit fitToolRow (float width, float s, float playbackLabelWidth, bool plugin);
+
 // A vertical gradient from the colour lightened (top) to the colour darkened (bottom), then,
 // inside the path, a faint white rim inset by 1 and a brighter top line.
 void fillGlossyPath (juce::Graphics& g, const juce::Path& path, juce::Colour colour);

@@ -9,6 +9,8 @@
 #include "app/UiStyle.h"
 #include "pianoroll/modals/kit/RollModalKit.h"
 
+#include <algorithm>
+
 namespace tq
 {
 namespace
@@ -54,7 +56,9 @@ void PianoRollEditor::drawTuningSnapModal (juce::Graphics& g)
     auto& scroll = hover.scrolls;
     L = {};
     const float s = uiScale();
-    const float Wc = static_cast<float> (getWidth()), Hc = static_cast<float> (getHeight());
+    const float Wr = static_cast<float> (getWidth()), Hr = static_cast<float> (getHeight());
+    // Below the tool row, 10 px clear of it and of the roll's foot.
+    const float top0 = static_cast<float> (std::max (0, toolbarH)) + 10.0f;
     const auto accent = getTheme().getAccentColour();
     const auto play = getTheme().getPlayColour();
     const auto& all = c.tuningList();
@@ -67,8 +71,8 @@ void PianoRollEditor::drawTuningSnapModal (juce::Graphics& g)
     const Tuning* selected = tuneSnapIdx >= 0 && tuneSnapIdx < static_cast<int> (all.size()) ? &all[static_cast<size_t> (tuneSnapIdx)] : nullptr;
     const bool mismatch = edo && (selected == nullptr || ! selected->matchesDivisions (edoDivisions));
     const bool blocked = tuneSnapOn && mismatch;
-    const float W = std::min (Wc - 40.0f, 380.0f * s), x = (Wc - W) / 2.0f;
-    const float Lx = x + 18.0f * s, CW = W - 36.0f * s, R = Lx + CW;
+    const float W0 = std::min (Wr - 40.0f, 380.0f * s);
+    const float CW0 = W0 - 36.0f * s;
 
     int rows = 1 + U, headers = 1 + (U > 0 ? 1 : 0);
     juce::String lastCategory;
@@ -87,35 +91,32 @@ void PianoRollEditor::drawTuningSnapModal (juce::Graphics& g)
     const int n = oldTuningNoteCount;
     const auto notice = oldTuningNotice (n, mtsMode, blocked, tuneSnapOn, edo);
     const auto noticeFont = makeJuraMediumFont (10.5f);
-    const bool noticeWraps = ! mtsMode && notice.isNotEmpty() && noticeFont.getStringWidthFloat (notice) > CW;
+    const bool noticeWraps = ! mtsMode && notice.isNotEmpty() && noticeFont.getStringWidthFloat (notice) > CW0;
     const float noticeBlock = mtsMode ? 54.0f * s : (noticeWraps ? 32.0f * s : 18.0f * s);
     const float F = 278.0f * s + (mismatch ? 22.0f * s : 0.0f) + noticeBlock;
-    const float V = std::max (std::min ({ content, 0.55f * Hc, Hc - 40.0f - F }), 60.0f * s);
+    const float room = Hr - top0 - 10.0f;
+    const float V = std::max (std::min ({ content, 0.55f * Hr, room - F }), 60.0f * s);
     const float H = V + F;
+    // A roll too low for the panel at the scale shows it whole at the smaller one it holds.
+    const float fit = std::clamp (room / H, 0.25f, 1.0f);
+    const auto toRoll = juce::AffineTransform::scale (fit);
+    const float Wc = Wr / fit, Hc = Hr / fit;
+    const float W = std::min (Wc - 40.0f, 380.0f * s), x = (Wc - W) / 2.0f;
+    const float Lx = x + 18.0f * s, CW = W - 36.0f * s, R = Lx + CW;
 
     if (tuningModalOwner != RollTuningSnapUi::modalOwner)
-    {
         tuningModalOwner = RollTuningSnapUi::modalOwner;
-        scroll.modalScroll = 0.0f;
-    }
-    const float overflow = H + 20.0f - Hc;
-    float y = 0.0f;
-    hover.regions.tuningListShown = overflow > 0.5f;
-    if (overflow > 0.5f)
-    {
-        scroll.modalScroll = juce::jlimit (0.0f, overflow, scroll.modalScroll);
-        y = 10.0f - scroll.modalScroll;
-    }
-    else
-    {
-        scroll.modalScroll = 0.0f;
-        y = (Hc - H) / 2.0f;
-    }
+    scroll.modalScroll = 0.0f;
+    hover.regions.tuningListShown = false;
+    const float y = std::max ((Hc - H) / 2.0f, top0 / fit);
     L.panel = { x, y, W, H };
-    RollModalKit k { g, s, settingsModals.mouse, accent };
+    const juce::Graphics::ScopedSaveState fitted (g);
+    g.addTransform (toRoll);
+    const auto mouse = settingsModals.mouse / fit;
+    RollModalKit k { g, s, mouse, accent };
     // The dim and the panel in one pass; the drop shadow is then drawn only where the panel
     // does not cover it, as if it lay beneath.
-    drawModalBackdropAndPanel (g, getLocalBounds().toFloat(), L.panel, s, 5.0f * s, ModalFrame::hairline);
+    drawModalBackdropAndPanel (g, { Wc, Hc }, L.panel, s, 5.0f * s, ModalFrame::hairline);
     {
         juce::Path ring;
         ring.addRoundedRectangle (L.panel.expanded (1.5f).translated (0.0f, 3.0f * s), 6.0f * s);
@@ -196,7 +197,6 @@ void PianoRollEditor::drawTuningSnapModal (juce::Graphics& g)
 
     // ---- the tuning list ----
     L.listViewport = { Lx, top, CW, V };
-    hover.regions.tuningList = L.listViewport;
     g.setColour (juce::Colour (0xFF080C14));
     g.fillRoundedRectangle (L.listViewport, 4.0f * s);
     g.setColour (juce::Colour (0xFF1F2937));
@@ -208,7 +208,7 @@ void PianoRollEditor::drawTuningSnapModal (juce::Graphics& g)
     {
         juce::Graphics::ScopedSaveState save (g);
         g.reduceClipRegion (clip.toNearestInt());
-        RollModalKit list { g, s, settingsModals.mouse, accent };
+        RollModalKit list { g, s, mouse, accent };
         list.x = Lx + 4.0f * s;
         list.w = CW - 8.0f * s - (scrolls ? 6.0f * s : 0.0f);
         list.y = top + 4.0f * s - scroll.tuningListScroll;
@@ -367,7 +367,16 @@ void PianoRollEditor::drawTuningSnapModal (juce::Graphics& g)
         g.drawRoundedRectangle (L.retuneButton.reduced (1.0f), 3.0f * s, 1.2f);
     }
 
+    // The press, hover and wheel handlers take them in the roll's pixels.
+    for (auto* rect : { &L.panel, &L.snapRow, &L.bassAuto, &L.scaleKey, &L.mtsRow, &L.referenceBox, &L.listViewport, &L.importButton,
+                        &L.retuneButton, &L.closeButton })
+        *rect = rect->transformedBy (toRoll);
+    for (auto& row : L.presetRows)
+        row = row.transformedBy (toRoll);
+    for (auto& chip : L.edoChips)
+        chip.first = chip.first.transformedBy (toRoll);
     auto& r = hover.regions;
+    r.tuningList = L.listViewport;
     r.tuningSnapBox = L.panel;
     r.tuningSnapControls = { L.snapRow, L.bassAuto, L.scaleKey, L.importButton, L.closeButton };
     for (const auto& row : L.presetRows)

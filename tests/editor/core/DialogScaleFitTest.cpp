@@ -206,9 +206,10 @@ TEST_P (DialogScaleFit, TheExportModalGrowsWithTheScaleAndHoldsItsControls)
         settle (e);
         const auto box = roll.getExportModalBounds();
         EXPECT_TRUE (roll.getLocalBounds().contains (box)) << box.toString();
-        // Grown with the scale as far as the roll holds it.
-        const float wanted = std::min (s, static_cast<float> (roll.getHeight() - 16) / 560.0f);
-        EXPECT_GE (box.getWidth(), static_cast<int> (520.0f * std::min (wanted, static_cast<float> (roll.getWidth() - 16) / 520.0f)) - 1);
+        // Grown with the scale as far as the roll holds it (the part the playlist row leaves, shown or not).
+        const auto room = roll.steadyModalArea.isEmpty() ? roll.getLocalBounds() : roll.steadyModalArea;
+        const float wanted = std::min (s, static_cast<float> (room.getHeight() - 16) / 560.0f);
+        EXPECT_GE (box.getWidth(), static_cast<int> (520.0f * std::min (wanted, static_cast<float> (room.getWidth() - 16) / 520.0f)) - 1);
         expectHintClear (e, "export modal", box + roll.getPosition());
 
         const auto& controls = roll.exportModal.controls;

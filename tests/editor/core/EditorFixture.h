@@ -49,6 +49,7 @@ protected:
         s.uiScalePlugin = saved.uiScalePlugin;
         s.uiScaleChosen = saved.uiScaleChosen;
         uiScaleScreenLimit() = saved.uiScaleScreenLimit;
+        uiScaleWindowLimit() = saved.uiScaleWindowLimit;
     }
 
     void makeProcessor (juce::AudioProcessor::WrapperType type)
@@ -84,11 +85,12 @@ private:
         bool pluginContext = false;
         int uiScalePlugin = -1;
         bool uiScaleChosen = false;
-        int uiScaleScreenLimit = 200;
+        int uiScaleScreenLimit = 200, uiScaleWindowLimit = 200;
         Saved& operator= (const AppSettings& s)
         {
             uiScaleChosen = s.uiScaleChosen;
             uiScaleScreenLimit = tq::uiScaleScreenLimit();
+            uiScaleWindowLimit = tq::uiScaleWindowLimit();
             pluginContext = s.pluginContext;
             uiScalePlugin = s.uiScalePlugin;
             uiScale = s.uiScale;

@@ -40,6 +40,19 @@ juce::MouseEvent pressOn (juce::Component& c, juce::Point<float> at)
                              at, now, 1, false);
 }
 
+// A press and release where the user would click, in the editor's coordinates, given to the
+// component found there.
+juce::Component* clickOn (juce::Component& e, juce::Point<int> at)
+{
+    auto* hit = e.getComponentAt (at);
+    if (hit == nullptr)
+        return nullptr;
+    const auto local = hit->getLocalPoint (&e, at.toFloat());
+    hit->mouseDown (pressOn (*hit, local));
+    hit->mouseUp (pressOn (*hit, local));
+    return hit;
+}
+
 class LayoutAtEveryScale : public SteppedEditorTest, public ::testing::WithParamInterface<ScreenCase>
 {
 protected:
@@ -88,18 +101,7 @@ protected:
         e.updateStatusBar();
     }
 
-    // A press and release where the user would click, in the editor's coordinates, given to the
-    // component found there.
-    static juce::Component* clickAt (TonquillAudioProcessorEditor& e, juce::Point<int> at)
-    {
-        auto* hit = e.getComponentAt (at);
-        if (hit == nullptr)
-            return nullptr;
-        const auto local = hit->getLocalPoint (&e, at.toFloat());
-        hit->mouseDown (pressOn (*hit, local));
-        hit->mouseUp (pressOn (*hit, local));
-        return hit;
-    }
+    static juce::Component* clickAt (TonquillAudioProcessorEditor& e, juce::Point<int> at) { return clickOn (e, at); }
 
     // The point of a component's rectangle, in the editor's coordinates.
     static juce::Point<int> inEditor (TonquillAudioProcessorEditor& e, juce::Component& c, juce::Point<float> local)
@@ -157,6 +159,44 @@ TEST_P (LayoutAtEveryScale, TheExportModalKeepsOneBoxForEveryTab)
         EXPECT_EQ (roll.exportModalTab, tab);
         EXPECT_EQ (roll.getExportModalBounds(), box) << "the box moved";
     }
+}
+
+// The playlist row shown and hidden from the header while the export modal is open: the box stays
+// where it is in the window, and its tabs answer where they were drawn.
+TEST_P (LayoutAtEveryScale, TheExportModalKeepsItsPlaceWithThePlaylistShownOrNot)
+{
+    auto& s = AppSettings::getInstance();
+    const bool playlistWas = s.playlistOpen;
+    s.playlistOpen = false;
+    auto& e = open();
+    auto& roll = e.roll;
+    ASSERT_FALSE (e.isPlaylistViewShown());
+    roll.exportModalOpen = true;
+    roll.exportModalTab = kExportTabMidi;
+    settle (e);
+    const auto inWindow = [&] { return roll.getExportModalBounds() + roll.getPosition(); };
+    const auto box = inWindow();
+    const float z = exportModalZoom (roll);
+    for (const bool shown : { true, false, true })
+    {
+        SCOPED_TRACE (shown ? "playlist shown" : "playlist hidden");
+        EXPECT_EQ (clickAt (e, e.playlistNavButton.getBounds().getCentre()), &e.playlistNavButton);
+        settle (e);
+        ASSERT_EQ (e.isPlaylistViewShown(), shown) << "the header's playlist button did not answer";
+        ASSERT_TRUE (roll.exportModalOpen);
+        EXPECT_TRUE (roll.getLocalBounds().contains (roll.getExportModalBounds())) << roll.getExportModalBounds().toString() << " leaves the roll";
+        EXPECT_EQ (inWindow(), box) << "the box moved";
+        EXPECT_EQ (exportModalZoom (roll), z);
+        // The Sketch tab where the modal showed it first.
+        const juce::Point<float> at (static_cast<float> (box.getX()) + (16.0f + static_cast<float> (kExportTabSketch) * 106.0f + 50.0f) * z,
+                                     static_cast<float> (box.getY()) + 58.0f * z);
+        roll.exportModalTab = kExportTabMidi;
+        clickAt (e, at.roundToInt());
+        settle (e);
+        ASSERT_TRUE (roll.exportModalOpen) << "the press closed the modal";
+        EXPECT_EQ (roll.exportModalTab, kExportTabSketch);
+    }
+    s.playlistOpen = playlistWas;
 }
 
 // Scale Highlight opened, Scale switched on with the mouse, then Done pressed where it is drawn.
@@ -220,6 +260,42 @@ TEST_P (LayoutAtEveryScale, TheEquationDialogShowsItsButtonsWhole)
     clickAt (e, inEditor (e, dialog->getCancelButton(), dialog->getCancelButton().getLocalBounds().getCentre().toFloat()));
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     EXPECT_EQ (roll.editDialogs.equationDialog, nullptr) << "Cancel did not close the dialog";
+}
+
+// Tuning Snap opened from its button in the tool row: the whole panel inside the roll below the
+// tool row, and CLOSE, pressed where it is drawn, closes it.
+TEST_P (LayoutAtEveryScale, TuningSnapLiesInsideTheRollAndCloses)
+{
+    auto& e = open();
+    auto& roll = e.roll;
+    const auto button = roll.transportRects.tuning;
+    ASSERT_FALSE (button.isEmpty());
+    EXPECT_EQ (clickAt (e, inEditor (e, roll, button.getCentre())), &roll);
+    settle (e);
+    ASSERT_TRUE (roll.tuningSnapOpen) << "the tuning button did not open Tuning Snap";
+    const auto& l = roll.tuningSnapUi.layout;
+    const auto panel = l.panel.getSmallestIntegerContainer();
+    EXPECT_TRUE (roll.getLocalBounds().contains (panel)) << "the panel " << panel.toString() << " leaves the roll "
+                                                         << roll.getLocalBounds().toString();
+    EXPECT_GE (panel.getY(), roll.toolbarH) << "the panel " << panel.toString() << " over the tool row";
+    for (const auto& [name, r] : { std::pair { "the snap row", l.snapRow }, std::pair { "IMPORT", l.importButton },
+                                   std::pair { "CLOSE", l.closeButton } })
+    {
+        EXPECT_TRUE (l.panel.contains (r)) << name << " " << r.toString() << " outside the panel " << l.panel.toString();
+        EXPECT_TRUE (roll.getLocalBounds().toFloat().contains (r)) << name << " " << r.toString() << " cut by the roll's edge";
+        if (e.statusBar.isVisible())
+        {
+            EXPECT_FALSE (e.statusBar.getBounds().toFloat().intersects (r + roll.getPosition().toFloat())) << name << " under the status line";
+        }
+    }
+    // The snap row switches snapping; CLOSE closes.
+    const bool snapWas = roll.tuneSnapOn;
+    EXPECT_EQ (clickAt (e, inEditor (e, roll, l.snapRow.getCentre())), &roll);
+    settle (e);
+    EXPECT_NE (roll.tuneSnapOn, snapWas) << "the snap row did not answer";
+    EXPECT_EQ (clickAt (e, inEditor (e, roll, roll.tuningSnapUi.layout.closeButton.getCentre())), &roll);
+    settle (e);
+    EXPECT_FALSE (roll.tuningSnapOpen) << "CLOSE did not close Tuning Snap";
 }
 
 // Each dialog as a user opens it and painted with the recorder of texts cut short: its panel
@@ -371,16 +447,22 @@ TEST_P (LayoutAtEveryScale, AtFirstStartQuickStartAndTheMixerLieApart)
     ASSERT_TRUE (roll.helpStripOpen) << "the strip opens at the start";
     const auto strip = e.getLocalArea (&roll, roll.helpStripRect.toNearestInt());
     EXPECT_TRUE (e.getLocalBounds().expanded (1).contains (strip)) << "the strip " << strip.toString();  // (rounded)
+    EXPECT_GE (strip.getY(), toolRowBottom) << "the strip " << strip.toString() << " over the tool row";
+    const auto expression = e.getLocalArea (&roll, roll.expressionToggleRect.toNearestInt());
+    ASSERT_FALSE (expression.isEmpty());
+    EXPECT_FALSE (strip.intersects (expression)) << "the strip " << strip.toString() << " over EXPRESSION " << expression.toString();
     if (e.mixerPanel->isVisible())
     {
         EXPECT_FALSE (strip.intersects (mixerShown())) << "strip " << strip.toString() << ", mixer " << mixerShown().toString();
         EXPECT_GE (mixerShown().getY(), toolRowBottom) << "the mixer " << mixerShown().toString() << " over the tool row";
+        EXPECT_FALSE (mixerShown().intersects (expression)) << "the mixer " << mixerShown().toString() << " over EXPRESSION";
     }
 
     roll.helpStripOpen = false;
     e.runTick();
     EXPECT_TRUE (e.mixerPanel->isVisible()) << "the mixer is back once the strip closes";
     EXPECT_GE (mixerShown().getY(), toolRowBottom) << "the mixer " << mixerShown().toString() << " over the tool row";
+    EXPECT_FALSE (mixerShown().intersects (expression)) << "the mixer " << mixerShown().toString() << " over EXPRESSION";
 }
 
 // In a window of its own as the standalone shows it: the scale pressed on the Quick Start panel
@@ -444,7 +526,8 @@ TEST_F (PluginWindowScale, TheHeaderFollowsAScaleAtOnce)
     processor->outputModeChosen.store (true);
     auto& e = openEditor();
     e.stopTicking();
-    e.setSize (1400, 884);
+    // (a window that holds every scale: a smaller one shows the largest it holds)
+    e.setSize (2560, 1440);
     auto& roll = e.roll;
     for (const int percent : { 175, 200, 125, 175 })
     {
@@ -457,10 +540,194 @@ TEST_F (PluginWindowScale, TheHeaderFollowsAScaleAtOnce)
         p.position = p.pressPosition = roll.bandPress.helpStrip.scaleRects[static_cast<size_t> ((percent - 75) / 25)].getCentre();
         roll.pressAt (p);
         ASSERT_EQ (s.getUiScalePercent(), percent);
-        EXPECT_EQ (e.getWidth(), 1400) << "the host's window keeps its size";
+        EXPECT_EQ (e.getWidth(), 2560) << "the host's window keeps its size";
         EXPECT_EQ (e.layout.headerHeight, scaledLength (48, static_cast<float> (percent) / 100.0f)) << "the header's height";
         EXPECT_GE (e.roll.getY(), e.layout.headerHeight) << "the roll below the header";
     }
+}
+
+// A host's plug-in window of a given size with a scale chosen on the Quick Start panel: the
+// window shows what it shows at 100 % (at the largest scale up to the chosen one that holds it),
+// every header control and every piece of the roll's tool row inside it and apart, no text cut,
+// and a press on each acts. The scale goes back up when the window grows.
+class PluginWindowAtScale : public EditorTest, public ::testing::WithParamInterface<ScreenCase>
+{
+protected:
+    void SetUp() override
+    {
+        TQ_SKIP_WITHOUT_DISPLAY();
+        EditorTest::SetUp();
+        auto& s = AppSettings::getInstance();
+        savedPanels = { s.mixerPanelOpen, s.showQuickStartOnOpen, s.playlistOpen };
+        s.pluginContext = true;
+        s.uiScalePlugin = 100;
+        s.pillCalloutDismissed = true;
+        s.showStatusHints = true;
+        s.mixerPanelOpen = false;
+        s.showQuickStartOnOpen = false;
+        s.playlistOpen = false;
+        makeProcessor (juce::AudioProcessor::wrapperType_VST3);
+        processor->outputModeChosen.store (true);
+    }
+
+    void TearDown() override
+    {
+        auto& s = AppSettings::getInstance();
+        std::tie (s.mixerPanelOpen, s.showQuickStartOnOpen, s.playlistOpen) = savedPanels;
+        EditorTest::TearDown();
+    }
+
+    // The host sizes its window; the editor paints (measuring its brand) and lays out again.
+    static void sizeWindow (TonquillAudioProcessorEditor& e, int w, int h)
+    {
+        e.setSize (w, h);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        paintToImage (e);
+        e.resized();
+        paintToImage (e);
+    }
+
+    struct Shown
+    {
+        bool version, status, scope, undoRedo, brand, fullPill, space;
+    };
+
+    static Shown shown (TonquillAudioProcessorEditor& e)
+    {
+        const auto& f = e.layout.header.fit;
+        return { f.versionShown, f.statusShown, f.scopeShown, f.undoRedoShown, f.brandShown, ! f.compactPill,
+                 ! e.roll.transportRects.spaceTarget.isEmpty() };
+    }
+
+    std::tuple<bool, bool, bool> savedPanels;
+    ForgivingXErrors forgiving;
+};
+
+TEST_P (PluginWindowAtScale, TheWindowShowsItsControlsAtAScaleItHolds)
+{
+    const auto c = GetParam();
+    auto& settings = AppSettings::getInstance();
+    auto& e = openEditor();
+    e.stopTicking();
+    e.setVisible (true);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    sizeWindow (e, c.width, c.height);
+    ASSERT_EQ (settings.getUiScalePercent(), 100);
+    const auto at100 = shown (e);
+
+    auto& roll = e.roll;
+    roll.helpStripOpen = true;
+    paintToImage (roll);
+    roll.setUiScaleFromHelpStrip (c.scalePercent);
+    roll.helpStripOpen = false;
+    sizeWindow (e, c.width, c.height);
+    EXPECT_EQ (settings.getChosenUiScalePercent(), c.scalePercent);
+    const int held = settings.getUiScalePercent();
+    EXPECT_LE (held, c.scalePercent);
+    EXPECT_EQ (e.getWidth(), c.width) << "the host's window keeps its size";
+    EXPECT_EQ (e.layout.headerHeight, scaledLength (48, static_cast<float> (held) / 100.0f)) << "laid out at " << held << " %";
+    SCOPED_TRACE ("shown at " + juce::String (held) + " %");
+    RecordProperty ("shownAtPercent", held);
+
+    // What shows at 100 % shows here.
+    const auto now = shown (e);
+    EXPECT_TRUE (now.version || ! at100.version) << "the version label dropped";
+    EXPECT_TRUE (now.status || ! at100.status) << "the status meter dropped";
+    EXPECT_TRUE (now.scope || ! at100.scope) << "the status scope dropped";
+    EXPECT_TRUE (now.undoRedo || ! at100.undoRedo) << "undo and redo dropped";
+    EXPECT_TRUE (now.brand || ! at100.brand) << "the brand dropped";
+    EXPECT_TRUE (now.fullPill || ! at100.fullPill) << "the output pill shortened";
+    EXPECT_TRUE (now.space || ! at100.space) << "the Space pill dropped";
+
+    // The header's controls: inside the window, none over another, each the one under its centre.
+    std::vector<std::pair<const char*, juce::Component*>> header = {
+        { "synth tab", &e.synthTabButton }, { "FILE", &e.fileButton },        { "undo", &e.undoButton },
+        { "redo", &e.redoButton },          { "settings", &e.settingsButton }, { "mixer", &e.mixerNavButton },
+        { "playlist", &e.playlistNavButton }, { "record", &e.recordButton },   { "mic", &e.micButton },
+        { "play", &e.playButton },          { "sound", &e.soundButton },       { "tempo", &e.bpmDisplay },
+        { "metronome", &e.metronomeButton }, { "loop", &e.loopButton },        { "output pill", &e.outputModePill },
+    };
+    header.erase (std::remove_if (header.begin(), header.end(), [] (const auto& h) { return ! h.second->isVisible(); }), header.end());
+    for (size_t i = 0; i < header.size(); ++i)
+    {
+        const auto [name, control] = header[i];
+        const auto b = control->getBounds();
+        EXPECT_TRUE (e.getLocalBounds().contains (b)) << name << " " << b.toString() << " leaves the window";
+        EXPECT_LE (b.getBottom(), e.layout.headerHeight) << name << " below the header";
+        for (size_t j = i + 1; j < header.size(); ++j)
+        {
+            EXPECT_FALSE (b.intersects (header[j].second->getBounds()))
+                << name << " " << b.toString() << " over " << header[j].first << " " << header[j].second->getBounds().toString();
+        }
+        auto* hit = e.getComponentAt (b.getCentre());
+        EXPECT_TRUE (hit == control || (hit != nullptr && control->isParentOf (hit))) << name << " is under something else";
+    }
+
+    // The roll's tool row: inside the roll, its pieces apart.
+    const auto& t = roll.transportRects;
+    const auto group = roll.getPlaybackGroupLayout();
+    const auto bar = roll.getPlaybackBarLayout();
+    std::vector<std::pair<juce::String, juce::Rectangle<float>>> row = {
+        { "grid", t.gridSettings }, { "tuning", t.tuning }, { "snap", t.snap }, { "groove", t.groove }, { "scale", t.scale },
+        { "Playback:", { group.x0, t.autoMode.getY(), group.labelWidth, t.autoMode.getHeight() } },
+        { "AUTO", t.autoMode }, { "TRIGGER", t.triggerMode }, { "OFF", t.offMode }, { "gear", t.playbackGear },
+    };
+    if (! t.spaceTarget.isEmpty())
+        row.emplace_back ("Space", t.spaceTarget.withLeft (t.playbackGear.getRight() + 20.0f));
+    for (int i = 0; i < bar.toolButtonCount; ++i)
+        row.emplace_back ("tool " + juce::String (i), bar.getButton (i));
+    for (size_t i = 0; i < row.size(); ++i)
+    {
+        const auto& [name, r] = row[i];
+        ASSERT_FALSE (r.isEmpty()) << name << " not drawn";
+        EXPECT_TRUE (roll.getLocalBounds().toFloat().contains (r)) << name << " " << r.toString() << " leaves the roll";
+        for (size_t j = i + 1; j < row.size(); ++j)
+        {
+            EXPECT_FALSE (r.reduced (0.5f).intersects (row[j].second.reduced (0.5f)))
+                << name << " " << r.toString() << " over " << row[j].first << " " << row[j].second.toString();
+        }
+    }
+
+    // No text of the window cut.
+    {
+        juce::Image image (juce::Image::ARGB, e.getWidth(), e.getHeight(), true, juce::SoftwareImageType());
+        juce::Graphics g (image);
+        TextCutRecorder recorder;
+        e.paintEntireComponent (g, true);
+        EXPECT_GT (recorder.textsSeen, 0);
+        for (const auto& cut : recorder.cuts)
+            ADD_FAILURE() << "\"" << cut.text << "\" " << cut.how << " in " << cut.box.toString() << ", needs " << cut.needed;
+    }
+
+    // Each press acts.
+    const auto press = [&] (juce::Rectangle<float> r) { return clickOn (e, e.getLocalPoint (&roll, r.getCentre()).roundToInt()); };
+    for (int i = bar.toolButtonCount - 1; i >= 0; --i)
+    {
+        press (bar.getButton (i));
+        EXPECT_EQ (roll.tool, i) << "tool button " << i << " did not answer";
+    }
+    press (t.triggerMode);
+    EXPECT_EQ (roll.playbackMode, 1) << "TRIGGER did not answer";
+    press (t.offMode);
+    EXPECT_FALSE (processor->outputEnabled.load()) << "OFF did not answer";
+    press (t.autoMode);
+    EXPECT_TRUE (processor->outputEnabled.load() && roll.playbackMode == 0) << "AUTO did not answer";
+    if (! t.spaceTarget.isEmpty())
+    {
+        const bool was = roll.spaceBarDAW;
+        press (t.spaceTarget);
+        EXPECT_NE (roll.spaceBarDAW, was) << "the Space pill did not answer";
+    }
+    const bool playlistWas = e.isPlaylistViewShown();
+    EXPECT_EQ (clickOn (e, e.playlistNavButton.getBounds().getCentre()), &e.playlistNavButton);
+    EXPECT_NE (e.isPlaylistViewShown(), playlistWas) << "the playlist button did not answer";
+    clickOn (e, e.playlistNavButton.getBounds().getCentre());
+
+    // A larger window takes the chosen scale again.
+    sizeWindow (e, 2560, 1440);
+    EXPECT_EQ (settings.getUiScalePercent(), c.scalePercent) << "the scale did not come back in a larger window";
+    sizeWindow (e, c.width, c.height);
+    EXPECT_EQ (settings.getUiScalePercent(), held) << "the same window, the same scale";
 }
 
 INSTANTIATE_TEST_SUITE_P (Screens, LayoutAtEveryScale,
@@ -469,6 +736,11 @@ INSTANTIATE_TEST_SUITE_P (Screens, LayoutAtEveryScale,
                                              ScreenCase { 1920, 1080, 175 }, ScreenCase { 1920, 1080, 200 },
                                              ScreenCase { 2560, 1440, 150 }, ScreenCase { 2560, 1440, 175 },
                                              ScreenCase { 2560, 1440, 200 }),
+                          LayoutAtEveryScale::paramName);
+
+INSTANTIATE_TEST_SUITE_P (Windows, PluginWindowAtScale,
+                          ::testing::Values (ScreenCase { 1400, 884, 150 }, ScreenCase { 1400, 884, 175 }, ScreenCase { 1400, 884, 200 },
+                                             ScreenCase { 800, 534, 150 }, ScreenCase { 800, 534, 175 }, ScreenCase { 800, 534, 200 }),
                           LayoutAtEveryScale::paramName);
 
 } // namespace

@@ -85,7 +85,12 @@ TEST_F (SettingsModalHooks, UiScaleSegmentResizesTheStandaloneEditorOnly)
         for (const int percent : percents)
         {
             choosePercent (e, percent);
-            EXPECT_EQ (s.getUiScalePercent(), percent);
+            EXPECT_EQ (s.getChosenUiScalePercent(), percent);
+            // (a host's window shows the largest scale up to it that its size holds)
+            if (type == juce::AudioProcessor::wrapperType_Standalone)
+                EXPECT_EQ (s.getUiScalePercent(), percent);
+            else
+                EXPECT_LE (s.getUiScalePercent(), percent);
             expected = scaled (expected, from, percent);
             from = percent;
             if (type == juce::AudioProcessor::wrapperType_Standalone)

@@ -8,6 +8,7 @@
 #include "app/Theme.h"
 #include "app/UiStyle.h"
 #include "ui/RollColours.h"
+#include "pianoroll/lanes/RollExpressionPanelState.h"
 #include "pianoroll/modals/kit/RollModalKit.h"
 #include "pianoroll/modals/settings/RollHelpStripPlacement.h"
 #include "pianoroll/modals/settings/RollQuickStartHints.h"
@@ -154,8 +155,11 @@ void PianoRollEditor::drawHelpStrip (juce::Graphics& g)
     const float H = 30.0f * s + 45.0f * s + 8.0f * s + static_cast<float> (rows) * 30.0f * s + 8.0f * s + 38.0f * s + e;
     const auto button = canvas.helpButtonRect;
     const float y = button.getBottom() - H;
-    const float x = quickStartStripX (button.getRight() - W, y, W, H, getHelpStripOwnerPanel (*this),
-                                      static_cast<float> (keyboardWidth), s);
+    // Beside the owner's panel it stays clear of the EXPRESSION tab when it reaches down to it.
+    float leftmost = static_cast<float> (keyboardWidth);
+    if (button.getBottom() > getRollContentArea().getBottom())
+        leftmost = std::max (leftmost, expressionLabelTabWidth (s) + 8.0f * s);
+    const float x = quickStartStripX (button.getRight() - W, y, W, H, getHelpStripOwnerPanel (*this), leftmost, s);
     const juce::Rectangle<float> panel (x, y, W, H);
     quickBar.helpStripTop = y;
 
