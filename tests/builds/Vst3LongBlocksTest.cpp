@@ -12,6 +12,7 @@
 #include <juce_core/juce_core.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,11 @@ struct HostHabit
     Steinberg::Vst::ProcessModes mode;
     std::vector<int> blocks;
 };
+
+void PrintTo (const HostHabit& habit, std::ostream* os)
+{
+    *os << habit.name;
+}
 
 const HostHabit habits[] = {
     { "LongerThanAnnounced", 512, 0, Steinberg::Vst::kRealtime, { 512, 2048, 513, 4103, 1, 0, 2048 } },
