@@ -103,10 +103,15 @@ function(tq_add_vst3_plugin target)
     "${TQ_JUCE_PLUGIN_CLIENT_DIR}/juce_audio_plugin_client_VST3.cpp"
     "${TQ_JUCE_PLUGIN_CLIENT_DIR}/juce_audio_plugin_client_utils.cpp")
 
-  add_library(${target} MODULE ${A_SOURCES} ${_wrappers})
+  # Our entry point stands in front of the framework's (renamed in its source) and hands each
+  # component out behind the one in src/builds/vst3/, which keeps blocks within the size the
+  # host announced.
+  file(GLOB _front CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/src/builds/vst3/*.cpp")
+  add_library(${target} MODULE ${A_SOURCES} ${_wrappers} ${_front})
   target_compile_options(${target} PRIVATE ${TQ_WARNINGS})
   # JUCE's sources are not ours to warn about (source options come after the target's).
-  set_source_files_properties(${_wrappers} PROPERTIES COMPILE_OPTIONS "-w")
+  set_source_files_properties(${_wrappers} PROPERTIES COMPILE_OPTIONS "-w;-DGetPluginFactory=tqFrameworkPluginFactory")
+  target_include_directories(${target} SYSTEM PRIVATE "${TQ_VST3_SDK_DIR}")
   target_link_libraries(${target} PRIVATE ${A_LINKS} tq_juce_gui)
 
   set(_defaults

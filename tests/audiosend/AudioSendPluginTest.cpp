@@ -430,4 +430,74 @@ TEST_F (AudioSendPluginTest, MonoTrackArrangedTwoInOneOutAfterTheDefaultPasses)
         ASSERT_NEAR (report.samples[i], expected[i], 1.0e-6f) << i;
 }
 
+
+// Blocks longer than the host announced (an export's, or a host's that never set up processing
+// before starting and so left the framework's 1024 samples): the track passes every sample,
+// the bus gets every sample's mix, and nothing is written past a buffer (the sanitizer build
+// ends the run with a report).
+struct LongBlocksCase
+{
+    const char* name;
+    int channels;
+    int announced; // 0: no set-up before starting
+    std::vector<int> blocks;
+};
+
+class AudioSendLongBlocks : public ::testing::TestWithParam<LongBlocksCase>
+{
+protected:
+    test::RealBusesLock lock;
+};
+
+TEST_P (AudioSendLongBlocks, TheTrackPassesAndTheBusGetsEverySample)
+{
+    namespace Arr = Steinberg::Vst::SpeakerArr;
+    const auto& c = GetParam();
+    test::Vst3RawHost host (TQ_VST3_TQ_AUDIO_SEND_VST3_BUNDLE);
+    ASSERT_TRUE (host.ok()) << host.error;
+    const auto arrangement = c.channels == 1 ? Arr::kMono : Arr::kStereo;
+    EXPECT_TRUE (host.arrange (arrangement, arrangement));
+    if (c.announced > 0)
+    {
+        ASSERT_TRUE (host.setUp (sampleRate, c.announced));
+    }
+    ASSERT_TRUE (host.activate());
+
+    std::vector<float> expected;
+    int t = 0;
+    for (size_t b = 0; b < c.blocks.size(); ++b)
+    {
+        const auto size = static_cast<size_t> (c.blocks[b]);
+        std::vector<std::vector<float>> in (static_cast<size_t> (c.channels), std::vector<float> (size));
+        std::vector<std::vector<float>> out (static_cast<size_t> (c.channels), std::vector<float> (size, 9.0f));
+        for (size_t i = 0; i < size; ++i, ++t)
+        {
+            float sum = 0.0f;
+            for (size_t ch = 0; ch < in.size(); ++ch)
+            {
+                in[ch][i] = (ch == 0 ? 0.5f : -0.25f) * std::sin (static_cast<float> (t) * (0.01f + 0.003f * static_cast<float> (ch)));
+                sum += in[ch][i];
+            }
+            expected.push_back (sum / static_cast<float> (c.channels));
+        }
+        ASSERT_TRUE (host.process (in, out));
+        for (size_t ch = 0; ch < in.size(); ++ch)
+            for (size_t i = 0; i < size; ++i)
+                ASSERT_EQ (out[ch][i], in[ch][i]) << "block " << b << " of " << size << ", channel " << ch << ", sample " << i;
+    }
+    host.stop();
+
+    const auto report = readInAnotherProcess (0, 0x35);
+    ASSERT_EQ (report.count, static_cast<int> (expected.size()));
+    for (size_t i = 0; i < expected.size(); ++i)
+        ASSERT_NEAR (report.samples[i], expected[i], 1.0e-6f) << i;
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Hosts, AudioSendLongBlocks,
+    ::testing::Values (LongBlocksCase { "MonoLongerThanAnnounced", 1, 256, { 256, 2048, 257, 1000 } },
+                       LongBlocksCase { "StereoLongerThanAnnounced", 2, 256, { 2048, 256, 1031 } },
+                       LongBlocksCase { "StereoWithoutSetUp", 2, 0, { 1024, 2048, 1500 } }),
+    [] (const ::testing::TestParamInfo<LongBlocksCase>& info) { return std::string (info.param.name); });
+
 } // namespace

@@ -8,6 +8,8 @@
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
 #include <pluginterfaces/vst/ivstcomponent.h>
 #include <pluginterfaces/vst/ivstevents.h>
+#include <pluginterfaces/vst/ivstparameterchanges.h>
+#include <pluginterfaces/vst/ivstprocesscontext.h>
 #include <pluginterfaces/vst/vstspeaker.h>
 
 #include <cstring>
@@ -117,9 +119,18 @@ public:
     // `withInput`: the main input bus is switched on too (an instrument's side-chain stays off).
     bool start (double sampleRate, int maxBlock, bool withInput = true)
     {
-        Steinberg::Vst::ProcessSetup setup { Steinberg::Vst::kRealtime, Steinberg::Vst::kSample32, maxBlock, sampleRate };
-        if (processor->setupProcessing (setup) != Steinberg::kResultOk)
-            return false;
+        return setUp (sampleRate, maxBlock) && activate (withInput);
+    }
+
+    bool setUp (double sampleRate, int maxBlock, Steinberg::Vst::ProcessModes mode = Steinberg::Vst::kRealtime)
+    {
+        Steinberg::Vst::ProcessSetup setup { mode, Steinberg::Vst::kSample32, maxBlock, sampleRate };
+        return processor->setupProcessing (setup) == Steinberg::kResultOk;
+    }
+
+    // Switches the buses on and starts processing, with or without a set-up before.
+    bool activate (bool withInput = true)
+    {
         if (withInput)
             component->activateBus (Steinberg::Vst::kAudio, Steinberg::Vst::kInput, 0, true);
         component->activateBus (Steinberg::Vst::kAudio, Steinberg::Vst::kOutput, 0, true);
@@ -140,9 +151,13 @@ public:
     }
 
     // One block: `in` and `out` hold the host's channels (each the same length); `inputBuses`
-    // is how many input buses the host describes (0 or 1), `events` the notes it sends.
+    // is how many input buses the host describes (0 or 1), `events` the notes it sends,
+    // `outEvents` takes what the plug-in sends back and `changes` the parameter changes.
     bool process (std::vector<std::vector<float>>& in, std::vector<std::vector<float>>& out,
-                  Steinberg::Vst::IEventList* events = nullptr, int inputBuses = 1)
+                  Steinberg::Vst::IEventList* events = nullptr, int inputBuses = 1,
+                  Steinberg::Vst::IEventList* outEvents = nullptr,
+                  Steinberg::Vst::IParameterChanges* changes = nullptr,
+                  Steinberg::Vst::ProcessContext* context = nullptr)
     {
         std::vector<float*> inPointers, outPointers;
         for (auto& c : in)
@@ -162,6 +177,9 @@ public:
         data.inputs = &inBus;
         data.outputs = &outBus;
         data.inputEvents = events;
+        data.outputEvents = outEvents;
+        data.inputParameterChanges = changes;
+        data.processContext = context;
         return processor->process (data) == Steinberg::kResultOk;
     }
 
