@@ -11,16 +11,20 @@ and then, with the pointer resting on the roll:
   2. Shift+Q opens Quantize, Return applies it: the screen's last change after the key (the result
      showing), the share of a core in each half second of the 10 s after the key, and when it went
      under 5 % for good;
-  3. a press held on a selected note's curve (a thin line that Ctrl+D and Ctrl+A change) and a drag of 120 pixels
-     over 2.4 s: the longest time between two changes of the screen while the pointer moves, and
-     the screen's last change after the release;
-  4. Z (fit all): as 2.
+  3. the Select tool (E), every note selected (Ctrl+A), a press on a selected note's curve (a thin
+     line that Ctrl+D and Ctrl+A change) and a drag of 60 steps 40 ms apart, back and forth over
+     six grid steps (each step a beat and a bit: every step lands the notes somewhere else): the
+     longest time between two changes of the screen while the pointer moves, the changes against
+     the steps, how long a step takes to show (median and worst) and the screen's last change
+     after the release;
+  4. the Pencil again (V), every note still selected, and Z (fit all): as 2;
+  5. in that view Ctrl+D, then Ctrl+A ("fitselect"): as 2.
 Between the steps it waits for the screen to rest (no change for a second).
 The screen (without the pointer) is read by ffmpeg's X grabber at 25 frames a second. With two programs (old and new)
 each run of the one is followed by the same run of the other. Builds nothing.
 
 With --perf DIR the first program's first run is recorded by perf in each measured phase
-(DIR/select.data, apply.data, fit.data, drag.data; call graphs through the unwind tables, which a
+(DIR/select.data, apply.data, drag.data, fit.data, fitselect.data; call graphs through the unwind tables, which a
 Release build without debug information keeps). With TQ_DENSE_GDB=FILE set, the stacks of the
 framework's repaint calls over 15 s at rest after the drag are written to FILE by gdb (none: the
 window rests).
@@ -49,6 +53,9 @@ import quantize_idle_cpu as idle  # noqa: E402
 
 FPS = 25
 QUIET = 5.0  # % of a core
+DRAG_STEPS = 60
+DRAG_REACH = 6     # steps out before the drag turns back
+DRAG_STEP_PX = 48  # a beat is 42 px in the view the import gives: a step moves the notes a beat
 
 
 def write_bent_midi(path: Path):
@@ -201,11 +208,18 @@ def run_once(program: str, midi: Path, keep, perf=None):
             desk.picture(keep / ("%s-applied.png" % Path(program).parent.parent.name))
         settle()
 
+        # The drag of the whole selection with the Select tool: its press on a selected note
+        # moves the selection (the Pencil's press on a pitch point moves that point of every note).
+        desk.xdotool("key", "e")
+        settle()
+
         # A pixel of a selected note: one that Ctrl+D and Ctrl+A change.
         def frame():
             g = Grabber(desk, roll, root / "one.raw")
             time.sleep(0.2)
             return g.stop().frames[-1].astype(np.int16)
+        desk.xdotool("key", "ctrl+a")
+        settle()
         selected = frame()
         desk.xdotool("key", "ctrl+d")
         settle()
@@ -232,10 +246,17 @@ def run_once(program: str, midi: Path, keep, perf=None):
         desk.xdotool("mousemove", str(nx), str(ny))
         time.sleep(0.5)
         desk.xdotool("mousedown", "1")
-        time.sleep(0.8)  # a press held on a note's curve moves the note
+        time.sleep(0.5)
         t_move = time.monotonic()
-        for k in range(60):
-            desk.xdotool("mousemove", str(nx + 2 * (k + 1)), str(ny))
+        moves = []
+        at = 0
+        way = 1
+        for k in range(DRAG_STEPS):
+            at += way
+            if abs(at) >= DRAG_REACH:
+                way = -way
+            moves.append(time.monotonic() - t_move)
+            desk.xdotool("mousemove", str(nx + DRAG_STEP_PX * at), str(ny))
             delay = t_move + (k + 1) * 0.04 - time.monotonic()
             if delay > 0:
                 time.sleep(delay)
@@ -244,19 +265,38 @@ def run_once(program: str, midi: Path, keep, perf=None):
         time.sleep(3.0)
         recorder.stop()
         changes = grab.stop().changes(t_move)
-        during = [0.0] + [c for c in changes if 0.0 <= c <= t_up - t_move] + [t_up - t_move]
+        up = t_up - t_move
+        during = [0.0] + [c for c in changes if 0.0 <= c <= up] + [up]
         result["drag_worst_gap_ms"] = 1000.0 * max(b - a for a, b in zip(during, during[1:]))
         result["drag_changes"] = len(during) - 2
-        after = [c - (t_up - t_move) for c in changes if c > t_up - t_move]
+        result["drag_steps"] = len(moves)
+        # a step shows with the first change of the screen after it
+        shown = []
+        for m in moves:
+            later = [c for c in changes if c > m]
+            if later:
+                shown.append(later[0] - m)
+        result["drag_step_shown_ms"] = (1000.0 * float(np.median(shown)), 1000.0 * max(shown)) if shown else None
+        after = [c - up for c in changes if c > up]
         result["drag_lands_s"] = after[-1] if after else 0.0
         result["drag_at"] = (nx - x, ny - y)
         if keep is not None:
             desk.picture(keep / ("%s-after-drag.png" % Path(program).parent.parent.name))
+        # fit-all with the Pencil, the tool a sketch opens with (it shows every selected note's points)
+        desk.xdotool("key", "v")
         settle()
         changes, trace = keyed("z", 10.0, "fit")
         result["fit_shown_s"] = changes[-1] if changes else None
         result["fit_cpu"] = trace
         result["fit_quiet_s"] = quiet_after(trace)
+        # Ctrl+A again in the fit view, every note in it, as on a file just imported
+        settle()
+        desk.xdotool("key", "ctrl+d")
+        settle()
+        changes, trace = keyed("ctrl+a", 10.0, "fitselect")
+        result["fitselect_shown_s"] = changes[-1] if changes else None
+        result["fitselect_cpu"] = trace
+        result["fitselect_quiet_s"] = quiet_after(trace)
         if keep is not None:
             desk.picture(keep / ("%s-dragged.png" % Path(program).parent.parent.name))
             shutil.copy(root / "program.out", keep / ("%s-program.out" % Path(program).parent.parent.name))
@@ -312,12 +352,15 @@ def main():
                 res = run_once(program, midi, args.keep, perf)
                 print("round %d %s (%s), load %s -> %s" % (r + 1, name, program, load, desk_tools.load()))
                 print("  Ctrl+A redrawn after %s" % fmt(res["select_all_s"]))
-                for what in ("apply", "fit"):
-                    print("  %-5s shown after %s, under %.0f %% of a core from %s; %% a half second: %s"
+                for what in ("apply", "fit", "fitselect"):
+                    print("  %-9s shown after %s, under %.0f %% of a core from %s; %% a half second: %s"
                           % (what, fmt(res[what + "_shown_s"]), QUIET, fmt(res[what + "_quiet_s"]),
                              " ".join("%.0f" % v for v in res[what + "_cpu"])))
-                print("  drag  longest still screen while moving %.0f ms (%d changes), lands %s after the release"
-                      % (res["drag_worst_gap_ms"], res["drag_changes"], fmt(res["drag_lands_s"])), "at", res["drag_at"], flush=True)
+                shown = res["drag_step_shown_ms"]
+                print("  drag  longest still screen while moving %.0f ms (%d changes for %d steps; a step shown after %s), "
+                      "lands %s after the release" % (res["drag_worst_gap_ms"], res["drag_changes"], res["drag_steps"],
+                                                      "-" if shown is None else "%.0f ms (median), %.0f ms (worst)" % shown,
+                                                      fmt(res["drag_lands_s"])), "at", res["drag_at"], flush=True)
     finally:
         shutil.rmtree(work, ignore_errors=True)
 
