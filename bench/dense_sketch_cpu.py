@@ -18,13 +18,15 @@ and then, with the pointer resting on the roll:
      the steps, how long a step takes to show (median and worst) and the screen's last change
      after the release;
   4. the Pencil again (V), every note still selected, and Z (fit all): as 2;
-  5. in that view Ctrl+D, then Ctrl+A ("fitselect"): as 2.
-Between the steps it waits for the screen to rest (no change for a second).
+  5. in that view Ctrl+D, then Ctrl+A ("fitselect"): as 2;
+  6. in that view, once the process is quiet, the drag of 3 ("fitdrag"), a step a bar.
+Between the steps it waits for the screen to rest (no change for a second), and before a drag
+also for the process (under 5 % of a core for a second, at most 40 s).
 The screen (without the pointer) is read by ffmpeg's X grabber at 25 frames a second. With two programs (old and new)
 each run of the one is followed by the same run of the other. Builds nothing.
 
 With --perf DIR the first program's first run is recorded by perf in each measured phase
-(DIR/select.data, apply.data, drag.data, fit.data, fitselect.data; call graphs through the unwind tables, which a
+(DIR/select.data, apply.data, drag.data, fit.data, fitselect.data, fitdrag.data; call graphs through the unwind tables, which a
 Release build without debug information keeps). With TQ_DENSE_GDB=FILE set, the stacks of the
 framework's repaint calls over 15 s at rest after the drag are written to FILE by gdb (none: the
 window rests).
@@ -56,6 +58,7 @@ QUIET = 5.0  # % of a core
 DRAG_STEPS = 60
 DRAG_REACH = 6     # steps out before the drag turns back
 DRAG_STEP_PX = 48  # a beat is 42 px in the view the import gives: a step moves the notes a beat
+FIT_DRAG_STEP_PX = 24  # the fit view's grid is a bar of 17 px: a step moves the notes a bar
 
 
 def write_bent_midi(path: Path):
@@ -208,80 +211,91 @@ def run_once(program: str, midi: Path, keep, perf=None):
             desk.picture(keep / ("%s-applied.png" % Path(program).parent.parent.name))
         settle()
 
-        # The drag of the whole selection with the Select tool: its press on a selected note
-        # moves the selection (the Pencil's press on a pitch point moves that point of every note).
-        desk.xdotool("key", "e")
-        settle()
+        def quiet(longest=40.0):
+            """Until the process has used under QUIET % of a core for a second."""
+            end = time.monotonic() + longest
+            while time.monotonic() < end and cpu_trace(app.pid, 1.0, 1.0)[0] >= QUIET:
+                pass
 
         # A pixel of a selected note: one that Ctrl+D and Ctrl+A change.
         def frame():
             g = Grabber(desk, roll, root / "one.raw")
             time.sleep(0.2)
             return g.stop().frames[-1].astype(np.int16)
-        desk.xdotool("key", "ctrl+a")
-        settle()
-        selected = frame()
-        desk.xdotool("key", "ctrl+d")
-        settle()
-        plain = frame()
-        desk.xdotool("key", "ctrl+a")
-        settle()
-        # A thin line of a note's curve, not a point's disc: a changed pixel with a changed pixel
-        # above and below it and few changed pixels around it.
-        diff = np.abs(selected - plain) > 24
-        line = diff[1:-1, 1:-1] & diff[:-2, 1:-1] & diff[2:, 1:-1]
-        near = np.zeros(diff.shape, dtype=np.int32)
-        for dy in range(-3, 4):
-            for dx in range(-3, 4):
-                near += np.roll(np.roll(diff, dy, axis=0), dx, axis=1)
-        ys, xs = np.nonzero(line & (near[1:-1, 1:-1] <= 14))
-        if len(xs) == 0:
-            raise RuntimeError("no selected note found on the screen")
-        cy0, cx0 = diff.shape[0] / 2, diff.shape[1] / 3
-        i = int(np.argmin((ys - cy0) ** 2 + (xs - cx0) ** 2))
-        nx, ny = roll[0] + 1 + int(xs[i]), roll[1] + 1 + int(ys[i])
 
-        grab = Grabber(desk, roll, root / "grab.raw")
-        recorder = Recorder(app.pid, perf / "drag.data" if perf else None)
-        desk.xdotool("mousemove", str(nx), str(ny))
-        time.sleep(0.5)
-        desk.xdotool("mousedown", "1")
-        time.sleep(0.5)
-        t_move = time.monotonic()
-        moves = []
-        at = 0
-        way = 1
-        for k in range(DRAG_STEPS):
-            at += way
-            if abs(at) >= DRAG_REACH:
-                way = -way
-            moves.append(time.monotonic() - t_move)
-            desk.xdotool("mousemove", str(nx + DRAG_STEP_PX * at), str(ny))
-            delay = t_move + (k + 1) * 0.04 - time.monotonic()
-            if delay > 0:
-                time.sleep(delay)
-        t_up = time.monotonic()
-        desk.xdotool("mouseup", "1")
-        time.sleep(3.0)
-        recorder.stop()
-        changes = grab.stop().changes(t_move)
-        up = t_up - t_move
-        during = [0.0] + [c for c in changes if 0.0 <= c <= up] + [up]
-        result["drag_worst_gap_ms"] = 1000.0 * max(b - a for a, b in zip(during, during[1:]))
-        result["drag_changes"] = len(during) - 2
-        result["drag_steps"] = len(moves)
-        # a step shows with the first change of the screen after it
-        shown = []
-        for m in moves:
-            later = [c for c in changes if c > m]
-            if later:
-                shown.append(later[0] - m)
-        result["drag_step_shown_ms"] = (1000.0 * float(np.median(shown)), 1000.0 * max(shown)) if shown else None
-        after = [c - up for c in changes if c > up]
-        result["drag_lands_s"] = after[-1] if after else 0.0
-        result["drag_at"] = (nx - x, ny - y)
-        if keep is not None:
-            desk.picture(keep / ("%s-after-drag.png" % Path(program).parent.parent.name))
+        def drag_selection(phase, step_px):
+            """The Select tool's drag of the whole selection (its press on a selected note moves
+            the selection; the Pencil's press on a pitch point moves that point of every note)."""
+            desk.xdotool("key", "e")
+            desk.xdotool("key", "ctrl+a")
+            settle()
+            quiet()
+            selected = frame()
+            desk.xdotool("key", "ctrl+d")
+            settle()
+            quiet()
+            plain = frame()
+            desk.xdotool("key", "ctrl+a")
+            settle()
+            quiet()
+            # A thin line of a note's curve, not a point's disc: a changed pixel with a changed
+            # pixel above and below it and few changed pixels around it.
+            diff = np.abs(selected - plain) > 24
+            line = diff[1:-1, 1:-1] & diff[:-2, 1:-1] & diff[2:, 1:-1]
+            near = np.zeros(diff.shape, dtype=np.int32)
+            for dy in range(-3, 4):
+                for dx in range(-3, 4):
+                    near += np.roll(np.roll(diff, dy, axis=0), dx, axis=1)
+            ys, xs = np.nonzero(line & (near[1:-1, 1:-1] <= 14))
+            if len(xs) == 0:
+                raise RuntimeError("no selected note found on the screen")
+            cy0, cx0 = diff.shape[0] / 2, diff.shape[1] / 3
+            i = int(np.argmin((ys - cy0) ** 2 + (xs - cx0) ** 2))
+            nx, ny = roll[0] + 1 + int(xs[i]), roll[1] + 1 + int(ys[i])
+
+            grab = Grabber(desk, roll, root / "grab.raw")
+            recorder = Recorder(app.pid, perf / (phase + ".data") if perf else None)
+            desk.xdotool("mousemove", str(nx), str(ny))
+            time.sleep(0.5)
+            desk.xdotool("mousedown", "1")
+            time.sleep(0.5)
+            t_move = time.monotonic()
+            moves = []
+            at = 0
+            way = 1
+            for k in range(DRAG_STEPS):
+                at += way
+                if abs(at) >= DRAG_REACH:
+                    way = -way
+                moves.append(time.monotonic() - t_move)
+                desk.xdotool("mousemove", str(nx + step_px * at), str(ny))
+                delay = t_move + (k + 1) * 0.04 - time.monotonic()
+                if delay > 0:
+                    time.sleep(delay)
+            t_up = time.monotonic()
+            desk.xdotool("mouseup", "1")
+            time.sleep(3.0)
+            recorder.stop()
+            changes = grab.stop().changes(t_move)
+            up = t_up - t_move
+            during = [0.0] + [c for c in changes if 0.0 <= c <= up] + [up]
+            result[phase + "_worst_gap_ms"] = 1000.0 * max(b - a for a, b in zip(during, during[1:]))
+            result[phase + "_changes"] = len(during) - 2
+            result[phase + "_steps"] = len(moves)
+            # a step shows with the first change of the screen after it
+            shown = []
+            for m in moves:
+                later = [c for c in changes if c > m]
+                if later:
+                    shown.append(later[0] - m)
+            result[phase + "_step_shown_ms"] = (1000.0 * float(np.median(shown)), 1000.0 * max(shown)) if shown else None
+            after = [c - up for c in changes if c > up]
+            result[phase + "_lands_s"] = after[-1] if after else 0.0
+            result[phase + "_at"] = (nx - x, ny - y)
+            if keep is not None:
+                desk.picture(keep / ("%s-after-%s.png" % (Path(program).parent.parent.name, phase)))
+
+        drag_selection("drag", DRAG_STEP_PX)
         # fit-all with the Pencil, the tool a sketch opens with (it shows every selected note's points)
         desk.xdotool("key", "v")
         settle()
@@ -297,6 +311,10 @@ def run_once(program: str, midi: Path, keep, perf=None):
         result["fitselect_shown_s"] = changes[-1] if changes else None
         result["fitselect_cpu"] = trace
         result["fitselect_quiet_s"] = quiet_after(trace)
+        # the drag again with every note in view, once the process is quiet
+        settle()
+        quiet()
+        drag_selection("fitdrag", FIT_DRAG_STEP_PX)
         if keep is not None:
             desk.picture(keep / ("%s-dragged.png" % Path(program).parent.parent.name))
             shutil.copy(root / "program.out", keep / ("%s-program.out" % Path(program).parent.parent.name))
@@ -356,11 +374,12 @@ def main():
                     print("  %-9s shown after %s, under %.0f %% of a core from %s; %% a half second: %s"
                           % (what, fmt(res[what + "_shown_s"]), QUIET, fmt(res[what + "_quiet_s"]),
                              " ".join("%.0f" % v for v in res[what + "_cpu"])))
-                shown = res["drag_step_shown_ms"]
-                print("  drag  longest still screen while moving %.0f ms (%d changes for %d steps; a step shown after %s), "
-                      "lands %s after the release" % (res["drag_worst_gap_ms"], res["drag_changes"], res["drag_steps"],
-                                                      "-" if shown is None else "%.0f ms (median), %.0f ms (worst)" % shown,
-                                                      fmt(res["drag_lands_s"])), "at", res["drag_at"], flush=True)
+                for what in ("drag", "fitdrag"):
+                    shown = res[what + "_step_shown_ms"]
+                    print("  %-9s longest still screen while moving %.0f ms (%d changes for %d steps; a step shown after %s), "
+                          "lands %s after the release" % (what, res[what + "_worst_gap_ms"], res[what + "_changes"], res[what + "_steps"],
+                                                          "-" if shown is None else "%.0f ms (median), %.0f ms (worst)" % shown,
+                                                          fmt(res[what + "_lands_s"])), "at", res[what + "_at"], flush=True)
     finally:
         shutil.rmtree(work, ignore_errors=True)
 
