@@ -292,6 +292,9 @@ def run_once(program: str, midi: Path, keep, perf=None):
             after = [c - up for c in changes if c > up]
             result[phase + "_lands_s"] = after[-1] if after else 0.0
             result[phase + "_at"] = (nx - x, ny - y)
+            # the press took the selection: the notes still look selected (brighter), not plain
+            after_drag = frame().mean()
+            result[phase + "_kept"] = abs(after_drag - selected.mean()) < abs(after_drag - plain.mean())
             if keep is not None:
                 desk.picture(keep / ("%s-after-%s.png" % (Path(program).parent.parent.name, phase)))
 
@@ -379,7 +382,9 @@ def main():
                     print("  %-9s longest still screen while moving %.0f ms (%d changes for %d steps; a step shown after %s), "
                           "lands %s after the release" % (what, res[what + "_worst_gap_ms"], res[what + "_changes"], res[what + "_steps"],
                                                           "-" if shown is None else "%.0f ms (median), %.0f ms (worst)" % shown,
-                                                          fmt(res[what + "_lands_s"])), "at", res[what + "_at"], flush=True)
+                                                          fmt(res[what + "_lands_s"])), "at", res[what + "_at"],
+                          "" if res[what + "_kept"] else "(the press did not take the selection: the notes look unselected after it)",
+                          flush=True)
     finally:
         shutil.rmtree(work, ignore_errors=True)
 
