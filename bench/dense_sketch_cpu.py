@@ -11,8 +11,8 @@ and then, with the pointer resting on the roll:
   2. Shift+Q opens Quantize, Return applies it: the screen's last change after the key (the result
      showing), the share of a core in each half second of the 10 s after the key, and when it went
      under 5 % for good;
-  3. the Select tool (E), every note selected (Ctrl+A), a press on a selected note's curve (a thin
-     line that Ctrl+D and Ctrl+A change) and a drag of 60 steps 40 ms apart, back and forth over
+  3. the Select tool (E), every note selected (Ctrl+A), a press inside a selected note's body
+     (where Ctrl+D and Ctrl+A change every pixel around) and a drag of 60 steps 40 ms apart, back and forth over
      six grid steps (each step a beat and a bit: every step lands the notes somewhere else): the
      longest time between two changes of the screen while the pointer moves, the changes against
      the steps, how long a step takes to show (median and worst) and the screen's last change
@@ -238,20 +238,19 @@ def run_once(program: str, midi: Path, keep, perf=None):
             desk.xdotool("key", "ctrl+a")
             settle()
             quiet()
-            # A thin line of a note's curve, not a point's disc: a changed pixel with a changed
-            # pixel above and below it and few changed pixels around it.
+            # Inside a selected note's body: a changed pixel whose 7 x 7 neighbours all changed
+            # (a curve's thin line or a lane's dash is not what the press finds as the note).
             diff = np.abs(selected - plain) > 24
-            line = diff[1:-1, 1:-1] & diff[:-2, 1:-1] & diff[2:, 1:-1]
             near = np.zeros(diff.shape, dtype=np.int32)
             for dy in range(-3, 4):
                 for dx in range(-3, 4):
                     near += np.roll(np.roll(diff, dy, axis=0), dx, axis=1)
-            ys, xs = np.nonzero(line & (near[1:-1, 1:-1] <= 14))
+            ys, xs = np.nonzero(diff & (near >= 49))
             if len(xs) == 0:
                 raise RuntimeError("no selected note found on the screen")
             cy0, cx0 = diff.shape[0] / 2, diff.shape[1] / 3
             i = int(np.argmin((ys - cy0) ** 2 + (xs - cx0) ** 2))
-            nx, ny = roll[0] + 1 + int(xs[i]), roll[1] + 1 + int(ys[i])
+            nx, ny = roll[0] + int(xs[i]), roll[1] + int(ys[i])
 
             grab = Grabber(desk, roll, root / "grab.raw")
             recorder = Recorder(app.pid, perf / (phase + ".data") if perf else None)
@@ -293,8 +292,9 @@ def run_once(program: str, midi: Path, keep, perf=None):
             result[phase + "_lands_s"] = after[-1] if after else 0.0
             result[phase + "_at"] = (nx - x, ny - y)
             # the press took the selection: the notes still look selected (brighter), not plain
-            after_drag = frame().mean()
-            result[phase + "_kept"] = abs(after_drag - selected.mean()) < abs(after_drag - plain.mean())
+            middle = (slice(None), slice(selected.shape[1] // 3, 2 * selected.shape[1] // 3))
+            after_drag = frame()[middle].mean()
+            result[phase + "_kept"] = abs(after_drag - selected[middle].mean()) < abs(after_drag - plain[middle].mean())
             if keep is not None:
                 desk.picture(keep / ("%s-after-%s.png" % (Path(program).parent.parent.name, phase)))
 
