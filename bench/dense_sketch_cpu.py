@@ -12,7 +12,7 @@ and then, with the pointer resting on the roll:
      showing), the share of a core in each half second of the 10 s after the key, and when it went
      under 5 % for good;
   3. the Select tool (E), every note selected (Ctrl+A), a press inside a selected note's body
-     (where Ctrl+D and Ctrl+A change every pixel around) and a drag of 60 steps 40 ms apart, back and forth over
+     (a pixel Ctrl+A changes amid pixels bright without the selection too) and a drag of 60 steps 40 ms apart, back and forth over
      six grid steps (each step a beat and a bit: every step lands the notes somewhere else): the
      longest time between two changes of the screen while the pointer moves, the changes against
      the steps, how long a step takes to show (median and worst) and the screen's last change
@@ -238,14 +238,16 @@ def run_once(program: str, midi: Path, keep, perf=None):
             desk.xdotool("key", "ctrl+a")
             settle()
             quiet()
-            # Inside a selected note's body: a changed pixel whose 7 x 7 neighbours all changed
-            # (a curve's thin line or a lane's dash is not what the press finds as the note).
+            # Inside a note's body: a pixel that Ctrl+A changes, with its 5 x 5 neighbours bright
+            # without the selection too (the LFO tags and the markers of selected notes are not
+            # there then: a press on them is not one on the note).
             diff = np.abs(selected - plain) > 24
+            bright = plain > 70
             near = np.zeros(diff.shape, dtype=np.int32)
-            for dy in range(-3, 4):
-                for dx in range(-3, 4):
-                    near += np.roll(np.roll(diff, dy, axis=0), dx, axis=1)
-            ys, xs = np.nonzero(diff & (near >= 49))
+            for dy in range(-2, 3):
+                for dx in range(-2, 3):
+                    near += np.roll(np.roll(bright, dy, axis=0), dx, axis=1)
+            ys, xs = np.nonzero(diff & (near >= 25))
             if len(xs) == 0:
                 raise RuntimeError("no selected note found on the screen")
             cy0, cx0 = diff.shape[0] / 2, diff.shape[1] / 3
