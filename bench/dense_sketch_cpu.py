@@ -11,16 +11,22 @@ and then, with the pointer resting on the roll:
   2. Shift+Q opens Quantize, Return applies it: the screen's last change after the key (the result
      showing), the share of a core in each half second of the 10 s after the key, and when it went
      under 5 % for good;
-  3. a press held on a selected note's curve (a thin line that Ctrl+D and Ctrl+A change) and a drag of 120 pixels
-     over 2.4 s: the longest time between two changes of the screen while the pointer moves, and
-     the screen's last change after the release;
-  4. Z (fit all): as 2.
-Between the steps it waits for the screen to rest (no change for a second).
+  3. the Select tool (E), every note selected (Ctrl+A), a press inside a selected note's body
+     (a pixel Ctrl+A changes amid pixels bright without the selection too) and a drag of 60 steps 40 ms apart, back and forth over
+     six grid steps (each step a beat and a bit: every step lands the notes somewhere else): the
+     longest time between two changes of the screen while the pointer moves, the changes against
+     the steps, how long a step takes to show (median and worst) and the screen's last change
+     after the release;
+  4. the Pencil again (V), every note still selected, and Z (fit all): as 2;
+  5. in that view Ctrl+D, then Ctrl+A ("fitselect"): as 2;
+  6. in that view, once the process is quiet, the drag of 3 ("fitdrag"), a step a bar.
+Between the steps it waits for the screen to rest (no change for a second), and before a drag
+also for the process (under 5 % of a core for a second, at most 40 s).
 The screen (without the pointer) is read by ffmpeg's X grabber at 25 frames a second. With two programs (old and new)
 each run of the one is followed by the same run of the other. Builds nothing.
 
 With --perf DIR the first program's first run is recorded by perf in each measured phase
-(DIR/select.data, apply.data, fit.data, drag.data; call graphs through the unwind tables, which a
+(DIR/select.data, apply.data, drag.data, fit.data, fitselect.data, fitdrag.data; call graphs through the unwind tables, which a
 Release build without debug information keeps). With TQ_DENSE_GDB=FILE set, the stacks of the
 framework's repaint calls over 15 s at rest after the drag are written to FILE by gdb (none: the
 window rests).
@@ -49,6 +55,10 @@ import quantize_idle_cpu as idle  # noqa: E402
 
 FPS = 25
 QUIET = 5.0  # % of a core
+DRAG_STEPS = 60
+DRAG_REACH = 6     # steps out before the drag turns back
+DRAG_STEP_PX = 48  # a beat is 42 px in the view the import gives: a step moves the notes a beat
+FIT_DRAG_STEP_PX = 24  # the fit view's grid is a bar of 17 px: a step moves the notes a bar
 
 
 def write_bent_midi(path: Path):
@@ -201,62 +211,115 @@ def run_once(program: str, midi: Path, keep, perf=None):
             desk.picture(keep / ("%s-applied.png" % Path(program).parent.parent.name))
         settle()
 
+        def quiet(longest=40.0):
+            """Until the process has used under QUIET % of a core for a second."""
+            end = time.monotonic() + longest
+            while time.monotonic() < end and cpu_trace(app.pid, 1.0, 1.0)[0] >= QUIET:
+                pass
+
         # A pixel of a selected note: one that Ctrl+D and Ctrl+A change.
         def frame():
             g = Grabber(desk, roll, root / "one.raw")
             time.sleep(0.2)
             return g.stop().frames[-1].astype(np.int16)
-        selected = frame()
-        desk.xdotool("key", "ctrl+d")
-        settle()
-        plain = frame()
-        desk.xdotool("key", "ctrl+a")
-        settle()
-        # A thin line of a note's curve, not a point's disc: a changed pixel with a changed pixel
-        # above and below it and few changed pixels around it.
-        diff = np.abs(selected - plain) > 24
-        line = diff[1:-1, 1:-1] & diff[:-2, 1:-1] & diff[2:, 1:-1]
-        near = np.zeros(diff.shape, dtype=np.int32)
-        for dy in range(-3, 4):
-            for dx in range(-3, 4):
-                near += np.roll(np.roll(diff, dy, axis=0), dx, axis=1)
-        ys, xs = np.nonzero(line & (near[1:-1, 1:-1] <= 14))
-        if len(xs) == 0:
-            raise RuntimeError("no selected note found on the screen")
-        cy0, cx0 = diff.shape[0] / 2, diff.shape[1] / 3
-        i = int(np.argmin((ys - cy0) ** 2 + (xs - cx0) ** 2))
-        nx, ny = roll[0] + 1 + int(xs[i]), roll[1] + 1 + int(ys[i])
 
-        grab = Grabber(desk, roll, root / "grab.raw")
-        recorder = Recorder(app.pid, perf / "drag.data" if perf else None)
-        desk.xdotool("mousemove", str(nx), str(ny))
-        time.sleep(0.5)
-        desk.xdotool("mousedown", "1")
-        time.sleep(0.8)  # a press held on a note's curve moves the note
-        t_move = time.monotonic()
-        for k in range(60):
-            desk.xdotool("mousemove", str(nx + 2 * (k + 1)), str(ny))
-            delay = t_move + (k + 1) * 0.04 - time.monotonic()
-            if delay > 0:
-                time.sleep(delay)
-        t_up = time.monotonic()
-        desk.xdotool("mouseup", "1")
-        time.sleep(3.0)
-        recorder.stop()
-        changes = grab.stop().changes(t_move)
-        during = [0.0] + [c for c in changes if 0.0 <= c <= t_up - t_move] + [t_up - t_move]
-        result["drag_worst_gap_ms"] = 1000.0 * max(b - a for a, b in zip(during, during[1:]))
-        result["drag_changes"] = len(during) - 2
-        after = [c - (t_up - t_move) for c in changes if c > t_up - t_move]
-        result["drag_lands_s"] = after[-1] if after else 0.0
-        result["drag_at"] = (nx - x, ny - y)
-        if keep is not None:
-            desk.picture(keep / ("%s-after-drag.png" % Path(program).parent.parent.name))
+        def drag_selection(phase, step_px):
+            """The Select tool's drag of the whole selection (its press on a selected note moves
+            the selection; the Pencil's press on a pitch point moves that point of every note)."""
+            desk.xdotool("key", "e")
+            desk.xdotool("key", "ctrl+a")
+            settle()
+            quiet()
+            selected = frame()
+            desk.xdotool("key", "ctrl+d")
+            settle()
+            quiet()
+            plain = frame()
+            desk.xdotool("key", "ctrl+a")
+            settle()
+            quiet()
+            # Inside a note's body: a pixel that Ctrl+A changes, with its 5 x 5 neighbours bright
+            # without the selection too (the LFO tags and the markers of selected notes are not
+            # there then: a press on them is not one on the note).
+            diff = np.abs(selected - plain) > 24
+            bright = plain > 70
+            near = np.zeros(diff.shape, dtype=np.int32)
+            for dy in range(-2, 3):
+                for dx in range(-2, 3):
+                    near += np.roll(np.roll(bright, dy, axis=0), dx, axis=1)
+            ys, xs = np.nonzero(diff & (near >= 25))
+            if len(xs) == 0:
+                raise RuntimeError("no selected note found on the screen")
+            cy0, cx0 = diff.shape[0] / 2, diff.shape[1] / 3
+            i = int(np.argmin((ys - cy0) ** 2 + (xs - cx0) ** 2))
+            nx, ny = roll[0] + int(xs[i]), roll[1] + int(ys[i])
+
+            grab = Grabber(desk, roll, root / "grab.raw")
+            recorder = Recorder(app.pid, perf / (phase + ".data") if perf else None)
+            desk.xdotool("mousemove", str(nx), str(ny))
+            time.sleep(0.5)
+            desk.xdotool("mousedown", "1")
+            time.sleep(0.5)
+            t_move = time.monotonic()
+            moves = []
+            at = 0
+            way = 1
+            for k in range(DRAG_STEPS):
+                at += way
+                if abs(at) >= DRAG_REACH:
+                    way = -way
+                moves.append(time.monotonic() - t_move)
+                desk.xdotool("mousemove", str(nx + step_px * at), str(ny))
+                delay = t_move + (k + 1) * 0.04 - time.monotonic()
+                if delay > 0:
+                    time.sleep(delay)
+            t_up = time.monotonic()
+            desk.xdotool("mouseup", "1")
+            time.sleep(3.0)
+            recorder.stop()
+            changes = grab.stop().changes(t_move)
+            up = t_up - t_move
+            during = [0.0] + [c for c in changes if 0.0 <= c <= up] + [up]
+            result[phase + "_worst_gap_ms"] = 1000.0 * max(b - a for a, b in zip(during, during[1:]))
+            result[phase + "_changes"] = len(during) - 2
+            result[phase + "_steps"] = len(moves)
+            # a step shows with the first change of the screen after it
+            shown = []
+            for m in moves:
+                later = [c for c in changes if c > m]
+                if later:
+                    shown.append(later[0] - m)
+            result[phase + "_step_shown_ms"] = (1000.0 * float(np.median(shown)), 1000.0 * max(shown)) if shown else None
+            after = [c - up for c in changes if c > up]
+            result[phase + "_lands_s"] = after[-1] if after else 0.0
+            result[phase + "_at"] = (nx - x, ny - y)
+            # the press took the selection: the notes still look selected (brighter), not plain
+            middle = (slice(None), slice(selected.shape[1] // 3, 2 * selected.shape[1] // 3))
+            after_drag = frame()[middle].mean()
+            result[phase + "_kept"] = abs(after_drag - selected[middle].mean()) < abs(after_drag - plain[middle].mean())
+            if keep is not None:
+                desk.picture(keep / ("%s-after-%s.png" % (Path(program).parent.parent.name, phase)))
+
+        drag_selection("drag", DRAG_STEP_PX)
+        # fit-all with the Pencil, the tool a sketch opens with (it shows every selected note's points)
+        desk.xdotool("key", "v")
         settle()
         changes, trace = keyed("z", 10.0, "fit")
         result["fit_shown_s"] = changes[-1] if changes else None
         result["fit_cpu"] = trace
         result["fit_quiet_s"] = quiet_after(trace)
+        # Ctrl+A again in the fit view, every note in it, as on a file just imported
+        settle()
+        desk.xdotool("key", "ctrl+d")
+        settle()
+        changes, trace = keyed("ctrl+a", 10.0, "fitselect")
+        result["fitselect_shown_s"] = changes[-1] if changes else None
+        result["fitselect_cpu"] = trace
+        result["fitselect_quiet_s"] = quiet_after(trace)
+        # the drag again with every note in view, once the process is quiet
+        settle()
+        quiet()
+        drag_selection("fitdrag", FIT_DRAG_STEP_PX)
         if keep is not None:
             desk.picture(keep / ("%s-dragged.png" % Path(program).parent.parent.name))
             shutil.copy(root / "program.out", keep / ("%s-program.out" % Path(program).parent.parent.name))
@@ -312,12 +375,18 @@ def main():
                 res = run_once(program, midi, args.keep, perf)
                 print("round %d %s (%s), load %s -> %s" % (r + 1, name, program, load, desk_tools.load()))
                 print("  Ctrl+A redrawn after %s" % fmt(res["select_all_s"]))
-                for what in ("apply", "fit"):
-                    print("  %-5s shown after %s, under %.0f %% of a core from %s; %% a half second: %s"
+                for what in ("apply", "fit", "fitselect"):
+                    print("  %-9s shown after %s, under %.0f %% of a core from %s; %% a half second: %s"
                           % (what, fmt(res[what + "_shown_s"]), QUIET, fmt(res[what + "_quiet_s"]),
                              " ".join("%.0f" % v for v in res[what + "_cpu"])))
-                print("  drag  longest still screen while moving %.0f ms (%d changes), lands %s after the release"
-                      % (res["drag_worst_gap_ms"], res["drag_changes"], fmt(res["drag_lands_s"])), "at", res["drag_at"], flush=True)
+                for what in ("drag", "fitdrag"):
+                    shown = res[what + "_step_shown_ms"]
+                    print("  %-9s longest still screen while moving %.0f ms (%d changes for %d steps; a step shown after %s), "
+                          "lands %s after the release" % (what, res[what + "_worst_gap_ms"], res[what + "_changes"], res[what + "_steps"],
+                                                          "-" if shown is None else "%.0f ms (median), %.0f ms (worst)" % shown,
+                                                          fmt(res[what + "_lands_s"])), "at", res[what + "_at"],
+                          "" if res[what + "_kept"] else "(the press did not take the selection: the notes look unselected after it)",
+                          flush=True)
     finally:
         shutil.rmtree(work, ignore_errors=True)
 

@@ -5,9 +5,11 @@
 #include "pianoroll/core/PianoRollEditor.h"
 #include "pianoroll/core/NoteCacheFacts.h"
 
+#include "app/ExactBlend.h"
 #include "app/Theme.h"
 #include "model/CurveEval.h"
 #include "pianoroll/playback/RollMonoBend.h"
+#include "pianoroll/paint/RollGridDraw.h"
 #include "pianoroll/paint/notes/RollStackedNotes.h"
 #include "processor/core/TonquillAudioProcessor.h"
 
@@ -196,6 +198,49 @@ juce::Rectangle<float> PianoRollEditor::getLfoTagSquare (const NoteData& note) c
     return square;
 }
 
+namespace
+{
+
+constexpr int kTagStampPad = 3;      // the shadow and the strokes reach past the square
+constexpr float kTagStampSteps = 4;  // places within a pixel a stamp is drawn for
+constexpr size_t kMostTagStamps = 512;
+
+// The chevron of an LFO tag in `square`, at strength l.
+void drawLfoTagChevron (juce::Graphics& g, juce::Rectangle<float> square, juce::Colour colour, juce::Colour dark, float l)
+{
+    const float u = square.getWidth() / 32.0f;
+    juce::Path chevron;
+    chevron.startNewSubPath (square.getX() + 11.0f * u, square.getY() + 5.0f * u);
+    chevron.lineTo (square.getX() + 21.0f * u, square.getY() + 15.0f * u);
+    chevron.lineTo (square.getX() + 11.0f * u, square.getY() + 26.0f * u);
+    chevron.lineTo (square.getX() + 16.0f * u, square.getY() + 15.0f * u);
+    chevron.closeSubPath();
+
+    g.setColour (juce::Colours::black.withAlpha (0.35f * l));
+    g.fillPath (chevron, juce::AffineTransform::translation (1.0f, 1.5f));
+    g.setColour (colour.withMultipliedAlpha (l));
+    g.fillPath (chevron);
+    g.setColour (dark.withMultipliedAlpha (l));
+    g.strokePath (chevron, juce::PathStrokeType (1.0f));
+    g.setColour (juce::Colours::white.withAlpha (0.25f * l));
+    g.fillPath (chevron, juce::AffineTransform::translation (-0.5f, -0.8f));
+    g.setColour (colour.withMultipliedAlpha (l));
+    g.fillPath (chevron);
+    g.setColour (dark.withMultipliedAlpha (0.7f * l));
+    g.strokePath (chevron, juce::PathStrokeType (0.8f));
+}
+
+// A coordinate as a whole pixel and the nearest quarter within it (0..3).
+int stampPlace (float v, int& whole)
+{
+    const float steps = std::round (v * kTagStampSteps);
+    const float w = std::floor (steps / kTagStampSteps);
+    whole = static_cast<int> (w);
+    return static_cast<int> (steps - w * kTagStampSteps);
+}
+
+} // namespace
+
 void PianoRollEditor::drawLfoTags (juce::Graphics& g)
 {
     notePass.lfoTagsDrawn = 0;
@@ -204,6 +249,11 @@ void PianoRollEditor::drawLfoTags (juce::Graphics& g)
     // Only the tags the clip shows: a large selection costs what is in view.
     const auto clip = g.getClipBounds().toFloat();
     const float ppb = getPixelsPerBeat();
+    // Quiet tags are stamped from images at whole pixels where the context's pixels are its units.
+    auto& stamps = notePass.lfoTagStamps;
+    const bool stamping = notePass.lfoTagStampsOn && g.getInternalContext().getPhysicalPixelScaleFactor() == 1.0f;
+    if (stamps.size() > kMostTagStamps)
+        stamps.clear();
     for (const auto& note : noteCache)
     {
         const float tagLeft = beatToX (note.start) + ppb * static_cast<float> (note.len) + 12.0f;
@@ -237,26 +287,29 @@ void PianoRollEditor::drawLfoTags (juce::Graphics& g)
         const auto shade = [] (juce::uint8 c) { return static_cast<juce::uint8> (c * 2 / 3); };
         const juce::Colour dark (shade (colour.getRed()), shade (colour.getGreen()), shade (colour.getBlue()), colour.getAlpha());
 
-        const float u = square.getWidth() / 32.0f;
-        juce::Path chevron;
-        chevron.startNewSubPath (square.getX() + 11.0f * u, square.getY() + 5.0f * u);
-        chevron.lineTo (square.getX() + 21.0f * u, square.getY() + 15.0f * u);
-        chevron.lineTo (square.getX() + 11.0f * u, square.getY() + 26.0f * u);
-        chevron.lineTo (square.getX() + 16.0f * u, square.getY() + 15.0f * u);
-        chevron.closeSubPath();
-
-        g.setColour (juce::Colours::black.withAlpha (0.35f * l));
-        g.fillPath (chevron, juce::AffineTransform::translation (1.0f, 1.5f));
-        g.setColour (colour.withMultipliedAlpha (l));
-        g.fillPath (chevron);
-        g.setColour (dark.withMultipliedAlpha (l));
-        g.strokePath (chevron, juce::PathStrokeType (1.0f));
-        g.setColour (juce::Colours::white.withAlpha (0.25f * l));
-        g.fillPath (chevron, juce::AffineTransform::translation (-0.5f, -0.8f));
-        g.setColour (colour.withMultipliedAlpha (l));
-        g.fillPath (chevron);
-        g.setColour (dark.withMultipliedAlpha (0.7f * l));
-        g.strokePath (chevron, juce::PathStrokeType (0.8f));
+        if (! stamping || emphasised || ! (std::abs (square.getX()) < 1.0e6f) || ! (std::abs (square.getY()) < 1.0e6f))
+        {
+            drawLfoTagChevron (g, square, colour, dark, l);
+            continue;
+        }
+        int ox = 0, oy = 0;
+        const int qx = stampPlace (square.getX(), ox), qy = stampPlace (square.getY(), oy);
+        GridKeyHash h;
+        h.add (static_cast<std::uint64_t> (colour.getARGB()));
+        h.add (square.getWidth());
+        h.add (qx * 4 + qy);
+        auto& stamp = stamps[h.get()];
+        if (! stamp.isValid())
+        {
+            const int size = static_cast<int> (std::ceil (square.getWidth())) + 2 * kTagStampPad + 1;
+            stamp = juce::Image (juce::Image::ARGB, size, size, true, juce::SoftwareImageType());
+            juce::Graphics sg (stamp);
+            drawLfoTagChevron (sg, { static_cast<float> (kTagStampPad) + static_cast<float> (qx) / kTagStampSteps,
+                                     static_cast<float> (kTagStampPad) + static_cast<float> (qy) / kTagStampSteps,
+                                     square.getWidth(), square.getHeight() },
+                               colour, dark, l);
+        }
+        exactDrawImageAt (g, stamp, ox - kTagStampPad, oy - kTagStampPad);
     }
 }
 

@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -62,6 +63,10 @@ struct RollNotePassState
     int resizeNoteId = -1;
     // What the last paint drew of the LFO tags and the quantize outlines (diagnostics).
     int lfoTagsDrawn = 0, quantizeOutlinesDrawn = 0;
+    // Quiet LFO tags as images, by colour, size and place within a pixel (a quarter pixel);
+    // off: every tag drawn as paths.
+    std::unordered_map<std::uint64_t, juce::Image> lfoTagStamps;
+    bool lfoTagStampsOn = true;
     // The open equation dialog's preview notes; filled by that dialog.
     std::vector<NoteData> equationPreviewNotes;
     // The hatching of covered notes as one tile, at the pixel scale it was drawn for.

@@ -74,6 +74,24 @@ void findStackedNotes (NoteView notes, const std::function<bool (const NoteData&
         return j > i;
     };
 
+    // Each note's pitch at its start, found once: notes starting together (a chord, a crowd of
+    // channels) mostly part there, before their curves are sampled in full.
+    std::vector<double> startPitch (notes.size(), 0.0);
+    std::vector<char> startKnown (notes.size(), 0);
+    const auto pitchAtStart = [&] (size_t k) {
+        if (startKnown[k] == 0)
+        {
+            startPitch[k] = pitchAt (notes[k], notes[k].start);
+            startKnown[k] = 1;
+        }
+        return startPitch[k];
+    };
+    // True only where stackedPitchesMatch is false: its first time, A's start, is then B's too.
+    const auto partAtStart = [&] (size_t i, size_t j) {
+        const auto &a = notes[i], &b = notes[j];
+        return a.start == b.start && b.len >= 0.0 && ! (std::abs (pitchAtStart (i) - pitchAtStart (j)) <= kPitchTolerance);
+    };
+
     for (size_t i = 0; i < notes.size(); ++i)
     {
         const auto& a = notes[i];
@@ -88,7 +106,7 @@ void findStackedNotes (NoteView notes, const std::function<bool (const NoteData&
         {
             const size_t j = *it;
             const auto& b = notes[j];
-            if (j == i || b.start + b.len < u || ! stackedPitchesMatch (a, b))
+            if (j == i || b.start + b.len < u || partAtStart (i, j) || ! stackedPitchesMatch (a, b))
                 continue;
             if (bOnTop (i, j))
             {

@@ -9,6 +9,8 @@
 #include "processor/recording/LiveTakeTable.h"
 #include "processor/core/TonquillAudioProcessor.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace tq::test
@@ -212,6 +214,51 @@ TEST_P (RollNoteOverlaysTest, FocusedCurveNoteGetsItsLfoTag)
         roll->notePass.lfoTagHoverNoteId = id;
         EXPECT_GT (at (paintNotes(), x, y).getAlpha(), quiet);
         roll->notePass.lfoTagHover = false;
+    }
+}
+
+TEST_P (RollNoteOverlaysTest, QuietLfoTagsOfASelectionStampedAsTheyAreDrawn)
+{
+    // Ends and bends that put the tags at several places within a pixel.
+    std::set<int> ids;
+    for (int i = 0; i < 6; ++i)
+        ids.insert (seq.addNoteCopy (curveNote (58 + i, 1.0 + 0.37 * i, 0.9 + 0.13 * i,
+                                                { PitchPoint { 0.0, 0.0 }, PitchPoint { 1.0, 0.3 * i } })));
+    roll->refreshNoteCache();
+    roll->selectedNoteIds = ids;
+    roll->focusedNoteId = *ids.begin();
+    for (int z = 0; z < 2; ++z)
+    {
+        setZoom (z);
+        SCOPED_TRACE (z);
+        roll->notePass.lfoTagStampsOn = false;
+        paintNotes();  // the note images built: the paints below differ in their tags only
+        const auto drawn = paintNotes();
+        roll->notePass.lfoTagStampsOn = true;
+        const auto stamped = paintNotes();
+        EXPECT_EQ (roll->notePass.lfoTagsDrawn, 6);
+        // The same tags: an edge moves by an eighth of a pixel at most (premultiplied values:
+        // a colour under an alpha of 1 is not seen).
+        int worst = 0;
+        const auto premultiplied = [] (juce::Colour c) {
+            const int a = c.getAlpha();
+            return std::array<int, 4> { c.getRed() * a / 255, c.getGreen() * a / 255, c.getBlue() * a / 255, a };
+        };
+        for (int y = 0; y < drawn.getHeight(); ++y)
+            for (int x = 0; x < drawn.getWidth(); ++x)
+            {
+                const auto a = premultiplied (drawn.getPixelAt (x, y)), b = premultiplied (stamped.getPixelAt (x, y));
+                for (size_t k = 0; k < 4; ++k)
+                    worst = std::max (worst, std::abs (a[k] - b[k]));
+            }
+        EXPECT_LE (worst, 48);
+        for (const auto& n : roll->noteCache)
+        {
+            const auto square = roll->getLfoTagSquare (n);
+            const float side = square.getWidth();
+            EXPECT_GT (at (stamped, square.getX() + side * 15.0f / 32.0f, square.getY() + side * 15.0f / 32.0f).getAlpha(), 60)
+                << n.id;
+        }
     }
 }
 

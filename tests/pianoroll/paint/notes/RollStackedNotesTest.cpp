@@ -24,6 +24,8 @@ TEST (StackedNotes, WhichNoteOfANearIdenticalPairIsOnTop)
 {
     auto bent = note (2, 60, 1.0, 1.0);
     bent.PP = { PitchPoint { 0.0, 0.0 }, PitchPoint { 0.5, 1.0 }, PitchPoint { 1.0, 0.0 } };
+    auto bentUp = note (3, 58, 1.0, 1.0);  // starts two semitones below and bends up to 60
+    bentUp.PP = { PitchPoint { 0.0, 0.0 }, PitchPoint { 0.2, 2.0 }, PitchPoint { 1.0, 2.0 } };
     struct Case
     {
         const char* name;
@@ -41,6 +43,9 @@ TEST (StackedNotes, WhichNoteOfANearIdenticalPairIsOnTop)
         { "spans differ by more than 1/32", { note (1, 60, 1.0, 1.0), note (2, 60, 1.05, 1.0) }, {}, {}, {} },
         { "curves part in the middle", { note (1, 60, 1.0, 1.0), bent }, {}, {}, {} },
         { "one note", { note (1, 60, 1.0, 1.0) }, {}, {}, {} },
+        { "a chord with one key doubled",
+          { note (1, 60, 1.0, 1.0), note (2, 64, 1.0, 1.0), note (3, 67, 1.0, 1.0), note (4, 64, 1.0, 1.0, 0.2) }, {}, { 2 }, { 4 } },
+        { "a chord's keys meet after its start", { note (1, 60, 1.0, 1.0), bentUp }, {}, {}, {} },
     };
     for (const auto& c : cases)
     {
