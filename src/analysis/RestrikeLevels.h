@@ -211,6 +211,28 @@ struct RestrikeLevels
         return hi - lo;
     }
 
+    // The median of blocks [j - 2, j + 2]: a tone's level without its one-block notches.
+    double median5 (int j) const
+    {
+        double v[5];
+        for (int k = 0; k < 5; ++k)
+            v[k] = level (j - 2 + k);
+        std::nth_element (v, v + 2, v + 5);
+        return v[2];
+    }
+
+    // How far `median5` moves over blocks [from, to] (dB).
+    double medianSpread (int from, int to) const
+    {
+        double lo = 1e9, hi = -1e9;
+        for (int j = from; j <= to; ++j)
+        {
+            lo = std::min (lo, median5 (j));
+            hi = std::max (hi, median5 (j));
+        }
+        return hi - lo;
+    }
+
     // A steady tone let go and blown or bowed again on its key often only sinks 5 dB or more
     // while the new note speaks and comes back slowly: the level held within 4 dB (smoothed)
     // from 200 to 60 ms before the trough, it sank 5 dB or more, lay under the middle of that depth
@@ -253,13 +275,15 @@ struct RestrikeLevels
     // A steady tone let go and played again at once on its key, the new note speaking at the
     // old one's level (a trumpet or a saxophone tongued again, an organ key struck again), read
     // against how evenly the tone itself held: the level held from 200 to 60 ms before the
-    // trough, the trough lies under it by twice what the tone moved there (smoothed) and by
-    // 3.5 dB or more, the dip's half-depth lasts 10 to 60 ms, the level is back within 3 dB of
-    // what it held 50 ms after the trough and stays within 2.5 dB of it over the 30 to 100 ms
-    // after, and it climbs back faster than it fell (the new note's attack after the old one's
-    // release: within 12 ms, in 70 % of the time, or 25 % steeper over 10 ms). An uneven tone
-    // needs a deeper dip, a fading tone or a slow swell does not come back that soon, a held
-    // tone's notch falls and comes back alike, and a vowel's notch follows a level that swung.
+    // trough, the trough lies under it by twice what the tone moved there (`median5`: a low
+    // tone's one-block notches are none) and by 3.5 dB or more, the dip's half-depth lasts 10 to
+    // 60 ms, the level is back within 3 dB of what it held 50 ms after the trough and stays
+    // within 2.5 dB of it over the 30 to 100 ms after, and it climbs back faster than it fell
+    // (the new note's attack after the old one's release: within 12 ms, or 20 ms out of a dip of
+    // 8 dB and four times what the tone moved or more, in 70 % of the time, or 25 % steeper over
+    // 10 ms). An uneven tone needs a deeper dip, a fading tone or a slow swell does not come
+    // back that soon, a held tone's notch falls and comes back alike, and a vowel's notch
+    // follows a level that swung.
     // Gives the trough, or -1.
     int heldDipTrough() const
     {
@@ -272,8 +296,8 @@ struct RestrikeLevels
         const int from = t - blocks (0.2), to = t - blocks (0.06);
         if (from < first || to <= from + 2 || t + blocks (0.1) >= size())
             return -1;
-        const double steady = upperMedian (levels (from, to)), own = smoothSpread (from, to), depth = steady - smooth (t);
-        if (own > 5.0 || depth < std::max (3.5, 2.0 * own))
+        const double steady = upperMedian (levels (from, to)), own = medianSpread (from, to), depth = steady - smooth (t);
+        if (smoothSpread (from, to) > 5.0 + own || own > 5.0 || depth < std::max (3.5, 2.0 * own))
             return -1;
         int a = t, b = t;
         const double middle = steady - 0.5 * depth;
@@ -297,7 +321,10 @@ struct RestrikeLevels
             climb = std::max (climb, smooth (j + w) - smooth (j));
         for (int j = std::max (t - blocks (0.1), first); j + w <= t; ++j)
             drop = std::max (drop, smooth (j) - smooth (j + w));
-        if ((back - t) * seconds > std::max (0.7 * (t - fell) * seconds, 0.012) + 1e-9 && climb < 1.25 * drop)
+        // (a dip deep against how evenly the tone held may come back in 20 ms: a low tone let go
+        // falls faster than the next one speaks)
+        const double soon = depth >= std::max (8.0, 4.0 * own) ? 0.02 : 0.012;
+        if ((back - t) * seconds > std::max (0.7 * (t - fell) * seconds, soon) + 1e-9 && climb < 1.25 * drop)
             return -1;
         return upperMedian (levels (t + blocks (0.03), t + blocks (0.1) - 1)) >= steady - 2.5 ? t : -1;
     }

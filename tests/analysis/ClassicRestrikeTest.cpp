@@ -1,7 +1,8 @@
 // Level envelopes (dB per 2.9 ms block, as the classic extractor reads the input) of a blown tone
 // let go while it still swells and blown again at once, beside the shapes of one sounding note
 // that must not read as a tone blown again: a tremolo, a held vowel's notch between phonemes, a
-// decaying tone, a tone let go for good, a swell and a held tone with a shallow dip.
+// decaying tone, a tone let go for good, a swell and a held tone with a shallow dip; and a low
+// tone with one-block notches tongued again.
 
 #include "analysis/ClassicRestrike.h"
 
@@ -91,6 +92,26 @@ TEST (ClassicRestrike, ATonePlayedAgainWhileItSwellsIsReadAndOneSoundingNoteIsNo
         EXPECT_EQ (classicStruckAgain (levels, false, at, &start), RestrikeLevels::Struck::byDip);
         EXPECT_NEAR (start * kBlock, s.trough, 0.03);
     }
+}
+
+// A low brass tone tongued again on its key: its level holds but for a one-block notch every
+// 40 ms, falls 9.5 dB in 9 ms as it is let go and comes back over 28 ms as the next note speaks,
+// a little over its level. The notches are no unevenness of the tone and no dip of their own.
+TEST (ClassicRestrike, ALowToneLetGoFastAndSpeakingSlowlyIsReadAgainstItsOwnNotches)
+{
+    auto db = envelope ({ { 0.0, -60 }, { 0.05, -39 }, { 0.5, -39 }, { 0.509, -48.5 }, { 0.512, -48.5 }, { 0.54, -36 }, { 0.6, -37.5 },
+                          { 0.7, -39 }, { 1.0, -39 } },
+                        1.0);
+    for (size_t j = 20; j < db.size(); j += 14)
+        if (std::abs (j * kBlock - 0.51) > 0.03)
+            db[j] = -48.0;
+    const auto returns = dipReturns (db, kBlock);
+    ASSERT_EQ (returns.size(), 1u);
+    EXPECT_NEAR (returns.front().first * kBlock, 0.51, 0.01);
+    const int rise = returns.front().first;
+    const RestrikeLevels levels { db, kBlock, 0, rise, rise };
+    EXPECT_EQ (levels.heldDipTrough(), rise);
+    EXPECT_EQ (levels.struckAgain (false), RestrikeLevels::Struck::byDip);
 }
 
 } // namespace
