@@ -233,6 +233,27 @@ struct RestrikeLevels
         return hi - lo;
     }
 
+    // The smoothed level's lowest block from two before the rise to the onset.
+    int troughNearRise() const
+    {
+        int t = rise;
+        for (int j = std::max (rise - 2, first); j <= at; ++j)
+            if (smooth (j) < smooth (t))
+                t = j;
+        return t;
+    }
+
+    // The blocks around `t` where the smoothed level lies at or under `level`.
+    std::pair<int, int> smoothSpanUnder (int t, double level) const
+    {
+        int a = t, b = t;
+        while (a > first && smooth (a - 1) <= level)
+            --a;
+        while (b + 1 < size() && smooth (b + 1) <= level)
+            ++b;
+        return { a, b };
+    }
+
     // A steady tone let go and blown or bowed again on its key often only sinks 5 dB or more
     // while the new note speaks and comes back slowly: the level held within 4 dB (smoothed)
     // from 200 to 60 ms before the trough, it sank 5 dB or more, lay under the middle of that depth
@@ -243,22 +264,15 @@ struct RestrikeLevels
     {
         if (! valid())
             return -1;
-        int t = rise;
-        for (int j = std::max (rise - 2, first); j <= at; ++j)
-            if (smooth (j) < smooth (t))
-                t = j;
+        const int t = troughNearRise();
         const int from = t - blocks (0.2), to = t - blocks (0.06);
         if (from < first || to <= from + 2)
             return -1;
         const double steady = upperMedian (levels (from, to)), depth = steady - smooth (t);
         if (smoothSpread (from, to) > 4.0 || depth < 5.0)
             return -1;
-        int a = t, b = t;
         const double middle = steady - 0.5 * depth;
-        while (a > first && smooth (a - 1) <= middle)
-            --a;
-        while (b + 1 < size() && smooth (b + 1) <= middle)
-            ++b;
+        const auto [a, b] = smoothSpanUnder (t, middle);
         int ra = t, rb = t;
         while (ra > first && level (ra - 1) <= middle)
             --ra;
@@ -289,22 +303,15 @@ struct RestrikeLevels
     {
         if (! valid())
             return -1;
-        int t = rise;
-        for (int j = std::max (rise - 2, first); j <= at; ++j)
-            if (smooth (j) < smooth (t))
-                t = j;
+        const int t = troughNearRise();
         const int from = t - blocks (0.2), to = t - blocks (0.06);
         if (from < first || to <= from + 2 || t + blocks (0.1) >= size())
             return -1;
         const double steady = upperMedian (levels (from, to)), own = medianSpread (from, to), depth = steady - smooth (t);
         if (smoothSpread (from, to) > 5.0 + own || own > 5.0 || depth < std::max (3.5, 2.0 * own))
             return -1;
-        int a = t, b = t;
         const double middle = steady - 0.5 * depth;
-        while (a > first && smooth (a - 1) <= middle)
-            --a;
-        while (b + 1 < size() && smooth (b + 1) <= middle)
-            ++b;
+        const auto [a, b] = smoothSpanUnder (t, middle);
         const double width = (b - a + 1) * seconds;
         if (width < 0.01 - 1e-9 || width > 0.06 + 1e-9)
             return -1;

@@ -21,20 +21,6 @@ using namespace testscan;
 using notematch::NoteScore;
 using notematch::scoreNotes;
 
-// (key, ms let go before the next note-on; 0 is legato), a note every 0.4 s, the last held 0.8 s.
-std::vector<PlayedNote> tuneOf (const std::vector<std::pair<int, int>>& tune)
-{
-    std::vector<PlayedNote> out;
-    double on = 0.5;
-    for (const auto& [key, gapMs] : tune)
-    {
-        out.push_back ({ key, on, 0.4 - (gapMs > 0 ? gapMs / 1000.0 : 0.01) });
-        on += 0.4;
-    }
-    out.back().length = 0.8;
-    return out;
-}
-
 const std::vector<std::vector<std::pair<int, int>>> kTunes {
     { { 60, 0 }, { 64, 15 }, { 64, 0 }, { 67, 0 }, { 58, 25 }, { 58, 0 }, { 62, 0 }, { 65, 35 }, { 65, 0 }, { 60, 0 },
       { 69, 45 }, { 69, 0 }, { 67, 0 }, { 62, 60 }, { 62, 0 }, { 60, 0 }, { 57, 0 }, { 58, 0 }, { 60, 0 }, { 72, 0 } },

@@ -26,15 +26,7 @@ std::vector<PlayedNote> pianoMelody()
     const std::vector<std::pair<int, int>> tune { { 60, 0 }, { 64, 40 }, { 64, 0 }, { 67, 0 }, { 65, 45 }, { 65, 0 }, { 62, 0 },
                                                   { 72, 50 }, { 72, 0 }, { 69, 0 }, { 67, 30 }, { 67, 0 }, { 64, 60 }, { 64, 0 },
                                                   { 62, 40 }, { 62, 0 }, { 60, 0 } };
-    std::vector<PlayedNote> out;
-    double on = 0.5;
-    for (const auto& [key, gapMs] : tune)
-    {
-        out.push_back ({ key, on, 0.4 - (gapMs > 0 ? gapMs / 1000.0 : 0.01) });
-        on += 0.4;
-    }
-    out.back().length = 0.8;
-    return out;
+    return tuneOf (tune);
 }
 
 // Five keys struck again after 20, 30, 40, 50 and 60 ms, then a last note.

@@ -660,19 +660,17 @@ inline RestruckCount countRestruck (const std::vector<notematch::Note>& played, 
     return c;
 }
 
-// A melody of `seconds` made from `seed`: notes of 0.3 to 0.5 s on ten keys from 60 to 76, most
-// of them played twice with the first let go 15 to 60 ms before the second, the rest followed at
-// once by another key.
-inline std::vector<PlayedNote> restruckMelody (unsigned seed, double seconds)
+// Notes of 0.3 to 0.5 s on ten keys from 60 to 76 drawn from `random` until `until` s, most of
+// them played twice with the first let go one of `gaps` (s) before the second, the rest followed
+// at once by another key.
+inline std::vector<PlayedNote> restruckMelodyFrom (std::mt19937& random, double until, const std::vector<double>& gaps)
 {
-    std::mt19937 random (seed);
     const auto pick = [&] (const std::vector<double>& from) { return from[random() % from.size()]; };
-    const std::vector<double> keys { 60, 62, 64, 65, 67, 69, 71, 72, 74, 76 }, steps { 0.3, 0.4, 0.5 },
-        gaps { 0.015, 0.025, 0.035, 0.045, 0.06 };
+    const std::vector<double> keys { 60, 62, 64, 65, 67, 69, 71, 72, 74, 76 }, steps { 0.3, 0.4, 0.5 };
     std::vector<PlayedNote> notes;
     double on = 0.5;
     int last = -1;
-    while (on < seconds - 1.0)
+    while (on < until)
     {
         int key = static_cast<int> (pick (keys));
         key += key == last ? 2 : 0;
@@ -692,6 +690,27 @@ inline std::vector<PlayedNote> restruckMelody (unsigned seed, double seconds)
         last = key;
     }
     return notes;
+}
+
+// A melody of `seconds` made from `seed`, the re-struck pairs let go 15 to 60 ms apart.
+inline std::vector<PlayedNote> restruckMelody (unsigned seed, double seconds)
+{
+    std::mt19937 random (seed);
+    return restruckMelodyFrom (random, seconds - 1.0, { 0.015, 0.025, 0.035, 0.045, 0.06 });
+}
+
+// (key, ms let go before the next note-on; 0 is legato), a note every 0.4 s, the last held 0.8 s.
+inline std::vector<PlayedNote> tuneOf (const std::vector<std::pair<int, int>>& tune)
+{
+    std::vector<PlayedNote> out;
+    double on = 0.5;
+    for (const auto& [key, gapMs] : tune)
+    {
+        out.push_back ({ key, on, 0.4 - (gapMs > 0 ? gapMs / 1000.0 : 0.01) });
+        on += 0.4;
+    }
+    out.back().length = 0.8;
+    return out;
 }
 
 // Renders of `restruckMelody` one after another, `seconds` each, one GM program a part: the

@@ -146,33 +146,10 @@ TEST_F (ScanRestruckLong, EveryReStruckPairOfAThreeMinuteFileIsTwoNotesWithNoDri
 std::vector<std::pair<int, std::vector<PlayedNote>>> restruckMelodies (unsigned seed)
 {
     std::mt19937 random (seed);
-    const auto pick = [&] (const std::vector<double>& from) { return from[random() % from.size()]; };
-    const std::vector<double> keys { 60, 62, 64, 65, 67, 69, 71, 72, 74, 76 }, steps { 0.3, 0.4, 0.5 }, gaps { 0.02, 0.03, 0.04, 0.05, 0.06 };
     std::vector<std::pair<int, std::vector<PlayedNote>>> out;
     for (const int program : { 0, 73, 71 })
     {
-        std::vector<PlayedNote> notes;
-        double on = 0.5;
-        int last = -1;
-        while (on < 59.0)
-        {
-            int key = static_cast<int> (pick (keys));
-            key += key == last ? 2 : 0;
-            const double step = pick (steps);
-            if (random() % 10 < 6)
-            {
-                const double next = pick (steps);
-                notes.push_back ({ key, on, step - pick (gaps) });
-                notes.push_back ({ key, on + step, next - 0.01 });
-                on += step + next;
-            }
-            else
-            {
-                notes.push_back ({ key, on, step - 0.01 });
-                on += step;
-            }
-            last = key;
-        }
+        auto notes = restruckMelodyFrom (random, 59.0, { 0.02, 0.03, 0.04, 0.05, 0.06 });
         out.emplace_back (program, std::move (notes));
     }
     return out;

@@ -36,54 +36,6 @@ using Steinberg::Vst::SpeakerArrangement;
 constexpr double sampleRate = 48000.0;
 constexpr int maxBlock = 2048;
 
-// The host's notes for one block.
-class Notes : public Steinberg::Vst::IEventList
-{
-public:
-    void clear() { events.clear(); }
-    void add (bool on, int pitch, int offset)
-    {
-        Steinberg::Vst::Event e {};
-        e.busIndex = 0;
-        e.sampleOffset = offset;
-        if (on)
-        {
-            e.type = Steinberg::Vst::Event::kNoteOnEvent;
-            e.noteOn = { 0, static_cast<Steinberg::int16> (pitch), 0.0f, 0.8f, 0, -1 };
-        }
-        else
-        {
-            e.type = Steinberg::Vst::Event::kNoteOffEvent;
-            e.noteOff = { 0, static_cast<Steinberg::int16> (pitch), 0.0f, -1, 0.0f };
-        }
-        events.push_back (e);
-    }
-
-    Steinberg::int32 PLUGIN_API getEventCount() override { return static_cast<Steinberg::int32> (events.size()); }
-    Steinberg::tresult PLUGIN_API getEvent (Steinberg::int32 index, Steinberg::Vst::Event& e) override
-    {
-        if (index < 0 || index >= getEventCount())
-            return Steinberg::kInvalidArgument;
-        e = events[static_cast<size_t> (index)];
-        return Steinberg::kResultOk;
-    }
-    Steinberg::tresult PLUGIN_API addEvent (Steinberg::Vst::Event& e) override
-    {
-        events.push_back (e);
-        return Steinberg::kResultOk;
-    }
-    Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID, void** obj) override
-    {
-        *obj = nullptr;
-        return Steinberg::kNoInterface;
-    }
-    Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
-    Steinberg::uint32 PLUGIN_API release() override { return 1; }
-
-private:
-    std::vector<Steinberg::Vst::Event> events;
-};
-
 struct Track
 {
     const char* name;
@@ -122,7 +74,7 @@ TEST_P (InstrumentArrangements, EveryBlockStaysSilentWhateverChannelsTheHostPass
     ASSERT_TRUE (host.start (sampleRate, maxBlock, track.inputActive));
 
     const int sizes[] = { 1024, 1008, 16, 2048, 1, 2047 };
-    Notes notes;
+    tq::test::HostNotes notes;
     int sent = 0;
     for (int round = 0; round < 4; ++round)
         for (const int size : sizes)

@@ -26,54 +26,11 @@
 namespace
 {
 
+using tq::test::HostNotes;
 using tq::test::ScratchHome;
 namespace Arr = Steinberg::Vst::SpeakerArr;
 
 constexpr double sampleRate = 48000.0;
-
-class HostNotes : public Steinberg::Vst::IEventList
-{
-public:
-    void noteOn (int pitch, int offset)
-    {
-        Steinberg::Vst::Event e {};
-        e.sampleOffset = offset;
-        e.type = Steinberg::Vst::Event::kNoteOnEvent;
-        e.noteOn = { 0, static_cast<Steinberg::int16> (pitch), 0.0f, 0.8f, 0, -1 };
-        events.push_back (e);
-    }
-    void noteOff (int pitch, int offset)
-    {
-        Steinberg::Vst::Event e {};
-        e.sampleOffset = offset;
-        e.type = Steinberg::Vst::Event::kNoteOffEvent;
-        e.noteOff = { 0, static_cast<Steinberg::int16> (pitch), 0.0f, -1, 0.0f };
-        events.push_back (e);
-    }
-
-    Steinberg::int32 PLUGIN_API getEventCount() override { return static_cast<Steinberg::int32> (events.size()); }
-    Steinberg::tresult PLUGIN_API getEvent (Steinberg::int32 index, Steinberg::Vst::Event& e) override
-    {
-        if (index < 0 || index >= getEventCount())
-            return Steinberg::kInvalidArgument;
-        e = events[static_cast<size_t> (index)];
-        return Steinberg::kResultOk;
-    }
-    Steinberg::tresult PLUGIN_API addEvent (Steinberg::Vst::Event& e) override
-    {
-        events.push_back (e);
-        return Steinberg::kResultOk;
-    }
-    Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID, void** obj) override
-    {
-        *obj = nullptr;
-        return Steinberg::kNoInterface;
-    }
-    Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
-    Steinberg::uint32 PLUGIN_API release() override { return 1; }
-
-    std::vector<Steinberg::Vst::Event> events;
-};
 
 using Channels = std::vector<std::vector<float>>;
 

@@ -20,6 +20,54 @@
 namespace tq::test
 {
 
+// A host's notes for a block (and, given as the output list, what the plug-in sends back).
+class HostNotes : public Steinberg::Vst::IEventList
+{
+public:
+    void clear() { events.clear(); }
+    void noteOn (int pitch, int offset) { add (true, pitch, offset); }
+    void noteOff (int pitch, int offset) { add (false, pitch, offset); }
+    void add (bool on, int pitch, int offset)
+    {
+        Steinberg::Vst::Event e {};
+        e.sampleOffset = offset;
+        if (on)
+        {
+            e.type = Steinberg::Vst::Event::kNoteOnEvent;
+            e.noteOn = { 0, static_cast<Steinberg::int16> (pitch), 0.0f, 0.8f, 0, -1 };
+        }
+        else
+        {
+            e.type = Steinberg::Vst::Event::kNoteOffEvent;
+            e.noteOff = { 0, static_cast<Steinberg::int16> (pitch), 0.0f, -1, 0.0f };
+        }
+        events.push_back (e);
+    }
+
+    Steinberg::int32 PLUGIN_API getEventCount() override { return static_cast<Steinberg::int32> (events.size()); }
+    Steinberg::tresult PLUGIN_API getEvent (Steinberg::int32 index, Steinberg::Vst::Event& e) override
+    {
+        if (index < 0 || index >= getEventCount())
+            return Steinberg::kInvalidArgument;
+        e = events[static_cast<size_t> (index)];
+        return Steinberg::kResultOk;
+    }
+    Steinberg::tresult PLUGIN_API addEvent (Steinberg::Vst::Event& e) override
+    {
+        events.push_back (e);
+        return Steinberg::kResultOk;
+    }
+    Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID, void** obj) override
+    {
+        *obj = nullptr;
+        return Steinberg::kNoInterface;
+    }
+    Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
+    Steinberg::uint32 PLUGIN_API release() override { return 1; }
+
+    std::vector<Steinberg::Vst::Event> events;
+};
+
 class Vst3RawHost
 {
 public:
