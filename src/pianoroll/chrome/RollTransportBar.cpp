@@ -9,6 +9,7 @@
 #include "ui/CachedDropShadow.h"
 #include "ui/RollColours.h"
 #include "pianoroll/core/RollNaming.h"
+#include "processor/core/TonquillAudioProcessor.h"
 
 #include <cmath>
 
@@ -189,7 +190,12 @@ void PianoRollEditor::fillTransportSlots()
     fillExpressionSlot();
 }
 
-bool PianoRollEditor::isOutputEnabled() const { return outputEnabledFlag == nullptr || *outputEnabledFlag; }
+bool PianoRollEditor::isOutputEnabled() const
+{
+    if (outputEnabledFlag != nullptr)
+        return *outputEnabledFlag;
+    return processor == nullptr || processor->outputEnabled.load();
+}
 
 PianoRollEditor::PlaybackGroupLayout PianoRollEditor::getPlaybackGroupLayout() const
 {

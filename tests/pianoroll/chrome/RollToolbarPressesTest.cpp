@@ -272,6 +272,25 @@ TEST_F (RollToolbarProcessorTest, PlaybackPillsWriteTheProcessorsAtomics)
     EXPECT_FALSE (p.outputEnabled.load());
 }
 
+TEST_F (RollToolbarProcessorTest, OffShowsSelectedOnceTheProcessorsOutputIsOff)
+{
+    // As the editor binds the roll: the processor only, no separate output flag.
+    bind();
+    ASSERT_EQ (roll->outputEnabledFlag, nullptr);
+    auto& t = roll->transportRects;
+    t.autoMode = { 300.0f, 10.0f, 30.0f, 16.0f };
+    t.offMode = { 380.0f, 10.0f, 30.0f, 16.0f };
+    EXPECT_TRUE (roll->isOutputEnabled());
+    press (t.offMode);
+    EXPECT_FALSE (processor->outputEnabled.load());
+    EXPECT_FALSE (roll->isOutputEnabled());
+    press (t.autoMode);
+    EXPECT_TRUE (roll->isOutputEnabled());
+    // the header's sound button turns the same output off
+    processor->outputEnabled.store (false);
+    EXPECT_FALSE (roll->isOutputEnabled());
+}
+
 TEST_F (RollToolbarProcessorTest, PlaybackPillsWithoutAProcessorOnlyChangeTheRoll)
 {
     auto& t = roll->transportRects;
