@@ -314,9 +314,9 @@ INSTANTIATE_TEST_SUITE_P (Organ, ScanRestruckFamilies, ::testing::ValuesIn (rows
 // Three minutes of violin, trumpet, alto sax, nylon guitar and marimba, 36 s each, most notes
 // played twice with the first let go 15 to 60 ms before the second (164 re-struck pairs). No
 // note lies outside the sound, and each scan keeps what it reaches: the native one splits 93 % of
-// the pairs with a precision and recall over 0.9, the classic one 88 to 91 % at 512 to 4K and in
-// "BLEND" (the trumpet's 97 %, the sax's 84 to 94 %, the guitar's and the marimba's nearly all,
-// the violin's two thirds: its re-bowed notes barely dip).
+// the pairs with a precision and recall over 0.9, the classic one 89 to 93 % at 512 to 4K and in
+// "BLEND", 88 % at 8K (the trumpet's 97 %, the sax's 84 to 94 %, the guitar's and the marimba's
+// nearly all, the violin's two thirds: its re-bowed notes barely dip).
 // What each scan reaches on the file: pairs split, precision, recall.
 struct Reach
 {
@@ -324,10 +324,10 @@ struct Reach
     double precision, recall;
 };
 
-const std::map<int, Reach> kMixReach { { -1, { 153, 0.95, 0.93 } },        { kDetail512, { 147, 0.94, 0.91 } },
-                                       { kDetail1k, { 146, 0.95, 0.92 } }, { kDetail2k, { 149, 0.95, 0.93 } },
-                                       { kDetail4k, { 144, 0.94, 0.91 } }, { kDetail8k, { 128, 0.84, 0.86 } },
-                                       { kDetailBlend, { 146, 0.91, 0.9 } } };
+const std::map<int, Reach> kMixReach { { -1, { 153, 0.96, 0.93 } },        { kDetail512, { 148, 0.95, 0.92 } },
+                                       { kDetail1k, { 146, 0.95, 0.92 } }, { kDetail2k, { 152, 0.96, 0.93 } },
+                                       { kDetail4k, { 148, 0.95, 0.93 } }, { kDetail8k, { 145, 0.93, 0.91 } },
+                                       { kDetailBlend, { 148, 0.94, 0.92 } } };
 
 TEST (ScanRestruckFamilyMix, ReStruckPairsOfFiveFamiliesAreTwoNotes)
 {
