@@ -197,16 +197,20 @@ def run_once(program: str, midi: Path, keep, perf=None):
             changes = grab.stop().changes(t)
             return changes, trace
 
+        def measured(key, phase):
+            """A key whose result is timed: when the screen last changed, the CPU, when it went quiet."""
+            changes, trace = keyed(key, 10.0, phase)
+            result[phase + "_shown_s"] = changes[-1] if changes else None
+            result[phase + "_cpu"] = trace
+            result[phase + "_quiet_s"] = quiet_after(trace)
+
         changes, _ = keyed("ctrl+a", 6.0, "select")
         result["select_all_s"] = changes[-1] if changes else None
 
         settle()
         desk.xdotool("key", "shift+q")
         time.sleep(3.0)
-        changes, trace = keyed("Return", 10.0, "apply")
-        result["apply_shown_s"] = changes[-1] if changes else None
-        result["apply_cpu"] = trace
-        result["apply_quiet_s"] = quiet_after(trace)
+        measured("Return", "apply")
         if keep is not None:
             desk.picture(keep / ("%s-applied.png" % Path(program).parent.parent.name))
         settle()
@@ -304,18 +308,12 @@ def run_once(program: str, midi: Path, keep, perf=None):
         # fit-all with the Pencil, the tool a sketch opens with (it shows every selected note's points)
         desk.xdotool("key", "v")
         settle()
-        changes, trace = keyed("z", 10.0, "fit")
-        result["fit_shown_s"] = changes[-1] if changes else None
-        result["fit_cpu"] = trace
-        result["fit_quiet_s"] = quiet_after(trace)
+        measured("z", "fit")
         # Ctrl+A again in the fit view, every note in it, as on a file just imported
         settle()
         desk.xdotool("key", "ctrl+d")
         settle()
-        changes, trace = keyed("ctrl+a", 10.0, "fitselect")
-        result["fitselect_shown_s"] = changes[-1] if changes else None
-        result["fitselect_cpu"] = trace
-        result["fitselect_quiet_s"] = quiet_after(trace)
+        measured("ctrl+a", "fitselect")
         # the drag again with every note in view, once the process is quiet
         settle()
         quiet()
