@@ -253,7 +253,8 @@ def run_once(program: str, midi: Path, keep, perf=None):
                     near += np.roll(np.roll(bright, dy, axis=0), dx, axis=1)
             ys, xs = np.nonzero(diff & (near >= 25))
             if len(xs) == 0:
-                raise RuntimeError("no selected note found on the screen")
+                result[phase + "_missed"] = True  # nothing to press on: the selection is not drawn yet
+                return
             cy0, cx0 = diff.shape[0] / 2, diff.shape[1] / 3
             i = int(np.argmin((ys - cy0) ** 2 + (xs - cx0) ** 2))
             nx, ny = roll[0] + int(xs[i]), roll[1] + int(ys[i])
@@ -378,6 +379,9 @@ def main():
                           % (what, fmt(res[what + "_shown_s"]), QUIET, fmt(res[what + "_quiet_s"]),
                              " ".join("%.0f" % v for v in res[what + "_cpu"])))
                 for what in ("drag", "fitdrag"):
+                    if res.get(what + "_missed"):
+                        print("  %-9s not measured: no selected note found on the screen to press on" % what, flush=True)
+                        continue
                     shown = res[what + "_step_shown_ms"]
                     print("  %-9s longest still screen while moving %.0f ms (%d changes for %d steps; a step shown after %s), "
                           "lands %s after the release" % (what, res[what + "_worst_gap_ms"], res[what + "_changes"], res[what + "_steps"],
