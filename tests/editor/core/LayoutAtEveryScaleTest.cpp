@@ -467,6 +467,18 @@ TEST_P (LayoutAtEveryScale, AtFirstStartQuickStartAndTheMixerLieApart)
 
 // In a window of its own as the standalone shows it: the scale pressed on the Quick Start panel
 // gives the same window on the screen whichever scale came before, inside the screen.
+// A press on the Quick Start panel's button for `percent`.
+void pressQuickStartScale (PianoRollEditor& roll, int percent)
+{
+    roll.helpStripOpen = true;
+    paintToImage (roll);
+    RollPointer p;
+    p.modifiers = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
+    p.clickCount = 1;
+    p.position = p.pressPosition = roll.bandPress.helpStrip.scaleRects[static_cast<size_t> ((percent - 75) / 25)].getCentre();
+    roll.pressAt (p);
+}
+
 TEST_P (LayoutAtEveryScale, AScaleGivesOneWindowOnTheScreen)
 {
     const auto c = GetParam();
@@ -484,13 +496,7 @@ TEST_P (LayoutAtEveryScale, AScaleGivesOneWindowOnTheScreen)
     auto& roll = e.roll;
     auto press = [&] (int percent)
     {
-        roll.helpStripOpen = true;
-        paintToImage (roll);
-        RollPointer p;
-        p.modifiers = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
-        p.clickCount = 1;
-        p.position = p.pressPosition = roll.bandPress.helpStrip.scaleRects[static_cast<size_t> ((percent - 75) / 25)].getCentre();
-        roll.pressAt (p);
+        pressQuickStartScale (roll, percent);
         juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     };
     std::optional<juce::Rectangle<int>> atScale;
@@ -532,13 +538,7 @@ TEST_F (PluginWindowScale, TheHeaderFollowsAScaleAtOnce)
     for (const int percent : { 175, 200, 125, 175 })
     {
         SCOPED_TRACE (juce::String (percent) + " %");
-        roll.helpStripOpen = true;
-        paintToImage (roll);
-        RollPointer p;
-        p.modifiers = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
-        p.clickCount = 1;
-        p.position = p.pressPosition = roll.bandPress.helpStrip.scaleRects[static_cast<size_t> ((percent - 75) / 25)].getCentre();
-        roll.pressAt (p);
+        pressQuickStartScale (roll, percent);
         ASSERT_EQ (s.getUiScalePercent(), percent);
         EXPECT_EQ (e.getWidth(), 2560) << "the host's window keeps its size";
         EXPECT_EQ (e.layout.headerHeight, scaledLength (48, static_cast<float> (percent) / 100.0f)) << "the header's height";
