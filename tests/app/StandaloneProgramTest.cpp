@@ -117,6 +117,16 @@ protected:
 
     juce::File log (const juce::String& tag) const { return dir.child (tag + ".log"); }
 
+    // Waits until the instance listens for later starts' files (or it ended or time ran out).
+    bool listening (Process& p) const
+    {
+        const auto socket = runtime.getChildFile ("tonquill/TonquillStandaloneOpen.socket");
+        const auto until = juce::Time::getMillisecondCounter() + (juce::uint32) startTimeoutMs;
+        while (! socket.exists() && p.running() && juce::Time::getMillisecondCounter() < until)
+            juce::Thread::sleep (50);
+        return socket.exists();
+    }
+
     juce::StringArray queued (const juce::String& tag) const
     {
         juce::StringArray lines;
@@ -210,11 +220,7 @@ TEST_P (StandaloneProgramTest, LaterStartsHandTheirFilesToTheFirstInstance)
 TEST_P (StandaloneProgramTest, RelativeAndMissingNamesOfALaterStartGoToTheRunningInstance)
 {
     auto first = start ({}, "first");
-    const auto socket = runtime.getChildFile ("tonquill/TonquillStandaloneOpen.socket");
-    const auto until = juce::Time::getMillisecondCounter() + (juce::uint32) startTimeoutMs;
-    while (! socket.exists() && first->running() && juce::Time::getMillisecondCounter() < until)
-        juce::Thread::sleep (50);
-    ASSERT_TRUE (socket.exists()) << "the first instance does not listen";
+    ASSERT_TRUE (listening (*first)) << "the first instance does not listen";
 
     const auto sub = dir.child ("sub");
     ASSERT_TRUE (sub.createDirectory());
@@ -276,11 +282,7 @@ TEST_P (StandaloneProgramTest, PathsWithQuotesAreOpenedAndHandedOver)
 TEST_P (StandaloneProgramTest, NamesThatAreNoPlainFileOrNoUtf8GoToTheRunningInstance)
 {
     auto first = start ({}, "first");
-    const auto socket = runtime.getChildFile ("tonquill/TonquillStandaloneOpen.socket");
-    const auto until = juce::Time::getMillisecondCounter() + (juce::uint32) startTimeoutMs;
-    while (! socket.exists() && first->running() && juce::Time::getMillisecondCounter() < until)
-        juce::Thread::sleep (50);
-    ASSERT_TRUE (socket.exists()) << "the first instance does not listen";
+    ASSERT_TRUE (listening (*first)) << "the first instance does not listen";
 
     const auto folder = dir.child ("folder.tq");
     ASSERT_TRUE (folder.createDirectory());
