@@ -7,6 +7,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
 namespace tq
 {
@@ -27,25 +29,126 @@ juce::String withoutPlainTypeDeclaration (const juce::String& svg)
     return svg.substring (0, at) + svg.substring (end + 1);
 }
 
-// The framework's path reader steps past the end of path data whose last command is a
-// horizontal or vertical line without its number ("M0 0 v"); a picture holding one is refused.
-bool endsInLineWithoutNumber (const juce::String& pathData)
+// Walks path data the way the framework's path reader moves through it, and says whether the
+// reader would step past the text's end: a horizontal or vertical line whose number is missing
+// where only separators are left ("M0 0 v", "h ,", "M0 0 L1 1 vz ,") skips one character
+// too many. Only the reader's position is followed; what it draws is not.
+class PathReaderWalk
 {
-    juce::juce_wchar command = 0;
-    bool number = false;
-    for (auto p = pathData.getCharPointer(); ! p.isEmpty(); ++p)
+public:
+    explicit PathReaderWalk (const juce::String& pathData) : text (pathData.toStdString()) {}
+
+    bool readsPastEnd()
     {
-        const auto c = *p;
-        if (juce::CharPointer_ASCII ("MmLlHhVvCcSsQqTtAaZz").indexOf (c) >= 0)
+        skipWhitespace();
+        char command = 0;
+        while (at < text.size())
         {
-            command = c;
-            number = false;
+            if (std::strchr ("MmLlHhVvCcSsQqTtAaZz", text[at]) != nullptr)
+                command = text[at++];
+            switch (command)
+            {
+                case 'M': case 'm':
+                    if (coordsOrSkip())
+                        command = 'l';
+                    break;
+                case 'L': case 'l': case 'T': case 't':
+                    coordsOrSkip();
+                    break;
+                case 'H': case 'h': case 'V': case 'v':
+                    if (! number())
+                    {
+                        if (at >= text.size())
+                            return true;
+                        ++at;
+                    }
+                    break;
+                case 'C': case 'c':
+                    (void) (coordsOrSkip() && coordsOrSkip() && coordsOrSkip());
+                    break;
+                case 'S': case 's': case 'Q': case 'q':
+                    (void) (coordsOrSkip() && coordsOrSkip());
+                    break;
+                case 'A': case 'a':
+                    (void) (coordsOrSkip() && number() && flag() && flag() && coordsOrSkip());
+                    break;
+                case 'Z': case 'z':
+                    skipWhitespace();
+                    command = 'M';
+                    break;
+                default:
+                    return false;
+            }
         }
-        else if (juce::CharacterFunctions::isDigit (c))
-            number = true;
+        return false;
     }
-    return ! number && juce::CharPointer_ASCII ("HhVv").indexOf (command) >= 0;
-}
+
+private:
+    static bool isSpace (char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+    static bool isDigit (char c) { return c >= '0' && c <= '9'; }
+    static bool startsNumber (char c) { return isDigit (c) || c == '-' || c == '+'; }
+    char peek (std::size_t offset = 0) const { return at + offset < text.size() ? text[at + offset] : 0; }
+    void skipWhitespace()
+    {
+        while (isSpace (peek()))
+            ++at;
+    }
+    void skipSeparators()
+    {
+        while (isSpace (peek()) || peek() == ',')
+            ++at;
+    }
+    void skipDigits()
+    {
+        while (isDigit (peek()))
+            ++at;
+    }
+
+    bool number()
+    {
+        skipSeparators();
+        const auto start = at;
+        if (startsNumber (peek()))
+            ++at;
+        skipDigits();
+        if (peek() == '.')
+        {
+            ++at;
+            skipDigits();
+        }
+        if ((peek() == 'e' || peek() == 'E') && startsNumber (peek (1)))
+        {
+            at += 2;
+            skipDigits();
+        }
+        if (at == start)
+            return false;
+        skipSeparators();
+        return true;
+    }
+
+    bool coordsOrSkip()
+    {
+        if (number() && number())
+            return true;
+        if (at < text.size())
+            ++at;
+        return false;
+    }
+
+    bool flag()
+    {
+        skipSeparators();
+        if (peek() != '0' && peek() != '1')
+            return false;
+        ++at;
+        skipSeparators();
+        return true;
+    }
+
+    std::string text;
+    std::size_t at = 0;
+};
 
 // Numbers this large overflow the framework's integer geometry while it reads the picture or
 // draws it at a few pixels; no drawing program's picture holds one.
@@ -87,7 +190,7 @@ bool holdsNonPathCharacter (const juce::String& d)
 bool holdsUnreadablePath (const juce::XmlElement& e)
 {
     if (e.hasAttribute ("d")
-        && (endsInLineWithoutNumber (e.getStringAttribute ("d")) || holdsNonPathCharacter (e.getStringAttribute ("d"))))
+        && (holdsNonPathCharacter (e.getStringAttribute ("d")) || PathReaderWalk (e.getStringAttribute ("d")).readsPastEnd()))
         return true;
     // Only what places and sizes shapes: names, versions and colours may hold any digits.
     static const juce::StringArray geometry { "d", "points", "x", "y", "width", "height", "cx", "cy", "r", "rx",

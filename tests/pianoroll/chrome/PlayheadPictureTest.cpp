@@ -41,6 +41,11 @@ TEST (PlayheadPictureSvg, WhatDrawingProgramsWriteLoads)
         // The framework's path reader reads past the end of these.
         { "a vertical line without its number", "<svg width=\"20\" height=\"10\"><path d=\"M0 0 v\"/></svg>", false },
         { "a horizontal line without its number", "<svg width=\"20\" height=\"10\"><g><path d=\"h ,\"/></g></svg>", false },
+        { "a vertical line whose number is missing before a close and a comma",
+          "<svg width=\"20\" height=\"10\"><path d=\"M5 0 L10 0 L09 1 vz ,\"/></svg>", false },
+        { "a curve and arc whose numbers run out", "<svg width=\"20\" height=\"10\"><path d=\"M0 0 C1 1 2 A1 1 0 1\"/><rect width=\"20\" height=\"10\"/></svg>", true },
+        { "lines ending in separators after their numbers",
+          "<svg width=\"20\" height=\"10\"><path d=\"M0 0 h20 , v10 , z , \"/></svg>", true },
         { "a point too far out to read", "<svg><path d=\"M20000001615 0 L0 1\"/></svg>", false },
         { "a size too large to draw", "<svg width=\"2e7\" height=\"1e7\"><rect width=\"20\" height=\"10\"/></svg>", false },
         { "a transform that takes it too far out",
