@@ -3,6 +3,8 @@
 // What the targets that read texts share: the largest input they take, the input as a file's
 // text reads, and a check that stops the run when it fails.
 
+#include "platform/OutsideFile.h"
+
 #include <juce_core/juce_core.h>
 
 #include <cstddef>
@@ -22,7 +24,7 @@ inline void check (bool ok)
 // The bytes as the framework reads a file's text (byte order marks, Windows-1252 fallback).
 inline juce::String fileText (const std::uint8_t* data, std::size_t size)
 {
-    return juce::String::createStringFromData (data, static_cast<int> (size));
+    return tq::platform::textFromFileBytes (data, size);
 }
 
 } // namespace tq::fuzz

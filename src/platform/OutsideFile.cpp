@@ -180,13 +180,23 @@ FileRead readOutsideFile (const juce::File& file, std::int64_t limit, juce::Memo
     return read;
 }
 
+juce::String textFromFileBytes (const void* data, std::size_t size)
+{
+    if (data == nullptr || size == 0 || size > static_cast<std::size_t> (std::numeric_limits<int>::max()))
+        return {};
+    const auto* bytes = static_cast<const unsigned char*> (data);
+    if (size == 3 && bytes[0] == 0xef && bytes[1] == 0xbb && bytes[2] == 0xbf)
+        return {};
+    return juce::String::createStringFromData (data, static_cast<int> (size));
+}
+
 FileRead readOutsideFileText (const juce::File& file, std::int64_t limit, juce::String& text)
 {
     text = {};
     juce::MemoryBlock bytes;
     const auto read = readOutsideFile (file, std::min<std::int64_t> (limit, std::numeric_limits<int>::max()), bytes);
-    if (read.ok() && bytes.getSize() > 0)
-        text = juce::String::createStringFromData (bytes.getData(), static_cast<int> (bytes.getSize()));
+    if (read.ok())
+        text = textFromFileBytes (bytes.getData(), bytes.getSize());
     return read;
 }
 

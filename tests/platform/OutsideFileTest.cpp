@@ -162,5 +162,30 @@ TEST_F (OutsideFiles, TextIsDecodedAsTheFrameworkReadsAFile)
     EXPECT_EQ (loadOutsideFileText (test::makeNamedPipe (folder, "fifo")), "");
 }
 
+// Short files around the byte-order marks: the decoder reads none of them past their end.
+TEST_F (OutsideFiles, ByteOrderMarksWithLittleOrNothingAfterThemDecode)
+{
+    const struct
+    {
+        const char* what;
+        std::string bytes;
+        juce::String text;
+    } cases[] = {
+        { "a UTF-8 mark alone", "\xef\xbb\xbf", "" },
+        { "a UTF-8 mark and one letter", "\xef\xbb\xbf" "a", "a" },
+        { "a UTF-16 mark alone", "\xff\xfe", "" },
+        { "a lone byte", "a", "a" },
+    };
+    for (const auto& c : cases)
+    {
+        const auto file = folder.getChildFile ("short.txt");
+        ASSERT_TRUE (file.replaceWithData (c.bytes.data(), c.bytes.size()));
+        juce::String text;
+        EXPECT_TRUE (readOutsideFileText (file, 100, text).ok()) << c.what;
+        EXPECT_EQ (text, c.text) << c.what;
+        EXPECT_EQ (textFromFileBytes (c.bytes.data(), c.bytes.size()), c.text) << c.what;
+    }
+}
+
 } // namespace
 } // namespace tq::platform
