@@ -188,7 +188,7 @@ juce::String jsonStringLiteral (const juce::String& text)
         const auto c = p.getAndAdvance();
         if (c == '"' || c == '\\')
             out << '\\' << juce::String::charToString (c);
-        else if (c < 0x20 || c == 0x7f)
+        else if (c < 0x20 || c == 0x7f || (c >= 0xd800 && c <= 0xdfff))
             out << "\\u" << juce::String::toHexString (static_cast<int> (c)).paddedLeft ('0', 4);
         else
             out << juce::String::charToString (c);

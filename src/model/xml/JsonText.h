@@ -57,8 +57,9 @@ JsonRead readOutsideJson (const juce::String& text, JsonTop top = JsonTop::docum
 JsonRead readOutsideJsonFile (const juce::File& file, JsonTop top = JsonTop::document);
 
 // The text as a quoted JSON string that the reader above gives back unchanged: quotes,
-// backslashes and control characters escaped, everything else left as UTF-8 (the framework's
-// writer escapes characters past U+FFFF as surrogate pairs, which its reader does not join).
+// backslashes, control characters and lone surrogates (which an escape can put in a string)
+// escaped, everything else left as UTF-8 (the framework's writer escapes characters past U+FFFF
+// as surrogate pairs, which its reader does not join).
 juce::String jsonStringLiteral (const juce::String& text);
 
 }  // namespace tq

@@ -126,5 +126,33 @@ TEST (OutsideJson, DevicesAndNamedPipesGiveNothingAtOnce)
     }
 }
 
+// A string written as a literal reads back as it was: quotes, controls, characters past U+FFFF
+// and the lone surrogates an escape can put in a name (written as UTF-8 they are bytes the
+// reader refuses, so a saved name would be lost).
+TEST (OutsideJson, AStringWrittenAsALiteralReadsBackUnchanged)
+{
+    const struct
+    {
+        const char* what;
+        const char* json;
+    } cases[] = {
+        { "quotes, a backslash and controls", "\"a \\\" b \\\\ \\n \\u001e\"" },
+        { "a character past U+FFFF", "\"\xf0\x9f\x8e\xb9\"" },
+        { "a lone low surrogate", "\"{)n\\uDDDD\\u001e05Z\"" },
+        { "a lone high surrogate", "\"x\\uD83D\"" },
+        { "a surrogate pair as escapes", "\"\\uD83D\\uDE00\"" },
+    };
+    for (const auto& c : cases)
+    {
+        const auto first = readOutsideJson (asLoaded (std::string ("{\"name\": ") + c.json + "}"));
+        ASSERT_TRUE (first.ok()) << c.what;
+        const auto name = first.value["name"].toString();
+        ASSERT_TRUE (name.isNotEmpty()) << c.what;
+        const auto again = readOutsideJson ("{\"name\": " + jsonStringLiteral (name) + "}");
+        EXPECT_TRUE (again.ok()) << c.what;
+        EXPECT_EQ (again.value["name"].toString(), name) << c.what;
+    }
+}
+
 }  // namespace
 }  // namespace tq
