@@ -435,6 +435,28 @@ int NoteBuilder::leavesAt (int changeAt, double from, int* departs) const
     return s;
 }
 
+// Where a step of a semitone began: the pitch of a legato change a semitone away reads the
+// new key only once the new tone outsounds the old, which a bowed or blown attack under the
+// old tone's release takes 30 to 90 ms to do, but it is on its way from the start. Back from
+// frame s over the frames moving toward the new key by 1.5 semitones a second or more and a
+// tenth of the step's steepest move (the old tone's own drift is slower), up to 50 ms.
+int NoteBuilder::stepBegins (int s, double step) const
+{
+    const double toward = step > 0.0 ? 1.0 : -1.0;
+    const auto move = [&] (int k) {
+        return voiced (k) && voiced (k - 1) ? (track[static_cast<size_t> (k)] - track[static_cast<size_t> (k - 1)]) * toward : 0.0;
+    };
+    const int limit = std::max (s - std::max (framesFor (0.05, hopTime), 1), 1);
+    double steepest = 0.0;
+    for (int k = limit; k <= std::min (s + framesFor (0.03, hopTime), count - 1); ++k)
+        steepest = std::max (steepest, move (k));
+    const double least = std::max (1.5 * hopTime, 0.1 * steepest);
+    int b = s;
+    while (b > limit && move (b) >= least)
+        --b;
+    return b;
+}
+
 // The vote share of the candidate the track follows at frame k (0 when none lies within half a
 // semitone).
 double NoteBuilder::trackWeight (int k) const noexcept
@@ -1138,7 +1160,10 @@ std::vector<ExtractedNote> NoteBuilder::run()
             // the new note's pitch frames begin where the pitch has left the old one
             int departs = 0;
             const int s = leavesAt (changeFrame, notePitch, &departs);
-            double at = frameTime (s);
+            int timeFrom = s;
+            if (std::abs (m - notePitch) <= 1.5)
+                timeFrom = stepBegins (s, m - notePitch);
+            double at = frameTime (timeFrom);
             if (std::abs (m - notePitch - 12.0) <= 0.5)
             {
                 // not when the new key was struck after that fall, or the sound sank 20 dB or
@@ -1162,7 +1187,7 @@ std::vector<ExtractedNote> NoteBuilder::run()
             emitNote (startFrame, s, startTime, at, hardStart(), true);
             splitFrom = notePitch;
             begin (departs, at, m, true);
-            timeFrame = s;
+            timeFrame = timeFrom;
             pitchSplit = true;
             misreadUntil = i;
             misreadOf = m;

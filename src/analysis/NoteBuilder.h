@@ -46,6 +46,8 @@ public:
     bool stepsBetweenRests (int changeFrame, double from, double to) const;
     // The frame where a leap's transition starts; `departs` gets the frame where the pitch left.
     int leavesAt (int changeFrame, double from, int* departs = nullptr) const;
+    // The frame where a semitone step from frame s on (`step` semitones) began to move.
+    int stepBegins (int s, double step) const;
     struct Jumpiness
     {
         double jumpiness = 1.0, range = 0.0;

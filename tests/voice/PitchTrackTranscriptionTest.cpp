@@ -209,6 +209,53 @@ TEST(TranscribePitchTrack, AnAttackReadOctavesLowIsTheKeyAfterIt)
     }
 }
 
+TEST(TranscribePitchTrack, AVoiceReadAtItsDoublePeriodByTurnsHoldsItsKey)
+{
+    // 69 held, then read an octave down and back by turns in runs of 30 to 40 ms to the end (a
+    // rough voice's alternate periods): one note on 69 whose curve stays there. A held leap an
+    // octave down, or one that stays for 150 ms, is followed.
+    struct Case
+    {
+        const char* name;
+        int upFrames, downFrames, turns;
+        bool followed;
+    };
+    const Case cases[] = {
+        { "by turns to the end", 3, 4, 6, false },
+        { "by turns, back on the key at the end", 4, 3, 6, false },
+        { "held down", 0, 40, 1, true },
+        { "150 ms down between", 3, 15, 2, true },
+    };
+    for (const auto& c : cases)
+    {
+        Track t;
+        t.hold(40, 69.0f);
+        for (int k = 0; k < c.turns; ++k)
+        {
+            t.add(c.downFrames, [](int) { return 57.0f; });
+            t.add(c.upFrames, [](int) { return 69.0f; });
+        }
+        NoteSequence seq;
+        const auto ids = transcribePitchTrack(seq, t.points, params(), print());
+        ASSERT_EQ(ids.size(), 1u) << c.name;
+        const NoteData n = noteById(seq, ids[0]);
+        double lowest = 1.0e9, highest = -1.0e9;
+        for (const auto& p : t.points)
+        {
+            const double sounding = n.nn + evaluatePitchCurve(n.PP, (p.beat - n.start) / n.len);
+            lowest = std::min(lowest, sounding), highest = std::max(highest, sounding);
+        }
+        if (c.followed)
+        {
+            EXPECT_LT(lowest, 58.0) << c.name;
+            continue;
+        }
+        EXPECT_EQ(n.nn, 69) << c.name;
+        EXPECT_GE(lowest, 68.5) << c.name;
+        EXPECT_LE(highest, 69.5) << c.name;
+    }
+}
+
 TEST(TranscribePitchTrack, SegmentsFromDipsAndGaps)
 {
     struct Case

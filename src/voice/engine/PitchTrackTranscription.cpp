@@ -215,13 +215,40 @@ std::vector<double> Transcriber::readPitches(const Segment& seg, std::vector<std
     const int shortRun = std::max(2, static_cast<int>(std::lround(0.1 / spf)));
     auto length = [](const Segment& r) { return r.e - r.s + 1; };
     std::size_t prior = 0;  // one past the last long run before
+    int heldEnd = -1;  // the last frame since then read on the pitch that long run held
+    const auto onHeld = [&](const Segment& q) {
+        return prior > 0 && std::abs(median(q.s, q.e) - median(runs[prior - 1].s, runs[prior - 1].e)) <= 1.0;
+    };
     for (std::size_t j = 0; j < runs.size(); ++j)
     {
         const Segment r = runs[j];
         if (length(r) > shortRun)
         {
             prior = j + 1;
+            heldEnd = r.e;
             continue;
+        }
+        // A voice that the analyser reads at a multiple of its period by turns, short runs an
+        // octave or two off between short runs back on the pitch held before, holds that pitch
+        // throughout: each such run (and one that ends the piece) is that pitch.
+        if (onHeld(r))
+            heldEnd = r.e;
+        else if (prior > 0 && r.s - heldEnd <= shortRun)
+        {
+            const double held = median(runs[prior - 1].s, runs[prior - 1].e), p = median(r.s, r.e);
+            const double octaves = std::abs(p - held) / 12.0;
+            bool back = j + 1 == runs.size();
+            for (std::size_t k = j + 1; k < runs.size() && runs[k].s - r.e <= shortRun && !back; ++k)
+                back = onHeld(runs[k]);
+            if (back && octaves > 0.5 && std::abs(octaves - std::round(octaves)) * 12.0 < 1.0)
+            {
+                for (int i = r.s; i <= r.e; ++i)
+                {
+                    raw[static_cast<std::size_t>(i)] = held;
+                    taken[static_cast<std::size_t>(i)] = 1;
+                }
+                continue;
+            }
         }
         std::size_t next = j + 1;
         while (next < runs.size() && length(runs[next]) <= shortRun && runs[next].s - r.e <= shortRun)

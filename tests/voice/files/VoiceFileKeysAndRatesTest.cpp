@@ -270,10 +270,12 @@ TEST(VoiceFileKeys, AnExportedMpePrintOfSteadySungVowelsHasNoOctaveJump)
 {
     // A melody of steady vowels in espeak-ng's third female voice (its breath and roughness),
     // pitch set per syllable, at 44.1, 48 and 96 kHz: printed with OUT on MPE, exported as MIDI
-    // in MPE mode and read back by python3-mido. Inside each syllable and its note (their first
-    // and last 30 ms aside) what the note sounds, key and bend, stays within 2 semitones of
-    // aubiopitch's median of that syllable. Before, the print's curve carried clear readings of
-    // the voice an octave down for 30-110 ms inside steady notes (6 notes at 44.1 kHz, 2 at 48).
+    // in MPE mode and read back by python3-mido. Inside each syllable and its note (the first
+    // 30 ms of both and the syllable's last aside) what the note sounds, key and bend, stays
+    // within 2 semitones of aubiopitch's median of that syllable. Before, the print's curve carried clear readings of
+    // the voice an octave down for 30-110 ms inside steady notes (6 notes at 44.1 kHz, 2 at 48),
+    // and at 44.1 kHz two notes sung on key 69, read an octave down and back by turns over
+    // their second half, were printed on key 57 with bends up to 69 and back.
     test::TempFolder dir("tq-sungexport-");
     const std::vector<int> keys { 60, 62, 64, 65, 67, 69, 67, 65, 64, 67, 69, 67, 64, 60 };
     const auto voice = espeakVariantLines("f3");
@@ -302,12 +304,8 @@ TEST(VoiceFileKeys, AnExportedMpePrintOfSteadySungVowelsHasNoOctaveJump)
                 if (n.on <= middle && n.off > middle)
                     at = &n;
             ASSERT_NE(at, nullptr) << rate << " Hz: no note at " << middle << " s";
-            if (std::abs(at->key - s.median) > 6.0)
-            {
-                ++offKey;  // a note read an octave off as a whole: no jump inside it
-                continue;
-            }
-            const double from = std::max(s.from, at->on) + 0.03, to = std::min(s.to, at->off) - 0.03;
+            offKey += std::abs(at->key - s.median) > 6.0 ? 1 : 0;
+            const double from = std::max(s.from, at->on) + 0.03, to = std::min(s.to - 0.03, at->off);
             for (const auto& [t, semitones] : at->bends)
                 if (t > from && t < to && std::abs(at->key + semitones - s.median) > worst)
                     worst = std::abs(at->key + semitones - s.median), worstAt = t;
@@ -316,6 +314,7 @@ TEST(VoiceFileKeys, AnExportedMpePrintOfSteadySungVowelsHasNoOctaveJump)
                   << "\n  furthest from the syllable's pitch: " << worst << " semitones at " << worstAt << " s; notes an octave off: "
                   << offKey << std::endl;
         EXPECT_LE(worst, 2.0) << rate << " Hz: at " << worstAt << " s" << notematch::notesText(printed->notes);
+        EXPECT_EQ(offKey, 0) << rate << " Hz" << notematch::notesText(printed->notes);
     }
 }
 
