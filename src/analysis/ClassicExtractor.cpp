@@ -1233,6 +1233,22 @@ std::vector<SketchNote> ClassicExtractor::extractNotes (const ClassicExtractRequ
         return n > 0 ? sum / n : 0.0;
     };
 
+    // How a partial `offset` semitones from a track sounds along it: its mean amplitude, each
+    // frame's read where it peaks within a half semitone.
+    const auto soundsAlong = [&] (const Track& tr, double offset) {
+        double sum = 0.0;
+        for (size_t j = 0; j < tr.pitch.size(); ++j)
+        {
+            const int frame = tr.first + static_cast<int> (j);
+            const double bin = (tr.pitch[j] + offset - q.lowestPitch) * q.binsPerSemitone;
+            float near = 0.0f;
+            for (int k = -2; k <= 2; ++k)
+                near = std::max (near, amplitudeAt (q, frame, bin + k));
+            sum += near;
+        }
+        return tr.pitch.empty() ? 0.0 : sum / static_cast<double> (tr.pitch.size());
+    };
+
     const auto input = InputLevels::of (q);
     std::vector<SketchNote> notes;
     std::vector<std::pair<double, int>> restruckStarts;
@@ -1252,9 +1268,20 @@ std::vector<SketchNote> ClassicExtractor::extractNotes (const ClassicExtractRequ
                 chosen = o;
             }
         }
-        if (chosen != 0.0 && best > 1.6 * base && best > p.peakFloor)
+        // A tone whose octave outsounds its fundamental (a violin's low notes) keeps its key, or
+        // takes it when the line follows that octave: its third and fifth partials sound along
+        // it, where a tone an octave up has none (another string ringing on may hold one).
+        // (the line on such an octave: the octave below sounds, and its third partial, a fifth
+        // over the line, outsounds the line's own third, over 120 ms or more)
+        const double least = p.peakFloor;
+        if (chosen > 0.0 && soundsAlong (tr, 19.02) > least && soundsAlong (tr, 27.86) > 2.0 * least)
+            chosen = 0.0;
+        const bool onItsOctave = chosen == 0.0 && static_cast<double> (tr.pitch.size()) * c.hop >= 0.12
+                                 && soundsAlong (tr, -12.0) > 0.25 * least
+                                 && soundsAlong (tr, 7.02) > std::max (least, 1.5 * soundsAlong (tr, 19.02));
+        if (onItsOctave || (chosen != 0.0 && best > 1.6 * base && best > p.peakFloor))
             for (auto& x : tr.pitch)
-                x += chosen;
+                x += onItsOctave ? -12.0 : chosen;
         std::vector<std::pair<int, int>> runs;
         for (const auto& [a, b] : runsAcrossGaps (tr.pitch, tr.strength, p, c, tr.first))
         {
@@ -1305,6 +1332,7 @@ std::vector<SketchNote> ClassicExtractor::extractNotes (const ClassicExtractRequ
     joinMultipleReadings (notes, q);
     dropAttackReadings (notes, q);
     startNotesAtAttacks (notes, input, q);
+    startNotesAtLaterAttacks (notes, input, q);
     startNotesAtKeyChanges (notes, q);
     startRestrikesAtTheirSplits (notes, restruckStarts, c.hop, q);
     startRestrikesAtTheirTroughs (notes, q);
