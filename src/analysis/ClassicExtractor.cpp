@@ -1,4 +1,5 @@
 #include "analysis/ClassicExtractor.h"
+#include "analysis/ClassicInputLevels.h"
 #include "analysis/ClassicNoteEdits.h"
 #include "analysis/ClassicRestrike.h"
 
@@ -456,95 +457,6 @@ std::vector<std::pair<int, int>> runsAcrossGaps (const std::vector<double>& pitc
                     runs.end());
     return runs;
 }
-
-// The input's short-block levels and their onsets: each run of rising energy, its first block
-// and its steepest step, and how far it rose (as the native analysis marks its onsets).
-struct InputLevels
-{
-    std::vector<double> db, bright;
-    double seconds = 0.0;  // a block's length
-    struct Onset
-    {
-        int rise = 0, at = 0;
-        double strength = 0.0;
-        int begins = 0;  // the block after the quietest of the rise up to its steepest step
-    };
-    std::vector<Onset> onsets;
-
-    static InputLevels of (const ClassicExtractRequest& q)
-    {
-        InputLevels out;
-        if (q.input == nullptr || q.inputCount <= 0 || ! (q.inputRate > 0.0))
-            return out;
-        int block = 64;
-        while (block * 2 <= 0.0055 * q.inputRate)
-            block *= 2;
-        out.seconds = block / q.inputRate;
-        out.db = blockLevelsDb (q.input, q.inputCount, block);
-        out.bright = brightLevelsDb (q.input, q.inputCount, block);
-        const auto n = static_cast<std::int64_t> (out.db.size());
-        std::vector<double> linear (out.db.size());
-        for (size_t k = 0; k < linear.size(); ++k)
-            linear[k] = out.db[k] > -120.0 ? std::pow (10.0, out.db[k] / 20.0) : 0.0;
-        const auto novelty = energyNovelty (linear, n);
-        for (std::int64_t k = 0; k < n;)
-        {
-            if (novelty[static_cast<size_t> (k)] < kOnsetNovelty)
-            {
-                ++k;
-                continue;
-            }
-            Onset o { static_cast<int> (k), static_cast<int> (k), 0.0 };
-            double bestRise = -1e9;
-            for (; k < n && novelty[static_cast<size_t> (k)] >= kOnsetNovelty; ++k)
-            {
-                o.strength = std::max (o.strength, novelty[static_cast<size_t> (k)]);
-                const double rise = linear[static_cast<size_t> (std::min (k + 1, n - 1))] - linear[static_cast<size_t> (k)];
-                if (rise > bestRise)
-                {
-                    bestRise = rise;
-                    o.at = static_cast<int> (k);
-                }
-            }
-            o.begins = o.rise;
-            for (int j = o.rise; j < o.at; ++j)
-                if (out.db[static_cast<size_t> (j)] <= out.db[static_cast<size_t> (o.begins)])
-                    o.begins = j;
-            if (o.at > o.rise)
-                o.begins = std::min (o.begins + 1, o.at);
-            out.onsets.push_back (o);
-        }
-        // a slow return out of a dip, which the onsets above can miss, as a weak onset
-        // (an onset in the return takes the rise from the trough instead)
-        const auto found = out.onsets.size();
-        const int near = static_cast<int> (std::lround (0.03 / out.seconds));
-        auto returns = dipReturns (out.db, out.seconds);
-        for (const auto& r : reblownReturns (out.db, out.seconds))
-            if (std::none_of (returns.begin(), returns.end(), [&] (const auto& d) { return std::abs (d.first - r.first) <= near; }))
-                returns.push_back (r);
-        for (const auto& [trough, back] : returns)
-        {
-            if ((back - trough) * out.seconds > 0.25)
-                continue;  // (a decaying tone that never came back)
-            bool taken = false;
-            for (size_t k = 0; k < found; ++k)
-            {
-                const auto& o = out.onsets[k];
-                if (o.at >= trough && o.at <= back + near)
-                {
-                    out.onsets[k].rise = std::min (o.rise, trough);
-                    taken = true;
-                }
-                // a strong onset soon after the trough is the new note's attack, read as it is
-                taken = taken || (o.at >= trough && o.at <= back + 3 * near && o.strength > 1.5);
-            }
-            if (! taken)
-                out.onsets.push_back ({ trough, back, 0.0, trough });
-        }
-        std::stable_sort (out.onsets.begin(), out.onsets.end(), [] (const Onset& a, const Onset& b) { return a.begins < b.begins; });
-        return out;
-    }
-};
 
 // [begin, end) pieces of a run of a track split where the input's levels show its key struck
 // again (`RestrikeLevels`) while the line reads on through it: a piano's key played again
@@ -1321,6 +1233,22 @@ std::vector<SketchNote> ClassicExtractor::extractNotes (const ClassicExtractRequ
         return n > 0 ? sum / n : 0.0;
     };
 
+    // How a partial `offset` semitones from a track sounds along it: its mean amplitude, each
+    // frame's read where it peaks within a half semitone.
+    const auto soundsAlong = [&] (const Track& tr, double offset) {
+        double sum = 0.0;
+        for (size_t j = 0; j < tr.pitch.size(); ++j)
+        {
+            const int frame = tr.first + static_cast<int> (j);
+            const double bin = (tr.pitch[j] + offset - q.lowestPitch) * q.binsPerSemitone;
+            float near = 0.0f;
+            for (int k = -2; k <= 2; ++k)
+                near = std::max (near, amplitudeAt (q, frame, bin + k));
+            sum += near;
+        }
+        return tr.pitch.empty() ? 0.0 : sum / static_cast<double> (tr.pitch.size());
+    };
+
     const auto input = InputLevels::of (q);
     std::vector<SketchNote> notes;
     std::vector<std::pair<double, int>> restruckStarts;
@@ -1340,9 +1268,20 @@ std::vector<SketchNote> ClassicExtractor::extractNotes (const ClassicExtractRequ
                 chosen = o;
             }
         }
-        if (chosen != 0.0 && best > 1.6 * base && best > p.peakFloor)
+        // A tone whose octave outsounds its fundamental (a violin's low notes) keeps its key, or
+        // takes it when the line follows that octave: its third and fifth partials sound along
+        // it, where a tone an octave up has none (another string ringing on may hold one).
+        // (the line on such an octave: the octave below sounds, and its third partial, a fifth
+        // over the line, outsounds the line's own third, over 120 ms or more)
+        const double least = p.peakFloor;
+        if (chosen > 0.0 && soundsAlong (tr, 19.02) > least && soundsAlong (tr, 27.86) > 2.0 * least)
+            chosen = 0.0;
+        const bool onItsOctave = chosen == 0.0 && static_cast<double> (tr.pitch.size()) * c.hop >= 0.12
+                                 && soundsAlong (tr, -12.0) > 0.25 * least
+                                 && soundsAlong (tr, 7.02) > std::max (least, 1.5 * soundsAlong (tr, 19.02));
+        if (onItsOctave || (chosen != 0.0 && best > 1.6 * base && best > p.peakFloor))
             for (auto& x : tr.pitch)
-                x += chosen;
+                x += onItsOctave ? -12.0 : chosen;
         std::vector<std::pair<int, int>> runs;
         for (const auto& [a, b] : runsAcrossGaps (tr.pitch, tr.strength, p, c, tr.first))
         {
@@ -1393,6 +1332,7 @@ std::vector<SketchNote> ClassicExtractor::extractNotes (const ClassicExtractRequ
     joinMultipleReadings (notes, q);
     dropAttackReadings (notes, q);
     startNotesAtAttacks (notes, input, q);
+    startNotesAtLaterAttacks (notes, input, q);
     startNotesAtKeyChanges (notes, q);
     startRestrikesAtTheirSplits (notes, restruckStarts, c.hop, q);
     startRestrikesAtTheirTroughs (notes, q);

@@ -1,5 +1,6 @@
 #include "analysis/ClassicNoteEdits.h"
 
+#include "analysis/KeyChangeStarts.h"
 #include "analysis/RestrikeLevels.h"
 
 #include <algorithm>
@@ -83,6 +84,27 @@ void joinMultipleReadings (std::vector<SketchNote>& notes, const ClassicExtractR
     const double reach = std::max (0.03, 1.1 * column);
     // (three columns of a large FFT, the strike read inside the reading's last one)
     const double shortest = 0.14, over = std::max (0.05, reach);
+    // A note of 300 ms or less on the key of the note before, which ends 60 ms or less before it,
+    // whose own key was let go where it starts (in a short window 60 ms after its start its key's
+    // partials off the next key's lie 10 dB or more under where they lay 60 ms before, and 6 dB
+    // or more under the next key's): the strike of a key on one of its partials read at that
+    // partial's fundamental while the key before still fills a long window.
+    int window = 64;
+    while (window * 2 <= 0.064 * q.inputRate)
+        window *= 2;
+    const auto levelAt = [&] (double seconds, int pitch, int other) {
+        const auto centre = static_cast<std::int64_t> (std::llround (seconds * q.inputRate));
+        return keyLevelDb (q.input, q.inputCount, q.inputRate, centre, window, pitch, other);
+    };
+    const auto nextKeyStruck = [&] (const SketchNote& n, const SketchNote* before, const SketchNote& next) {
+        if (q.input == nullptr || ! (q.inputRate > 0.0) || before == nullptr || before->pitch != n.pitch
+            || n.length / beatsPerSecond > 0.3 || (n.start - before->start - before->length) / beatsPerSecond > 0.06
+            || ! onAPartialOf (next.pitch, n.pitch))
+            return false;
+        const double t = (n.start - q.inputStartBeat) / beatsPerSecond;
+        const double own = levelAt (t + 0.06, n.pitch, next.pitch);
+        return own <= levelAt (t - 0.06, n.pitch, next.pitch) - 10.0 && levelAt (t + 0.06, next.pitch, n.pitch) >= own + 6.0;
+    };
     std::vector<SketchNote> out;
     for (size_t i = 0; i < notes.size(); ++i)
     {
@@ -91,7 +113,10 @@ void joinMultipleReadings (std::vector<SketchNote>& notes, const ClassicExtractR
         {
             auto& next = notes[i + 1];
             const double gap = (next.start - (n.start + n.length)) / beatsPerSecond;
-            if (n.length / beatsPerSecond <= shortest && onAPartialOf (next.pitch, n.pitch) && gap >= -over && gap <= reach)
+            // (the next note may begin anywhere inside a note its key's strike was read as)
+            const bool struck = nextKeyStruck (n, i > 0 ? &notes[i - 1] : nullptr, next) && next.start >= n.start && gap <= reach;
+            const bool reading = n.length / beatsPerSecond <= shortest && onAPartialOf (next.pitch, n.pitch) && gap >= -over;
+            if (struck || (reading && gap <= reach))
             {
                 startNoteAt (next, n.start);
                 continue;
@@ -198,6 +223,28 @@ void startNoteLater (SketchNote& n, double start)
     n.points = std::move (kept);
     n.start = start;
     n.length = length;
+}
+
+void startNotesAtLaterAttacks (std::vector<SketchNote>& notes, const InputLevels& in, const ClassicExtractRequest& q)
+{
+    constexpr double kOnsetStrength = 1.5;
+    if (in.db.empty() || ! (q.tempo > 0.0))
+        return;
+    const double beatsPerSecond = q.tempo / 60.0;
+    size_t next = 0;
+    for (auto& n : notes)
+    {
+        const double t = (n.start - q.inputStartBeat) / beatsPerSecond, end = t + n.length / beatsPerSecond;
+        while (next < in.onsets.size() && in.onsets[next].begins * in.seconds < t - 0.03)
+            ++next;
+        if (next >= in.onsets.size())
+            break;
+        const auto& o = in.onsets[next];
+        const double at = o.begins * in.seconds;
+        // (the note keeps a note's length)
+        if (at >= t + 0.015 && at <= t + 0.1 && o.strength > kOnsetStrength && at <= end - 0.06)
+            startNoteLater (n, q.inputStartBeat + at * beatsPerSecond);
+    }
 }
 
 void keepNotesToTheSound (std::vector<SketchNote>& notes, const ClassicExtractRequest& q)

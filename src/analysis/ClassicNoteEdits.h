@@ -4,6 +4,7 @@
 // two notes or a note as longer than it sounds.
 
 #include "analysis/ClassicExtractor.h"
+#include "analysis/ClassicInputLevels.h"
 
 #include <vector>
 
@@ -24,12 +25,19 @@ void endNoteAt (SketchNote& n, double length);
 // end, or a grid column, to 30 ms or a grid column after it) on the key of one of its partials 2
 // to 8 (an octave, a twelfth, two octaves and so on up to three octaves) joins it (its attack
 // read at a multiple of its period); one that follows at once so a note on such a key joins that
-// note (read on at a multiple of its period as it gives way).
+// note (read on at a multiple of its period as it gives way). So does a note of 300 ms or less
+// split off the note before on its key where its key was let go and the next key, on one of its
+// partials, outsounds it (the input read with a short window).
 void joinMultipleReadings (std::vector<SketchNote>& notes, const ClassicExtractRequest& q);
 
 // A short, weak note that a longer, stronger note overlaps or follows at once goes (a reading
 // of that note's attack).
 void dropAttackReadings (std::vector<SketchNote>& notes, const ClassicExtractRequest& q);
+
+// A note that starts 15 to 100 ms before a strong onset of the input, with no onset from 30 ms
+// before its start up to that one, starts at that onset: a long window reads a struck tone's key
+// while the window's end alone holds its attack.
+void startNotesAtLaterAttacks (std::vector<SketchNote>& notes, const InputLevels& in, const ClassicExtractRequest& q);
 
 // Notes held to where the input sounds over its floor (the loud end of its quietest 200 ms): one
 // that starts within 6 dB of it (a long window's smear into the silence before the first attack)

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iostream>
 #include <map>
 #include <tuple>
@@ -158,7 +159,7 @@ class ScanRestruckFamilies : public ::testing::TestWithParam<HalfRow>
 // release under its next note's slow bow stroke: aubionotes splits few of them either), and the
 // church organ's re-struck keys dip 3 to 4 dB under its reverberation, less than its level
 // moves; the native scan reads the smaller font's xylophone off its keys; at 8K and in "BLEND"
-// the plucked and struck sounds get notes off their keys.
+// the harp and the steel guitar get a few notes off their keys.
 struct Short
 {
     const char* family;
@@ -173,22 +174,22 @@ const std::vector<Short> kShort {
     { "bowed", true, kDetail512, 7, 0.88, 0.76 },
     { "bowed", true, kDetail1k, 7, 0.94, 0.80 },
     { "bowed", true, kDetail2k, 7, 0.88, 0.76 },
-    { "bowed", true, kDetail4k, 5, 0.83, 0.71 },
-    { "bowed", true, kDetail8k, 6, 0.94, 0.80 },
+    { "bowed", true, kDetail4k, 7, 0.94, 0.80 },
+    { "bowed", true, kDetail8k, 7, 1.0, 0.85 },
     { "bowed", true, kDetailBlend, 6, 0.88, 0.71 },
     { "bowed", false, -1, 15, 0.73, 0.66 },
     { "bowed", false, kDetail512, 15, 0.89, 0.78 },
     { "bowed", false, kDetail1k, 15, 0.86, 0.76 },
     { "bowed", false, kDetail2k, 15, 0.81, 0.71 },
     { "bowed", false, kDetail4k, 15, 0.81, 0.71 },
-    { "bowed", false, kDetail8k, 14, 0.78, 0.69 },
+    { "bowed", false, kDetail8k, 15, 0.81, 0.71 },
     { "bowed", false, kDetailBlend, 13, 0.85, 0.71 },
     { "brass", false, -1, 16, 0.85, 0.83 },
     { "brass", false, kDetail512, 15, 0.87, 0.83 },
     { "brass", false, kDetail1k, 15, 0.81, 0.83 },
     { "brass", false, kDetail2k, 15, 0.89, 0.80 },
     { "brass", false, kDetail4k, 16, 0.89, 0.83 },
-    { "brass", false, kDetail8k, 14, 0.87, 0.83 },
+    { "brass", false, kDetail8k, 15, 0.90, 0.85 },
     { "brass", false, kDetailBlend, 16, 0.89, 0.83 },
     { "flutes", false, -1, 17, 0.99, 0.92 },
     { "flutes", false, kDetail512, 17, 0.99, 0.92 },
@@ -196,9 +197,7 @@ const std::vector<Short> kShort {
     { "flutes", false, kDetail4k, 17, 0.99, 0.92 },
     { "flutes", false, kDetail8k, 17, 0.99, 0.92 },
     { "flutes", false, kDetailBlend, 17, 0.99, 0.92 },
-    { "mallets", true, kDetail8k, 8, 0.90, 0.95 },
     { "mallets", false, -1, 10, 0.76, 0.54 },
-    { "mallets", false, kDetail8k, 18, 0.95, 0.97 },
     { "organ", true, -1, 3, 0.28, 0.28 },
     { "organ", true, kDetail512, 0, 0.49, 0.23 },
     { "organ", true, kDetail1k, 0, 0.72, 0.38 },
@@ -207,11 +206,9 @@ const std::vector<Short> kShort {
     { "organ", true, kDetail8k, 0, 0.72, 0.38 },
     { "organ", true, kDetailBlend, 0, 0.72, 0.38 },
     { "plucked", true, kDetail2k, 10, 0.83, 0.99 },
-    { "plucked", true, kDetail8k, 10, 0.74, 0.85 },
-    { "plucked", true, kDetailBlend, 9, 0.51, 0.66 },
     { "plucked", false, -1, 16, 0.77, 0.90 },
-    { "plucked", false, kDetail8k, 18, 0.86, 0.95 },
-    { "plucked", false, kDetailBlend, 20, 0.91, 0.99 },
+    { "plucked", false, kDetail8k, 20, 0.91, 1.0 },
+    { "plucked", false, kDetailBlend, 20, 0.91, 1.0 },
 };
 
 const Short* shortOf (const HalfRow& row)
@@ -314,9 +311,10 @@ INSTANTIATE_TEST_SUITE_P (Organ, ScanRestruckFamilies, ::testing::ValuesIn (rows
 // Three minutes of violin, trumpet, alto sax, nylon guitar and marimba, 36 s each, most notes
 // played twice with the first let go 15 to 60 ms before the second (164 re-struck pairs). No
 // note lies outside the sound, and each scan keeps what it reaches: the native one splits 93 % of
-// the pairs with a precision and recall over 0.9, the classic one 89 to 93 % at 512 to 4K and in
-// "BLEND", 88 % at 8K (the trumpet's 97 %, the sax's 84 to 94 %, the guitar's and the marimba's
-// nearly all, the violin's two thirds: its re-bowed notes barely dip).
+// the pairs with a precision and recall over 0.9, the classic one 89 to 93 % at 512 to 4K, 92 %
+// at 8K and 91 % in "BLEND" (the trumpet's 97 %, the sax's 84 to 94 %, the guitar's and the
+// marimba's nearly all, the violin's two thirds: its re-bowed notes barely dip); part by part, 8K
+// and "BLEND" split as many pairs as 512 with as many notes right and no more extra ones.
 // What each scan reaches on the file: pairs split, precision, recall.
 struct Reach
 {
@@ -326,8 +324,23 @@ struct Reach
 
 const std::map<int, Reach> kMixReach { { -1, { 153, 0.96, 0.93 } },        { kDetail512, { 148, 0.95, 0.92 } },
                                        { kDetail1k, { 146, 0.95, 0.92 } }, { kDetail2k, { 152, 0.96, 0.93 } },
-                                       { kDetail4k, { 148, 0.95, 0.93 } }, { kDetail8k, { 145, 0.93, 0.91 } },
-                                       { kDetailBlend, { 148, 0.94, 0.92 } } };
+                                       { kDetail4k, { 148, 0.95, 0.93 } }, { kDetail8k, { 151, 0.96, 0.94 } },
+                                       { kDetailBlend, { 150, 0.96, 0.93 } } };
+
+// The parts where 8K or "BLEND" still falls short of 512 (pairs split, notes right, extra notes
+// at most), which they must keep: the trumpet at 8K starts a note after a legato change a column
+// late, the sax at 8K has a note read an octave under a struck key, the guitar in "BLEND" merges
+// one pair as 2K and 4K do.
+struct MixShort
+{
+    const char* part;
+    int detail;
+    int split, right, extra;
+};
+
+const std::vector<MixShort> kMixShortOf512 { { "trumpet", kDetail8k, 31, 85, 1 },
+                                             { "altosax", kDetail8k, 28, 81, 2 },
+                                             { "nylonguitar", kDetailBlend, 29, 86, 2 } };
 
 TEST (ScanRestruckFamilyMix, ReStruckPairsOfFiveFamiliesAreTwoNotes)
 {
@@ -380,6 +393,16 @@ TEST (ScanRestruckFamilyMix, ReStruckPairsOfFiveFamiliesAreTwoNotes)
             std::cout << parts[k].first << (detail == kDetail8k ? " at 8K" : " in BLEND") << " against 512: pairs split " << got.pairs.split
                       << " / " << at512.pairs.split << ", right " << got.score.matched << " / " << at512.score.matched << ", extra "
                       << got.score.found - got.score.matched << " / " << at512.score.found - at512.score.matched << std::endl;
+            SCOPED_TRACE (std::string (parts[k].first) + (detail == kDetail8k ? " at 8K" : " in BLEND"));
+            const auto shortOf = std::find_if (kMixShortOf512.begin(), kMixShortOf512.end(), [&] (const MixShort& m) {
+                return parts[k].first == std::string (m.part) && m.detail == detail;
+            });
+            const int split = shortOf != kMixShortOf512.end() ? shortOf->split : at512.pairs.split;
+            const int right = shortOf != kMixShortOf512.end() ? shortOf->right : at512.score.matched;
+            const int extra = shortOf != kMixShortOf512.end() ? shortOf->extra : at512.score.found - at512.score.matched;
+            EXPECT_GE (got.pairs.split, split);
+            EXPECT_GE (got.score.matched, right);
+            EXPECT_LE (got.score.found - got.score.matched, extra);
         }
     const auto aubio = aubioNotes (mix.wav);
     std::cout << "aubionotes: " << text (resultOf (mix, aubio)) << "\n  within 100 ms: " << scoreNotes (mix.notes, aubio, 0.1).text()
