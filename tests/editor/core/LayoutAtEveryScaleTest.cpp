@@ -769,6 +769,50 @@ TEST_P (PluginWindowAtScale, TheWindowShowsItsControlsAtAScaleItHolds)
     EXPECT_EQ (settings.getUiScalePercent(), held) << "the same window, the same scale";
 }
 
+// The output pill's first-run tip in host windows of a few sizes at 125 and 175 % (or the scale
+// the window holds): beside the pill, clear of the brand, the status meter (or scope) and every
+// header control.
+class PluginWindowTip : public PluginWindowAtScale
+{
+};
+
+TEST_F (PluginWindowTip, TheOutputPillsTipLiesOverNoHeaderControl)
+{
+    AppSettings::getInstance().pillCalloutDismissed = false;
+    auto& e = openEditor();
+    e.stopTicking();
+    e.setVisible (true);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    int drawn = 0;
+    for (const auto c : { ScreenCase { 1400, 884, 175 }, ScreenCase { 1920, 1080, 125 }, ScreenCase { 1920, 1080, 175 },
+                          ScreenCase { 2540, 1380, 125 }, ScreenCase { 2540, 1380, 175 } })
+    {
+        sizeWindow (e, c.width, c.height);
+        auto& roll = e.roll;
+        roll.helpStripOpen = true;
+        paintToImage (roll);
+        roll.setUiScaleFromHelpStrip (c.scalePercent);
+        roll.helpStripOpen = false;
+        sizeWindow (e, c.width, c.height);
+        SCOPED_TRACE (juce::String (c.width) + " x " + juce::String (c.height) + " at " + juce::String (c.scalePercent) + " %, shown at "
+                      + juce::String (AppSettings::getInstance().getUiScalePercent()) + " %");
+        const auto tip = e.calloutRect;
+        if (tip.isEmpty())
+            continue;  // (no room for it beside the pill)
+        ++drawn;
+        const auto& f = e.layout.header.fit;
+        EXPECT_GE (tip.getX(), f.leftBlockWidth) << "the tip " << tip.toString() << " over the brand or the status meter, which end at "
+                                                  << f.leftBlockWidth;
+        for (auto* child : e.getChildren())
+            if (child->isVisible() && child->getBottom() <= e.layout.headerHeight && child != &e.outputModePill)
+            {
+                EXPECT_FALSE (tip.intersects (child->getBounds().toFloat()))
+                    << "the tip " << tip.toString() << " over " << child->getName() << " " << child->getBounds().toString();
+            }
+    }
+    EXPECT_GT (drawn, 0) << "the tip never shown";
+}
+
 INSTANTIATE_TEST_SUITE_P (Screens, LayoutAtEveryScale,
                           ::testing::Values (ScreenCase { 1366, 768, 150 }, ScreenCase { 1366, 768, 175 },
                                              ScreenCase { 1366, 768, 200 }, ScreenCase { 1920, 1080, 150 },
