@@ -48,7 +48,10 @@ float quickBarOwnLimit (const PianoRollEditor& roll)
 }
 
 // The free height for the bar above `limit`.
-float quickBarRoom (const PianoRollEditor& roll, float limit, float s) { return limit - (roll.getRollContentArea().getY() + 8.0f * s) - 6.0f; }
+float quickBarRoom (const PianoRollEditor& roll, float limit, float s)
+{
+    return limit - (roll.getRollContentArea().getY() + 8.0f * s) - 6.0f;
+}
 } // namespace
 
 float quickStartStripRight (const PianoRollEditor& roll, float right, float top)
