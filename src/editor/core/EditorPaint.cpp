@@ -278,11 +278,14 @@ void TonquillAudioProcessorEditor::paint (juce::Graphics& g)
                     juce::Justification::centredLeft, false);
     }
 
-    // Callout beside the pill.
+    // Callout beside the pill, right of the status meter (the scope or the label).
     calloutRect = calloutCloseRect = {};
+    std::optional<juce::Rectangle<float>> statusBlock;
+    if (headerFit.statusShown)
+        statusBlock = juce::Rectangle<float> (headerFit.brandWidth, 0.0f, headerFit.statusWidth, hdr);
     if (! AppSettings::getInstance().pillCalloutDismissed && outputModePill.isVisible() && ! outputModePill.getBounds().isEmpty()
         && activeTab == Tab::PianoRoll)
-        if (const auto c = getCalloutRect (logoRect, std::nullopt, outputModePill.getBounds().toFloat(), s, hdr))
+        if (const auto c = getCalloutRect (logoRect, statusBlock, outputModePill.getBounds().toFloat(), s, hdr))
         {
             calloutRect = *c;
             const float radius = 6.0f * s;

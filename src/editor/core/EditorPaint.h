@@ -33,7 +33,8 @@ struct StatusWord
 StatusWord getStatusWord (const StatusWordInputs& in);
 juce::Colour getStatusColour (const juce::String& word, juce::Colour playColour, bool lightSkin);
 
-// The callout's rectangle beside the pill, or none when there is less than 125 x s of room.
+// The callout's rectangle beside the pill, right of the logo and of the header's status block
+// (scope or label) when one shows, or none when there is less than 125 x s of room.
 std::optional<juce::Rectangle<float>> getCalloutRect (juce::Rectangle<float> logo, std::optional<juce::Rectangle<float>> scope,
                                                      juce::Rectangle<float> pill, float s, float headerHeight);
 // The close box in the callout's top right corner.

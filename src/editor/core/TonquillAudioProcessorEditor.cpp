@@ -2,6 +2,7 @@
 #include "editor/timer/StatusBarYield.h"
 #include "app/FloatingWindowYield.h"
 #include "pianoroll/core/RollCanvasOwner.h"
+#include "pianoroll/modals/settings/RollWindowScale.h"
 #include "editor/core/EditorStartup.h"
 #include "editor/files/EditorTemplates.h"
 
@@ -231,12 +232,26 @@ void TonquillAudioProcessorEditor::applyInitialSize()
         userArea = reference->userArea;
     const auto limits = computeEditorSize (processor->editorW, processor->editorH, AppSettings::getInstance().getUiScale(),
                                            getDisplayUnion(), userArea);
+    // A first start (no size saved yet) opens the standalone window at the size its scale gives
+    // on the screen, as a scale chosen on a panel sizes it.
+    const bool firstSize = isStandalone() && processor->editorW == kFirstEditorWidth && processor->editorH == kFirstEditorHeight;
     setResizable (true, true);
     setResizeLimits (limits.minWidth, limits.minHeight, limits.maxWidth, limits.maxHeight);
     setBounds (getX(), getY(), limits.width, limits.height);
 
-    callAsyncIfAlive (*this, [limits] (TonquillAudioProcessorEditor& e)
+    callAsyncIfAlive (*this, [limits, firstSize] (TonquillAudioProcessorEditor& e)
     {
+        if (auto* top = e.getTopLevelComponent(); firstSize && top != &e && top->isOnDesktop())
+        {
+            sizeWindowForUiScale (e.roll);
+            // Once more where the window has come to lie with its frame, unless a scale was chosen since.
+            e.oneShots.after (400, [&e, choices = uiScaleChoices()]
+            {
+                if (uiScaleChoices() == choices)
+                    sizeWindowForUiScale (e.roll);
+            });
+            return;
+        }
         e.setBounds (e.getX(), e.getY(), limits.width, limits.height);
         const auto clampNow = [limits] (TonquillAudioProcessorEditor& ed)
         {

@@ -1,6 +1,7 @@
 // The quick action bar phase: fit rule, command buttons, flip pair, gear flyout and chevron.
 
 #include "pianoroll/core/PianoRollEditor.h"
+#include "pianoroll/modals/settings/RollHelpStripPlacement.h"
 #include "pianoroll/paint/notes/RollPaintStart.h"
 #include "pianoroll/paint/notes/RollPathFill.h"
 
@@ -35,6 +36,35 @@ float quickBarScale (float avail, float s)
     if (avail > 120.0f && avail < 359.0f * s)
         return std::max (avail / (359.0f * s), 0.55f) * s;
     return s;
+}
+
+namespace
+{
+// The lowest the bar reaches on its own: above the corner buttons (the states clock first) at
+// the same right edge and above the bottom bars.
+float quickBarOwnLimit (const PianoRollEditor& roll)
+{
+    return std::min ({ roll.getRightToolsBottom() - 4.0f, roll.getBottomBarsTop() - 4.0f, roll.getRollContentArea().getBottom() });
+}
+
+// The free height for the bar above `limit`.
+float quickBarRoom (const PianoRollEditor& roll, float limit, float s)
+{
+    return limit - (roll.getRollContentArea().getY() + 8.0f * s) - 6.0f;
+}
+} // namespace
+
+float quickStartStripRight (const PianoRollEditor& roll, float right, float top)
+{
+    if (roll.quickBarCollapsed)
+        return right;
+    const float s = roll.uiScale();
+    const float above = quickBarRoom (roll, std::min (quickBarOwnLimit (roll), top), s);
+    // (the bar's smallest is 0.55 s; with 120 pixels or less it keeps its full size)
+    if (above > 120.0f && above >= 0.55f * 359.0f * s)
+        return right;
+    const float b = quickBarScale (quickBarRoom (roll, quickBarOwnLimit (roll), s), s);
+    return std::min (right, static_cast<float> (roll.getWidth()) - 40.0f * b - 8.0f * s);
 }
 
 juce::String quickActionHint (int index)
@@ -353,11 +383,10 @@ void PianoRollEditor::drawQuickActionBar (juce::Graphics& g)
 
     const auto content = getRollContentArea();
     const float s = uiScale();
-    // Above the corner buttons (the states clock first) at the same right edge.
-    float limit = std::min ({ getRightToolsBottom() - 4.0f, getBottomBarsTop() - 4.0f, content.getBottom() });
-    if (helpStripOpen)
-        limit = std::min (limit, q.helpStripTop);
-    const float b = quickBarScale (limit - (content.getY() + 8.0f * s) - 6.0f, s);
+    float b = quickBarScale (quickBarRoom (*this, quickBarOwnLimit (*this), s), s);
+    // Above the help strip, unless the strip keeps left of the bar.
+    if (helpStripOpen && helpStripRect.getRight() > static_cast<float> (getWidth()) - 40.0f * b)
+        b = quickBarScale (quickBarRoom (*this, std::min (quickBarOwnLimit (*this), q.helpStripTop), s), s);
     q.barScale = b;
     paintProbeStamp ("  qab: after fit rule");
 

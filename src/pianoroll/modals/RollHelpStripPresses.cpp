@@ -8,16 +8,11 @@
 #include "app/Theme.h"
 #include "app/UiScaleScreenLimit.h"
 #include "app/WindowDisplays.h"
+#include "pianoroll/modals/settings/RollWindowScale.h"
 #include "ui/RollColours.h"
 
 namespace tq
 {
-
-namespace
-{
-// The size a first editor opens at (the processor's remembered size before any is saved).
-constexpr int kDefaultEditorWidth = 1400, kDefaultEditorHeight = 850;
-} // namespace
 
 bool PianoRollEditor::pressHelpStrip (const RollPointer& p)
 {
@@ -132,25 +127,39 @@ void PianoRollEditor::setUiScaleFromHelpStrip (int percent)
     }
     ++uiScaleChoices();
     updateHeaderLayout();
+    {
+        const float n = static_cast<float> (now) / 100.0f;
+        const int minW = juce::roundToInt (600.0f * n), minH = juce::roundToInt (400.0f * n);
+        auto* window = dynamic_cast<juce::ResizableWindow*> (this);
+        if (window == nullptr)
+            window = findParentComponentOfClass<juce::ResizableWindow>();
+        if (window != nullptr)
+            window->setResizeLimits (minW, minH, std::max (2000, 2 * minW), std::max (1200, 2 * minH));
+    }
+    sizeWindowForUiScale (*this);
+    repaint();
+}
+
+void sizeWindowForUiScale (PianoRollEditor& roll)
+{
+    auto* top = roll.getTopLevelComponent();
+    const bool onScreen = top != nullptr && top->isOnDesktop();
+    const auto display = onScreen ? windowDisplayForRect (top->getScreenBounds()) : std::nullopt;
+    const int now = AppSettings::getInstance().getUiScalePercent();
     const float n = static_cast<float> (now) / 100.0f;
     const int minW = juce::roundToInt (600.0f * n), minH = juce::roundToInt (400.0f * n);
-    auto* window = dynamic_cast<juce::ResizableWindow*> (this);
-    if (window == nullptr)
-        window = findParentComponentOfClass<juce::ResizableWindow>();
-    if (window != nullptr)
-        window->setResizeLimits (minW, minH, std::max (2000, 2 * minW), std::max (1200, 2 * minH));
 
     // A plug-in window belongs to its host; the standalone window follows the scale.
-    const bool managed = isPluginBuild() || (commandHooks.isWindowManaged && commandHooks.isWindowManaged())
-                         || (isFullscreen && isFullscreen());
-    if (auto* parent = getParentComponent(); parent != nullptr && ! managed)
+    const bool managed = roll.isPluginBuild() || (roll.commandHooks.isWindowManaged && roll.commandHooks.isWindowManaged())
+                         || (roll.isFullscreen && roll.isFullscreen());
+    if (auto* parent = roll.getParentComponent(); parent != nullptr && ! managed)
     {
         // One size for a scale on a screen, whatever the scale before: the first editor's size at
         // the scale, within the window's limits and, frame included, the display's usable area,
         // centred on it.
         const int maxW = std::max (2000, 2 * minW), maxH = std::max (1200, 2 * minH);
-        int w = juce::jlimit (minW, maxW, juce::roundToInt (static_cast<float> (kDefaultEditorWidth) * n));
-        int hgt = juce::jlimit (minH, maxH, juce::roundToInt (static_cast<float> (kDefaultEditorHeight) * n));
+        int w = juce::jlimit (minW, maxW, juce::roundToInt (static_cast<float> (kFirstEditorWidth) * n));
+        int hgt = juce::jlimit (minH, maxH, juce::roundToInt (static_cast<float> (kFirstEditorHeight) * n));
         juce::Rectangle<int> kept;
         if (display.has_value())
         {
@@ -180,7 +189,6 @@ void PianoRollEditor::setUiScaleFromHelpStrip (int percent)
         parent->resized();
         parent->repaint();
     }
-    repaint();
 }
 
 } // namespace tq

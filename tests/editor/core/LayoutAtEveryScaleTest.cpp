@@ -423,17 +423,47 @@ TEST_P (LayoutAtEveryScale, ThePanelsTheRollDrawsLieInsideItAndAnswer)
     }
 }
 
-// The first start: the Quick Start strip opens with the mixer shown at its first place. The
-// two never lie one over the other, the mixer leaves the roll's tool row free, and it is back
+// A press on the Quick Start panel's button for `percent`.
+void pressQuickStartScale (PianoRollEditor& roll, int percent)
+{
+    roll.helpStripOpen = true;
+    paintToImage (roll);
+    RollPointer p;
+    p.modifiers = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
+    p.clickCount = 1;
+    p.position = p.pressPosition = roll.bandPress.helpStrip.scaleRects[static_cast<size_t> ((percent - 75) / 25)].getCentre();
+    roll.pressAt (p);
+}
+
+// The first start as the standalone shows it: a fresh processor's editor in a window of its own
+// at the chosen scale, the Quick Start strip opening with the mixer shown at its first place.
+// The window takes the size the scale gives on the screen; the strip lies over neither the
+// mixer, the roll's tool row, EXPRESSION nor the right-hand curve tools, and the mixer is back
 // once the strip closes.
 TEST_P (LayoutAtEveryScale, AtFirstStartQuickStartAndTheMixerLieApart)
 {
+    ForgivingXErrors forgiving;
+    const auto c = GetParam();
     auto& s = AppSettings::getInstance();
     s.mixerPanelOpen = true;
     s.mixerPanelX = s.mixerPanelY = -1;
     s.showQuickStartOnOpen = true;
+    makeProcessor (juce::AudioProcessor::wrapperType_Standalone);  // the size of a first start
+    processor->outputModeChosen.store (true);
     auto& e = openSteppedEditor();
-    e.setVisible (true);
+    juce::DocumentWindow window ("Tonquill", juce::Colours::black, juce::DocumentWindow::allButtons);
+    window.setUsingNativeTitleBar (true);
+    window.setResizable (true, false);
+    window.setContentNonOwned (&e, true);
+    window.setTopLeftPosition (1, 1);
+    window.setVisible (true);
+    // The window takes its size and place once it is on the screen.
+    const auto opened = window.getScreenBounds();
+    for (int wait = 0; wait < 150 && window.getScreenBounds() == opened; ++wait)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    const auto firstWindow = window.getScreenBounds();
+    EXPECT_TRUE (juce::Rectangle<int> (c.width, c.height).contains (firstWindow)) << "the window " << firstWindow.toString();
+
     auto& roll = e.roll;
     ASSERT_NE (e.mixerPanel, nullptr);
     const auto toolRowBottom = roll.getY() + roll.toolbarH;
@@ -451,6 +481,19 @@ TEST_P (LayoutAtEveryScale, AtFirstStartQuickStartAndTheMixerLieApart)
     const auto expression = e.getLocalArea (&roll, roll.expressionToggleRect.toNearestInt());
     ASSERT_FALSE (expression.isEmpty());
     EXPECT_FALSE (strip.intersects (expression)) << "the strip " << strip.toString() << " over EXPRESSION " << expression.toString();
+    const auto& bar = roll.quickBar;
+    for (const auto& tool : bar.actionRects)
+    {
+        const auto shown = e.getLocalArea (&roll, tool.toNearestInt());
+        EXPECT_FALSE (strip.intersects (shown)) << "the strip " << strip.toString() << " over the curve tool " << shown.toString();
+    }
+    for (const auto& tool : { bar.flipRect, bar.chevronRect })
+        EXPECT_FALSE (strip.intersects (e.getLocalArea (&roll, tool.toNearestInt()))) << "the strip " << strip.toString() << " over "
+                                                                                        << tool.toString();
+    // Side by side the two take more than the roll on 1366 x 768 and on 1920 x 1080 at 200 %: there
+    // the mixer gives way to the strip.
+    const bool roomForBoth = c.width > 1920 || (c.width == 1920 && c.scalePercent < 200);
+    EXPECT_EQ (e.mixerPanel->isVisible(), roomForBoth) << "the strip " << strip.toString() << ", the mixer " << mixerShown().toString();
     if (e.mixerPanel->isVisible())
     {
         EXPECT_FALSE (strip.intersects (mixerShown())) << "strip " << strip.toString() << ", mixer " << mixerShown().toString();
@@ -458,27 +501,23 @@ TEST_P (LayoutAtEveryScale, AtFirstStartQuickStartAndTheMixerLieApart)
         EXPECT_FALSE (mixerShown().intersects (expression)) << "the mixer " << mixerShown().toString() << " over EXPRESSION";
     }
 
+    // The scale pressed again, after another, gives the window of the first start.
+    pressQuickStartScale (roll, c.scalePercent == 150 ? 175 : 150);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    pressQuickStartScale (roll, c.scalePercent);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    EXPECT_EQ (window.getScreenBounds().toString(), firstWindow.toString()) << "the window of the first start at " << c.scalePercent << " %";
+
     roll.helpStripOpen = false;
     e.runTick();
     EXPECT_TRUE (e.mixerPanel->isVisible()) << "the mixer is back once the strip closes";
     EXPECT_GE (mixerShown().getY(), toolRowBottom) << "the mixer " << mixerShown().toString() << " over the tool row";
     EXPECT_FALSE (mixerShown().intersects (expression)) << "the mixer " << mixerShown().toString() << " over EXPRESSION";
+    window.clearContentComponent();
 }
 
 // In a window of its own as the standalone shows it: the scale pressed on the Quick Start panel
 // gives the same window on the screen whichever scale came before, inside the screen.
-// A press on the Quick Start panel's button for `percent`.
-void pressQuickStartScale (PianoRollEditor& roll, int percent)
-{
-    roll.helpStripOpen = true;
-    paintToImage (roll);
-    RollPointer p;
-    p.modifiers = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
-    p.clickCount = 1;
-    p.position = p.pressPosition = roll.bandPress.helpStrip.scaleRects[static_cast<size_t> ((percent - 75) / 25)].getCentre();
-    roll.pressAt (p);
-}
-
 TEST_P (LayoutAtEveryScale, AScaleGivesOneWindowOnTheScreen)
 {
     const auto c = GetParam();
@@ -728,6 +767,50 @@ TEST_P (PluginWindowAtScale, TheWindowShowsItsControlsAtAScaleItHolds)
     EXPECT_EQ (settings.getUiScalePercent(), c.scalePercent) << "the scale did not come back in a larger window";
     sizeWindow (e, c.width, c.height);
     EXPECT_EQ (settings.getUiScalePercent(), held) << "the same window, the same scale";
+}
+
+// The output pill's first-run tip in host windows of a few sizes at 125 and 175 % (or the scale
+// the window holds): beside the pill, clear of the brand, the status meter (or scope) and every
+// header control.
+class PluginWindowTip : public PluginWindowAtScale
+{
+};
+
+TEST_F (PluginWindowTip, TheOutputPillsTipLiesOverNoHeaderControl)
+{
+    AppSettings::getInstance().pillCalloutDismissed = false;
+    auto& e = openEditor();
+    e.stopTicking();
+    e.setVisible (true);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    int drawn = 0;
+    for (const auto c : { ScreenCase { 1400, 884, 175 }, ScreenCase { 1920, 1080, 125 }, ScreenCase { 1920, 1080, 175 },
+                          ScreenCase { 2540, 1380, 125 }, ScreenCase { 2540, 1380, 175 } })
+    {
+        sizeWindow (e, c.width, c.height);
+        auto& roll = e.roll;
+        roll.helpStripOpen = true;
+        paintToImage (roll);
+        roll.setUiScaleFromHelpStrip (c.scalePercent);
+        roll.helpStripOpen = false;
+        sizeWindow (e, c.width, c.height);
+        SCOPED_TRACE (juce::String (c.width) + " x " + juce::String (c.height) + " at " + juce::String (c.scalePercent) + " %, shown at "
+                      + juce::String (AppSettings::getInstance().getUiScalePercent()) + " %");
+        const auto tip = e.calloutRect;
+        if (tip.isEmpty())
+            continue;  // (no room for it beside the pill)
+        ++drawn;
+        const auto& f = e.layout.header.fit;
+        EXPECT_GE (tip.getX(), f.leftBlockWidth) << "the tip " << tip.toString() << " over the brand or the status meter, which end at "
+                                                  << f.leftBlockWidth;
+        for (auto* child : e.getChildren())
+            if (child->isVisible() && child->getBottom() <= e.layout.headerHeight && child != &e.outputModePill)
+            {
+                EXPECT_FALSE (tip.intersects (child->getBounds().toFloat()))
+                    << "the tip " << tip.toString() << " over " << child->getName() << " " << child->getBounds().toString();
+            }
+    }
+    EXPECT_GT (drawn, 0) << "the tip never shown";
 }
 
 INSTANTIATE_TEST_SUITE_P (Screens, LayoutAtEveryScale,

@@ -144,7 +144,7 @@ void PianoRollEditor::drawHelpStrip (juce::Graphics& g)
     const int tab = juce::jlimit (0, 6, RollHelpStripState::currentTab());
     const auto hints = quickStartHints (tab, settings.getRegistry(), settings.rightClickMode);
 
-    const float W = std::min (static_cast<float> (getWidth()) - 40.0f, 560.0f * s);
+    float W = std::min (static_cast<float> (getWidth()) - 40.0f, 560.0f * s);
     // As tall as the tab with the most hints, whichever is shown: a tab switch moves neither the
     // close button nor the footer from under the pointer.
     size_t most = 0;
@@ -159,7 +159,10 @@ void PianoRollEditor::drawHelpStrip (juce::Graphics& g)
     float leftmost = static_cast<float> (keyboardWidth);
     if (button.getBottom() > getRollContentArea().getBottom())
         leftmost = std::max (leftmost, expressionLabelTabWidth (s) + 8.0f * s);
-    const float x = quickStartStripX (button.getRight() - W, y, W, H, getHelpStripOwnerPanel (*this), leftmost, s);
+    // Left of the curve tools when they cannot keep above it, 20 pixels in from the roll's left.
+    const float right = quickStartStripRight (*this, button.getRight(), y);
+    W = std::min (W, right - 20.0f);
+    const float x = quickStartStripX (right - W, y, W, H, getHelpStripOwnerPanel (*this), leftmost, s);
     const juce::Rectangle<float> panel (x, y, W, H);
     quickBar.helpStripTop = y;
 

@@ -14,6 +14,11 @@ class PianoRollEditor;
 // overlap and the strip then still starts at `leftmost` or right of it; else x.
 float quickStartStripX (float x, float y, float w, float h, juce::Rectangle<float> ownerPanel, float leftmost, float s);
 
+// The right edge of the strip whose top is `top`, at its place `right` (the help button's right
+// edge): left of the quick action bar, 8 s apart, when the bar cannot keep above the strip even
+// at its smallest; else `right`.
+float quickStartStripRight (const PianoRollEditor& roll, float right, float top);
+
 // The owner's panel over the roll, in roll coordinates (empty while none shows); the setter
 // repaints an open strip when the place changed.
 void setHelpStripOwnerPanel (PianoRollEditor& roll, juce::Rectangle<float> area);

@@ -34,6 +34,7 @@ protected:
 
 TEST_F (RollHelpPanelTest, HeightIsTheTallestTabsAtBothScales)
 {
+    roll->quickBarCollapsed = true;  // (no curve tools to keep clear of: the panel stays at the button)
     for (const int percent : { 100, 200 })
     {
         setScale (percent);
@@ -52,6 +53,42 @@ TEST_F (RollHelpPanelTest, HeightIsTheTallestTabsAtBothScales)
             ASSERT_EQ (strip().tabRects.size(), 7u);
             EXPECT_NEAR (strip().tabRects[0].getWidth(), 62.0f * s, 0.01f);
         }
+    }
+}
+
+// The curve tools down the roll's right edge keep above the panel while they fit there at their
+// smallest; where they do not, the panel lies left of them, 8 s apart, level with the help
+// button, and they take their own room.
+TEST_F (RollHelpPanelTest, ThePanelLiesLeftOfTheCurveToolsWhenTheyCannotKeepAboveIt)
+{
+    struct Case
+    {
+        int percent;
+        float buttonBottom;  // in the roll of 1046 x 600; the panel is 279 high at 100 %, 558 at 200 %
+        bool beside;
+    };
+    for (const auto c : { Case { 100, 590.0f, false }, Case { 100, 420.0f, true }, Case { 200, 590.0f, true } })
+    {
+        SCOPED_TRACE (juce::String (c.percent) + " %, the button's bottom at " + juce::String (c.buttonBottom));
+        setScale (c.percent);
+        const float s = static_cast<float> (c.percent) / 100.0f;
+        roll->canvas.helpButtonRect = { 1000.0f, c.buttonBottom - 28.0f, 28.0f, 28.0f };
+        for (int twice = 0; twice < 2; ++twice)  // (the bar reads where the panel was last drawn)
+        {
+            paintSlot (PaintSlot::quickActionBar);
+            paint();
+        }
+        const auto panel = roll->helpStripRect;
+        const auto& bar = roll->quickBar;
+        EXPECT_FLOAT_EQ (panel.getBottom(), c.buttonBottom);
+        EXPECT_GE (panel.getX(), 20.0f);
+        for (const auto& tool : bar.actionRects)
+            EXPECT_FALSE (panel.intersects (tool)) << "the panel " << panel.toString() << " over " << tool.toString();
+        EXPECT_FALSE (panel.intersects (bar.chevronRect)) << bar.chevronRect.toString();
+        if (c.beside)
+            EXPECT_FLOAT_EQ (panel.getRight(), bar.actionRects[0].getX() - 8.0f * s);
+        else
+            EXPECT_FLOAT_EQ (panel.getRight(), roll->canvas.helpButtonRect.getRight());
     }
 }
 
@@ -157,6 +194,7 @@ TEST_F (RollHelpPanelTest, LaggyTextOpensTheRendererRow)
 TEST_F (RollHelpPanelTest, NarrowFooterHidesTheLaggyTextButKeepsAnOpenRow)
 {
     strip().rendererOptionsOpen = true;
+    roll->quickBarCollapsed = true;  // (as wide as the roll allows: no curve tools to keep clear of)
     roll->canvas.helpButtonRect = { 440.0f, 500.0f, 28.0f, 28.0f };
     roll->setSize (470, 600);
     paint();
