@@ -12,7 +12,8 @@ and then, with the pointer resting on the roll:
      showing), the share of a core in each half second of the 10 s after the key, and when it went
      under 5 % for good;
   3. the Select tool (E), every note selected (Ctrl+A), a press inside a selected note's body
-     (a pixel Ctrl+A changes amid pixels bright without the selection too) and a drag of 60 steps 40 ms apart, back and forth over
+     (a pixel Ctrl+A changes amid pixels bright without the selection too, nearest the middle;
+     one that leaves the notes unselected is let go and the next place tried) and a drag of 60 steps 40 ms apart, back and forth over
      six grid steps (each step a beat and a bit: every step lands the notes somewhere else): the
      longest time between two changes of the screen while the pointer moves, the changes against
      the steps, how long a step takes to show (median and worst) and the screen's last change
@@ -255,16 +256,46 @@ def run_once(program: str, midi: Path, keep, perf=None):
             if len(xs) == 0:
                 result[phase + "_missed"] = True  # nothing to press on: the selection is not drawn yet
                 return
+            middle = (slice(None), slice(selected.shape[1] // 3, 2 * selected.shape[1] // 3))
+
+            def looks_selected():
+                now = frame()[middle].mean()
+                return abs(now - selected[middle].mean()) < abs(now - plain[middle].mean())
+
+            # Nearest the middle first; a press the roll took for one beside the notes (it starts a
+            # marquee, which drops the selection) is let go, the selection made again and the next
+            # place, a few pixels away, tried.
             cy0, cx0 = diff.shape[0] / 2, diff.shape[1] / 3
-            i = int(np.argmin((ys - cy0) ** 2 + (xs - cx0) ** 2))
-            nx, ny = roll[0] + int(xs[i]), roll[1] + int(ys[i])
+            order = np.argsort((ys - cy0) ** 2 + (xs - cx0) ** 2)
+            tried = []
+            took = False
+            for i in order:
+                px, py = int(xs[i]), int(ys[i])
+                if any(abs(px - a) < 4 and abs(py - b) < 4 for a, b in tried):
+                    continue
+                if len(tried) == 8:
+                    break
+                tried.append((px, py))
+                nx, ny = roll[0] + px, roll[1] + py
+                desk.xdotool("mousemove", str(nx), str(ny))
+                time.sleep(0.5)
+                desk.xdotool("mousedown", "1")
+                time.sleep(0.5)
+                settle()
+                took = looks_selected()
+                if took:
+                    break
+                desk.xdotool("mouseup", "1")
+                desk.xdotool("key", "ctrl+a")
+                settle()
+                quiet()
+            result[phase + "_presses"] = len(tried)
+            if not took:
+                result[phase + "_missed"] = True
+                return
 
             grab = Grabber(desk, roll, root / "grab.raw")
             recorder = Recorder(app.pid, perf / (phase + ".data") if perf else None)
-            desk.xdotool("mousemove", str(nx), str(ny))
-            time.sleep(0.5)
-            desk.xdotool("mousedown", "1")
-            time.sleep(0.5)
             t_move = time.monotonic()
             moves = []
             at = 0
@@ -299,9 +330,7 @@ def run_once(program: str, midi: Path, keep, perf=None):
             result[phase + "_lands_s"] = after[-1] if after else 0.0
             result[phase + "_at"] = (nx - x, ny - y)
             # the press took the selection: the notes still look selected (brighter), not plain
-            middle = (slice(None), slice(selected.shape[1] // 3, 2 * selected.shape[1] // 3))
-            after_drag = frame()[middle].mean()
-            result[phase + "_kept"] = abs(after_drag - selected[middle].mean()) < abs(after_drag - plain[middle].mean())
+            result[phase + "_kept"] = looks_selected()
             if keep is not None:
                 desk.picture(keep / ("%s-after-%s.png" % (Path(program).parent.parent.name, phase)))
 
@@ -380,13 +409,15 @@ def main():
                              " ".join("%.0f" % v for v in res[what + "_cpu"])))
                 for what in ("drag", "fitdrag"):
                     if res.get(what + "_missed"):
-                        print("  %-9s not measured: no selected note found on the screen to press on" % what, flush=True)
+                        print("  %-9s not measured: no press on the screen took the selection (%s tried)"
+                              % (what, res.get(what + "_presses", 0)), flush=True)
                         continue
                     shown = res[what + "_step_shown_ms"]
                     print("  %-9s longest still screen while moving %.0f ms (%d changes for %d steps; a step shown after %s), "
                           "lands %s after the release" % (what, res[what + "_worst_gap_ms"], res[what + "_changes"], res[what + "_steps"],
                                                           "-" if shown is None else "%.0f ms (median), %.0f ms (worst)" % shown,
                                                           fmt(res[what + "_lands_s"])), "at", res[what + "_at"],
+                          "(press %d)" % res[what + "_presses"],
                           "" if res[what + "_kept"] else "(the press did not take the selection: the notes look unselected after it)",
                           flush=True)
     finally:

@@ -61,7 +61,8 @@ struct SelectAllEnvironment : tq::bench::GuiBenchEnvironment
     SelectAllEnvironment() : GuiBenchEnvironment("tq-roll-select-all-bench") {}
 };
 
-// Args: bends (1) or plain notes (0). Counters: the time and paints
+// Args: bends (1) or plain notes (0); the view the import gives (0) or every note in view (1, as Z
+// leaves it). Counters: the time and paints
 // until each is drawn, the longest paint (with its ticks; the real window's budget is 33 ms), the
 // notes in view.
 void BM_SelectAllDenseImport(benchmark::State& state)
@@ -75,9 +76,11 @@ void BM_SelectAllDenseImport(benchmark::State& state)
     editor->setBounds(0, 0, 1600, 1000);
     auto& roll = editor->roll;
     tq::fitTimelineToReplacedNotes(roll);  // as File > Import MIDI leaves the view
+    if (state.range(1) != 0)
+        roll.zoomToFitNotes();
     juce::Image image(juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true);
     int paints = 0;
-    double worst = 0.0;
+    double worst = 0.0, paintMs = 0.0;
     const auto paintUntilDrawn = [&] {
         for (int i = 0; i < 2000; ++i)
         {
@@ -88,14 +91,16 @@ void BM_SelectAllDenseImport(benchmark::State& state)
             }
             editor->runTick();
             roll.timerCallback();
-            worst = std::max(worst, tq::RollNoteLayerPieces::millisecondsSince(t0));
+            const double ms = tq::RollNoteLayerPieces::millisecondsSince(t0);
+            worst = std::max(worst, ms);
+            paintMs += ms;
             ++paints;
             if (i >= 1 && roll.noteLayer.pieces.key == 0 && roll.noteLayer.deferral.lastWaiting == 0)
                 break;
         }
     };
     paintUntilDrawn();  // the file as it opens
-    worst = 0.0;
+    worst = paintMs = 0.0;
     // Ctrl+A, then Ctrl+D: both change every note's drawing.
     double msSelect = 0.0, msDeselect = 0.0;
     int paintsSelect = 0, paintsDeselect = 0;
@@ -117,6 +122,7 @@ void BM_SelectAllDenseImport(benchmark::State& state)
     state.counters["deselect_ms"] = msDeselect / n;
     state.counters["deselect_paints"] = paintsDeselect / n;
     state.counters["worst_ms"] = worst;
+    state.counters["paints_ms"] = paintMs / n;
     state.counters["pieceBuilds"] = roll.noteLayer.pieces.builds;
     state.counters["standIns"] = roll.noteLayer.deferral.standIns;
     state.counters["crowded"] = roll.noteLayer.deferral.crowded;
@@ -126,6 +132,6 @@ void BM_SelectAllDenseImport(benchmark::State& state)
     editor.reset();
     processor.reset();
 }
-BENCHMARK(BM_SelectAllDenseImport)->Arg(1)->Arg(0)->ArgName("bends")->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_SelectAllDenseImport)->Args({1, 0})->Args({0, 0})->Args({1, 1})->ArgNames({"bends", "fit"})->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "app/Theme.h"
 #include "app/UiStyle.h"
 #include "pianoroll/core/PianoRollEditor.h"
+#include "pianoroll/paint/notes/RollStackedNotes.h"
 #include "ui/RollColours.h"
 
 #include <algorithm>
@@ -124,6 +125,12 @@ juce::Rectangle<float> placeWarpPill (const BoxCanvas& c, float x1, float yTop, 
 
 SelectionExtent PianoRollEditor::getSelectionBounds() const
 {
+    // Notes edited in place may change without a new generation: worked out each time then.
+    auto& memo = boxes.selectionExtent;
+    const bool keep = ! noteCache.isPrivateCopy();
+    const auto selection = stackedNotesSignature (0, selectedNoteIds, 0);
+    if (keep && memo.valid && memo.generation == noteCache.getGeneration() && memo.selection == selection)
+        return memo.extent;
     SelectionExtent e;
     bool any = false;
     for (const auto& n : noteCache)
@@ -150,6 +157,7 @@ SelectionExtent PianoRollEditor::getSelectionBounds() const
                   std::max (e.highPitch, hi) };
         any = true;
     }
+    memo = { keep, noteCache.getGeneration(), selection, e };
     return e;
 }
 

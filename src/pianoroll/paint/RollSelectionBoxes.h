@@ -6,6 +6,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -38,6 +39,23 @@ struct RollCameraDrag
     float pressX = 0.0f, pressY = 0.0f;
 };
 
+// Time and pitch extent of a selection.
+struct SelectionExtent
+{
+    double startBeat = 0.0, endBeat = 0.0;
+    double lowPitch = 0.0, highPitch = 0.0;
+};
+
+// The selection's extent as last worked out, for the notes of one cache generation and one
+// selection (every paint asks for it; it changes with an edit).
+struct SelectionExtentMemo
+{
+    bool valid = false;
+    std::uint64_t generation = 0;
+    std::int64_t selection = 0;
+    SelectionExtent extent;
+};
+
 struct RollSelectionBoxState
 {
     RollMarqueeState marquee;
@@ -50,13 +68,7 @@ struct RollSelectionBoxState
     RollCameraDrag cameraDrag;
     // Rewritten by every paint; empty when the warp pill is not shown.
     juce::Rectangle<float> warpHintRect, warpHintCloseRect;
-};
-
-// Time and pitch extent of a selection.
-struct SelectionExtent
-{
-    double startBeat = 0.0, endBeat = 0.0;
-    double lowPitch = 0.0, highPitch = 0.0;
+    mutable SelectionExtentMemo selectionExtent;
 };
 
 // The canvas edges the boxes keep to.

@@ -1,13 +1,16 @@
 // The selected-notes box with its warp pill, the selected-points box, the marquee, the razor
 // line and the camera path: layout rules, selection extents and pixels painted into images.
 
+#include "pianoroll/core/RollMouseEvents.h"
 #include "pianoroll/core/RollSkinScaleFixture.h"
 
 #include "pianoroll/paint/RollSelectionBoxes.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace tq::test
 {
@@ -85,6 +88,75 @@ TEST_F (RollSelectionExtentTest, NoteBoundsIncludeFinePitchAndCurves)
     EXPECT_DOUBLE_EQ (e.endBeat, 7.0);
     EXPECT_DOUBLE_EQ (e.lowPitch, 60.0);
     EXPECT_NEAR (e.highPitch, 67.25, 1.0e-9);  // 64.25 plus the curve's top of 3 semitones
+}
+
+// Every paint asks for the extent, which is kept between edits: a drag of the selection with the
+// Select tool, its release, a change of the selection, an edit, its undo and notes changed in
+// place each give the extent of the notes as they are then.
+TEST_F (RollSelectionExtentTest, TheKeptExtentFollowsEachDragStepEditAndSelection)
+{
+    const int a = seq.addNote (60, 2.0, 1.0);
+    const int b = seq.addNote (64, 5.0, 2.0);
+    const int c = seq.addNote (70, 9.0, 1.0);
+    roll->refreshNoteCache();
+    roll->scrollRows = 50.0f;  // notes 52 .. 77 in view
+    roll->viewStartBeat = 0.0f;
+    roll->setTool (kToolSelect);
+    roll->selectedNoteIds = { a, b };
+    const auto expected = [this] {
+        SelectionExtent e { 1.0e9, -1.0e9, 1.0e9, -1.0e9 };
+        for (const auto& n : roll->noteCache)
+            if (roll->selectedNoteIds.count (n.id) > 0)
+                e = { std::min (e.startBeat, n.start), std::max (e.endBeat, n.getEnd()), std::min (e.lowPitch, n.getExactPitch()),
+                      std::max (e.highPitch, n.getExactPitch()) };
+        return e;
+    };
+    const auto expectCurrent = [&] (const char* after) {
+        SCOPED_TRACE (after);
+        const auto want = expected();
+        for (int ask = 0; ask < 2; ++ask)
+        {
+            const auto e = roll->getSelectionBounds();
+            EXPECT_DOUBLE_EQ (e.startBeat, want.startBeat);
+            EXPECT_DOUBLE_EQ (e.endBeat, want.endBeat);
+            EXPECT_DOUBLE_EQ (e.lowPitch, want.lowPitch);
+            EXPECT_DOUBLE_EQ (e.highPitch, want.highPitch);
+        }
+    };
+    expectCurrent ("the selection made");
+
+    MouseGestures mouse (*roll);
+    const auto on = [this] (int id, double beats, double rows) {
+        const auto n = cached (id);
+        return juce::Point<float> (roll->beatToX (n.start + 0.5 * n.len + beats),
+                                   roll->pitchToY (n.getExactPitch() + rows) + 0.5f * roll->getRowHeight());
+    };
+    const auto press = on (a, 0.0, 0.0);
+    mouse.down (press);
+    for (const auto& [beats, rows] : { std::pair { 1.0, 0.0 }, std::pair { 2.0, 2.0 }, std::pair { 1.0, -3.0 } })
+    {
+        mouse.dragTo (press + juce::Point<float> (static_cast<float> (beats) * roll->getPixelsPerBeat(),
+                                                  -static_cast<float> (rows) * roll->getRowHeight()));
+        expectCurrent ("a drag step");
+    }
+    EXPECT_NE (cached (a).start, 2.0) << "the drag moved the selection";
+    mouse.up (press);
+    expectCurrent ("the release");
+
+    roll->selectedNoteIds.insert (c);
+    expectCurrent ("a note more selected");
+    roll->selectedNoteIds = { c };
+    expectCurrent ("another selection of as many notes");
+
+    seq.setNotePitchAndStartById (c, 40, 12.0);
+    roll->refreshNoteCache();
+    expectCurrent ("an edit");
+    seq.undo();
+    roll->refreshNoteCache();
+    expectCurrent ("its undo");
+
+    roll->noteCache.edit()[static_cast<size_t> (roll->noteCache.position (c))].start = 3.0;
+    expectCurrent ("a note changed in place");
 }
 
 TEST_F (RollSelectionExtentTest, PointBoxSpansTheSelectedPointsOnly)

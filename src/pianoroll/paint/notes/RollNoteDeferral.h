@@ -6,6 +6,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <unordered_set>
 #include <vector>
@@ -25,6 +26,20 @@ struct RollNoteDeferral
     // Milliseconds from a paint's first image after which it draws no more; at least one image
     // is drawn each paint, so the layer is complete after a bounded number of paints.
     double budgetMs = 4.0;
+    // A paint that goes on with a layer whose last paint stood in for notes spends on images as
+    // long as that paint spent on the rest (at most catchUpMaxMs): where blitting the notes that
+    // have their images costs far more than the budget, the layer completes in a few paints
+    // instead of hundreds that each draw everything for a few images.
+    double catchUpMaxMs = 60.0;
+    double catchUpMs = 0.0;  // what the last paint that stood in spent beside its images
+    double imagesMs = 0.0;   // this paint's time on images, up to its first stand-in
+    bool helped = false;     // this paint's images were drawn by the helpers (they keep their own budget)
+
+    // The time from the paint's first image after which it stands in.
+    double paintBudgetMs() const
+    {
+        return budgetMs > 0.0 && lastWaiting > 0 ? std::max (budgetMs, std::min (catchUpMs, catchUpMaxMs)) : budgetMs;
+    }
     // Layers of fewer notes in view are drawn whole at once.
     size_t minNotes = 256;
 

@@ -88,6 +88,8 @@ void PianoRollEditor::renderNoteLayer (juce::Graphics& g, juce::Rectangle<float>
 
     auto& deferral = noteLayer.deferral;
     deferral.builtThisPaint = 0;
+    deferral.imagesMs = 0.0;
+    deferral.helped = false;
     deferral.evictionsAtStart = noteSprites.evictions;
     deferral.waiting.clear();
 
@@ -173,6 +175,7 @@ void PianoRollEditor::renderNoteLayer (juce::Graphics& g, juce::Rectangle<float>
         helpers.emplace (*this, g, passUnselected);
     if (helpers && ! helpers->running())
         helpers.reset();
+    deferral.helped = helpers.has_value();
 
     // Nothing drawn between the dashes, the bodies and the markers either: all in one run (the
     // dashes first when they don't fit the bands), which starts from the colour the dashes leave.
@@ -203,6 +206,7 @@ void PianoRollEditor::renderNoteLayer (juce::Graphics& g, juce::Rectangle<float>
             helpers.emplace (*this, g, passUnselected);
         if (helpers && ! helpers->running())
             helpers.reset();
+        deferral.helped = deferral.helped || helpers.has_value();
     }
 
     if (soloActive)
@@ -447,6 +451,9 @@ juce::ModifierKeys paintModifiers (const RollClock& clock)
 // one counts at once, a shorter one a quarter.
 void noteDeferralTail (RollNoteDeferral& d)
 {
+    // The paint's time beside its images, for the next paint's budget while notes stand in.
+    const double paintMs = juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - d.paintTicks) * 1000.0;
+    d.catchUpMs = d.lastWaiting > 0 && d.paintTicks != 0 && d.imagesMs > 0.0 && ! d.helped ? std::max (0.0, paintMs - d.imagesMs) : 0.0;
     if (d.imagesEndTicks == 0 || d.lastWaiting <= 0)
         return;
     const auto after = juce::Time::getHighResolutionTicks() - d.imagesEndTicks;

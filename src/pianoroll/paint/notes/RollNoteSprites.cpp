@@ -436,8 +436,10 @@ bool PianoRollEditor::drawNoteSprite (juce::Graphics& g, const NoteData& note, b
         // would not all fit).
         auto& deferral = noteLayer.deferral;
         const bool deferring = deferral.enabled && deferral.active && ! deferral.crowded && sc.evictions == deferral.evictionsAtStart;
-        if (deferring && deferral.builtThisPaint > 0 && millisecondsSince (deferral.startTicks) >= deferral.budgetMs)
+        if (deferring && deferral.builtThisPaint > 0 && millisecondsSince (deferral.startTicks) >= deferral.paintBudgetMs())
         {
+            if (deferral.waiting.empty())
+                deferral.imagesMs = millisecondsSince (deferral.startTicks);
             standInForImage (*this, g, note, selected, x, y, w);
             return true;
         }

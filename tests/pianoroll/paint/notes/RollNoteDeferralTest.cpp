@@ -20,6 +20,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -288,6 +289,66 @@ TEST_F (RollNoteDeferralTest, TheLayerImageIsNotKeptWhileStandInsWait)
     EXPECT_EQ (roll->noteSprites.blitted, blitted);
     roll->noteLayer.enabled = false;
     EXPECT_LE (maxChannelDifference (fromImage, paintDirect()), kRounding);
+}
+
+// A layer whose paints cost far more than their budget of images (every note selected, drawn on
+// the message thread): a paint that goes on with it spends on images what the last one spent
+// beside them, so it completes in a few paints rather than in one a few images; it then shows
+// what drawing every note directly shows.
+TEST_F (RollNoteDeferralTest, APaintGoingOnWithTheLayerSpendsOnImagesWhatTheLastSpentBesideThem)
+{
+    struct Case
+    {
+        const char* name;
+        double catchUpMaxMs;
+    };
+    std::map<std::string, int> paintsOf;
+    for (const auto& c : { Case { "the budget alone", 0.0 }, Case { "catching up", 60.0 } })
+    {
+        SCOPED_TRACE (c.name);
+        makeRoll (400);
+        roll->zoomX = 1.0f;  // the whole timeline in view
+        roll->refreshNoteCache();
+        for (const auto& n : roll->noteCache)
+            roll->selectedNoteIds.insert (n.id);
+        auto& d = roll->noteLayer.deferral;
+        d.budgetMs = 1.0e-6;  // one image a paint, beside what the catching up adds
+        d.catchUpMaxMs = c.catchUpMaxMs;
+        paintNotes();
+        const int waiting = d.lastWaiting;
+        ASSERT_GE (waiting, 100);
+        // Until two paints in a row stand in for none (the notes a paint drew directly the first
+        // time it saw them stand in on the next).
+        int paints = 0, calm = 0;
+        while (calm < 2 && paints < 1000)
+        {
+            const double beside = d.catchUpMs;
+            const bool goingOn = d.lastWaiting > 0;
+            if (goingOn)
+            {
+                EXPECT_GT (beside, 0.0);
+            }
+            paintNotes();
+            ++paints;
+            if (goingOn && d.lastWaiting > 0)
+            {
+                EXPECT_GE (d.imagesMs, std::min (beside, c.catchUpMaxMs));
+            }
+            calm = d.lastWaiting == 0 ? calm + 1 : 0;
+        }
+        EXPECT_EQ (d.lastWaiting, 0);
+        paintsOf[c.name] = paints;
+        // A slow layer is then kept through a build of its own image over a few paints.
+        paintNotes();
+        for (int i = 0; i < 100 && roll->noteLayer.pieces.key != 0; ++i)
+            paintNotes();
+        EXPECT_EQ (roll->noteLayer.pieces.key, 0u);
+        EXPECT_LE (maxChannelDifference (paintNotes(), paintDirect()), kRounding);
+        TearDown();
+        SetUp();
+    }
+    EXPECT_GE (paintsOf["the budget alone"], 100);
+    EXPECT_LE (paintsOf["catching up"] * 4, paintsOf["the budget alone"]);
 }
 
 TEST_F (RollNoteDeferralTest, SmallLayersAndCrowdedCachesAreDrawnWhole)
