@@ -40,6 +40,16 @@ juce::MouseEvent pressOn (juce::Component& c, juce::Point<float> at)
                              at, now, 1, false);
 }
 
+// The editor in a window of its own as the standalone shows it, its top left at `at`.
+void showAsTheStandalone (juce::DocumentWindow& window, juce::Component& e, juce::Point<int> at)
+{
+    window.setUsingNativeTitleBar (true);
+    window.setResizable (true, false);
+    window.setContentNonOwned (&e, true);
+    window.setTopLeftPosition (at.x, at.y);
+    window.setVisible (true);
+}
+
 // A press and release where the user would click, in the editor's coordinates, given to the
 // component found there.
 juce::Component* clickOn (juce::Component& e, juce::Point<int> at)
@@ -452,11 +462,7 @@ TEST_P (LayoutAtEveryScale, AtFirstStartQuickStartAndTheMixerLieApart)
     processor->outputModeChosen.store (true);
     auto& e = openSteppedEditor();
     juce::DocumentWindow window ("Tonquill", juce::Colours::black, juce::DocumentWindow::allButtons);
-    window.setUsingNativeTitleBar (true);
-    window.setResizable (true, false);
-    window.setContentNonOwned (&e, true);
-    window.setTopLeftPosition (1, 1);
-    window.setVisible (true);
+    showAsTheStandalone (window, e, { 1, 1 });
     // The window takes its size and place once it is on the screen.
     const auto opened = window.getScreenBounds();
     for (int wait = 0; wait < 150 && window.getScreenBounds() == opened; ++wait)
@@ -525,11 +531,7 @@ TEST_P (LayoutAtEveryScale, AScaleGivesOneWindowOnTheScreen)
     auto& e = openEditor();
     e.stopTicking();
     juce::DocumentWindow window ("Tonquill", juce::Colours::black, juce::DocumentWindow::allButtons);
-    window.setUsingNativeTitleBar (true);
-    window.setResizable (true, false);
-    window.setContentNonOwned (&e, true);
-    window.setTopLeftPosition (0, 0);
-    window.setVisible (true);
+    showAsTheStandalone (window, e, { 0, 0 });
     juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
 
     auto& roll = e.roll;
