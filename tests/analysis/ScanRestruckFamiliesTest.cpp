@@ -157,8 +157,7 @@ class ScanRestruckFamilies : public ::testing::TestWithParam<HalfRow>
 // they must keep. Bowed strings and the horn let go and sounded again barely dip (a violin's
 // release under its next note's slow bow stroke: aubionotes splits few of them either), and the
 // church organ's re-struck keys dip 3 to 4 dB under its reverberation, less than its level
-// moves; the native scan reads the smaller font's xylophone off its keys; at 8K and in "BLEND"
-// the plucked and struck sounds get notes off their keys.
+// moves; the native scan reads the smaller font's xylophone off its keys.
 struct Short
 {
     const char* family;
@@ -173,45 +172,41 @@ const std::vector<Short> kShort {
     { "bowed", true, kDetail512, 7, 0.88, 0.76 },
     { "bowed", true, kDetail1k, 7, 0.94, 0.80 },
     { "bowed", true, kDetail2k, 7, 0.88, 0.76 },
-    { "bowed", true, kDetail4k, 5, 0.83, 0.71 },
-    { "bowed", true, kDetail8k, 6, 0.94, 0.80 },
-    { "bowed", true, kDetailBlend, 6, 0.88, 0.71 },
+    { "bowed", true, kDetail4k, 7, 0.94, 0.80 },
+    { "bowed", true, kDetail8k, 7, 1.00, 0.85 },
+    { "bowed", true, kDetailBlend, 7, 0.88, 0.76 },
     { "bowed", false, -1, 15, 0.73, 0.66 },
     { "bowed", false, kDetail512, 15, 0.89, 0.78 },
     { "bowed", false, kDetail1k, 15, 0.86, 0.76 },
     { "bowed", false, kDetail2k, 15, 0.81, 0.71 },
     { "bowed", false, kDetail4k, 15, 0.81, 0.71 },
-    { "bowed", false, kDetail8k, 14, 0.78, 0.69 },
-    { "bowed", false, kDetailBlend, 13, 0.85, 0.71 },
+    { "bowed", false, kDetail8k, 15, 0.81, 0.71 },
+    { "bowed", false, kDetailBlend, 15, 0.86, 0.76 },
     { "brass", false, -1, 16, 0.85, 0.83 },
     { "brass", false, kDetail512, 15, 0.87, 0.83 },
     { "brass", false, kDetail1k, 15, 0.81, 0.83 },
-    { "brass", false, kDetail2k, 15, 0.89, 0.80 },
+    { "brass", false, kDetail2k, 16, 0.89, 0.83 },
     { "brass", false, kDetail4k, 16, 0.89, 0.83 },
-    { "brass", false, kDetail8k, 14, 0.87, 0.83 },
+    { "brass", false, kDetail8k, 15, 0.90, 0.85 },
     { "brass", false, kDetailBlend, 16, 0.89, 0.83 },
-    { "flutes", false, -1, 17, 0.99, 0.92 },
-    { "flutes", false, kDetail512, 17, 0.99, 0.92 },
-    { "flutes", false, kDetail2k, 17, 0.99, 0.92 },
-    { "flutes", false, kDetail4k, 17, 0.99, 0.92 },
-    { "flutes", false, kDetail8k, 17, 0.99, 0.92 },
-    { "flutes", false, kDetailBlend, 17, 0.99, 0.92 },
-    { "mallets", true, kDetail8k, 8, 0.90, 0.95 },
+    { "flutes", false, -1, 17, 1.00, 0.92 },
+    { "flutes", false, kDetail512, 17, 1.00, 0.92 },
+    { "flutes", false, kDetail2k, 17, 1.00, 0.92 },
+    { "flutes", false, kDetail4k, 17, 1.00, 0.92 },
+    { "flutes", false, kDetail8k, 17, 1.00, 0.92 },
+    { "flutes", false, kDetailBlend, 17, 1.00, 0.92 },
     { "mallets", false, -1, 10, 0.76, 0.54 },
-    { "mallets", false, kDetail8k, 18, 0.95, 0.97 },
     { "organ", true, -1, 3, 0.28, 0.28 },
-    { "organ", true, kDetail512, 0, 0.49, 0.23 },
+    { "organ", true, kDetail512, 0, 0.50, 0.23 },
     { "organ", true, kDetail1k, 0, 0.72, 0.38 },
     { "organ", true, kDetail2k, 0, 0.72, 0.38 },
     { "organ", true, kDetail4k, 0, 0.72, 0.38 },
     { "organ", true, kDetail8k, 0, 0.72, 0.38 },
     { "organ", true, kDetailBlend, 0, 0.72, 0.38 },
-    { "plucked", true, kDetail2k, 10, 0.83, 0.99 },
-    { "plucked", true, kDetail8k, 10, 0.74, 0.85 },
-    { "plucked", true, kDetailBlend, 9, 0.51, 0.66 },
+    { "plucked", true, kDetail8k, 10, 0.90, 0.95 },
     { "plucked", false, -1, 16, 0.77, 0.90 },
-    { "plucked", false, kDetail8k, 18, 0.86, 0.95 },
-    { "plucked", false, kDetailBlend, 20, 0.91, 0.99 },
+    { "plucked", false, kDetail8k, 20, 0.91, 1.00 },
+    { "plucked", false, kDetailBlend, 20, 0.91, 1.00 },
 };
 
 const Short* shortOf (const HalfRow& row)
@@ -314,9 +309,10 @@ INSTANTIATE_TEST_SUITE_P (Organ, ScanRestruckFamilies, ::testing::ValuesIn (rows
 // Three minutes of violin, trumpet, alto sax, nylon guitar and marimba, 36 s each, most notes
 // played twice with the first let go 15 to 60 ms before the second (164 re-struck pairs). No
 // note lies outside the sound, and each scan keeps what it reaches: the native one splits 93 % of
-// the pairs with a precision and recall over 0.9, the classic one 89 to 93 % at 512 to 4K and in
-// "BLEND", 88 % at 8K (the trumpet's 97 %, the sax's 84 to 94 %, the guitar's and the marimba's
-// nearly all, the violin's two thirds: its re-bowed notes barely dip).
+// the pairs with a precision and recall over 0.9, the classic one 90 to 93 % at every size and in
+// "BLEND" (the trumpet's 97 %, the sax's 87 to 94 %, the guitar's and the marimba's nearly all,
+// the violin's two thirds to four fifths: its re-bowed notes barely dip), 8K and "BLEND" no fewer
+// than 512.
 // What each scan reaches on the file: pairs split, precision, recall.
 struct Reach
 {
@@ -325,9 +321,9 @@ struct Reach
 };
 
 const std::map<int, Reach> kMixReach { { -1, { 153, 0.96, 0.93 } },        { kDetail512, { 148, 0.95, 0.92 } },
-                                       { kDetail1k, { 146, 0.95, 0.92 } }, { kDetail2k, { 152, 0.96, 0.93 } },
-                                       { kDetail4k, { 148, 0.95, 0.93 } }, { kDetail8k, { 145, 0.93, 0.91 } },
-                                       { kDetailBlend, { 148, 0.94, 0.92 } } };
+                                       { kDetail1k, { 149, 0.95, 0.93 } }, { kDetail2k, { 152, 0.96, 0.94 } },
+                                       { kDetail4k, { 150, 0.95, 0.93 } }, { kDetail8k, { 152, 0.96, 0.94 } },
+                                       { kDetailBlend, { 150, 0.95, 0.93 } } };
 
 TEST (ScanRestruckFamilyMix, ReStruckPairsOfFiveFamiliesAreTwoNotes)
 {
@@ -371,9 +367,18 @@ TEST (ScanRestruckFamilyMix, ReStruckPairsOfFiveFamiliesAreTwoNotes)
         EXPECT_GE (all.pairs.split, reach.split);
         EXPECT_GE (all.score.precision(), reach.precision);
         EXPECT_GE (all.score.recall(), reach.recall);
+        EXPECT_GE (all.pairs.split * 10, all.pairs.pairs * 9);
     }
     // 8K and BLEND against 512, part by part
     for (const int detail : { kDetail8k, kDetailBlend })
+    {
+        int split = 0, split512 = 0;
+        for (size_t k = 0; k < parts.size(); ++k)
+        {
+            split += byPart[detail][k].pairs.split;
+            split512 += byPart[kDetail512][k].pairs.split;
+        }
+        EXPECT_GE (split, split512) << (detail == kDetail8k ? "8K" : "BLEND");
         for (size_t k = 0; k < parts.size(); ++k)
         {
             const auto &got = byPart[detail][k], &at512 = byPart[kDetail512][k];
@@ -381,6 +386,7 @@ TEST (ScanRestruckFamilyMix, ReStruckPairsOfFiveFamiliesAreTwoNotes)
                       << " / " << at512.pairs.split << ", right " << got.score.matched << " / " << at512.score.matched << ", extra "
                       << got.score.found - got.score.matched << " / " << at512.score.found - at512.score.matched << std::endl;
         }
+    }
     const auto aubio = aubioNotes (mix.wav);
     std::cout << "aubionotes: " << text (resultOf (mix, aubio)) << "\n  within 100 ms: " << scoreNotes (mix.notes, aubio, 0.1).text()
               << std::endl;
