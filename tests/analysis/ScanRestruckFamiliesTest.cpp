@@ -309,10 +309,9 @@ INSTANTIATE_TEST_SUITE_P (Organ, ScanRestruckFamilies, ::testing::ValuesIn (rows
 // Three minutes of violin, trumpet, alto sax, nylon guitar and marimba, 36 s each, most notes
 // played twice with the first let go 15 to 60 ms before the second (164 re-struck pairs). No
 // note lies outside the sound, and each scan keeps what it reaches: the native one splits 93 % of
-// the pairs with a precision and recall over 0.9, the classic one 90 to 93 % at every size and in
+// the pairs with a precision and recall over 0.9, the classic one 91 to 93 % at every size and in
 // "BLEND" (the trumpet's 97 %, the sax's 87 to 94 %, the guitar's and the marimba's nearly all,
-// the violin's two thirds to four fifths: its re-bowed notes barely dip), 8K and "BLEND" no fewer
-// than 512.
+// the violin's 70 to 82 %: its re-bowed notes barely dip), 8K and "BLEND" no fewer than 512.
 // What each scan reaches on the file: pairs split, precision, recall.
 struct Reach
 {
@@ -320,10 +319,10 @@ struct Reach
     double precision, recall;
 };
 
-const std::map<int, Reach> kMixReach { { -1, { 153, 0.96, 0.93 } },        { kDetail512, { 148, 0.95, 0.92 } },
-                                       { kDetail1k, { 149, 0.95, 0.93 } }, { kDetail2k, { 152, 0.96, 0.94 } },
-                                       { kDetail4k, { 150, 0.95, 0.93 } }, { kDetail8k, { 152, 0.96, 0.94 } },
-                                       { kDetailBlend, { 150, 0.95, 0.93 } } };
+const std::map<int, Reach> kMixReach { { -1, { 153, 0.96, 0.93 } },        { kDetail512, { 149, 0.95, 0.92 } },
+                                       { kDetail1k, { 150, 0.95, 0.93 } }, { kDetail2k, { 152, 0.96, 0.94 } },
+                                       { kDetail4k, { 151, 0.96, 0.93 } }, { kDetail8k, { 153, 0.96, 0.94 } },
+                                       { kDetailBlend, { 151, 0.95, 0.93 } } };
 
 TEST (ScanRestruckFamilyMix, ReStruckPairsOfFiveFamiliesAreTwoNotes)
 {
