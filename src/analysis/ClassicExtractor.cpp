@@ -690,20 +690,9 @@ void startNotesAtAttacks (std::vector<SketchNote>& notes, const InputLevels& in,
         double last = -1.0;
         for (size_t o = next; o < in.onsets.size() && in.onsets[o].begins * in.seconds < t; ++o)
             last = in.onsets[o].begins * in.seconds;
-        // (not one on the key of the note before after which the level sank 6 dB before the
-        // note, its one-block notches aside: that note's own swell before it let go)
-        bool ownSwell = false;
-        if (i > 0 && notes[i - 1].pitch == n.pitch && last >= 0.0)
-        {
-            const RestrikeLevels levels { in.db, in.seconds, 0, 1, 1 };
-            const int a = std::clamp (static_cast<int> (last / in.seconds), 0, levels.size() - 1);
-            const int b = std::clamp (static_cast<int> (t / in.seconds), a, levels.size() - 1);
-            double top = -120.0;
-            for (int k = a; k <= std::min (a + 2, b); ++k)
-                top = std::max (top, levels.median5 (k));
-            for (int k = a; k <= b && ! ownSwell; ++k)
-                ownSwell = levels.median5 (k) < top - 6.0;
-        }
+        // (not one on the key of the note before after which the level sank before the note:
+        // that note's own swell before it let go)
+        const bool ownSwell = i > 0 && notes[i - 1].pitch == n.pitch && last >= 0.0 && sinksAfter (in.db, in.seconds, last, t, 6.0);
         if (last > rise && last <= t - std::max (0.025, 1.0 * column) && last >= t - 3.0 * column && ! ownSwell
             && keyLeadsAt (q, n, i > 0 ? &notes[i - 1] : nullptr, last))
             rise = last;
