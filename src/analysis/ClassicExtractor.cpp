@@ -481,7 +481,9 @@ std::vector<std::pair<int, int>> restruckPieces (const InputLevels& in, const st
     };
     const auto blockOf = [&] (double seconds) { return static_cast<int> (std::floor (seconds / in.seconds)); };
     const int N = static_cast<int> (pitch.size());
-    const int side = std::max (c.minNoteFrames, 2);
+    // (each side's key read over 120 ms of the piece, or a note: a few columns of a bowed tone's
+    // vibrato or of a blown attack's scoop read a fraction of a semitone off)
+    const int side = std::max ({ c.minNoteFrames, 2, framesOf (120.0, c.hop) });
     const auto keyOver = [&] (int a, int b) {
         return upperMedian (std::vector<double> (pitch.begin() + std::clamp (a, 0, N), pitch.begin() + std::clamp (b, 0, N)));
     };
@@ -502,7 +504,7 @@ std::vector<std::pair<int, int>> restruckPieces (const InputLevels& in, const st
                 break;
             continue;
         }
-        const double before = keyOver (at - side, at), after = keyOver (at, at + side);
+        const double before = keyOver (std::max (at - side, begin), at), after = keyOver (at, std::min (at + side, to));
         if (std::abs (before - after) > 0.5 && std::lround (before) != std::lround (after))
             continue;
         int startBlock = o.begins;
@@ -600,7 +602,10 @@ void startNotesAtAttacks (std::vector<SketchNote>& notes, const InputLevels& in,
         double last = -1.0;
         for (size_t o = next; o < in.onsets.size() && in.onsets[o].begins * in.seconds < t; ++o)
             last = in.onsets[o].begins * in.seconds;
-        if (last > rise && last <= t - std::max (0.025, 1.0 * column) && last >= t - 3.0 * column
+        // (not one on the key of the note before after which the level sank before the note:
+        // that note's own swell before it let go)
+        const bool ownSwell = i > 0 && notes[i - 1].pitch == n.pitch && last >= 0.0 && sinksAfter (in.db, in.seconds, last, t, 6.0);
+        if (last > rise && last <= t - std::max (0.025, 1.0 * column) && last >= t - 3.0 * column && ! ownSwell
             && keyLeadsAt (q, n, i > 0 ? &notes[i - 1] : nullptr, last))
             rise = last;
         if (rise < 0.0)
@@ -630,10 +635,12 @@ void startNotesAtAttacks (std::vector<SketchNote>& notes, const InputLevels& in,
 
 // Two notes on one key, the second beginning within 150 ms of the first's end, where the
 // input's levels show no strike from 100 ms before that end to 150 ms after the second's start
-// (a strong onset, or `RestrikeLevels` read from the first note's start): the tracker broke the line inside one
-// sounding note and began it again. They become one note, the curves placed along it. `notes`
-// are in start order.
-void joinUnstruck (std::vector<SketchNote>& notes, const InputLevels& in, const ClassicExtractRequest& q)
+// (a strong onset, `RestrikeLevels` read from the first note's start, or a split of `restruckPieces`
+// on the second's key there: seconds and key): the tracker broke the line inside one sounding
+// note and began it again. They become one note, the curves placed along it. `notes` are in
+// start order.
+void joinUnstruck (std::vector<SketchNote>& notes, const InputLevels& in, const ClassicExtractRequest& q,
+                   const std::vector<std::pair<double, int>>& restruck)
 {
     constexpr double kOnsetStrength = 1.5;
     if (in.db.empty() || ! (q.tempo > 0.0) || notes.size() < 2)
@@ -645,6 +652,9 @@ void joinUnstruck (std::vector<SketchNote>& notes, const InputLevels& in, const 
         // (the first note's own attack, up to 60 ms into it, is none)
         const double from = std::max (secondsAt (a.start + a.length) - 0.1, secondsAt (a.start) + 0.06);
         const double to = secondsAt (b.start) + 0.15;
+        for (const auto& [at, key] : restruck)
+            if (key == b.pitch && at >= from && at <= to)
+                return true;
         for (const auto& o : in.onsets)
         {
             const double t = o.at * in.seconds;
@@ -1328,12 +1338,19 @@ std::vector<SketchNote> ClassicExtractor::extractNotes (const ClassicExtractRequ
     }
 
     std::stable_sort (notes.begin(), notes.end(), [] (const SketchNote& a, const SketchNote& b) { return a.start < b.start; });
-    joinUnstruck (notes, input, q);
+    joinUnstruck (notes, input, q, restruckStarts);
     joinMultipleReadings (notes, q);
     dropAttackReadings (notes, q);
     startNotesAtAttacks (notes, input, q);
     startNotesAtLaterAttacks (notes, input, q);
     startNotesAtKeyChanges (notes, q);
+    {
+        std::vector<double> strikes;
+        for (const auto& o : input.onsets)
+            if (o.strength > 1.5)
+                strikes.push_back (o.begins * input.seconds);
+        startNotesAtTheirStrikes (notes, strikes, c.hop, q);
+    }
     startRestrikesAtTheirSplits (notes, restruckStarts, c.hop, q);
     startRestrikesAtTheirTroughs (notes, q);
     dropReleaseTails (notes, input, q);

@@ -101,6 +101,27 @@ void startNoteLater (SketchNote& n, double start)
     n.length = length;
 }
 
+// The note held on to `length` (longer than its own), its curve held at its last value over what it gains.
+void endNoteLater (SketchNote& n, double length)
+{
+    const double scale = n.length / length;
+    for (auto& pt : n.points)
+    {
+        pt.x *= scale;
+        pt.inDx *= scale;
+        pt.outDx *= scale;
+    }
+    if (! n.points.empty())
+    {
+        auto tail = n.points.back();
+        tail.x = 1.0;
+        tail.hasHandles = false;
+        tail.inDx = tail.inDy = tail.outDx = tail.outDy = 0.0;
+        n.points.push_back (tail);
+    }
+    n.length = length;
+}
+
 } // namespace
 
 double keyLevelDb (const float* x, std::int64_t n, double rate, std::int64_t centre, int window, double pitch, double other)
@@ -404,6 +425,44 @@ void startRestrikesAtTheirSplits (std::vector<SketchNote>& notes, const std::vec
         startNoteAt (n, q.inputStartBeat + best * bps);
         if (pEnd > best)
             endNoteAt (p, q.inputStartBeat + best * bps - p.start);
+    }
+}
+
+void startNotesAtTheirStrikes (std::vector<SketchNote>& notes, const std::vector<double>& attacks, double hop, const ClassicExtractRequest& q)
+{
+    if (attacks.empty() || ! (hop > 0.0) || q.input == nullptr || q.inputCount <= 0 || ! (q.inputRate > 0.0) || ! (q.tempo > 0.0))
+        return;
+    const double bps = q.tempo / 60.0;
+    const auto secondsAt = [&] (double beat) { return (beat - q.inputStartBeat) / bps; };
+    int window = 64;
+    while (window * 2 <= 0.064 * q.inputRate)
+        window *= 2;
+    // the note's key against the other over the window that ends (or begins) at `seconds`
+    const auto leads = [&] (double seconds, int key, int other, bool ending) {
+        const auto centre = static_cast<std::int64_t> (std::llround (seconds * q.inputRate)) + (ending ? -window / 2 : window / 2);
+        return keyLevelDb (q.input, q.inputCount, q.inputRate, centre, window, key, other)
+               - keyLevelDb (q.input, q.inputCount, q.inputRate, centre, window, other, key);
+    };
+    size_t next = 0;
+    for (size_t i = 1; i < notes.size(); ++i)
+    {
+        auto& n = notes[i];
+        auto& p = notes[i - 1];
+        const double t = secondsAt (n.start), pEnd = secondsAt (p.start + p.length), end = secondsAt (n.start + n.length);
+        if (p.pitch == n.pitch || pEnd < t - hop - 0.005)
+            continue;
+        while (next < attacks.size() && attacks[next] < t - 0.015)
+            ++next;
+        // (one that begins at an attack keeps its start)
+        if (next == attacks.size())
+            break;
+        const double strike = attacks[next];
+        if (strike < t + std::max (0.03, 0.5 * hop) || strike > t + 1.5 * hop || strike > end - 0.06 || strike <= secondsAt (p.start) + 0.06
+            || leads (strike, n.pitch, p.pitch, true) >= 0.0 || leads (strike, n.pitch, p.pitch, false) < 3.0)
+            continue;
+        startNoteLater (n, q.inputStartBeat + strike * bps);
+        if (pEnd < strike)
+            endNoteLater (p, q.inputStartBeat + strike * bps - p.start);
     }
 }
 

@@ -50,4 +50,12 @@ void startRestrikesAtTheirTroughs (std::vector<SketchNote>& notes, const Classic
 void startRestrikesAtTheirSplits (std::vector<SketchNote>& notes, const std::vector<std::pair<double, int>>& starts, double hop,
                                   const ClassicExtractRequest& q);
 
+// Each note that follows a note on another key (the one before reads on to a column or less
+// before it) and begins 30 ms or more, and half a column to a column and a half (`hop` seconds a
+// column), before a strong attack of the input (`attacks`: seconds, in order), where its key does
+// not outsound the other key over the 64 ms up to the attack but leads it by 3 dB over the 64 ms
+// from it, begins at the attack: a long window reads a struck tone up to half its length before
+// it sounds. The note before reads on to there; each keeps 60 ms.
+void startNotesAtTheirStrikes (std::vector<SketchNote>& notes, const std::vector<double>& attacks, double hop, const ClassicExtractRequest& q);
+
 } // namespace tq

@@ -392,6 +392,25 @@ struct RestrikeLevels
     }
 };
 
+// Whether a level envelope (dB per block of `seconds`) sinks `depth` dB or more, its one-block
+// notches aside (`RestrikeLevels::median5`), under its loudest of the first three blocks from
+// `from` somewhere before `to` (seconds).
+inline bool sinksAfter (const std::vector<double>& db, double seconds, double from, double to, double depth)
+{
+    if (db.empty() || ! (seconds > 0.0))
+        return false;
+    const RestrikeLevels levels { db, seconds, 0, 1, 1 };
+    const int a = std::clamp (static_cast<int> (from / seconds), 0, levels.size() - 1);
+    const int b = std::clamp (static_cast<int> (to / seconds), a, levels.size() - 1);
+    double top = -120.0;
+    for (int k = a; k <= std::min (a + 2, b); ++k)
+        top = std::max (top, levels.median5 (k));
+    for (int k = a; k <= b; ++k)
+        if (levels.median5 (k) < top - depth)
+            return true;
+    return false;
+}
+
 // The troughs of a level envelope that `isTrough` (given the levels from 300 ms before a block
 // that is the lowest within 40 ms either side, that block as the rise) reads as a note let go
 // and sounded again on its key, each with the block where the level has come back 2.5 dB.

@@ -2,7 +2,7 @@
 // another, the second note placed 100 ms late as a long window's columns place it. It moves back
 // to where its key takes over, never into a gap of silence, and a short piece read on a key that
 // does not sound at the change goes. A key struck again, the second note read from the release
-// on, begins after the dip.
+// on, begins after the dip; a struck tone read a column before its attack begins at it.
 
 #include "analysis/KeyChangeStarts.h"
 #include "analysis/SketchNoteAt.h"
@@ -180,6 +180,49 @@ TEST (KeyChangeStarts, ARestrikeReadOnTheReleaseBeginsAfterTheDip)
     }
 }
 
+// A struck tone on another key, its note read a large FFT's column (46 ms) before its attack at
+// 0.6 s as a long window reads it: it begins at the attack, the note before reading on to there.
+TEST (KeyChangeStarts, ANoteReadBeforeItsStrikeBeginsAtIt)
+{
+    struct Case
+    {
+        const char* what;
+        int second;         // the second tone's key
+        double sounds;      // where the second tone begins
+        double found;       // its note's start as read
+        std::vector<double> attacks;
+        double start;       // where it begins
+    };
+    const Case cases[] = {
+        { "read 55 ms early", 71, 0.6, 0.545, { 0.1, 0.6 }, 0.6 },
+        { "read 35 ms early", 72, 0.6, 0.565, { 0.1, 0.6 }, 0.6 },
+        { "its key sounding before the attack", 71, 0.53, 0.545, { 0.1, 0.6 }, 0.545 },
+        { "an attack at its start", 71, 0.545, 0.545, { 0.1, 0.545, 0.6 }, 0.545 },
+        { "read two columns early", 71, 0.6, 0.505, { 0.1, 0.6 }, 0.505 },
+        { "read 20 ms early", 71, 0.6, 0.58, { 0.1, 0.6 }, 0.58 },
+        { "on the key before", 65, 0.6, 0.545, { 0.1, 0.6 }, 0.545 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        std::vector<float> x (static_cast<size_t> (1.3 * kRate), 0.0f);
+        addTone (x, 65, 0.1, 0.6, 0.005, 0.3);
+        addTone (x, c.second, c.sounds, 1.1, 0.005, 0.3);
+        const auto q = requestOver (x);
+        std::vector<SketchNote> notes { noteAt (65, 0.1, c.found - 0.1), noteAt (c.second, c.found, 1.1 - c.found) };
+        startNotesAtTheirStrikes (notes, c.attacks, 0.0464, q);
+        ASSERT_EQ (notes.size(), 2u);
+        EXPECT_NEAR (notes[1].start, c.start, 1e-9);
+        EXPECT_NEAR (notes[1].start + notes[1].length, 1.1, 1e-9);
+        EXPECT_NEAR (notes[0].start + notes[0].length, c.start, 1e-9);
+        ASSERT_FALSE (notes[1].points.empty());
+        EXPECT_DOUBLE_EQ (notes[1].points.front().x, 0.0);
+        EXPECT_DOUBLE_EQ (notes[1].points.back().x, 1.0);
+        EXPECT_DOUBLE_EQ (notes[0].points.back().x, 1.0);
+        EXPECT_DOUBLE_EQ (notes[0].points.back().y, 0.0);  // held at its last value
+    }
+}
+
 TEST (KeyChangeStarts, WithoutTheInputNothingMoves)
 {
     std::vector<SketchNote> notes { noteAt (67, 0.1, 0.5), noteAt (72, 0.7, 0.5) };
@@ -187,6 +230,7 @@ TEST (KeyChangeStarts, WithoutTheInputNothingMoves)
     q.tempo = 60.0;
     startNotesAtKeyChanges (notes, q);
     startRestrikesAtTheirTroughs (notes, q);
+    startNotesAtTheirStrikes (notes, { 0.72 }, 0.0464, q);
     ASSERT_EQ (notes.size(), 2u);
     EXPECT_DOUBLE_EQ (notes[1].start, 0.7);
     EXPECT_DOUBLE_EQ (notes[0].length, 0.5);

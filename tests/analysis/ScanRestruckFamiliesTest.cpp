@@ -175,7 +175,7 @@ const std::vector<Short> kShort {
     { "bowed", true, kDetail1k, 7, 0.94, 0.80 },
     { "bowed", true, kDetail2k, 7, 0.88, 0.76 },
     { "bowed", true, kDetail4k, 7, 0.94, 0.80 },
-    { "bowed", true, kDetail8k, 7, 1.0, 0.85 },
+    { "bowed", true, kDetail8k, 7, 1.00, 0.85 },
     { "bowed", true, kDetailBlend, 6, 0.88, 0.71 },
     { "bowed", false, -1, 15, 0.73, 0.66 },
     { "bowed", false, kDetail512, 15, 0.89, 0.78 },
@@ -187,7 +187,7 @@ const std::vector<Short> kShort {
     { "brass", false, -1, 16, 0.85, 0.83 },
     { "brass", false, kDetail512, 15, 0.87, 0.83 },
     { "brass", false, kDetail1k, 15, 0.81, 0.83 },
-    { "brass", false, kDetail2k, 15, 0.89, 0.80 },
+    { "brass", false, kDetail2k, 16, 0.89, 0.83 },
     { "brass", false, kDetail4k, 16, 0.89, 0.83 },
     { "brass", false, kDetail8k, 15, 0.90, 0.85 },
     { "brass", false, kDetailBlend, 16, 0.89, 0.83 },
@@ -199,7 +199,7 @@ const std::vector<Short> kShort {
     { "flutes", false, kDetailBlend, 17, 0.99, 0.92 },
     { "mallets", false, -1, 10, 0.76, 0.54 },
     { "organ", true, -1, 3, 0.28, 0.28 },
-    { "organ", true, kDetail512, 0, 0.49, 0.23 },
+    { "organ", true, kDetail512, 0, 0.50, 0.23 },
     { "organ", true, kDetail1k, 0, 0.72, 0.38 },
     { "organ", true, kDetail2k, 0, 0.72, 0.38 },
     { "organ", true, kDetail4k, 0, 0.72, 0.38 },
@@ -207,8 +207,9 @@ const std::vector<Short> kShort {
     { "organ", true, kDetailBlend, 0, 0.72, 0.38 },
     { "plucked", true, kDetail2k, 10, 0.83, 0.99 },
     { "plucked", false, -1, 16, 0.77, 0.90 },
-    { "plucked", false, kDetail8k, 20, 0.91, 1.0 },
-    { "plucked", false, kDetailBlend, 20, 0.91, 1.0 },
+    { "plucked", false, kDetail8k, 20, 0.91, 1.00 },
+    { "plucked", false, kDetailBlend, 20, 0.91, 1.00 },
+    { "plucked", true, kDetail8k, 10, 0.90, 0.95 },
 };
 
 const Short* shortOf (const HalfRow& row)
@@ -311,10 +312,10 @@ INSTANTIATE_TEST_SUITE_P (Organ, ScanRestruckFamilies, ::testing::ValuesIn (rows
 // Three minutes of violin, trumpet, alto sax, nylon guitar and marimba, 36 s each, most notes
 // played twice with the first let go 15 to 60 ms before the second (164 re-struck pairs). No
 // note lies outside the sound, and each scan keeps what it reaches: the native one splits 93 % of
-// the pairs with a precision and recall over 0.9, the classic one 89 to 93 % at 512 to 4K, 92 %
-// at 8K and 91 % in "BLEND" (the trumpet's 97 %, the sax's 84 to 94 %, the guitar's and the
-// marimba's nearly all, the violin's two thirds: its re-bowed notes barely dip); part by part, 8K
-// and "BLEND" split as many pairs as 512 with as many notes right and no more extra ones.
+// the pairs with a precision and recall over 0.9, the classic one 90 % or more at every size
+// and in "BLEND" (the trumpet's 97 %, the sax's 84 to 94 %, the guitar's and the marimba's nearly
+// all, the violin's 70 to 82 %: its re-bowed notes barely dip); part by part, 8K and "BLEND"
+// split as many pairs as 512 with as many notes right and no more extra ones.
 // What each scan reaches on the file: pairs split, precision, recall.
 struct Reach
 {
@@ -384,9 +385,18 @@ TEST (ScanRestruckFamilyMix, ReStruckPairsOfFiveFamiliesAreTwoNotes)
         EXPECT_GE (all.pairs.split, reach.split);
         EXPECT_GE (all.score.precision(), reach.precision);
         EXPECT_GE (all.score.recall(), reach.recall);
+        EXPECT_GE (all.pairs.split * 10, all.pairs.pairs * 9);
     }
     // 8K and BLEND against 512, part by part
     for (const int detail : { kDetail8k, kDetailBlend })
+    {
+        int split = 0, split512 = 0;
+        for (size_t k = 0; k < parts.size(); ++k)
+        {
+            split += byPart[detail][k].pairs.split;
+            split512 += byPart[kDetail512][k].pairs.split;
+        }
+        EXPECT_GE (split, split512) << (detail == kDetail8k ? "8K" : "BLEND");
         for (size_t k = 0; k < parts.size(); ++k)
         {
             const auto &got = byPart[detail][k], &at512 = byPart[kDetail512][k];
@@ -397,13 +407,14 @@ TEST (ScanRestruckFamilyMix, ReStruckPairsOfFiveFamiliesAreTwoNotes)
             const auto shortOf = std::find_if (kMixShortOf512.begin(), kMixShortOf512.end(), [&] (const MixShort& m) {
                 return parts[k].first == std::string (m.part) && m.detail == detail;
             });
-            const int split = shortOf != kMixShortOf512.end() ? shortOf->split : at512.pairs.split;
+            const int leastSplit = shortOf != kMixShortOf512.end() ? shortOf->split : at512.pairs.split;
             const int right = shortOf != kMixShortOf512.end() ? shortOf->right : at512.score.matched;
             const int extra = shortOf != kMixShortOf512.end() ? shortOf->extra : at512.score.found - at512.score.matched;
-            EXPECT_GE (got.pairs.split, split);
+            EXPECT_GE (got.pairs.split, leastSplit);
             EXPECT_GE (got.score.matched, right);
             EXPECT_LE (got.score.found - got.score.matched, extra);
         }
+    }
     const auto aubio = aubioNotes (mix.wav);
     std::cout << "aubionotes: " << text (resultOf (mix, aubio)) << "\n  within 100 ms: " << scoreNotes (mix.notes, aubio, 0.1).text()
               << std::endl;
