@@ -176,14 +176,14 @@ const std::vector<Short> kShort {
     { "bowed", true, kDetail2k, 7, 0.88, 0.76 },
     { "bowed", true, kDetail4k, 7, 0.94, 0.80 },
     { "bowed", true, kDetail8k, 7, 1.00, 0.85 },
-    { "bowed", true, kDetailBlend, 6, 0.88, 0.71 },
+    { "bowed", true, kDetailBlend, 7, 0.88, 0.76 },
     { "bowed", false, -1, 15, 0.73, 0.66 },
     { "bowed", false, kDetail512, 15, 0.89, 0.78 },
     { "bowed", false, kDetail1k, 15, 0.86, 0.76 },
     { "bowed", false, kDetail2k, 15, 0.81, 0.71 },
     { "bowed", false, kDetail4k, 15, 0.81, 0.71 },
     { "bowed", false, kDetail8k, 15, 0.81, 0.71 },
-    { "bowed", false, kDetailBlend, 13, 0.85, 0.71 },
+    { "bowed", false, kDetailBlend, 15, 0.86, 0.76 },
     { "brass", false, -1, 16, 0.85, 0.83 },
     { "brass", false, kDetail512, 15, 0.87, 0.83 },
     { "brass", false, kDetail1k, 15, 0.81, 0.83 },
@@ -191,12 +191,12 @@ const std::vector<Short> kShort {
     { "brass", false, kDetail4k, 16, 0.89, 0.83 },
     { "brass", false, kDetail8k, 15, 0.90, 0.85 },
     { "brass", false, kDetailBlend, 16, 0.89, 0.83 },
-    { "flutes", false, -1, 17, 0.99, 0.92 },
-    { "flutes", false, kDetail512, 17, 0.99, 0.92 },
-    { "flutes", false, kDetail2k, 17, 0.99, 0.92 },
-    { "flutes", false, kDetail4k, 17, 0.99, 0.92 },
-    { "flutes", false, kDetail8k, 17, 0.99, 0.92 },
-    { "flutes", false, kDetailBlend, 17, 0.99, 0.92 },
+    { "flutes", false, -1, 17, 1.00, 0.92 },
+    { "flutes", false, kDetail512, 17, 1.00, 0.92 },
+    { "flutes", false, kDetail2k, 17, 1.00, 0.92 },
+    { "flutes", false, kDetail4k, 17, 1.00, 0.92 },
+    { "flutes", false, kDetail8k, 17, 1.00, 0.92 },
+    { "flutes", false, kDetailBlend, 17, 1.00, 0.92 },
     { "mallets", false, -1, 10, 0.76, 0.54 },
     { "organ", true, -1, 3, 0.28, 0.28 },
     { "organ", true, kDetail512, 0, 0.50, 0.23 },
@@ -205,11 +205,10 @@ const std::vector<Short> kShort {
     { "organ", true, kDetail4k, 0, 0.72, 0.38 },
     { "organ", true, kDetail8k, 0, 0.72, 0.38 },
     { "organ", true, kDetailBlend, 0, 0.72, 0.38 },
-    { "plucked", true, kDetail2k, 10, 0.83, 0.99 },
     { "plucked", false, -1, 16, 0.77, 0.90 },
     { "plucked", false, kDetail8k, 20, 0.91, 1.00 },
     { "plucked", false, kDetailBlend, 20, 0.91, 1.00 },
-    { "plucked", true, kDetail8k, 10, 0.90, 0.95 },
+    { "plucked", true, kDetail8k, 10, 0.95, 1.00 },
 };
 
 const Short* shortOf (const HalfRow& row)
@@ -323,10 +322,10 @@ struct Reach
     double precision, recall;
 };
 
-const std::map<int, Reach> kMixReach { { -1, { 153, 0.96, 0.93 } },        { kDetail512, { 148, 0.95, 0.92 } },
-                                       { kDetail1k, { 146, 0.95, 0.92 } }, { kDetail2k, { 152, 0.96, 0.93 } },
-                                       { kDetail4k, { 148, 0.95, 0.93 } }, { kDetail8k, { 151, 0.96, 0.94 } },
-                                       { kDetailBlend, { 150, 0.96, 0.93 } } };
+const std::map<int, Reach> kMixReach { { -1, { 153, 0.96, 0.94 } },        { kDetail512, { 149, 0.95, 0.92 } },
+                                       { kDetail1k, { 150, 0.95, 0.93 } }, { kDetail2k, { 152, 0.96, 0.94 } },
+                                       { kDetail4k, { 151, 0.96, 0.93 } }, { kDetail8k, { 154, 0.96, 0.94 } },
+                                       { kDetailBlend, { 153, 0.96, 0.94 } } };
 
 // The parts where 8K or "BLEND" still falls short of 512 (pairs split, notes right, extra notes
 // at most), which they must keep: the trumpet at 8K starts a note after a legato change a column
