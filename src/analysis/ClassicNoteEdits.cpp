@@ -71,6 +71,27 @@ void endNoteAt (SketchNote& n, double length)
     n.length = length;
 }
 
+void endNoteLater (SketchNote& n, double length)
+{
+    const double scale = n.length / length;
+    for (auto& pt : n.points)
+    {
+        pt.x *= scale;
+        pt.inDx *= scale;
+        pt.outDx *= scale;
+    }
+    if (! n.points.empty())
+    {
+        auto tail = n.points.back();
+        tail.x = 1.0;
+        tail.hasHandles = false;
+        tail.inDx = tail.inDy = tail.outDx = tail.outDy = 0.0;
+        n.points.back().outDx = n.points.back().outDy = 0.0;
+        n.points.push_back (tail);
+    }
+    n.length = length;
+}
+
 // A note of 140 ms or less that the next note follows at once on the key of one of its
 // partials 2 to 8 is that note's attack read at a multiple of its period: the next note starts
 // where it did. One that follows at once a note on such a key is that note read on as it gives
@@ -131,26 +152,7 @@ void joinMultipleReadings (std::vector<SketchNote>& notes, const ClassicExtractR
             if (n.length / beatsPerSecond <= shortest && onAPartialOf (before.pitch, n.pitch) && gap >= -over && gap <= reach)
             {
                 if (n.start + n.length > end)
-                {
-                    // its curve kept where it lies, held at its last value over the gain
-                    const double length = n.start + n.length - before.start, scale = before.length / length;
-                    for (auto& pt : before.points)
-                    {
-                        pt.x *= scale;
-                        pt.inDx *= scale;
-                        pt.outDx *= scale;
-                    }
-                    if (! before.points.empty())
-                    {
-                        auto tail = before.points.back();
-                        tail.x = 1.0;
-                        tail.hasHandles = false;
-                        tail.inDx = tail.inDy = tail.outDx = tail.outDy = 0.0;
-                        before.points.back().outDx = before.points.back().outDy = 0.0;
-                        before.points.push_back (tail);
-                    }
-                    before.length = length;
-                }
+                    endNoteLater (before, n.start + n.length - before.start);
                 continue;
             }
         }

@@ -21,6 +21,10 @@ void startNoteAt (SketchNote& n, double start);
 // The note cut to `length` (shorter than its own), its curve kept where it lies.
 void endNoteAt (SketchNote& n, double length);
 
+// The note held on to `length` (longer than its own), its curve kept where it lies and held at
+// its last value over what it gains.
+void endNoteLater (SketchNote& n, double length);
+
 // A note of 140 ms or less that the next note follows at once (beginning from 50 ms before its
 // end, or a grid column, to 30 ms or a grid column after it) on the key of one of its partials 2
 // to 8 (an octave, a twelfth, two octaves and so on up to three octaves) joins it (its attack

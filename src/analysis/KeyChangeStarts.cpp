@@ -101,26 +101,6 @@ void startNoteLater (SketchNote& n, double start)
     n.length = length;
 }
 
-// The note held on to `length` (longer than its own), its curve held at its last value over what it gains.
-void endNoteLater (SketchNote& n, double length)
-{
-    const double scale = n.length / length;
-    for (auto& pt : n.points)
-    {
-        pt.x *= scale;
-        pt.inDx *= scale;
-        pt.outDx *= scale;
-    }
-    if (! n.points.empty())
-    {
-        auto tail = n.points.back();
-        tail.x = 1.0;
-        tail.hasHandles = false;
-        tail.inDx = tail.inDy = tail.outDx = tail.outDy = 0.0;
-        n.points.push_back (tail);
-    }
-    n.length = length;
-}
 
 } // namespace
 

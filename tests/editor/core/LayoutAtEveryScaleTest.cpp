@@ -628,6 +628,17 @@ protected:
         paintToImage (e);
     }
 
+    // The case's scale pressed on the Quick Start strip, then the window sized as the host has it.
+    static void chooseScaleInPluginWindow (TonquillAudioProcessorEditor& e, const ScreenCase& c)
+    {
+        auto& roll = e.roll;
+        roll.helpStripOpen = true;
+        paintToImage (roll);
+        roll.setUiScaleFromHelpStrip (c.scalePercent);
+        roll.helpStripOpen = false;
+        sizeWindow (e, c.width, c.height);
+    }
+
     struct Shown
     {
         bool version, status, scope, undoRedo, brand, fullPill, space;
@@ -657,11 +668,7 @@ TEST_P (PluginWindowAtScale, TheWindowShowsItsControlsAtAScaleItHolds)
     const auto at100 = shown (e);
 
     auto& roll = e.roll;
-    roll.helpStripOpen = true;
-    paintToImage (roll);
-    roll.setUiScaleFromHelpStrip (c.scalePercent);
-    roll.helpStripOpen = false;
-    sizeWindow (e, c.width, c.height);
+    chooseScaleInPluginWindow (e, c);
     EXPECT_EQ (settings.getChosenUiScalePercent(), c.scalePercent);
     const int held = settings.getUiScalePercent();
     EXPECT_LE (held, c.scalePercent);
@@ -790,12 +797,7 @@ TEST_F (PluginWindowTip, TheOutputPillsTipLiesOverNoHeaderControl)
                           ScreenCase { 2540, 1380, 125 }, ScreenCase { 2540, 1380, 175 } })
     {
         sizeWindow (e, c.width, c.height);
-        auto& roll = e.roll;
-        roll.helpStripOpen = true;
-        paintToImage (roll);
-        roll.setUiScaleFromHelpStrip (c.scalePercent);
-        roll.helpStripOpen = false;
-        sizeWindow (e, c.width, c.height);
+        chooseScaleInPluginWindow (e, c);
         SCOPED_TRACE (juce::String (c.width) + " x " + juce::String (c.height) + " at " + juce::String (c.scalePercent) + " %, shown at "
                       + juce::String (AppSettings::getInstance().getUiScalePercent()) + " %");
         const auto tip = e.calloutRect;
