@@ -24,7 +24,7 @@ inline void check (bool ok)
 // The bytes as the framework reads a file's text (byte order marks, Windows-1252 fallback).
 inline juce::String fileText (const std::uint8_t* data, std::size_t size)
 {
-    return tq::platform::textFromFileBytes (data, size);
+    return tq::platform::textFromBytes (data, size);
 }
 
 } // namespace tq::fuzz

@@ -2,6 +2,7 @@
 // shapes and waveforms) and to the chop rhythm reader. None may crash, and what they read
 // must keep the clamps the dialogs rely on.
 
+#include "FuzzInput.h"
 #include "tools/generators/ChopPresetFile.h"
 #include "tools/generators/ChopRhythmList.h"
 #include "tools/timing/CurvePointJson.h"
@@ -86,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
 {
     if (size > (1u << 16))
         return 0;
-    readTexts (juce::String::createStringFromData (data, static_cast<int> (size)));
+    readTexts (tq::fuzz::fileText (data, size));
     readRhythm (data, size);
     return 0;
 }

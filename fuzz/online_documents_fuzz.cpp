@@ -3,6 +3,7 @@
 // link rules.
 
 #include "FuzzInput.h"
+#include "online/HttpFetch.h"
 #include "online/OnlineLinks.h"
 #include "online/ReleaseNotes.h"
 #include "online/UpdateAnswer.h"
@@ -25,7 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
 {
     if (size > tq::fuzz::kMaxInputBytes)
         return 0;
-    const auto text = juce::MemoryBlock (data, size).toString();
+    tq::HttpResponse response;
+    response.body.append (data, size);
+    const auto text = response.text();  // as the fetch hands it on
 
     const auto versions = tq::parseReleaseNotesDocument (text);
     check (versions.size() <= 15);

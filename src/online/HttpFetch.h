@@ -5,6 +5,8 @@
 // the framework's own following would also go to plain http. Bodies are capped. A request can
 // be cancelled from another thread through the StreamGate it was started under.
 
+#include "platform/OutsideFile.h"
+
 #include <juce_core/juce_core.h>
 
 #include <mutex>
@@ -48,7 +50,7 @@ struct HttpResponse
 {
     int status = 0;
     juce::MemoryBlock body;
-    juce::String text() const { return body.toString(); }
+    juce::String text() const { return platform::textFromBytes (body.getData(), body.getSize()); }
 };
 
 // Nothing when the address is refused, the request fails or is cancelled, the body is too long

@@ -180,7 +180,7 @@ FileRead readOutsideFile (const juce::File& file, std::int64_t limit, juce::Memo
     return read;
 }
 
-juce::String textFromFileBytes (const void* data, std::size_t size)
+juce::String textFromBytes (const void* data, std::size_t size)
 {
     if (data == nullptr || size == 0 || size > static_cast<std::size_t> (std::numeric_limits<int>::max()))
         return {};
@@ -196,7 +196,7 @@ FileRead readOutsideFileText (const juce::File& file, std::int64_t limit, juce::
     juce::MemoryBlock bytes;
     const auto read = readOutsideFile (file, std::min<std::int64_t> (limit, std::numeric_limits<int>::max()), bytes);
     if (read.ok())
-        text = textFromFileBytes (bytes.getData(), bytes.getSize());
+        text = textFromBytes (bytes.getData(), bytes.getSize());
     return read;
 }
 

@@ -55,10 +55,10 @@ FileRead checkOutsideFile (const juce::File& file, std::int64_t limit, bool refu
 // The whole file into `bytes` (emptied first; empty again on a fault).
 FileRead readOutsideFile (const juce::File& file, std::int64_t limit, juce::MemoryBlock& bytes, bool refuseEmpty = false);
 
-// Bytes as text, decoded as the framework's file reader does (UTF-8, or UTF-16 after its
-// byte-order mark, else Windows-1252). A UTF-8 byte-order mark with nothing after it is empty
+// Bytes (a file's, a fetched answer's) as text, decoded as the framework's file reader does
+// (UTF-8, or UTF-16 after its byte-order mark, else Windows-1252). A UTF-8 byte-order mark with nothing after it is empty
 // text (the framework's decoder reads one byte past such bytes).
-juce::String textFromFileBytes (const void* data, std::size_t size);
+juce::String textFromBytes (const void* data, std::size_t size);
 
 // The whole file as text, decoded as the framework's file reader does (UTF-8, or UTF-16 after
 // its byte-order mark); `text` is empty on a fault.

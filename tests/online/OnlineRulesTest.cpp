@@ -199,6 +199,18 @@ TEST (UpdateAnswer, LatestAndDownloadAddress)
     EXPECT_EQ (sticky.getLatestVersion(), "0.1");
 }
 
+// An answer of a byte-order mark and little or nothing after it decodes without a read past
+// its bytes.
+TEST (OnlineDocuments, AnAnswerOfAByteOrderMarkAloneIsEmptyText)
+{
+    for (const std::string bytes : { "\xef\xbb\xbf", "\xef\xbb\xbf" "{}" })
+    {
+        HttpResponse response;
+        response.body.append (bytes.data(), bytes.size());
+        EXPECT_EQ (response.text(), juce::String (bytes.substr (3)));
+    }
+}
+
 // Crafted answers (deep nesting that fits the fetch limit, malformed UTF-8, random bytes) read
 // as nothing through every online reader; each in a child, so a crash fails the case.
 TEST (OnlineDocuments, CraftedAnswersReadAsNothing)

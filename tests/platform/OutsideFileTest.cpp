@@ -183,7 +183,7 @@ TEST_F (OutsideFiles, ByteOrderMarksWithLittleOrNothingAfterThemDecode)
         juce::String text;
         EXPECT_TRUE (readOutsideFileText (file, 100, text).ok()) << c.what;
         EXPECT_EQ (text, c.text) << c.what;
-        EXPECT_EQ (textFromFileBytes (c.bytes.data(), c.bytes.size()), c.text) << c.what;
+        EXPECT_EQ (textFromBytes (c.bytes.data(), c.bytes.size()), c.text) << c.what;
     }
 }
 
