@@ -174,6 +174,31 @@ bool holdsFarNumber (const juce::String& value)
     return false;
 }
 
+// The framework's number reader overflows an integer on an exponent of ten or more significant
+// digits ("0E00004000000000000000000000003"), wherever the number stands in the picture (an
+// attribute, a style); no drawing program writes an exponent past a few digits.
+bool holdsOverlongExponent (const juce::String& svg)
+{
+    const char* p = svg.toRawUTF8();
+    for (char before = 0; *p != 0; before = *p++)
+    {
+        const bool afterNumber = (before >= '0' && before <= '9') || before == '.';
+        if (! afterNumber || (*p != 'e' && *p != 'E'))
+            continue;
+        const char* d = p + 1;
+        if (*d == '+' || *d == '-')
+            ++d;
+        while (*d == '0')
+            ++d;
+        int digits = 0;
+        for (; *d >= '0' && *d <= '9'; ++d)
+            ++digits;
+        if (digits > 6)
+            return true;
+    }
+    return false;
+}
+
 // Path data is plain text: commands, numbers, signs, separators and spaces. Anything else can
 // lead the framework's path reader past the text's end.
 bool holdsNonPathCharacter (const juce::String& d)
@@ -248,6 +273,8 @@ bool PlayheadPicture::loadSvgText (const juce::String& outsideText)
         svg << text.substring (from, at) << "#000000";
         from = at + 12;
     }
+    if (holdsOverlongExponent (svg))
+        return false;
     const auto xml = parseXmlText (withoutPlainTypeDeclaration (svg));
     if (xml == nullptr || holdsUnreadablePath (*xml))
         return false;
