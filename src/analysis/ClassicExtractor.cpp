@@ -563,9 +563,7 @@ bool keyLeadsAt (const ClassicExtractRequest& q, const SketchNote& n, const Sket
 {
     if (before == nullptr || before->pitch == n.pitch || q.input == nullptr || ! (q.inputRate > 0.0))
         return true;
-    int window = 64;
-    while (window * 2 <= 0.064 * q.inputRate)
-        window *= 2;
+    const int window = powerOfTwoBlock (0.064, q.inputRate);
     const auto centre = static_cast<std::int64_t> (std::llround (seconds * q.inputRate)) + window / 2;
     return keyLevelDb (q.input, q.inputCount, q.inputRate, centre, window, n.pitch, before->pitch)
            >= keyLevelDb (q.input, q.inputCount, q.inputRate, centre, window, before->pitch, n.pitch);

@@ -15,9 +15,7 @@ InputLevels InputLevels::of (const ClassicExtractRequest& q)
     InputLevels out;
     if (q.input == nullptr || q.inputCount <= 0 || ! (q.inputRate > 0.0))
         return out;
-    int block = 64;
-    while (block * 2 <= 0.0055 * q.inputRate)
-        block *= 2;
+    const int block = powerOfTwoBlock (0.0055, q.inputRate);
     out.seconds = block / q.inputRate;
     out.db = blockLevelsDb (q.input, q.inputCount, block);
     out.bright = brightLevelsDb (q.input, q.inputCount, block);

@@ -110,9 +110,7 @@ void joinMultipleReadings (std::vector<SketchNote>& notes, const ClassicExtractR
     // partials off the next key's lie 10 dB or more under where they lay 60 ms before, and 6 dB
     // or more under the next key's): the strike of a key on one of its partials read at that
     // partial's fundamental while the key before still fills a long window.
-    int window = 64;
-    while (window * 2 <= 0.064 * q.inputRate)
-        window *= 2;
+    const int window = powerOfTwoBlock (0.064, q.inputRate);
     const auto levelAt = [&] (double seconds, int pitch, int other) {
         const auto centre = static_cast<std::int64_t> (std::llround (seconds * q.inputRate));
         return keyLevelDb (q.input, q.inputCount, q.inputRate, centre, window, pitch, other);
@@ -253,9 +251,7 @@ void keepNotesToTheSound (std::vector<SketchNote>& notes, const ClassicExtractRe
 {
     if (q.input == nullptr || q.inputCount <= 0 || ! (q.inputRate > 0.0) || ! (q.tempo > 0.0) || notes.empty())
         return;
-    int block = 64;
-    while (block * 2 <= 0.0055 * q.inputRate)
-        block *= 2;
+    const int block = powerOfTwoBlock (0.0055, q.inputRate);
     const double seconds = block / q.inputRate, beatsPerSecond = q.tempo / 60.0;
     const auto db = blockLevelsDb (q.input, q.inputCount, block);
     const int blocks = static_cast<int> (db.size());

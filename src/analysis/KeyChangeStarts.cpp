@@ -121,9 +121,7 @@ void startNotesAtKeyChanges (std::vector<SketchNote>& notes, const ClassicExtrac
     const auto secondsAt = [&] (double beat) { return (beat - q.inputStartBeat) / bps; };
     const auto beatAt = [&] (double seconds) { return q.inputStartBeat + seconds * bps; };
     // a window of about 46 ms, read every eighth of it
-    int window = 256;
-    while (window * 2 <= 0.064 * q.inputRate)
-        window *= 2;
+    const int window = powerOfTwoBlock (0.064, q.inputRate, 256);
     const double hop = window / 8 / q.inputRate;
     const auto hann = hannOf (window);
     std::vector<double> stretch;
@@ -339,9 +337,7 @@ void startRestrikesAtTheirTroughs (std::vector<SketchNote>& notes, const Classic
         return;
     const double bps = q.tempo / 60.0;
     const auto secondsAt = [&] (double beat) { return (beat - q.inputStartBeat) / bps; };
-    int block = 64;
-    while (block * 2 <= 0.0055 * q.inputRate)
-        block *= 2;
+    const int block = powerOfTwoBlock (0.0055, q.inputRate);
     const double seconds = block / q.inputRate;
     const auto db = blockLevelsDb (q.input, q.inputCount, block);
     const int blocks = static_cast<int> (db.size());
@@ -414,9 +410,7 @@ void startNotesAtTheirStrikes (std::vector<SketchNote>& notes, const std::vector
         return;
     const double bps = q.tempo / 60.0;
     const auto secondsAt = [&] (double beat) { return (beat - q.inputStartBeat) / bps; };
-    int window = 64;
-    while (window * 2 <= 0.064 * q.inputRate)
-        window *= 2;
+    const int window = powerOfTwoBlock (0.064, q.inputRate);
     // the note's key against the other over the window that ends (or begins) at `seconds`
     const auto leads = [&] (double seconds, int key, int other, bool ending) {
         const auto centre = static_cast<std::int64_t> (std::llround (seconds * q.inputRate)) + (ending ? -window / 2 : window / 2);

@@ -36,9 +36,7 @@ double octaveUpChange (const float* x, std::int64_t n, double rate, double from,
     if (x == nullptr || n <= 0 || ! (rate > 0.0))
         return none;
     // a window of about 46 ms, read every eighth of it
-    int window = 256;
-    while (window * 2 <= 0.064 * rate)
-        window *= 2;
+    const int window = powerOfTwoBlock (0.064, rate, 256);
     const double hop = window / 8 / rate;
     std::vector<std::pair<double, double>> levels;
     for (double u = std::max (at - 0.2, earliest); u <= at + 0.06; u += hop)

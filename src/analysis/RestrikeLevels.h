@@ -14,6 +14,16 @@
 namespace tq
 {
 
+// The largest block of a power of two samples, `smallest` or more, that lasts `seconds` or less
+// at `rate` (`smallest` when even that is longer).
+inline int powerOfTwoBlock (double seconds, double rate, int smallest = 64)
+{
+    int block = smallest;
+    while (block * 2 <= seconds * rate)
+        block *= 2;
+    return block;
+}
+
 // The level of each block of `block` samples of x, in dB (-120 for silence).
 inline std::vector<double> blockLevelsDb (const float* x, std::int64_t n, int block)
 {
