@@ -199,6 +199,20 @@ bool holdsOverlongExponent (const juce::String& svg)
     return false;
 }
 
+// Every value as the XML reader decoded it, character references included.
+bool treeHoldsOverlongExponent (const juce::XmlElement& e)
+{
+    if (e.isTextElement())
+        return holdsOverlongExponent (e.getText());
+    for (int i = 0; i < e.getNumAttributes(); ++i)
+        if (holdsOverlongExponent (e.getAttributeValue (i)))
+            return true;
+    for (const auto* child : e.getChildIterator())
+        if (treeHoldsOverlongExponent (*child))
+            return true;
+    return false;
+}
+
 // Path data is plain text: commands, numbers, signs, separators and spaces. Anything else can
 // lead the framework's path reader past the text's end.
 bool holdsNonPathCharacter (const juce::String& d)
@@ -273,10 +287,8 @@ bool PlayheadPicture::loadSvgText (const juce::String& outsideText)
         svg << text.substring (from, at) << "#000000";
         from = at + 12;
     }
-    if (holdsOverlongExponent (svg))
-        return false;
     const auto xml = parseXmlText (withoutPlainTypeDeclaration (svg));
-    if (xml == nullptr || holdsUnreadablePath (*xml))
+    if (xml == nullptr || treeHoldsOverlongExponent (*xml) || holdsUnreadablePath (*xml))
         return false;
     dropUncheckedSvgImages (*xml);
     auto parsed = juce::Drawable::createFromSVG (*xml);

@@ -50,6 +50,10 @@ TEST (PlayheadPictureSvg, WhatDrawingProgramsWriteLoads)
           "<svg width=\"20\" height=\"10\"><rect width=\"20\" height=\"10\"/><circle cx=\"3\" "
           "cy=\"00000000000000E00004000000000000000000000003\" r=\"3\"/></svg>",
           false },
+        { "an overflowing exponent split by a character reference",
+          "<svg width=\"20\" height=\"10\"><rect width=\"20\" height=\"10\"/><circle cx=\"3\" "
+          "cy=\"00000000000000E00&#0;004000000000000000000000003\" r=\"3\"/></svg>",
+          false },
         { "numbers with short exponents", "<svg width=\"2e1\" height=\"1E+1\"><rect width=\"20\" height=\"10\" "
           "stroke-width=\"1.5e-1\"/></svg>", true },
         { "a point too far out to read", "<svg><path d=\"M20000001615 0 L0 1\"/></svg>", false },
