@@ -246,7 +246,8 @@ void PianoRollEditor::drawExportModal (juce::Graphics& g)
         p.box (plus, 3.0f, panel, shade);
         p.text (juce::String::fromUTF8 ("\xe2\x88\x92"), textColour, 12.0f, true, minus, juce::Justification::centred);
         p.text ("+", textColour, 12.0f, true, plus, juce::Justification::centred);
-        p.text ("written as RPN 0 so the DAW decodes the bends", secondary, 9.5f, false, { xr + noteX, y, l.twoColumns ? wr - noteX : 220.0f, 18.0f });
+        p.text ("written as RPN 0 so the DAW decodes the bends", secondary, 9.5f, false,
+                { xr + noteX, y, l.twoColumns ? wr - noteX : 220.0f, 18.0f });
         y += 24.0f;
     }
     if (mode >= 3)

@@ -1,7 +1,7 @@
 // The editor's panels and dialogs on screens of 1366 x 768, 1920 x 1080 and 2560 x 1440 at UI
 // scales 150, 175 and 200 %, in a standalone editor as large as the screen holds: each surface
 // lies inside the roll, nothing lies over the controls that close or apply it, and a press on
-// them acts. The export modal keeps one box for all of its tabs.
+// them acts. The export modal keeps one box for all of its tabs, its text drawn at the scale.
 
 #include "editor/core/EditorFixture.h"
 #include "editor/core/EditorLayout.h"
