@@ -54,10 +54,7 @@ void PianoRollEditor::postCloseScopeWindow (RollScopeWindow* scope)
 
 namespace
 {
-// Every tab in the MIDI tab's box: a tab switch neither moves nor resizes it, so the tab row
-// stays under the pointer.
-constexpr int kExportModalWidth = 520, kExportModalTallest = 560, kExportModalMargin = 8;
-int exportModalHeight (const PianoRollEditor&) { return kExportModalTallest; }
+constexpr float kExportModalMargin = 8.0f;
 
 // The room the modal is centred in: the roll's part that stays whether the rows above it show.
 juce::Rectangle<int> exportModalArea (const PianoRollEditor& roll)
@@ -66,36 +63,74 @@ juce::Rectangle<int> exportModalArea (const PianoRollEditor& roll)
     const auto steady = roll.steadyModalArea.getIntersection (all);
     return steady.isEmpty() ? all : steady;
 }
+
+ExportModalLayout oneColumn()
+{
+    ExportModalLayout l;
+    l.closeGlyph = { l.width - 30.0f, 8.0f, 20.0f, 20.0f };
+    l.drag = { l.x0, l.height - 98.0f, 480.0f, 38.0f };
+    l.cancel = { l.x0, l.height - 40.0f, 130.0f, 32.0f };
+    l.main = { l.width - 150.0f, l.height - 40.0f, 130.0f, 32.0f };
+    return l;
+}
+
+ExportModalLayout twoColumns()
+{
+    ExportModalLayout l;
+    l.twoColumns = true;
+    l.width = 756.0f;
+    l.height = 290.0f;
+    l.columnWidth = 350.0f;
+    l.descriptionWidth = 222.0f;
+    l.x1 = l.x0 + l.columnWidth + 16.0f;
+    l.closeGlyph = { l.width - 30.0f, 8.0f, 20.0f, 20.0f };
+    l.drag = { l.x0, l.height - 46.0f, l.columnWidth, 38.0f };
+    l.cancel = { l.x1, l.height - 40.0f, 130.0f, 32.0f };
+    l.main = { l.width - 150.0f, l.height - 40.0f, 130.0f, 32.0f };
+    return l;
+}
+
+float zoomIn (const juce::Rectangle<int>& area, const ExportModalLayout& l, float scale)
+{
+    const float room = std::min ((static_cast<float> (area.getWidth()) - 2.0f * kExportModalMargin) / l.width,
+                                 (static_cast<float> (area.getHeight()) - 2.0f * kExportModalMargin) / l.height);
+    // Smaller than the scale only where the room holds no more.
+    return std::max (0.25f, std::min (scale, room));
+}
 } // namespace
 
-float exportModalZoom (const PianoRollEditor& roll)
+ExportModalLayout exportModalLayout (const PianoRollEditor& roll)
 {
     const float s = roll.uiScale();
     const auto area = exportModalArea (roll);
-    const float room = std::min (static_cast<float> (area.getWidth() - 2 * kExportModalMargin) / kExportModalWidth,
-                                 static_cast<float> (area.getHeight() - 2 * kExportModalMargin) / kExportModalTallest);
-    // Smaller than 100 % only where the room holds no more.
-    return std::max (0.25f, std::min (s, room));
+    const auto one = oneColumn();
+    const float zoomOne = zoomIn (area, one, s);
+    if (zoomOne >= s)
+        return one;
+    const auto two = twoColumns();
+    return zoomIn (area, two, s) > zoomOne ? two : one;
+}
+
+float exportModalZoom (const PianoRollEditor& roll)
+{
+    return zoomIn (exportModalArea (roll), exportModalLayout (roll), roll.uiScale());
 }
 
 juce::Rectangle<float> exportModalDesignBounds (const PianoRollEditor& roll)
 {
     const float z = exportModalZoom (roll);
+    const auto l = exportModalLayout (roll);
     const auto b = roll.getExportModalBounds();
-    return { static_cast<float> (b.getX()) / z, static_cast<float> (b.getY()) / z, static_cast<float> (kExportModalWidth),
-             static_cast<float> (exportModalHeight (roll)) };
+    return { static_cast<float> (b.getX()) / z, static_cast<float> (b.getY()) / z, l.width, l.height };
 }
 
 juce::Rectangle<int> PianoRollEditor::getExportModalBounds() const
 {
     const auto area = exportModalArea (*this);
-    const int w = area.getWidth(), h = area.getHeight();
-    const int height = exportModalHeight (*this);
+    const auto l = exportModalLayout (*this);
     const float z = exportModalZoom (*this);
-    if (z == 1.0f)
-        return { area.getX() + w / 2 - kExportModalWidth / 2, area.getY() + h / 2 - height / 2, kExportModalWidth, height };
-    const int zw = static_cast<int> (kExportModalWidth * z), zh = static_cast<int> (static_cast<float> (height) * z);
-    return { area.getX() + w / 2 - zw / 2, area.getY() + h / 2 - zh / 2, zw, zh };
+    const int zw = static_cast<int> (l.width * z), zh = static_cast<int> (l.height * z);
+    return { area.getX() + area.getWidth() / 2 - zw / 2, area.getY() + area.getHeight() / 2 - zh / 2, zw, zh };
 }
 
 } // namespace tq

@@ -16,7 +16,6 @@ namespace tq
 namespace
 {
 
-constexpr float kPanelWidth = 520.0f;
 constexpr float kDragThreshold = 5.0f;
 
 const char* const kFormatNames[] = { "Notes only", "Note steps", "Bend lane", "MPE", "Multi-channel" };
@@ -102,6 +101,8 @@ void PianoRollEditor::drawExportModal (juce::Graphics& g)
     g.addTransform (juce::AffineTransform::scale (exportModalZoom (*this)));
     const Painter p { g, 1.0f / uiScale() };
     const auto b = exportModalDesignBounds (*this);
+    const auto l = exportModalLayout (*this);
+    const auto at = [&b] (juce::Rectangle<float> r) { return r + b.getPosition(); };
     p.box (b, 8.0f, theme.getShadedBackground(), theme.getRaisedBackground(), 1.5f);
     {
         juce::Path header;
@@ -111,13 +112,12 @@ void PianoRollEditor::drawExportModal (juce::Graphics& g)
         g.setColour (shade);
         g.fillRect (juce::Rectangle<float> (b.getX(), b.getY() + 36.0f, b.getWidth(), 1.0f));
     }
-    p.text ("Export", textColour, 14.0f, true, { b.getX() + 16.0f, b.getY(), 470.0f, 36.0f });
-    p.text (juce::String::fromUTF8 ("\xc3\x97"), secondary, 14.0f, true, { b.getX() + kPanelWidth - 30.0f, b.getY() + 8.0f, 20.0f, 20.0f },
-            juce::Justification::centred);
+    p.text ("Export", textColour, 14.0f, true, { b.getX() + 16.0f, b.getY(), l.width - 50.0f, 36.0f });
+    p.text (juce::String::fromUTF8 ("\xc3\x97"), secondary, 14.0f, true, at (l.closeGlyph), juce::Justification::centred);
 
     for (int i = 0; i < 3; ++i)
     {
-        const juce::Rectangle<float> r (b.getX() + 16.0f + i * 106.0f, b.getY() + 44.0f, 100.0f, 28.0f);
+        const auto r = at (ExportModalLayout::tab (i));
         const bool active = i == exportModalTab;
         if (active)
             p.box (r, 4.0f, accent.withAlpha (0.25f), accent, 1.2f);
@@ -128,10 +128,9 @@ void PianoRollEditor::drawExportModal (juce::Graphics& g)
         p.text (kTabNames[i], colour, 11.0f, true, r, juce::Justification::centred);
     }
 
-    const float x0 = b.getX() + 20.0f;
+    const float x0 = b.getX() + l.x0;
     float y = b.getY() + 84.0f;
-    const juce::Rectangle<float> cancel (x0, b.getBottom() - 40.0f, 130.0f, 32.0f);
-    const juce::Rectangle<float> main (b.getX() + 370.0f, b.getBottom() - 40.0f, 130.0f, 32.0f);
+    const auto cancel = at (l.cancel), main = at (l.main);
     auto drawButtons = [&] (const juce::String& label, bool enabled) {
         p.box (cancel, 5.0f, panel, shade);
         p.text ("Cancel", secondary, 11.0f, true, cancel, juce::Justification::centred);
@@ -190,7 +189,7 @@ void PianoRollEditor::drawExportModal (juce::Graphics& g)
     y += 22.0f;
     for (int i = 0; i < 5; ++i, y += 24.0f)
     {
-        m.controls[static_cast<size_t> (kExportFormatRow0 + i)] = { x0, y, 480.0f, 24.0f };
+        m.controls[static_cast<size_t> (kExportFormatRow0 + i)] = { x0, y, l.columnWidth, 24.0f };
         const bool selected = i == mode;
         g.setColour (selected ? accent : shade);
         g.drawEllipse ({ x0 + 6.0f, y + 6.0f, 12.0f, 12.0f }, 1.2f);
@@ -200,15 +199,26 @@ void PianoRollEditor::drawExportModal (juce::Graphics& g)
             g.fillEllipse ({ x0 + 9.0f, y + 9.0f, 6.0f, 6.0f });
         }
         p.text (kFormatNames[i], textColour, 11.5f, true, { x0 + 26.0f, y, 100.0f, 24.0f });
-        p.text (kFormatDescriptions[i], juce::Colours::grey, 9.5f, false, { x0 + 128.0f, y, 350.0f, 24.0f });
+        p.text (kFormatDescriptions[i], juce::Colours::grey, 9.5f, false, { x0 + 128.0f, y, l.descriptionWidth, 24.0f });
     }
-    y += 8.0f;
-    p.text ("Range", secondary, 11.0f, true, { x0, y, 200.0f, 18.0f });
-    y += 20.0f;
+    // The options' column: under the formats, or beside them with the range label in its row.
+    const float xr = b.getX() + l.x1, wr = l.columnWidth;
+    if (l.twoColumns)
+    {
+        y = b.getY() + 84.0f;
+        p.text ("Range", secondary, 11.0f, true, { xr, y, 50.0f, 22.0f });
+    }
+    else
+    {
+        y += 8.0f;
+        p.text ("Range", secondary, 11.0f, true, { xr, y, 200.0f, 18.0f });
+        y += 20.0f;
+    }
     const int range = selectedExportRange();
     for (int i = 0; i < 4; ++i)
     {
-        const juce::Rectangle<float> r (x0 + 6.0f + i * 96.0f, y, 92.0f, 22.0f);
+        const auto r = l.twoColumns ? juce::Rectangle<float> (xr + 52.0f + static_cast<float> (i) * 62.0f, y, 58.0f, 22.0f)
+                                    : juce::Rectangle<float> (xr + 6.0f + static_cast<float> (i) * 96.0f, y, 92.0f, 22.0f);
         m.controls[static_cast<size_t> (kExportRangeChip0 + i)] = r;
         if (i == range)
             p.box (r, 4.0f, accent.withAlpha (0.25f), accent);
@@ -217,54 +227,57 @@ void PianoRollEditor::drawExportModal (juce::Graphics& g)
         const auto colour = isExportRangeAvailable (i) ? textColour : textColour.withMultipliedAlpha (0.45f);
         p.text (kRangeNames[i], colour, 10.5f, true, r, juce::Justification::centred);
     }
-    y += 32.0f;
+    y += l.twoColumns ? 28.0f : 32.0f;
 
     if (mode >= 2)
     {
+        // (the two-column box packs the row: label, value, minus, plus and note)
+        const float valueX = l.twoColumns ? 104.0f : 150.0f, noteX = l.twoColumns ? 204.0f : 254.0f;
         g.setColour (shade.withMultipliedAlpha (0.4f));
-        g.fillRect (juce::Rectangle<float> (x0, y, 480.0f, 1.0f));
-        y += 8.0f;
-        p.text ("Pitch bend range", textColour, 11.0f, true, { x0 + 6.0f, y, 140.0f, 18.0f });
+        g.fillRect (juce::Rectangle<float> (xr, y, wr, 1.0f));
+        y += l.twoColumns ? 6.0f : 8.0f;
+        p.text ("Pitch bend range", textColour, 11.0f, true, { xr + 6.0f, y, valueX - 10.0f, 18.0f });
         p.text (juce::String (AppSettings::getInstance().exportBendRange) + " st", textColour, 11.0f, true,
-                { x0 + 150.0f, y, 48.0f, 18.0f }, juce::Justification::centred);
-        const juce::Rectangle<float> minus (x0 + 202.0f, y, 20.0f, 18.0f), plus (x0 + 225.0f, y, 20.0f, 18.0f);
+                { xr + valueX, y, 48.0f, 18.0f }, juce::Justification::centred);
+        const juce::Rectangle<float> minus (xr + valueX + 52.0f, y, 20.0f, 18.0f), plus (xr + valueX + 75.0f, y, 20.0f, 18.0f);
         m.controls[kExportBendMinus] = minus;
         m.controls[kExportBendPlus] = plus;
         p.box (minus, 3.0f, panel, shade);
         p.box (plus, 3.0f, panel, shade);
         p.text (juce::String::fromUTF8 ("\xe2\x88\x92"), textColour, 12.0f, true, minus, juce::Justification::centred);
         p.text ("+", textColour, 12.0f, true, plus, juce::Justification::centred);
-        p.text ("written as RPN 0 so the DAW decodes the bends", secondary, 9.5f, false, { x0 + 254.0f, y, 220.0f, 18.0f });
+        p.text ("written as RPN 0 so the DAW decodes the bends", secondary, 9.5f, false,
+                { xr + noteX, y, l.twoColumns ? wr - noteX : 220.0f, 18.0f });
         y += 24.0f;
     }
     if (mode >= 3)
     {
         for (int i = 0; i < 4; ++i, y += 20.0f)
         {
-            m.controls[static_cast<size_t> (kExportCheckPressure + i)] = { x0 + 6.0f, y, 234.0f, 16.0f };
-            const juce::Rectangle<float> tick (x0 + 6.0f, y + 1.0f, 14.0f, 14.0f);
+            m.controls[static_cast<size_t> (kExportCheckPressure + i)] = { xr + 6.0f, y, 234.0f, 16.0f };
+            const juce::Rectangle<float> tick (xr + 6.0f, y + 1.0f, 14.0f, 14.0f);
             if (checkValue (i))
             {
                 p.box (tick, 2.0f, accent.withAlpha (0.3f), accent);
                 juce::Path mark;
-                mark.startNewSubPath (x0 + 9.0f, y + 8.0f);
-                mark.lineTo (x0 + 12.0f, y + 11.0f);
-                mark.lineTo (x0 + 17.0f, y + 4.5f);
+                mark.startNewSubPath (xr + 9.0f, y + 8.0f);
+                mark.lineTo (xr + 12.0f, y + 11.0f);
+                mark.lineTo (xr + 17.0f, y + 4.5f);
                 g.setColour (accent);
                 g.strokePath (mark, juce::PathStrokeType (1.6f));
             }
             else
                 p.box (tick, 2.0f, panel, shade);
             // (to the panel's inner edge: the longest label needs more than its row at 125 %)
-            p.text (kCheckLabels[i], textColour, 11.0f, false, { x0 + 26.0f, y, 454.0f, 16.0f });
+            p.text (kCheckLabels[i], textColour, 11.0f, false, { xr + 26.0f, y, wr - 26.0f, 16.0f });
         }
     }
     if (mode == 4 && processor != nullptr)
         p.text ("Notes on Auto rotate over channels " + juce::String (processor->multiChLo.load()) + "-"
                     + juce::String (processor->multiChHi.load()) + " (the Multi-channel range); pinned notes keep theirs.",
-                secondary, 9.5f, false, { x0 + 6.0f, y, 468.0f, 16.0f });
+                secondary, 9.5f, false, { xr + 6.0f, y, wr - 12.0f, 16.0f });
 
-    const juce::Rectangle<float> drag (x0, b.getBottom() - 98.0f, 480.0f, 38.0f);
+    const auto drag = at (l.drag);
     m.controls[kExportDragArea] = drag;
     if (m.dragHover)
         p.box (drag, 6.0f, accent.withAlpha (0.15f), accent);
@@ -288,6 +301,7 @@ bool PianoRollEditor::exportModalPress (juce::Point<float> point)
     m.dragStarted = false;
     m.pressPoint = point;
     const auto b = exportModalDesignBounds (*this);
+    const auto l = exportModalLayout (*this);
     const auto at = point / exportModalZoom (*this);  // in the design units of b
     auto close = [this] {
         exportModalOpen = false;
@@ -296,19 +310,18 @@ bool PianoRollEditor::exportModalPress (juce::Point<float> point)
 
     if (! b.contains (at))
         close();
-    else if (juce::Rectangle<float> (b.getX() + 490.0f, b.getY() + 8.0f, 20.0f, 20.0f).contains (at))
+    else if ((l.closeGlyph + b.getPosition()).contains (at))
         close();
     else
     {
         bool handled = false;
         for (int i = 0; i < 3 && ! handled; ++i)
-            if (juce::Rectangle<float> (b.getX() + 16.0f + i * 106.0f, b.getY() + 44.0f, 100.0f, 28.0f).contains (at))
+            if ((ExportModalLayout::tab (i) + b.getPosition()).contains (at))
             {
                 exportModalTab = i;
                 handled = true;
             }
-        const juce::Rectangle<float> cancel (b.getX() + 20.0f, b.getBottom() - 40.0f, 130.0f, 32.0f);
-        const juce::Rectangle<float> main (b.getX() + 370.0f, b.getBottom() - 40.0f, 130.0f, 32.0f);
+        const auto cancel = l.cancel + b.getPosition(), main = l.main + b.getPosition();
         if (! handled && exportModalTab == kExportTabMidi)
             exportModalMidiPress (point);
         else if (! handled && cancel.contains (at))

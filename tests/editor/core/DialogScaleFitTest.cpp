@@ -9,6 +9,7 @@
 
 #include "pianoroll/core/PianoRollEditor.h"
 #include "pianoroll/modals/RollExportModal.h"
+#include "pianoroll/modals/RollExportZoom.h"
 #include "pianoroll/paint/RollPaintState.h"
 #include "platform/PinnedScreen.h"
 #include "support/DisplayRequirement.h"
@@ -206,10 +207,12 @@ TEST_P (DialogScaleFit, TheExportModalGrowsWithTheScaleAndHoldsItsControls)
         settle (e);
         const auto box = roll.getExportModalBounds();
         EXPECT_TRUE (roll.getLocalBounds().contains (box)) << box.toString();
-        // Grown with the scale as far as the roll holds it (the part the playlist row leaves, shown or not).
-        const auto room = roll.steadyModalArea.isEmpty() ? roll.getLocalBounds() : roll.steadyModalArea;
-        const float wanted = std::min (s, static_cast<float> (room.getHeight() - 16) / 560.0f);
-        EXPECT_GE (box.getWidth(), static_cast<int> (520.0f * std::min (wanted, static_cast<float> (room.getWidth() - 16) / 520.0f)) - 1);
+        // Drawn at the scale on every screen here: where the roll is too low for the one-column
+        // box, the two-column one holds it.
+        EXPECT_FLOAT_EQ (exportModalZoom (roll), s);
+        const auto layout = exportModalLayout (roll);
+        EXPECT_EQ (box.getWidth(), static_cast<int> (layout.width * s));
+        EXPECT_EQ (box.getHeight(), static_cast<int> (layout.height * s));
         expectHintClear (e, "export modal", box + roll.getPosition());
 
         const auto& controls = roll.exportModal.controls;

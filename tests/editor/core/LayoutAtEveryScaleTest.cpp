@@ -1,7 +1,7 @@
 // The editor's panels and dialogs on screens of 1366 x 768, 1920 x 1080 and 2560 x 1440 at UI
 // scales 150, 175 and 200 %, in a standalone editor as large as the screen holds: each surface
 // lies inside the roll, nothing lies over the controls that close or apply it, and a press on
-// them acts. The export modal keeps one box for all of its tabs.
+// them acts. The export modal keeps one box for all of its tabs, its text drawn at the scale.
 
 #include "editor/core/EditorFixture.h"
 #include "editor/core/EditorLayout.h"
@@ -10,6 +10,7 @@
 #include "editor/dialogs/RoutingDialog.h"
 #include "editor/fx/FxMixerPanel.h"
 
+#include "app/UiStyle.h"
 #include "pianoroll/core/PianoRollEditor.h"
 #include "pianoroll/core/RollPointer.h"
 #include "pianoroll/modals/RollExportModal.h"
@@ -169,6 +170,118 @@ TEST_P (LayoutAtEveryScale, TheExportModalKeepsOneBoxForEveryTab)
         EXPECT_EQ (roll.exportModalTab, tab);
         EXPECT_EQ (roll.getExportModalBounds(), box) << "the box moved";
     }
+}
+
+// Each tab of the export modal, with every MIDI format's rows, drawn with its text at the
+// scale's size: inside the roll, its recorded controls inside the box and apart, no text cut.
+TEST_P (LayoutAtEveryScale, TheExportModalDrawsItsTextAtTheScale)
+{
+    auto& e = open();
+    auto& roll = e.roll;
+    auto& prefs = AppSettings::getInstance();
+    const int formatWas = prefs.exportMidiFormat;
+    roll.exportModalOpen = true;
+    roll.exportModalTab = kExportTabMidi;
+    settle (e);
+    const auto box = roll.getExportModalBounds();
+    const float titleAtTheScale = makeSairaBoldFont (14.0f).getHeight();
+    struct Step
+    {
+        int tab, format;
+    };
+    for (const auto& step : { Step { kExportTabMidi, 0 }, Step { kExportTabMidi, 2 }, Step { kExportTabMidi, 3 }, Step { kExportTabMidi, 4 },
+                              Step { kExportTabAudio, 4 }, Step { kExportTabSketch, 4 } })
+    {
+        SCOPED_TRACE ("tab " + juce::String (step.tab) + ", format " + juce::String (step.format));
+        prefs.exportMidiFormat = step.format;
+        roll.exportModalTab = step.tab;
+        settle (e);
+        EXPECT_EQ (roll.getExportModalBounds(), box) << "the box moved";
+        EXPECT_TRUE (roll.getLocalBounds().contains (box)) << box.toString();
+        if (e.statusBar.isVisible())
+        {
+            EXPECT_FALSE (e.statusBar.getBounds().intersects (box + roll.getPosition())) << "the status line over the modal";
+        }
+
+        TextCutRecorder recorder;
+        juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true, juce::SoftwareImageType());
+        {
+            juce::Graphics g (image);
+            roll.paintSlots[PaintSlot::exportModal](g);
+        }
+        for (const auto& cut : recorder.cuts)
+            ADD_FAILURE() << "\"" << cut.text << "\" " << cut.how << ", box " << cut.box.toString() << " needs " << cut.needed;
+        const auto title = std::find_if (recorder.drawn.begin(), recorder.drawn.end(), [] (const auto& d) { return d.text == "Export"; });
+        ASSERT_NE (title, recorder.drawn.end()) << "no title drawn";
+        EXPECT_GE (title->pixelHeight / titleAtTheScale, 0.99f) << "the title " << title->pixelHeight << " px high, " << titleAtTheScale
+                                                                << " at the scale";
+
+        const auto& controls = roll.exportModal.controls;
+        for (size_t i = 0; i < controls.size(); ++i)
+        {
+            if (controls[i].isEmpty())
+                continue;
+            EXPECT_TRUE (box.toFloat().contains (controls[i])) << "control " << i << " " << controls[i].toString() << " leaves the box";
+            for (size_t j = i + 1; j < controls.size(); ++j)
+                if (! controls[j].isEmpty())
+                {
+                    EXPECT_FALSE (controls[i].intersects (controls[j])) << "control " << i << " " << controls[i].toString() << " over " << j;
+                }
+        }
+    }
+
+    // Each control pressed where it is drawn acts.
+    const auto bendWas = prefs.exportBendRange;
+    const auto pressureWas = prefs.exportIncludePressure;
+    const auto rangeWas = prefs.exportMidiRange;
+    prefs.exportBendRange = 48;
+    prefs.exportMidiFormat = 4;
+    roll.exportModalTab = kExportTabMidi;
+    settle (e);
+    const auto press = [&] (juce::Point<float> inRoll) {
+        clickAt (e, (inRoll + roll.getPosition().toFloat()).roundToInt());
+        settle (e);
+    };
+    const auto control = [&] (int c) { return roll.exportModal.controls[static_cast<size_t> (c)].getCentre(); };
+    press (control (kExportBendPlus));
+    EXPECT_EQ (prefs.exportBendRange, 49);
+    press (control (kExportBendMinus));
+    EXPECT_EQ (prefs.exportBendRange, 48);
+    press (control (kExportCheckPressure));
+    EXPECT_NE (prefs.exportIncludePressure, pressureWas);
+    press (control (kExportRangeChip0));
+    EXPECT_EQ (prefs.exportMidiRange, 0);
+    press (control (kExportFormatRow0 + 3));
+    EXPECT_EQ (prefs.exportMidiFormat, 3);
+    int exported = 0, saved = 0;
+    roll.onExportMidi = [&exported] (int) { ++exported; };
+    roll.onSaveSketchAs = [&saved] { ++saved; };
+    press (control (kExportToFile));
+    EXPECT_EQ (exported, 1);
+    EXPECT_FALSE (roll.exportModalOpen) << "Export to File... left the modal open";
+
+    // The Sketch tab's Save Sketch... and the Audio tab's Cancel, where the layout draws them.
+    const auto designToRoll = [&] (juce::Rectangle<float> r) {
+        return ((r + exportModalDesignBounds (roll).getPosition()) * exportModalZoom (roll)).getCentre();
+    };
+    roll.exportModalOpen = true;
+    roll.exportModalTab = kExportTabSketch;
+    settle (e);
+    press (designToRoll (exportModalLayout (roll).main));
+    EXPECT_EQ (saved, 1);
+    EXPECT_FALSE (roll.exportModalOpen);
+    roll.exportModalOpen = true;
+    roll.exportModalTab = kExportTabAudio;
+    settle (e);
+    press (designToRoll (exportModalLayout (roll).cancel));
+    EXPECT_FALSE (roll.exportModalOpen) << "Cancel left the modal open";
+
+    prefs.exportBendRange = bendWas;
+    prefs.exportIncludePressure = pressureWas;
+    prefs.exportMidiRange = rangeWas;
+    prefs.exportMidiFormat = formatWas;
+    roll.onExportMidi = nullptr;
+    roll.onSaveSketchAs = nullptr;
 }
 
 // The playlist row shown and hidden from the header while the export modal is open: the box stays

@@ -55,11 +55,20 @@ TEST_P (ExportModalPaint, EachTabDrawsItsPanelAndRecordsOnlyMidiControls)
             roll->exportModal.controls.fill ({ 1.0f, 1.0f, 5.0f, 5.0f });  // stale rectangles are cleared
             const auto image = paintModal();
             // Laid out in design units at the 100 % sizes, zoomed onto the roll.
+            // This roll holds the one-column box at 100 %; at 200 % it is too low for it and
+            // gets the wider, lower two-column box.
             const auto panel = exportModalDesignBounds (*roll);
+            const auto l = exportModalLayout (*roll);
+            const bool two = GetParam().scalePercent > 100;
             const float z = exportModalZoom (*roll);
             const auto onRoll = [z] (juce::Rectangle<float> r) { return r.transformedBy (juce::AffineTransform::scale (z)); };
-            EXPECT_EQ (panel.getWidth(), 520.0f);
-            EXPECT_EQ (panel.getHeight(), 560.0f);
+            ASSERT_EQ (l.twoColumns, two);
+            EXPECT_EQ (panel.getWidth(), two ? 756.0f : 520.0f);
+            EXPECT_EQ (panel.getHeight(), two ? 290.0f : 560.0f);
+            if (two)
+            {
+                EXPECT_GT (z, static_cast<float> (roll->getHeight() - 16) / 560.0f) << "no larger than the one-column box";
+            }
             EXPECT_NEAR (roll->getExportModalBounds().getCentreX(), roll->getWidth() / 2, 1);
             EXPECT_LE (z, roll->uiScale());
 
@@ -76,23 +85,26 @@ TEST_P (ExportModalPaint, EachTabDrawsItsPanelAndRecordsOnlyMidiControls)
                     EXPECT_TRUE (r.isEmpty()) << "tab " << tab;
                 continue;
             }
-            const float x0 = panel.getX() + 20.0f;
-            EXPECT_EQ (c[kExportFormatRow0], onRoll ({ x0, panel.getY() + 106.0f, 480.0f, 24.0f }));
+            const float x0 = panel.getX() + 20.0f, x1 = panel.getX() + (two ? 386.0f : 20.0f), w = two ? 350.0f : 480.0f;
+            EXPECT_EQ (c[kExportFormatRow0], onRoll ({ x0, panel.getY() + 106.0f, w, 24.0f }));
             EXPECT_EQ (c[kExportFormatRow0 + 4].getY(), onRoll ({ x0, panel.getY() + 106.0f + 96.0f, 1.0f, 1.0f }).getY());
-            EXPECT_EQ (c[kExportRangeChip0 + 3], onRoll ({ x0 + 6.0f + 288.0f, panel.getY() + 254.0f, 92.0f, 22.0f }));
-            EXPECT_EQ (c[kExportDragArea], onRoll ({ x0, panel.getBottom() - 98.0f, 480.0f, 38.0f }));
-            EXPECT_EQ (c[kExportToFile], onRoll ({ panel.getX() + 370.0f, panel.getBottom() - 40.0f, 130.0f, 32.0f }));
+            // Two columns: the range chips in the row of their label, beside the formats.
+            EXPECT_EQ (c[kExportRangeChip0 + 3], two ? onRoll ({ x1 + 52.0f + 186.0f, panel.getY() + 84.0f, 58.0f, 22.0f })
+                                                     : onRoll ({ x0 + 6.0f + 288.0f, panel.getY() + 254.0f, 92.0f, 22.0f }));
+            EXPECT_EQ (c[kExportDragArea], onRoll ({ x0, panel.getBottom() - (two ? 46.0f : 98.0f), w, 38.0f }));
+            EXPECT_EQ (c[kExportToFile], onRoll ({ panel.getRight() - 150.0f, panel.getBottom() - 40.0f, 130.0f, 32.0f }));
+            EXPECT_EQ (c[kExportCancel], onRoll ({ x1, panel.getBottom() - 40.0f, 130.0f, 32.0f }));
             // "Notes only" hides the bend range and the check boxes.
             EXPECT_EQ (c[kExportBendMinus].isEmpty(), format == 0);
             EXPECT_EQ (c[kExportCheckPressure + 3].isEmpty(), format == 0);
             if (format == 3)
             {
-                EXPECT_EQ (c[kExportCheckPressure].getY(), onRoll ({ x0, panel.getY() + 318.0f, 1.0f, 1.0f }).getY());
+                EXPECT_EQ (c[kExportCheckPressure], onRoll ({ x1 + 6.0f, panel.getY() + (two ? 142.0f : 318.0f), 234.0f, 16.0f }));
             }
 
             // The selected format's radio dot is filled with the accent.
             const auto row = c[kExportFormatRow0 + format];
-            const auto dot = image.getPixelAt (static_cast<int> (row.getX() + 12.0f), static_cast<int> (row.getY() + 12.0f));
+            const auto dot = image.getPixelAt (static_cast<int> (row.getX() + 12.0f * z), static_cast<int> (row.getY() + 12.0f * z));
             EXPECT_EQ (dot.withAlpha (1.0f), getTheme().getAccentColour().withAlpha (1.0f)) << "format " << format;
         }
     }
@@ -134,7 +146,8 @@ TEST_P (ExportModalPaint, LongLabelsAreDrawnWhole)
     auto panel = exportModalDesignBounds (*roll);
     const float x0 = panel.getX() + 20.0f;
     const float lastCheck = roll->exportModal.controls[kExportCheckPressure + 3].getY() / exportModalZoom (*roll);
-    EXPECT_TRUE (endsWhole (image, "One track per channel (FL, Logic and Reaper split these)", 11.0f, x0 + 26.0f, lastCheck));
+    const float x1 = panel.getX() + exportModalLayout (*roll).x1;  // the options' column
+    EXPECT_TRUE (endsWhole (image, "One track per channel (FL, Logic and Reaper split these)", 11.0f, x1 + 26.0f, lastCheck));
 
     roll->exportModalTab = kExportTabAudio;
     image = paintModal();
@@ -193,7 +206,9 @@ TEST_P (ExportModalPress, ControlsChangeSettingsAndCallBack)
     EXPECT_TRUE (roll->exportModal.controls[kExportBendMinus].isEmpty()) << "the lower rows vanish with the mode";
     const auto design = exportModalDesignBounds (*roll);
     const float z = exportModalZoom (*roll);
-    const juce::Point<float> wherePressureWas ((design.getX() + 120.0f) * z, (design.getY() + 318.0f + 8.0f) * z);
+    const float pressureY = exportModalLayout (*roll).twoColumns ? 142.0f : 318.0f;
+    const juce::Point<float> wherePressureWas ((design.getX() + exportModalLayout (*roll).x1 + 100.0f) * z,
+                                               (design.getY() + pressureY + 8.0f) * z);
     pressAt (wherePressureWas);
     EXPECT_EQ (s.exportIncludePressure, savedPressure) << "a hidden check box cannot be hit";
 
@@ -232,7 +247,8 @@ TEST_P (ExportModalPress, TabsCloseAndOtherTabs)
     pressAtDesign ({ panel.getX() + 16.0f + 106.0f + 50.0f, panel.getY() + 58.0f });
     EXPECT_EQ (roll->exportModalTab, kExportTabAudio);
     const auto audioPanel = exportModalDesignBounds (*roll);
-    const juce::Point<float> mainButton (audioPanel.getX() + 435.0f, audioPanel.getBottom() - 24.0f);
+    const auto l = exportModalLayout (*roll);
+    const auto mainButton = l.main.getCentre() + audioPanel.getPosition();
     pressAtDesign (mainButton);
     EXPECT_TRUE (roll->exportModalOpen) << "no synth: nothing happens";
     EXPECT_EQ (audioCalls, 0);
@@ -254,7 +270,7 @@ TEST_P (ExportModalPress, TabsCloseAndOtherTabs)
     EXPECT_EQ (roll->exportModalTab, kExportTabSketch) << "closing keeps the tab";
 
     roll->exportModalOpen = true;
-    pressAtDesign ({ audioPanel.getX() + 500.0f, audioPanel.getY() + 18.0f });
+    pressAtDesign (l.closeGlyph.getCentre() + audioPanel.getPosition());
     EXPECT_FALSE (roll->exportModalOpen) << "the close glyph";
 }
 
