@@ -508,7 +508,7 @@ std::vector<std::pair<int, int>> restruckPieces (const InputLevels& in, const st
         if (std::abs (before - after) > 0.5 && std::lround (before) != std::lround (after))
             continue;
         int startBlock = o.begins;
-        const auto struck = classicStruckAgain (levels, o.strength > kOnsetStrength, o.begins, &startBlock);
+        const auto struck = classicStruckAgain (levels, o.strength > kOnsetStrength, o.begins, &startBlock, in.dipsBetweenNotes);
         // a wide dip between two tones a fraction of a semitone apart is their beat as they crossfade
         // (a beat that dips as deep again and again is no steady tone's `heldDipTrough`)
         if (struck == RestrikeLevels::Struck::no
@@ -659,7 +659,8 @@ void joinUnstruck (std::vector<SketchNote>& notes, const InputLevels& in, const 
             if (t < from || t > to || o.rise <= firstBlock)
                 continue;
             if (o.strength > kOnsetStrength
-                || classicStruckAgain ({ in.db, in.seconds, firstBlock, o.rise, o.at, &in.bright }, false, o.begins, nullptr)
+                || classicStruckAgain ({ in.db, in.seconds, firstBlock, o.rise, o.at, &in.bright }, false, o.begins, nullptr,
+                                       in.dipsBetweenNotes)
                        != RestrikeLevels::Struck::no)
                 return true;
         }
