@@ -631,8 +631,8 @@ void startNotesAtAttacks (std::vector<SketchNote>& notes, const InputLevels& in,
     notes.erase (std::remove_if (notes.begin(), notes.end(), [] (const SketchNote& n) { return ! (n.length > 0.0); }), notes.end());
 }
 
-// Two notes on one key, the second beginning within 150 ms of the first's end, where the
-// input's levels show no strike from 100 ms before that end to 150 ms after the second's start
+// Two notes on one key, the second beginning before the first's end or within 150 ms of it, where
+// the input's levels show no strike from 100 ms before that end to 150 ms after the second's start
 // (a strong onset, `RestrikeLevels` read from the first note's start, or a split of `restruckPieces`
 // on the second's key there: seconds and key): the tracker broke the line inside one sounding
 // note and began it again. They become one note, the curves placed along it. `notes` are in
@@ -673,8 +673,11 @@ void joinUnstruck (std::vector<SketchNote>& notes, const InputLevels& in, const 
         {
             auto& a = out.back();
             const double gap = secondsAt (n.start) - secondsAt (a.start + a.length);
-            if (a.pitch == n.pitch && gap >= 0.0 && gap <= 0.15 && ! struckNear (a, n))
+            if (a.pitch == n.pitch && n.start > a.start && gap <= 0.15 && ! struckNear (a, n))
             {
+                // (one inside the other: two lines read one sound)
+                if (n.start + n.length <= a.start + a.length)
+                    continue;
                 const double length = n.start + n.length - a.start;
                 const double ka = a.length / length, kb = n.length / length, offset = (n.start - a.start) / length;
                 for (auto& pt : a.points)
@@ -1353,6 +1356,7 @@ std::vector<SketchNote> ClassicExtractor::extractNotes (const ClassicExtractRequ
     startRestrikesAtTheirSplits (notes, restruckStarts, c.hop, q);
     startRestrikesAtTheirTroughs (notes, q);
     dropReleaseTails (notes, input, q);
+    dropDecayReadings (notes, input, q);
     keepNotesToTheSound (notes, q);
     if (! notes.empty())
     {

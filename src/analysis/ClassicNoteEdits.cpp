@@ -247,6 +247,76 @@ void startNotesAtLaterAttacks (std::vector<SketchNote>& notes, const InputLevels
     }
 }
 
+void dropDecayReadings (std::vector<SketchNote>& notes, const InputLevels& in, const ClassicExtractRequest& q)
+{
+    if (in.db.empty() || in.onsets.empty() || ! (q.tempo > 0.0))
+        return;
+    const double beatsPerSecond = q.tempo / 60.0;
+    const int blocks = static_cast<int> (in.db.size());
+    const auto blockAt = [&] (double s) { return std::clamp (static_cast<int> (std::floor (s / in.seconds)), 0, blocks - 1); };
+    const auto secondsAt = [&] (double beat) { return (beat - q.inputStartBeat) / beatsPerSecond; };
+    // the level over [from, to] seconds without its beats' troughs (the upper median)
+    const auto levelOver = [&] (double from, double to) {
+        return upperMedian (std::vector<double> (in.db.begin() + blockAt (from), in.db.begin() + blockAt (to) + 1));
+    };
+    std::vector<bool> gone (notes.size(), false);
+    for (size_t k = 0; k < notes.size(); ++k)
+    {
+        const double t = secondsAt (notes[k].start);
+        double last = -1.0;
+        bool attack = false;
+        for (const auto& o : in.onsets)
+        {
+            const double at = o.begins * in.seconds;
+            attack = attack || std::abs (at - t) <= 0.05 || std::abs (o.at * in.seconds - t) <= 0.05;
+            if (at <= t)
+                last = at;
+        }
+        if (attack || last < 0.0 || t - last < 0.15)
+            continue;
+        // the note the attack began, kept
+        int begun = -1;
+        for (size_t j = 0; j < k; ++j)
+            if (! gone[j] && std::abs (secondsAt (notes[j].start) - last) <= 0.1)
+                begun = static_cast<int> (j);
+        if (begun < 0)
+            continue;
+        // (on the key of that note or of the one let go as it began: a string or a bar ringing on)
+        bool ringing = notes[static_cast<size_t> (begun)].pitch == notes[k].pitch;
+        for (int j = begun - 1; j >= 0 && ! ringing; --j)
+            if (! gone[static_cast<size_t> (j)])
+            {
+                const auto& m = notes[static_cast<size_t> (j)];
+                ringing = m.pitch == notes[k].pitch
+                          && m.start + m.length >= notes[static_cast<size_t> (begun)].start - 0.15 * beatsPerSecond;
+                break;
+            }
+        // (a struck or plucked sound: loudest within 100 ms of its onset, dying away since)
+        double loudest = -1e9;
+        int peak = blockAt (last);
+        for (int j = blockAt (last); j <= blockAt (t); ++j)
+            if (in.db[static_cast<size_t> (j)] > loudest)
+            {
+                loudest = in.db[static_cast<size_t> (j)];
+                peak = j;
+            }
+        if (! ringing || peak * in.seconds > last + 0.1)
+            continue;
+        const double level = levelOver (t - 0.03, t + 0.03);
+        if (loudest - level < 6.0 || levelOver (t + 0.03, t + 0.12) > level + 1.5)
+            continue;
+        gone[k] = true;
+        auto& b = notes[static_cast<size_t> (begun)];
+        if (b.pitch == notes[k].pitch && b.start + b.length < notes[k].start + notes[k].length)
+            endNoteLater (b, notes[k].start + notes[k].length - b.start);
+    }
+    std::vector<SketchNote> kept;
+    for (size_t k = 0; k < notes.size(); ++k)
+        if (! gone[k])
+            kept.push_back (std::move (notes[k]));
+    notes = std::move (kept);
+}
+
 void keepNotesToTheSound (std::vector<SketchNote>& notes, const ClassicExtractRequest& q)
 {
     if (q.input == nullptr || q.inputCount <= 0 || ! (q.inputRate > 0.0) || ! (q.tempo > 0.0) || notes.empty())

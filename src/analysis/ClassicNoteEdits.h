@@ -43,6 +43,14 @@ void dropAttackReadings (std::vector<SketchNote>& notes, const ClassicExtractReq
 // while the window's end alone holds its attack.
 void startNotesAtLaterAttacks (std::vector<SketchNote>& notes, const InputLevels& in, const ClassicExtractRequest& q);
 
+// A note that starts with no onset of the input within 50 ms, 150 ms or more after the last
+// onset, where the input has sunk 6 dB or more under its loudest since that onset (which it
+// reached within 100 ms of it) and does not swell again over the 120 ms after, while a note begun
+// at that onset (within 100 ms) is kept, on the key of that note or of the one let go as it
+// began (within 150 ms), reads that sound's decay (a harp's string ringing on beside the next one,
+// their beats): it goes, the note begun at the onset held to its end when it is on its key.
+void dropDecayReadings (std::vector<SketchNote>& notes, const InputLevels& in, const ClassicExtractRequest& q);
+
 // Notes held to where the input sounds over its floor (the loud end of its quietest 200 ms): one
 // that starts within 6 dB of it (a long window's smear into the silence before the first attack)
 // starts where the sound comes up over that, joining the note it then meets on its key; one that

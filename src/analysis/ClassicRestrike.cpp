@@ -19,6 +19,26 @@ int bottomMiddle (const RestrikeLevels& l, int t)
     return (a + b) / 2;
 }
 
+// How deep the smoothed level of blocks [from, to] dipped and came back half way on its own
+// (dB under the loudest before the dip).
+double ownSwing (const RestrikeLevels& l, int from, int to)
+{
+    double swing = 0.0, reached = -1e9, low = 1e9;
+    for (int j = std::max (from, l.first); j <= to; ++j)
+    {
+        const double v = l.smooth (j);
+        if (v > reached && low >= reached)
+            reached = low = v;
+        low = std::min (low, v);
+        if (reached - low > 0.0 && v >= low + 0.5 * (reached - low))
+        {
+            swing = std::max (swing, reached - low);
+            reached = low = v;
+        }
+    }
+    return swing;
+}
+
 } // namespace
 
 int reblownTrough (const RestrikeLevels& l)
@@ -162,6 +182,15 @@ RestrikeLevels::Struck classicStruckAgain (const RestrikeLevels& levels, bool st
     else if (struck == RestrikeLevels::Struck::no)
     {
         int t = reblownTrough (levels);
+        // (a tone that dipped as deep on its own since its attack swings: a horn's held note)
+        if (t >= 0)
+        {
+            double top = -1e9;
+            for (int j = std::max (t - levels.blocks (0.08), levels.first); j < t; ++j)
+                top = std::max (top, levels.smooth (j));
+            if (ownSwing (levels, levels.first + levels.blocks (0.06), t - levels.blocks (0.08)) >= top - levels.smooth (t) - 1.5)
+                t = -1;
+        }
         if (t < 0 && dipsBetweenNotes)
             t = evenToneDipTrough (levels);
         if (t >= 0)
