@@ -96,6 +96,29 @@ TEST (ClassicRestrike, ATonePlayedAgainWhileItSwellsIsReadAndOneSoundingNoteIsNo
     }
 }
 
+// A horn's held note swings on its own: 11 dB down and back 250 ms into it, 4 dB at 480 ms, then
+// 7.5 dB down over 70 ms and back over 40 ms, a shape `reblownTrough` reads as a tone let go and
+// blown again. A tone that dipped as deep since its attack is no tone blown again; the same last
+// dip in a tone without the first swing is.
+TEST (ClassicRestrike, ADipNoDeeperThanTheTonesOwnSwingIsNoToneBlownAgain)
+{
+    const auto shaped = [] (double swing) {
+        return envelope ({ { 0.0, -60 }, { 0.05, -30 }, { 0.2, -30 }, { 0.25, -30 - swing }, { 0.3, -30 }, { 0.46, -30 }, { 0.48, -34.6 },
+                           { 0.5, -30 }, { 0.56, -30 }, { 0.63, -37.5 }, { 0.64, -37.5 }, { 0.68, -30.5 }, { 1.0, -30.5 } },
+                         1.0);
+    };
+    for (const double swing : { 0.0, 11.0 })
+    {
+        SCOPED_TRACE (swing);
+        const auto db = shaped (swing);
+        const int rise = static_cast<int> (0.645 / kBlock);
+        const RestrikeLevels levels { db, kBlock, static_cast<int> (0.05 / kBlock), rise, rise + 2 };
+        EXPECT_GE (reblownTrough (levels), 0);
+        EXPECT_EQ (classicStruckAgain (levels, false, rise, nullptr),
+                   swing > 0.0 ? RestrikeLevels::Struck::no : RestrikeLevels::Struck::byDip);
+    }
+}
+
 // A low brass tone tongued again on its key: its level holds but for a one-block notch every
 // 40 ms, falls 9.5 dB in 9 ms as it is let go and comes back over 28 ms as the next note speaks,
 // a little over its level. The notches are no unevenness of the tone and no dip of their own.
