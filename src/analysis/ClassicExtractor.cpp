@@ -1,4 +1,5 @@
 #include "analysis/ClassicExtractor.h"
+#include "analysis/ClassicGrid.h"
 #include "analysis/ClassicInputLevels.h"
 #include "analysis/ClassicNoteEdits.h"
 #include "analysis/ClassicRestrike.h"
@@ -15,21 +16,9 @@ namespace tq
 namespace
 {
 
-float cell (const ClassicExtractRequest& q, int frame, int bin) noexcept
-{
-    if (frame < 0 || frame >= q.frames || bin < 0 || bin >= q.bins)
-        return 0.0f;
-    return q.grid[static_cast<size_t> (frame) * static_cast<size_t> (q.bins) + static_cast<size_t> (bin)];
-}
-
-// The grid at a fractional bin, linear between neighbours, 0 outside.
-float valueAt (const ClassicExtractRequest& q, int frame, double x) noexcept
-{
-    const double base = std::floor (x);
-    const auto i = static_cast<int> (base);
-    const auto f = static_cast<float> (x - base);
-    return (1.0f - f) * cell (q, frame, i) + f * cell (q, frame, i + 1);
-}
+using classicgrid::amplitudeAt;
+using classicgrid::cell;
+using classicgrid::valueAt;
 
 struct Context
 {
@@ -80,18 +69,6 @@ float salienceWith (const ClassicExtractRequest& q, const Context& c, int frame,
             sum += c.weights[h] * valueAt (q, frame, at);
     }
     return weight > 0.0 ? static_cast<float> (sum / weight) : 0.0f;
-}
-
-// A grid value as an amplitude relative to its frame's top. The grid holds levels in dB mapped
-// to (dB + 90) / 90 and divided by the frame's top level, so the window's leakage 60 dB under a
-// loud frame's top still reads about 0.3. Without frame levels the grid is taken as it is.
-float amplitudeAt (const ClassicExtractRequest& q, int frame, double x) noexcept
-{
-    const float v = valueAt (q, frame, x);
-    if (q.frameLevels == nullptr || frame < 0 || frame >= q.frames)
-        return v;
-    const float top = q.frameLevels[frame];
-    return v > 0.0f && top > 0.0f ? static_cast<float> (std::pow (10.0, 4.5 * static_cast<double> (top) * (static_cast<double> (v) - 1.0))) : 0.0f;
 }
 
 bool overtoneWith (const ClassicExtractRequest& q, const ClassicExtractParams& p, const Context& c, int frame, double position,
@@ -1342,6 +1319,7 @@ std::vector<SketchNote> ClassicExtractor::extractNotes (const ClassicExtractRequ
     std::stable_sort (notes.begin(), notes.end(), [] (const SketchNote& a, const SketchNote& b) { return a.start < b.start; });
     joinUnstruck (notes, input, q, restruckStarts);
     joinMultipleReadings (notes, q);
+    rekeyOctaveReadings (notes, q);
     dropAttackReadings (notes, q);
     startNotesAtAttacks (notes, input, q);
     startNotesAtLaterAttacks (notes, input, q);

@@ -1,5 +1,6 @@
 #include "analysis/ClassicNoteEdits.h"
 
+#include "analysis/ClassicGrid.h"
 #include "analysis/KeyChangeStarts.h"
 #include "analysis/RestrikeLevels.h"
 
@@ -244,6 +245,44 @@ void startNotesAtLaterAttacks (std::vector<SketchNote>& notes, const InputLevels
         // (the note keeps a note's length)
         if (at >= t + 0.015 && at <= t + 0.1 && o.strength > kOnsetStrength && at <= end - 0.06)
             startNoteLater (n, q.inputStartBeat + at * beatsPerSecond);
+    }
+}
+
+void rekeyOctaveReadings (std::vector<SketchNote>& notes, const ClassicExtractRequest& q)
+{
+    if (q.grid == nullptr || q.frames <= 0 || ! (q.tempo > 0.0) || ! (q.endBeat > q.startBeat))
+        return;
+    const double span = (q.endBeat - q.startBeat) / q.frames, beatsPerSecond = q.tempo / 60.0;
+    // how far a key stands over its octave along beats [from, to] (dB of the mean amplitudes),
+    // or nothing when no column's middle lies there
+    const auto overItsOctave = [&] (int key, double from, double to, double& db) {
+        const double x = (key - q.lowestPitch) * q.binsPerSemitone, octave = x + 12.0 * q.binsPerSemitone;
+        double a = 0.0, b = 0.0;
+        int n = 0;
+        for (int f = std::max (static_cast<int> (std::ceil ((from - q.startBeat) / span - 0.5)), 0); f < q.frames; ++f)
+        {
+            if (q.startBeat + (f + 0.5) * span > to)
+                break;
+            a += classicgrid::amplitudeAt (q, f, x);
+            b += classicgrid::amplitudeAt (q, f, octave);
+            ++n;
+        }
+        if (n == 0 || ! (a > 0.0) || ! (b > 0.0))
+            return false;
+        db = 20.0 * std::log10 (a / b);
+        return true;
+    };
+    const double settle = 0.06 * beatsPerSecond;
+    for (size_t k = 1; k < notes.size(); ++k)
+    {
+        const auto& m = notes[k - 1];
+        auto& n = notes[k];
+        if (m.pitch != n.pitch || n.start - (m.start + m.length) > 0.05 * beatsPerSecond || n.pitch + 12 > 127)
+            continue;
+        double before = 0.0, along = 0.0;
+        if (overItsOctave (m.pitch, m.start + settle, m.start + m.length, before) && overItsOctave (n.pitch, n.start + settle, n.start + n.length, along)
+            && along <= -6.0 && before - along >= 8.0)
+            n.pitch += 12;
     }
 }
 

@@ -43,6 +43,13 @@ void dropAttackReadings (std::vector<SketchNote>& notes, const ClassicExtractReq
 // while the window's end alone holds its attack.
 void startNotesAtLaterAttacks (std::vector<SketchNote>& notes, const InputLevels& in, const ClassicExtractRequest& q);
 
+// A note on the key of the note it follows at once (within 50 ms), over whose length (from 60 ms
+// in) the key's octave outsounds the key by 6 dB or more, where over the note before the key
+// stood 8 dB or more higher against its octave than that: a long window read the new note, an
+// octave up, on the partials the two keys share, the key before ringing on beside it. It takes
+// the octave.
+void rekeyOctaveReadings (std::vector<SketchNote>& notes, const ClassicExtractRequest& q);
+
 // A note that starts with no onset of the input within 50 ms, 150 ms or more after the last
 // onset, where the input has sunk 6 dB or more under its loudest since that onset (which it
 // reached within 100 ms of it) and does not swell again over the 120 ms after, while a note begun

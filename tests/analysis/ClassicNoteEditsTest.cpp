@@ -1,7 +1,8 @@
 // A short note read at the strike on a key whose partial the next note's key is joins that
 // note: its attack read at a multiple of its period, up to three octaves down at a large FFT's
 // columns. Another key, a longer note or a gap past a column leaves both notes. A note read in
-// a struck sound's decay on a key still ringing goes.
+// a struck sound's decay on a key still ringing goes, and one read an octave under on the key
+// before takes its octave.
 
 #include "analysis/ClassicInputLevels.h"
 #include "analysis/ClassicNoteEdits.h"
@@ -104,6 +105,53 @@ TEST (ClassicNoteEdits, NotesReadInAStruckSoundsDecayOnTheKeysStillRingingGo)
         dropDecayReadings (notes, in, q);
         ASSERT_EQ (notes.size(), c.goes ? 2u : 3u);
         EXPECT_NEAR (notes[1].start + notes[1].length, c.goes && c.key == 67 ? 2.0 : 1.55, 1e-9);
+    }
+}
+
+
+// A note read on the key of the note before it, where its key's octave outsounds the key it
+// read: a long window read a key an octave up on the partials it shares with the key before,
+// which rings on beside it. It takes the octave; a key struck again, a low tone whose octave
+// outsounds its key all along, and a note after a gap keep their keys.
+TEST (ClassicNoteEdits, AnOctaveUpReadOnTheKeyBeforeTakesItsOctave)
+{
+    struct Case
+    {
+        const char* what;
+        float keyAfter, octaveAfter;  // amplitudes along the second note (the first's: 1 and 0.5)
+        float keyBefore;
+        double gap;
+        int key;
+    };
+    const Case cases[] = {
+        { "an octave up, the key before ringing on", 0.2f, 1.0f, 1.0f, 0.0, 72 },
+        { "the key struck again", 1.0f, 0.5f, 1.0f, 0.0, 60 },
+        { "a low tone whose octave outsounds its key", 0.4f, 1.0f, 0.4f, 0.0, 60 },
+        { "an octave up after a gap", 0.2f, 1.0f, 1.0f, 0.1, 60 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ClassicExtractRequest q;
+        q.tempo = 60.0;
+        q.startBeat = 0.0;
+        q.endBeat = 2.0;
+        q.frames = 100;
+        std::vector<float> grid (static_cast<size_t> (q.frames * q.bins), 0.0f);
+        const auto set = [&] (double from, double to, int key, float amplitude) {
+            for (int f = 0; f < q.frames; ++f)
+                if ((f + 0.5) * 0.02 >= from && (f + 0.5) * 0.02 < to)
+                    grid[static_cast<size_t> (f * q.bins) + static_cast<size_t> ((key - q.lowestPitch) * q.binsPerSemitone)] = amplitude;
+        };
+        set (0.5, 1.0, 60, c.keyBefore);
+        set (0.5, 1.0, 72, 0.5f);
+        set (1.0 + c.gap, 1.4, 60, c.keyAfter);
+        set (1.0 + c.gap, 1.4, 72, c.octaveAfter);
+        q.grid = grid.data();
+        std::vector<SketchNote> notes { sketchNoteAt (60, 0.5, 0.5), sketchNoteAt (60, 1.0 + c.gap, 0.4 - c.gap) };
+        rekeyOctaveReadings (notes, q);
+        EXPECT_EQ (notes[0].pitch, 60);
+        EXPECT_EQ (notes[1].pitch, c.key);
     }
 }
 
