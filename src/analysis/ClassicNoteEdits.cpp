@@ -275,8 +275,31 @@ void rekeyOctaveReadings (std::vector<SketchNote>& notes, const ClassicExtractRe
     const double settle = 0.06 * beatsPerSecond;
     for (size_t k = 1; k < notes.size(); ++k)
     {
-        const auto& m = notes[k - 1];
+        auto& m = notes[k - 1];
         auto& n = notes[k];
+        const double end = m.start + m.length;
+        if (n.pitch == m.pitch + 12 && n.start - end <= 0.05 * beatsPerSecond)
+        {
+            // the note before up to where its key's octave takes over for good
+            double early = 0.0, from = -1.0;
+            if (! overItsOctave (m.pitch, m.start + settle, m.start + 0.5 * m.length, early))
+                continue;
+            for (int f = std::max (static_cast<int> (std::ceil ((m.start + settle - q.startBeat) / span - 0.5)), 0); f < q.frames; ++f)
+            {
+                const double centre = q.startBeat + (f + 0.5) * span;
+                if (centre > end)
+                    break;
+                double db = 0.0;
+                const bool over = overItsOctave (m.pitch, centre - 0.25 * span, centre + 0.25 * span, db) && db <= std::min (-6.0, early - 8.0);
+                from = over ? (from < 0.0 ? centre : from) : -1.0;
+            }
+            if (from >= m.start + settle && from < n.start - 0.02 * beatsPerSecond)
+            {
+                endNoteAt (m, from - m.start);
+                startNoteAt (n, from);
+            }
+            continue;
+        }
         if (m.pitch != n.pitch || n.start - (m.start + m.length) > 0.05 * beatsPerSecond || n.pitch + 12 > 127)
             continue;
         double before = 0.0, along = 0.0;

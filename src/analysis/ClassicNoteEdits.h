@@ -47,7 +47,9 @@ void startNotesAtLaterAttacks (std::vector<SketchNote>& notes, const InputLevels
 // in) the key's octave outsounds the key by 6 dB or more, where over the note before the key
 // stood 8 dB or more higher against its octave than that: a long window read the new note, an
 // octave up, on the partials the two keys share, the key before ringing on beside it. It takes
-// the octave.
+// the octave. A note on the octave of the note it follows at once starts where, along that note
+// (from 60 ms in), its key lay 6 dB or more under its octave and 8 dB further under than over the
+// note's first half, to its end: a long window held the key before on into the change.
 void rekeyOctaveReadings (std::vector<SketchNote>& notes, const ClassicExtractRequest& q);
 
 // A note that starts with no onset of the input within 50 ms, 150 ms or more after the last

@@ -155,5 +155,41 @@ TEST (ClassicNoteEdits, AnOctaveUpReadOnTheKeyBeforeTakesItsOctave)
     }
 }
 
+
+// A legato change an octave up that a long window reads late: the note before holds its key on
+// over columns where its octave already outsounds it. The change starts where the octave takes
+// over for good; a note whose octave sounds as it always did keeps its end.
+TEST (ClassicNoteEdits, AChangeAnOctaveUpStartsWhereTheOctaveTakesOver)
+{
+    for (const bool takesOver : { true, false })
+    {
+        SCOPED_TRACE (takesOver);
+        ClassicExtractRequest q;
+        q.tempo = 60.0;
+        q.startBeat = 0.0;
+        q.endBeat = 2.0;
+        q.frames = 100;
+        std::vector<float> grid (static_cast<size_t> (q.frames * q.bins), 0.0f);
+        for (int f = 0; f < q.frames; ++f)
+        {
+            const double t = (f + 0.5) * 0.02;
+            const auto at = [&] (int key) -> float& {
+                return grid[static_cast<size_t> (f * q.bins) + static_cast<size_t> ((key - q.lowestPitch) * q.binsPerSemitone)];
+            };
+            if (t >= 0.5 && t < 1.5)
+            {
+                at (62) = t < 1.0 || ! takesOver ? 1.0f : 0.05f;
+                at (74) = 0.8f;
+            }
+        }
+        q.grid = grid.data();
+        std::vector<SketchNote> notes { sketchNoteAt (62, 0.5, 0.65), sketchNoteAt (74, 1.15, 0.35) };
+        rekeyOctaveReadings (notes, q);
+        EXPECT_NEAR (notes[1].start, takesOver ? 1.01 : 1.15, 1e-9);
+        EXPECT_NEAR (notes[0].start + notes[0].length, notes[1].start, 1e-9);
+        EXPECT_NEAR (notes[1].start + notes[1].length, 1.5, 1e-9);
+    }
+}
+
 }  // namespace
 }  // namespace tq
