@@ -1333,6 +1333,7 @@ std::vector<SketchNote> ClassicExtractor::extractNotes (const ClassicExtractRequ
     }
     startRestrikesAtTheirSplits (notes, restruckStarts, c.hop, q);
     startRestrikesAtTheirTroughs (notes, q);
+    joinRingingAttackReadings (notes, q);
     dropReleaseTails (notes, input, q);
     dropDecayReadings (notes, input, q);
     keepNotesToTheSound (notes, q);

@@ -248,30 +248,39 @@ void startNotesAtLaterAttacks (std::vector<SketchNote>& notes, const InputLevels
     }
 }
 
+namespace
+{
+
+// How far `key` stands over `other` along beats [from, to] of the grid (dB of their mean
+// amplitudes over the columns whose middles lie there), or false when none does or one is silent.
+bool keyOver (const ClassicExtractRequest& q, int key, double other, double from, double to, double& db)
+{
+    const double span = (q.endBeat - q.startBeat) / q.frames;
+    const double x = (key - q.lowestPitch) * q.binsPerSemitone, y = (other - q.lowestPitch) * q.binsPerSemitone;
+    double a = 0.0, b = 0.0;
+    int n = 0;
+    for (int f = std::max (static_cast<int> (std::ceil ((from - q.startBeat) / span - 0.5)), 0); f < q.frames; ++f)
+    {
+        if (q.startBeat + (f + 0.5) * span > to)
+            break;
+        a += classicgrid::amplitudeAt (q, f, x);
+        b += classicgrid::amplitudeAt (q, f, y);
+        ++n;
+    }
+    if (n == 0 || ! (a > 0.0) || ! (b > 0.0))
+        return false;
+    db = 20.0 * std::log10 (a / b);
+    return true;
+}
+
+} // namespace
+
 void rekeyOctaveReadings (std::vector<SketchNote>& notes, const ClassicExtractRequest& q)
 {
     if (q.grid == nullptr || q.frames <= 0 || ! (q.tempo > 0.0) || ! (q.endBeat > q.startBeat))
         return;
     const double span = (q.endBeat - q.startBeat) / q.frames, beatsPerSecond = q.tempo / 60.0;
-    // how far a key stands over its octave along beats [from, to] (dB of the mean amplitudes),
-    // or nothing when no column's middle lies there
-    const auto overItsOctave = [&] (int key, double from, double to, double& db) {
-        const double x = (key - q.lowestPitch) * q.binsPerSemitone, octave = x + 12.0 * q.binsPerSemitone;
-        double a = 0.0, b = 0.0;
-        int n = 0;
-        for (int f = std::max (static_cast<int> (std::ceil ((from - q.startBeat) / span - 0.5)), 0); f < q.frames; ++f)
-        {
-            if (q.startBeat + (f + 0.5) * span > to)
-                break;
-            a += classicgrid::amplitudeAt (q, f, x);
-            b += classicgrid::amplitudeAt (q, f, octave);
-            ++n;
-        }
-        if (n == 0 || ! (a > 0.0) || ! (b > 0.0))
-            return false;
-        db = 20.0 * std::log10 (a / b);
-        return true;
-    };
+    const auto overItsOctave = [&] (int key, double from, double to, double& db) { return keyOver (q, key, key + 12.0, from, to, db); };
     const double settle = 0.06 * beatsPerSecond;
     for (size_t k = 1; k < notes.size(); ++k)
     {
@@ -307,6 +316,31 @@ void rekeyOctaveReadings (std::vector<SketchNote>& notes, const ClassicExtractRe
             && along <= -6.0 && before - along >= 8.0)
             n.pitch += 12;
     }
+}
+
+void joinRingingAttackReadings (std::vector<SketchNote>& notes, const ClassicExtractRequest& q)
+{
+    if (q.grid == nullptr || q.frames <= 0 || ! (q.tempo > 0.0) || ! (q.endBeat > q.startBeat))
+        return;
+    const double beatsPerSecond = q.tempo / 60.0;
+    std::vector<bool> gone (notes.size(), false);
+    for (size_t k = 1; k + 1 < notes.size(); ++k)
+    {
+        const auto &m = notes[k - 1], &n = notes[k];
+        auto& p = notes[k + 1];
+        double db = 0.0;
+        if (gone[k - 1] || n.pitch != m.pitch || p.pitch == n.pitch || n.length > 0.15 * beatsPerSecond
+            || n.start - (m.start + m.length) > 0.15 * beatsPerSecond || p.start - (n.start + n.length) > 0.05 * beatsPerSecond
+            || ! keyOver (q, n.pitch, p.pitch, n.start, n.start + n.length, db) || db > -1.5)
+            continue;
+        gone[k] = true;
+        startNoteAt (p, n.start);
+    }
+    std::vector<SketchNote> kept;
+    for (size_t k = 0; k < notes.size(); ++k)
+        if (! gone[k])
+            kept.push_back (std::move (notes[k]));
+    notes = std::move (kept);
 }
 
 void dropDecayReadings (std::vector<SketchNote>& notes, const InputLevels& in, const ClassicExtractRequest& q)

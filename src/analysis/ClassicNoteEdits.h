@@ -52,6 +52,12 @@ void startNotesAtLaterAttacks (std::vector<SketchNote>& notes, const InputLevels
 // note's first half, to its end: a long window held the key before on into the change.
 void rekeyOctaveReadings (std::vector<SketchNote>& notes, const ClassicExtractRequest& q);
 
+// A note of 150 ms or less on the key of the note let go within 150 ms before it, that a note on
+// another key follows at once (within 50 ms) whose key outsounds its own along it by 1.5 dB or
+// more: that note's attack, read on the string before while it still rang. It goes, the note
+// after starting in its place.
+void joinRingingAttackReadings (std::vector<SketchNote>& notes, const ClassicExtractRequest& q);
+
 // A note that starts with no onset of the input within 50 ms, 150 ms or more after the last
 // onset, where the input has sunk 6 dB or more under its loudest since that onset (which it
 // reached within 100 ms of it) and does not swell again over the 120 ms after, while a note begun

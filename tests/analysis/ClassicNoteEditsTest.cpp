@@ -1,8 +1,8 @@
 // A short note read at the strike on a key whose partial the next note's key is joins that
 // note: its attack read at a multiple of its period, up to three octaves down at a large FFT's
 // columns. Another key, a longer note or a gap past a column leaves both notes. A note read in
-// a struck sound's decay on a key still ringing goes, and one read an octave under on the key
-// before takes its octave.
+// a struck sound's decay on a key still ringing goes, one read an octave under on the key before
+// takes its octave, and an attack read on the string before, still ringing, starts the note after.
 
 #include "analysis/ClassicInputLevels.h"
 #include "analysis/ClassicNoteEdits.h"
@@ -188,6 +188,52 @@ TEST (ClassicNoteEdits, AChangeAnOctaveUpStartsWhereTheOctaveTakesOver)
         EXPECT_NEAR (notes[1].start, takesOver ? 1.01 : 1.15, 1e-9);
         EXPECT_NEAR (notes[0].start + notes[0].length, notes[1].start, 1e-9);
         EXPECT_NEAR (notes[1].start + notes[1].length, 1.5, 1e-9);
+    }
+}
+
+// A guitar's note on 67 struck as the string of 60 before it still rings: a long window reads its
+// attack on 60 for 140 ms. That reading goes and the note on 67 starts in its place; a short note
+// on 60 where 60 outsounds the next key (the key struck again), or one after a gap, stays.
+TEST (ClassicNoteEdits, AnAttackReadOnTheStringStillRingingStartsTheNoteAfterIt)
+{
+    struct Case
+    {
+        const char* what;
+        float sixty;  // 60's amplitude along the short reading (67's: 1)
+        double gap;   // from the note before
+        bool joins;
+    };
+    const Case cases[] = {
+        { "67 outsounds the ringing 60", 0.7f, 0.09, true },
+        { "60 struck again", 1.5f, 0.09, false },
+        { "after a gap of 200 ms", 0.7f, 0.2, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ClassicExtractRequest q;
+        q.tempo = 60.0;
+        q.startBeat = 0.0;
+        q.endBeat = 2.0;
+        q.frames = 100;
+        std::vector<float> grid (static_cast<size_t> (q.frames * q.bins), 0.0f);
+        const double at = 0.6 + c.gap;
+        for (int f = 0; f < q.frames; ++f)
+        {
+            const double t = (f + 0.5) * 0.02;
+            const auto cell = [&] (int key) -> float& {
+                return grid[static_cast<size_t> (f * q.bins) + static_cast<size_t> ((key - q.lowestPitch) * q.binsPerSemitone)];
+            };
+            cell (60) = t >= 0.2 && t < at ? 1.0f : t >= at && t < at + 0.14 ? c.sixty : 0.0f;
+            cell (67) = t >= at ? 1.0f : 0.0f;
+        }
+        q.grid = grid.data();
+        std::vector<SketchNote> notes { sketchNoteAt (60, 0.2, 0.4), sketchNoteAt (60, at, 0.14), sketchNoteAt (67, at + 0.18, 0.3) };
+        joinRingingAttackReadings (notes, q);
+        ASSERT_EQ (notes.size(), c.joins ? 2u : 3u);
+        EXPECT_EQ (notes.back().pitch, 67);
+        EXPECT_NEAR (notes.back().start, c.joins ? at : at + 0.18, 1e-9);
+        EXPECT_NEAR (notes.back().start + notes.back().length, at + 0.48, 1e-9);
     }
 }
 

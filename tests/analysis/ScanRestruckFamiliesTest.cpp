@@ -315,14 +315,14 @@ struct Reach
     double precision, recall;
 };
 
-const std::map<int, Reach> kMixReach { { -1, { 153, 0.96, 0.94 } },        { kDetail512, { 149, 0.96, 0.93 } },
+const std::map<int, Reach> kMixReach { { -1, { 153, 0.96, 0.94 } },        { kDetail512, { 149, 0.97, 0.94 } },
                                        { kDetail1k, { 150, 0.96, 0.94 } }, { kDetail2k, { 153, 0.97, 0.95 } },
                                        { kDetail4k, { 152, 0.97, 0.94 } }, { kDetail8k, { 154, 0.97, 0.95 } },
                                        { kDetailBlend, { 154, 0.97, 0.95 } } };
 
 // The parts where 8K or "BLEND" still falls short of 512 (pairs split, notes right, extra notes
-// at most), which they must keep: the guitar at 8K reads two notes' attacks on the string before,
-// still ringing, and starts them late.
+// at most), which they must keep: the guitar at 8K reads a note's attack a fifth under its key
+// and starts the note late.
 struct MixShort
 {
     const char* part;
@@ -330,7 +330,7 @@ struct MixShort
     int split, right, extra;
 };
 
-const std::vector<MixShort> kMixShortOf512 { { "nylonguitar", kDetail8k, 30, 86, 4 } };
+const std::vector<MixShort> kMixShortOf512 { { "nylonguitar", kDetail8k, 30, 87, 2 } };
 
 TEST (ScanRestruckFamilyMix, ReStruckPairsOfFiveFamiliesAreTwoNotes)
 {
