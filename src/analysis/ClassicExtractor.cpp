@@ -1,4 +1,5 @@
 #include "analysis/ClassicExtractor.h"
+#include "analysis/ClassicGrid.h"
 #include "analysis/ClassicInputLevels.h"
 #include "analysis/ClassicNoteEdits.h"
 #include "analysis/ClassicRestrike.h"
@@ -15,21 +16,9 @@ namespace tq
 namespace
 {
 
-float cell (const ClassicExtractRequest& q, int frame, int bin) noexcept
-{
-    if (frame < 0 || frame >= q.frames || bin < 0 || bin >= q.bins)
-        return 0.0f;
-    return q.grid[static_cast<size_t> (frame) * static_cast<size_t> (q.bins) + static_cast<size_t> (bin)];
-}
-
-// The grid at a fractional bin, linear between neighbours, 0 outside.
-float valueAt (const ClassicExtractRequest& q, int frame, double x) noexcept
-{
-    const double base = std::floor (x);
-    const auto i = static_cast<int> (base);
-    const auto f = static_cast<float> (x - base);
-    return (1.0f - f) * cell (q, frame, i) + f * cell (q, frame, i + 1);
-}
+using classicgrid::amplitudeAt;
+using classicgrid::cell;
+using classicgrid::valueAt;
 
 struct Context
 {
@@ -80,18 +69,6 @@ float salienceWith (const ClassicExtractRequest& q, const Context& c, int frame,
             sum += c.weights[h] * valueAt (q, frame, at);
     }
     return weight > 0.0 ? static_cast<float> (sum / weight) : 0.0f;
-}
-
-// A grid value as an amplitude relative to its frame's top. The grid holds levels in dB mapped
-// to (dB + 90) / 90 and divided by the frame's top level, so the window's leakage 60 dB under a
-// loud frame's top still reads about 0.3. Without frame levels the grid is taken as it is.
-float amplitudeAt (const ClassicExtractRequest& q, int frame, double x) noexcept
-{
-    const float v = valueAt (q, frame, x);
-    if (q.frameLevels == nullptr || frame < 0 || frame >= q.frames)
-        return v;
-    const float top = q.frameLevels[frame];
-    return v > 0.0f && top > 0.0f ? static_cast<float> (std::pow (10.0, 4.5 * static_cast<double> (top) * (static_cast<double> (v) - 1.0))) : 0.0f;
 }
 
 bool overtoneWith (const ClassicExtractRequest& q, const ClassicExtractParams& p, const Context& c, int frame, double position,
@@ -508,7 +485,7 @@ std::vector<std::pair<int, int>> restruckPieces (const InputLevels& in, const st
         if (std::abs (before - after) > 0.5 && std::lround (before) != std::lround (after))
             continue;
         int startBlock = o.begins;
-        const auto struck = classicStruckAgain (levels, o.strength > kOnsetStrength, o.begins, &startBlock);
+        const auto struck = classicStruckAgain (levels, o.strength > kOnsetStrength, o.begins, &startBlock, in.dipsBetweenNotes);
         // a wide dip between two tones a fraction of a semitone apart is their beat as they crossfade
         // (a beat that dips as deep again and again is no steady tone's `heldDipTrough`)
         if (struck == RestrikeLevels::Struck::no
@@ -631,8 +608,8 @@ void startNotesAtAttacks (std::vector<SketchNote>& notes, const InputLevels& in,
     notes.erase (std::remove_if (notes.begin(), notes.end(), [] (const SketchNote& n) { return ! (n.length > 0.0); }), notes.end());
 }
 
-// Two notes on one key, the second beginning within 150 ms of the first's end, where the
-// input's levels show no strike from 100 ms before that end to 150 ms after the second's start
+// Two notes on one key, the second beginning before the first's end or within 150 ms of it, where
+// the input's levels show no strike from 100 ms before that end to 150 ms after the second's start
 // (a strong onset, `RestrikeLevels` read from the first note's start, or a split of `restruckPieces`
 // on the second's key there: seconds and key): the tracker broke the line inside one sounding
 // note and began it again. They become one note, the curves placed along it. `notes` are in
@@ -659,7 +636,8 @@ void joinUnstruck (std::vector<SketchNote>& notes, const InputLevels& in, const 
             if (t < from || t > to || o.rise <= firstBlock)
                 continue;
             if (o.strength > kOnsetStrength
-                || classicStruckAgain ({ in.db, in.seconds, firstBlock, o.rise, o.at, &in.bright }, false, o.begins, nullptr)
+                || classicStruckAgain ({ in.db, in.seconds, firstBlock, o.rise, o.at, &in.bright }, false, o.begins, nullptr,
+                                       in.dipsBetweenNotes)
                        != RestrikeLevels::Struck::no)
                 return true;
         }
@@ -672,8 +650,11 @@ void joinUnstruck (std::vector<SketchNote>& notes, const InputLevels& in, const 
         {
             auto& a = out.back();
             const double gap = secondsAt (n.start) - secondsAt (a.start + a.length);
-            if (a.pitch == n.pitch && gap >= 0.0 && gap <= 0.15 && ! struckNear (a, n))
+            if (a.pitch == n.pitch && n.start > a.start && gap <= 0.15 && ! struckNear (a, n))
             {
+                // (one inside the other: two lines read one sound)
+                if (n.start + n.length <= a.start + a.length)
+                    continue;
                 const double length = n.start + n.length - a.start;
                 const double ka = a.length / length, kb = n.length / length, offset = (n.start - a.start) / length;
                 for (auto& pt : a.points)
@@ -1338,6 +1319,7 @@ std::vector<SketchNote> ClassicExtractor::extractNotes (const ClassicExtractRequ
     std::stable_sort (notes.begin(), notes.end(), [] (const SketchNote& a, const SketchNote& b) { return a.start < b.start; });
     joinUnstruck (notes, input, q, restruckStarts);
     joinMultipleReadings (notes, q);
+    rekeyOctaveReadings (notes, q);
     dropAttackReadings (notes, q);
     startNotesAtAttacks (notes, input, q);
     startNotesAtLaterAttacks (notes, input, q);
@@ -1351,7 +1333,9 @@ std::vector<SketchNote> ClassicExtractor::extractNotes (const ClassicExtractRequ
     }
     startRestrikesAtTheirSplits (notes, restruckStarts, c.hop, q);
     startRestrikesAtTheirTroughs (notes, q);
+    joinRingingAttackReadings (notes, q);
     dropReleaseTails (notes, input, q);
+    dropDecayReadings (notes, input, q);
     keepNotesToTheSound (notes, q);
     if (! notes.empty())
     {

@@ -56,9 +56,15 @@ InputLevels InputLevels::of (const ClassicExtractRequest& q)
     const auto found = out.onsets.size();
     const int near = static_cast<int> (std::lround (0.03 / out.seconds));
     auto returns = dipReturns (out.db, out.seconds);
-    for (const auto& r : reblownReturns (out.db, out.seconds))
-        if (std::none_of (returns.begin(), returns.end(), [&] (const auto& d) { return std::abs (d.first - r.first) <= near; }))
-            returns.push_back (r);
+    const auto addReturns = [&] (const std::vector<std::pair<int, int>>& more) {
+        for (const auto& r : more)
+            if (std::none_of (returns.begin(), returns.end(), [&] (const auto& d) { return std::abs (d.first - r.first) <= near; }))
+                returns.push_back (r);
+    };
+    addReturns (reblownReturns (out.db, out.seconds));
+    out.dipsBetweenNotes = returns.size() >= 2;
+    if (out.dipsBetweenNotes)
+        addReturns (evenToneDipReturns (out.db, out.seconds));
     for (const auto& [trough, back] : returns)
     {
         if ((back - trough) * out.seconds > 0.25)

@@ -22,6 +22,10 @@ struct InputLevels
         int begins = 0;  // the block after the quietest of the rise up to its steepest step
     };
     std::vector<Onset> onsets;
+    // Two or more of its troughs read as a note let go and sounded again on its key
+    // (`dipReturns`, `reblownReturns`): a sound that dips between its own notes, whose
+    // even-toned dips (`evenToneDipTrough`) are read as such too.
+    bool dipsBetweenNotes = false;
 
     static InputLevels of (const ClassicExtractRequest& q);
 };

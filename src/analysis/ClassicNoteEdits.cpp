@@ -1,5 +1,6 @@
 #include "analysis/ClassicNoteEdits.h"
 
+#include "analysis/ClassicGrid.h"
 #include "analysis/KeyChangeStarts.h"
 #include "analysis/RestrikeLevels.h"
 
@@ -245,6 +246,171 @@ void startNotesAtLaterAttacks (std::vector<SketchNote>& notes, const InputLevels
         if (at >= t + 0.015 && at <= t + 0.1 && o.strength > kOnsetStrength && at <= end - 0.06)
             startNoteLater (n, q.inputStartBeat + at * beatsPerSecond);
     }
+}
+
+namespace
+{
+
+// How far `key` stands over `other` along beats [from, to] of the grid (dB of their mean
+// amplitudes over the columns whose middles lie there), or false when none does or one is silent.
+bool keyOver (const ClassicExtractRequest& q, int key, double other, double from, double to, double& db)
+{
+    const double span = (q.endBeat - q.startBeat) / q.frames;
+    const double x = (key - q.lowestPitch) * q.binsPerSemitone, y = (other - q.lowestPitch) * q.binsPerSemitone;
+    double a = 0.0, b = 0.0;
+    int n = 0;
+    for (int f = std::max (static_cast<int> (std::ceil ((from - q.startBeat) / span - 0.5)), 0); f < q.frames; ++f)
+    {
+        if (q.startBeat + (f + 0.5) * span > to)
+            break;
+        a += classicgrid::amplitudeAt (q, f, x);
+        b += classicgrid::amplitudeAt (q, f, y);
+        ++n;
+    }
+    if (n == 0 || ! (a > 0.0) || ! (b > 0.0))
+        return false;
+    db = 20.0 * std::log10 (a / b);
+    return true;
+}
+
+} // namespace
+
+void rekeyOctaveReadings (std::vector<SketchNote>& notes, const ClassicExtractRequest& q)
+{
+    if (q.grid == nullptr || q.frames <= 0 || ! (q.tempo > 0.0) || ! (q.endBeat > q.startBeat))
+        return;
+    const double span = (q.endBeat - q.startBeat) / q.frames, beatsPerSecond = q.tempo / 60.0;
+    const auto overItsOctave = [&] (int key, double from, double to, double& db) { return keyOver (q, key, key + 12.0, from, to, db); };
+    const double settle = 0.06 * beatsPerSecond;
+    for (size_t k = 1; k < notes.size(); ++k)
+    {
+        auto& m = notes[k - 1];
+        auto& n = notes[k];
+        const double end = m.start + m.length;
+        if (n.pitch == m.pitch + 12 && n.start - end <= 0.05 * beatsPerSecond)
+        {
+            // the note before up to where its key's octave takes over for good
+            double early = 0.0, from = -1.0;
+            if (! overItsOctave (m.pitch, m.start + settle, m.start + 0.5 * m.length, early))
+                continue;
+            for (int f = std::max (static_cast<int> (std::ceil ((m.start + settle - q.startBeat) / span - 0.5)), 0); f < q.frames; ++f)
+            {
+                const double centre = q.startBeat + (f + 0.5) * span;
+                if (centre > end)
+                    break;
+                double db = 0.0;
+                const bool over = overItsOctave (m.pitch, centre - 0.25 * span, centre + 0.25 * span, db) && db <= std::min (-6.0, early - 8.0);
+                from = over ? (from < 0.0 ? centre : from) : -1.0;
+            }
+            if (from >= m.start + settle && from < n.start - 0.02 * beatsPerSecond)
+            {
+                endNoteAt (m, from - m.start);
+                startNoteAt (n, from);
+            }
+            continue;
+        }
+        if (m.pitch != n.pitch || n.start - (m.start + m.length) > 0.05 * beatsPerSecond || n.pitch + 12 > 127)
+            continue;
+        double before = 0.0, along = 0.0;
+        if (overItsOctave (m.pitch, m.start + settle, m.start + m.length, before) && overItsOctave (n.pitch, n.start + settle, n.start + n.length, along)
+            && along <= -6.0 && before - along >= 8.0)
+            n.pitch += 12;
+    }
+}
+
+void joinRingingAttackReadings (std::vector<SketchNote>& notes, const ClassicExtractRequest& q)
+{
+    if (q.grid == nullptr || q.frames <= 0 || ! (q.tempo > 0.0) || ! (q.endBeat > q.startBeat))
+        return;
+    const double beatsPerSecond = q.tempo / 60.0;
+    std::vector<bool> gone (notes.size(), false);
+    for (size_t k = 1; k + 1 < notes.size(); ++k)
+    {
+        const auto &m = notes[k - 1], &n = notes[k];
+        auto& p = notes[k + 1];
+        double db = 0.0;
+        if (gone[k - 1] || n.pitch != m.pitch || p.pitch == n.pitch || n.length > 0.15 * beatsPerSecond
+            || n.start - (m.start + m.length) > 0.15 * beatsPerSecond || p.start - (n.start + n.length) > 0.05 * beatsPerSecond
+            || ! keyOver (q, n.pitch, p.pitch, n.start, n.start + n.length, db) || db > -1.5)
+            continue;
+        gone[k] = true;
+        startNoteAt (p, n.start);
+    }
+    std::vector<SketchNote> kept;
+    for (size_t k = 0; k < notes.size(); ++k)
+        if (! gone[k])
+            kept.push_back (std::move (notes[k]));
+    notes = std::move (kept);
+}
+
+void dropDecayReadings (std::vector<SketchNote>& notes, const InputLevels& in, const ClassicExtractRequest& q)
+{
+    if (in.db.empty() || in.onsets.empty() || ! (q.tempo > 0.0))
+        return;
+    const double beatsPerSecond = q.tempo / 60.0;
+    const int blocks = static_cast<int> (in.db.size());
+    const auto blockAt = [&] (double s) { return std::clamp (static_cast<int> (std::floor (s / in.seconds)), 0, blocks - 1); };
+    const auto secondsAt = [&] (double beat) { return (beat - q.inputStartBeat) / beatsPerSecond; };
+    // the level over [from, to] seconds without its beats' troughs (the upper median)
+    const auto levelOver = [&] (double from, double to) {
+        return upperMedian (std::vector<double> (in.db.begin() + blockAt (from), in.db.begin() + blockAt (to) + 1));
+    };
+    std::vector<bool> gone (notes.size(), false);
+    for (size_t k = 0; k < notes.size(); ++k)
+    {
+        const double t = secondsAt (notes[k].start);
+        double last = -1.0;
+        bool attack = false;
+        for (const auto& o : in.onsets)
+        {
+            const double at = o.begins * in.seconds;
+            attack = attack || std::abs (at - t) <= 0.05 || std::abs (o.at * in.seconds - t) <= 0.05;
+            if (at <= t)
+                last = at;
+        }
+        if (attack || last < 0.0 || t - last < 0.15)
+            continue;
+        // the note the attack began, kept
+        int begun = -1;
+        for (size_t j = 0; j < k; ++j)
+            if (! gone[j] && std::abs (secondsAt (notes[j].start) - last) <= 0.1)
+                begun = static_cast<int> (j);
+        if (begun < 0)
+            continue;
+        // (on the key of that note or of the one let go as it began: a string or a bar ringing on)
+        bool ringing = notes[static_cast<size_t> (begun)].pitch == notes[k].pitch;
+        for (int j = begun - 1; j >= 0 && ! ringing; --j)
+            if (! gone[static_cast<size_t> (j)])
+            {
+                const auto& m = notes[static_cast<size_t> (j)];
+                ringing = m.pitch == notes[k].pitch
+                          && m.start + m.length >= notes[static_cast<size_t> (begun)].start - 0.15 * beatsPerSecond;
+                break;
+            }
+        // (a struck or plucked sound: loudest within 100 ms of its onset, dying away since)
+        double loudest = -1e9;
+        int peak = blockAt (last);
+        for (int j = blockAt (last); j <= blockAt (t); ++j)
+            if (in.db[static_cast<size_t> (j)] > loudest)
+            {
+                loudest = in.db[static_cast<size_t> (j)];
+                peak = j;
+            }
+        if (! ringing || peak * in.seconds > last + 0.1)
+            continue;
+        const double level = levelOver (t - 0.03, t + 0.03);
+        if (loudest - level < 6.0 || levelOver (t + 0.03, t + 0.12) > level + 1.5)
+            continue;
+        gone[k] = true;
+        auto& b = notes[static_cast<size_t> (begun)];
+        if (b.pitch == notes[k].pitch && b.start + b.length < notes[k].start + notes[k].length)
+            endNoteLater (b, notes[k].start + notes[k].length - b.start);
+    }
+    std::vector<SketchNote> kept;
+    for (size_t k = 0; k < notes.size(); ++k)
+        if (! gone[k])
+            kept.push_back (std::move (notes[k]));
+    notes = std::move (kept);
 }
 
 void keepNotesToTheSound (std::vector<SketchNote>& notes, const ClassicExtractRequest& q)

@@ -43,6 +43,29 @@ void dropAttackReadings (std::vector<SketchNote>& notes, const ClassicExtractReq
 // while the window's end alone holds its attack.
 void startNotesAtLaterAttacks (std::vector<SketchNote>& notes, const InputLevels& in, const ClassicExtractRequest& q);
 
+// A note on the key of the note it follows at once (within 50 ms), over whose length (from 60 ms
+// in) the key's octave outsounds the key by 6 dB or more, where over the note before the key
+// stood 8 dB or more higher against its octave than that: a long window read the new note, an
+// octave up, on the partials the two keys share, the key before ringing on beside it. It takes
+// the octave. A note on the octave of the note it follows at once starts where, along that note
+// (from 60 ms in), its key lay 6 dB or more under its octave and 8 dB further under than over the
+// note's first half, to its end: a long window held the key before on into the change.
+void rekeyOctaveReadings (std::vector<SketchNote>& notes, const ClassicExtractRequest& q);
+
+// A note of 150 ms or less on the key of the note let go within 150 ms before it, that a note on
+// another key follows at once (within 50 ms) whose key outsounds its own along it by 1.5 dB or
+// more: that note's attack, read on the string before while it still rang. It goes, the note
+// after starting in its place.
+void joinRingingAttackReadings (std::vector<SketchNote>& notes, const ClassicExtractRequest& q);
+
+// A note that starts with no onset of the input within 50 ms, 150 ms or more after the last
+// onset, where the input has sunk 6 dB or more under its loudest since that onset (which it
+// reached within 100 ms of it) and does not swell again over the 120 ms after, while a note begun
+// at that onset (within 100 ms) is kept, on the key of that note or of the one let go as it
+// began (within 150 ms), reads that sound's decay (a harp's string ringing on beside the next one,
+// their beats): it goes, the note begun at the onset held to its end when it is on its key.
+void dropDecayReadings (std::vector<SketchNote>& notes, const InputLevels& in, const ClassicExtractRequest& q);
+
 // Notes held to where the input sounds over its floor (the loud end of its quietest 200 ms): one
 // that starts within 6 dB of it (a long window's smear into the silence before the first attack)
 // starts where the sound comes up over that, joining the note it then meets on its key; one that

@@ -19,6 +19,26 @@ int bottomMiddle (const RestrikeLevels& l, int t)
     return (a + b) / 2;
 }
 
+// How deep the smoothed level of blocks [from, to] dipped and came back half way on its own
+// (dB under the loudest before the dip).
+double ownSwing (const RestrikeLevels& l, int from, int to)
+{
+    double swing = 0.0, reached = -1e9, low = 1e9;
+    for (int j = std::max (from, l.first); j <= to; ++j)
+    {
+        const double v = l.smooth (j);
+        if (v > reached && low >= reached)
+            reached = low = v;
+        low = std::min (low, v);
+        if (reached - low > 0.0 && v >= low + 0.5 * (reached - low))
+        {
+            swing = std::max (swing, reached - low);
+            reached = low = v;
+        }
+    }
+    return swing;
+}
+
 } // namespace
 
 int reblownTrough (const RestrikeLevels& l)
@@ -65,9 +85,57 @@ int reblownTrough (const RestrikeLevels& l)
     return back >= l.smooth (t) + 5.0 ? t : -1;
 }
 
+int evenToneDipTrough (const RestrikeLevels& l)
+{
+    if (! l.valid())
+        return -1;
+    const int t = l.troughNearRise();
+    const int from = t - l.blocks (0.2), to = t - l.blocks (0.06);
+    if (from < l.first || to <= from + 4 || t + l.blocks (0.12) >= l.size())
+        return -1;
+    // how far the tone strays from its own line (its `median5` against a straight fit)
+    const int n = to - from + 1;
+    double sx = 0.0, sy = 0.0, sxx = 0.0, sxy = 0.0;
+    std::vector<double> m;
+    for (int j = from; j <= to; ++j)
+    {
+        const double x = j - from, y = l.median5 (j);
+        m.push_back (y);
+        sx += x;
+        sy += y;
+        sxx += x * x;
+        sxy += x * y;
+    }
+    const double slope = (n * sxy - sx * sy) / std::max (n * sxx - sx * sx, 1e-9), offset = (sy - slope * sx) / n;
+    double lo = 1e9, hi = -1e9;
+    for (int k = 0; k < n; ++k)
+    {
+        lo = std::min (lo, m[static_cast<size_t> (k)] - (offset + slope * k));
+        hi = std::max (hi, m[static_cast<size_t> (k)] - (offset + slope * k));
+    }
+    const double own = hi - lo, steady = upperMedian (l.levels (from, to)), depth = steady - l.smooth (t);
+    if (own > 3.0 || depth < std::max (8.0, 5.0 * own))
+        return -1;
+    const auto [a, b] = l.smoothSpanUnder (t, steady - 0.5 * depth);
+    const double width = (b - a + 1) * l.seconds;
+    if (width < 0.015 - 1e-9 || width > 0.06 + 1e-9)
+        return -1;
+    int back = t;
+    while (back < t + l.blocks (0.05) && l.smooth (back) < steady - 3.0)
+        ++back;
+    if (l.smooth (back) < steady - 3.0)
+        return -1;
+    return upperMedian (l.levels (t + l.blocks (0.05), t + l.blocks (0.12))) >= steady - 2.5 ? t : -1;
+}
+
 std::vector<std::pair<int, int>> reblownReturns (const std::vector<double>& db, double seconds)
 {
     return troughReturns (db, seconds, nullptr, [] (const RestrikeLevels& l) { return reblownTrough (l) == l.rise; });
+}
+
+std::vector<std::pair<int, int>> evenToneDipReturns (const std::vector<double>& db, double seconds)
+{
+    return troughReturns (db, seconds, nullptr, [] (const RestrikeLevels& l) { return evenToneDipTrough (l) == l.rise; });
 }
 
 // [begin, end) pieces of a run of a track split where its key is played again after a gap: at
@@ -101,7 +169,8 @@ std::vector<std::pair<int, int>> replayedPieces (const std::vector<double>& nove
     return out;
 }
 
-RestrikeLevels::Struck classicStruckAgain (const RestrikeLevels& levels, bool strongOnset, int attackStart, int* startBlock)
+RestrikeLevels::Struck classicStruckAgain (const RestrikeLevels& levels, bool strongOnset, int attackStart, int* startBlock,
+                                          bool dipsBetweenNotes)
 {
     auto struck = levels.struckAgain (strongOnset);
     int start = attackStart;
@@ -112,7 +181,18 @@ RestrikeLevels::Struck classicStruckAgain (const RestrikeLevels& levels, bool st
     }
     else if (struck == RestrikeLevels::Struck::no)
     {
-        const int t = reblownTrough (levels);
+        int t = reblownTrough (levels);
+        // (a tone that dipped as deep on its own since its attack swings: a horn's held note)
+        if (t >= 0)
+        {
+            double top = -1e9;
+            for (int j = std::max (t - levels.blocks (0.08), levels.first); j < t; ++j)
+                top = std::max (top, levels.smooth (j));
+            if (ownSwing (levels, levels.first + levels.blocks (0.06), t - levels.blocks (0.08)) >= top - levels.smooth (t) - 1.5)
+                t = -1;
+        }
+        if (t < 0 && dipsBetweenNotes)
+            t = evenToneDipTrough (levels);
         if (t >= 0)
         {
             struck = RestrikeLevels::Struck::byDip;

@@ -22,14 +22,29 @@ namespace tq
 // native note builder asks it too, past a note's first quarter second.)
 int reblownTrough (const RestrikeLevels& levels);
 
+// An even tone let go and blown again at once on its key, its level falling and climbing back
+// alike (a recorder or a pan pipe re-tongued): over the 200 to 60 ms before the trough the level
+// kept to its own line (a straight fit of `median5`, a slow swell or fade allowed) within 3 dB,
+// it sank under it 8 dB or more and five times that stray or more, lay under the middle of that
+// fall for 15 to 60 ms (smoothed), came back within 3 dB of it within 50 ms and holds within
+// 2.5 dB of it from 50 to 120 ms after. A vowel's notch or a tremolo's swing follows a level that
+// strays further. (A held tone's short notch looks alike: the extractor asks it
+// only of a sound that dips between its own notes, `InputLevels::dipsBetweenNotes`.) Gives the trough, or -1.
+int evenToneDipTrough (const RestrikeLevels& levels);
+
 // The troughs of a level envelope that `reblownTrough` reads, each with the block where the
 // level has come back 2.5 dB (as `dipReturns`).
 std::vector<std::pair<int, int>> reblownReturns (const std::vector<double>& db, double seconds);
 
+// The same of `evenToneDipTrough`.
+std::vector<std::pair<int, int>> evenToneDipReturns (const std::vector<double>& db, double seconds);
+
 // Whether the rise is the key sounded again (`RestrikeLevels::struckAgain`, or `reblownTrough`
-// as a dip), and the block where the new note starts: the rise's own start for an attack, else
-// the middle of the dip's bottom (the blocks within 3 dB of its trough), where the new note speaks.
-RestrikeLevels::Struck classicStruckAgain (const RestrikeLevels& levels, bool strongOnset, int attackStart, int* startBlock);
+// as a dip, or `evenToneDipTrough` in a sound that dips between its own notes), and the block
+// where the new note starts: the rise's own start for an attack, else the middle of the dip's
+// bottom (the blocks within 3 dB of its trough), where the new note speaks.
+RestrikeLevels::Struck classicStruckAgain (const RestrikeLevels& levels, bool strongOnset, int attackStart, int* startBlock,
+                                          bool dipsBetweenNotes = false);
 
 // [begin, end) pieces of frames [from, to) of a track (whose first frame is `first`) split where
 // its key is played again after a gap: at an onset of the frame levels (`novelty`, per frame)

@@ -1,9 +1,11 @@
 // Level envelopes (dB per 2.9 ms block, as the classic extractor reads the input) of a blown tone
 // let go while it still swells and blown again at once, beside the shapes of one sounding note
 // that must not read as a tone blown again: a tremolo, a held vowel's notch between phonemes, a
-// decaying tone, a tone let go for good, a swell and a held tone with a shallow dip; and a low
-// tone with one-block notches tongued again.
+// decaying tone, a tone let go for good, a swell and a held tone with a shallow dip; a low
+// tone with one-block notches tongued again; and an even tone re-tongued in a V, read so only in
+// a sound that dips between its own notes.
 
+#include "analysis/ClassicInputLevels.h"
 #include "analysis/ClassicRestrike.h"
 
 #include <gtest/gtest.h>
@@ -94,6 +96,29 @@ TEST (ClassicRestrike, ATonePlayedAgainWhileItSwellsIsReadAndOneSoundingNoteIsNo
     }
 }
 
+// A horn's held note swings on its own: 11 dB down and back 250 ms into it, 4 dB at 480 ms, then
+// 7.5 dB down over 70 ms and back over 40 ms, a shape `reblownTrough` reads as a tone let go and
+// blown again. A tone that dipped as deep since its attack is no tone blown again; the same last
+// dip in a tone without the first swing is.
+TEST (ClassicRestrike, ADipNoDeeperThanTheTonesOwnSwingIsNoToneBlownAgain)
+{
+    const auto shaped = [] (double swing) {
+        return envelope ({ { 0.0, -60 }, { 0.05, -30 }, { 0.2, -30 }, { 0.25, -30 - swing }, { 0.3, -30 }, { 0.46, -30 }, { 0.48, -34.6 },
+                           { 0.5, -30 }, { 0.56, -30 }, { 0.63, -37.5 }, { 0.64, -37.5 }, { 0.68, -30.5 }, { 1.0, -30.5 } },
+                         1.0);
+    };
+    for (const double swing : { 0.0, 11.0 })
+    {
+        SCOPED_TRACE (swing);
+        const auto db = shaped (swing);
+        const int rise = static_cast<int> (0.645 / kBlock);
+        const RestrikeLevels levels { db, kBlock, static_cast<int> (0.05 / kBlock), rise, rise + 2 };
+        EXPECT_GE (reblownTrough (levels), 0);
+        EXPECT_EQ (classicStruckAgain (levels, false, rise, nullptr),
+                   swing > 0.0 ? RestrikeLevels::Struck::no : RestrikeLevels::Struck::byDip);
+    }
+}
+
 // A low brass tone tongued again on its key: its level holds but for a one-block notch every
 // 40 ms, falls 9.5 dB in 9 ms as it is let go and comes back over 28 ms as the next note speaks,
 // a little over its level. The notches are no unevenness of the tone and no dip of their own.
@@ -112,6 +137,83 @@ TEST (ClassicRestrike, ALowToneLetGoFastAndSpeakingSlowlyIsReadAgainstItsOwnNotc
     const RestrikeLevels levels { db, kBlock, 0, rise, rise };
     EXPECT_EQ (levels.heldDipTrough(), rise);
     EXPECT_EQ (levels.struckAgain (false), RestrikeLevels::Struck::byDip);
+}
+
+
+// A pan pipe re-tongued: its level holds within a fraction of a dB, falls 13 dB over 26 ms as it
+// is let go and climbs back over 36 ms as the next note speaks, a V no fixed rule tells from a held
+// tone's notch. It is read as the key blown again in a sound whose other notes dip between them
+// the way the fixed rules read (`InputLevels::dipsBetweenNotes`), and only there; a vowel's short
+// notch and a V in a tone that swings on its own are not.
+TEST (ClassicRestrike, AnEvenToneReTonguedInAVIsReadInASoundThatDipsBetweenItsNotes)
+{
+    const auto v = [] (double at) {
+        return std::vector<std::pair<double, double>> { { at - 0.026, -36.7 }, { at, -49.5 }, { at + 0.036, -36.7 } };
+    };
+    auto knots = std::vector<std::pair<double, double>> { { 0.0, -60 }, { 0.05, -36.7 } };
+    for (const auto& k : v (0.6))
+        knots.push_back (k);
+    knots.push_back ({ 1.0, -36.7 });
+    const auto db = envelope (knots, 1.0);
+    const auto returns = evenToneDipReturns (db, kBlock);
+    ASSERT_EQ (returns.size(), 1u);
+    EXPECT_NEAR (returns.front().first * kBlock, 0.6, 0.01);
+    const int rise = returns.front().first;
+    const RestrikeLevels levels { db, kBlock, 0, rise, rise };
+    EXPECT_EQ (levels.struckAgain (false), RestrikeLevels::Struck::no);
+    EXPECT_EQ (classicStruckAgain (levels, false, rise, nullptr, false), RestrikeLevels::Struck::no);
+    int start = -1;
+    EXPECT_EQ (classicStruckAgain (levels, false, rise, &start, true), RestrikeLevels::Struck::byDip);
+    EXPECT_NEAR (start * kBlock, 0.6, 0.01);
+
+    const std::vector<Shape> notEven {
+        { "a held vowel's 16 dB notch of 20 ms", envelope ({ { 0.0, -60 }, { 0.05, -35 }, { 0.5, -35 }, { 0.51, -51 }, { 0.52, -35 }, { 0.9, -35 } }, 0.9), -1.0 },
+        { "a held vowel's 10 dB notch of 20 ms", envelope ({ { 0.0, -60 }, { 0.05, -35 }, { 0.5, -35 }, { 0.51, -45 }, { 0.52, -35 }, { 0.9, -35 } }, 0.9), -1.0 },
+        { "the V in a 6 Hz tremolo 4 dB deep", envelope (knots, 1.0, 4.0, 6.0), -1.0 },
+        { "a tone let go for good", envelope ({ { 0.0, -60 }, { 0.05, -35 }, { 0.5, -35 }, { 0.55, -48 }, { 1.0, -60 } }, 1.0), -1.0 },
+    };
+    for (const auto& s : notEven)
+    {
+        SCOPED_TRACE (s.name);
+        const auto read = evenToneDipReturns (s.db, kBlock);
+        EXPECT_TRUE (read.empty()) << "read at " << (read.empty() ? 0.0 : read.front().first * kBlock) << " s";
+    }
+
+    // the input of a 440 Hz tone shaped so: with two notes before it let go 6 dB for 40 ms and
+    // blown again, and alone
+    const auto input = [] (const std::vector<std::pair<double, double>>& gain, double seconds) {
+        std::vector<float> x;
+        const auto levels = envelope (gain, seconds);
+        for (int i = 0; i < static_cast<int> (seconds * 44100.0); ++i)
+        {
+            const auto j = std::min (static_cast<size_t> (i / 128), levels.size() - 1);
+            x.push_back (static_cast<float> (std::pow (10.0, (levels[j] + 30.0) / 20.0) * std::sin (2.0 * M_PI * 440.0 * i / 44100.0)));
+        }
+        return x;
+    };
+    const auto inputLevels = [] (const std::vector<float>& x) {
+        ClassicExtractRequest q;
+        q.input = x.data();
+        q.inputCount = static_cast<std::int64_t> (x.size());
+        q.inputRate = 44100.0;
+        return InputLevels::of (q);
+    };
+    auto three = std::vector<std::pair<double, double>> { { 0.0, -60 }, { 0.05, -36.7 } };
+    for (const double at : { 0.5, 1.0 })
+        for (const auto& k : std::vector<std::pair<double, double>> { { at, -36.7 }, { at + 0.03, -42.7 }, { at + 0.07, -42.7 }, { at + 0.11, -37.7 }, { at + 0.3, -36.7 } })
+            three.push_back (k);
+    for (const auto& k : v (1.6))
+        three.push_back (k);
+    three.push_back ({ 2.0, -36.7 });
+    const auto near = [] (const InputLevels& in, double t) {
+        return std::any_of (in.onsets.begin(), in.onsets.end(), [&] (const InputLevels::Onset& o) { return std::abs (o.rise * in.seconds - t) < 0.02; });
+    };
+    const auto withOthers = input (three, 2.0);
+    const auto dipping = inputLevels (withOthers);
+    EXPECT_TRUE (dipping.dipsBetweenNotes);
+    EXPECT_TRUE (near (dipping, 1.6));
+    const auto alone = inputLevels (input (knots, 1.0));
+    EXPECT_FALSE (alone.dipsBetweenNotes);
 }
 
 } // namespace

@@ -158,8 +158,9 @@ class ScanRestruckFamilies : public ::testing::TestWithParam<HalfRow>
 // they must keep. Bowed strings and the horn let go and sounded again barely dip (a violin's
 // release under its next note's slow bow stroke: aubionotes splits few of them either), and the
 // church organ's re-struck keys dip 3 to 4 dB under its reverberation, less than its level
-// moves; the native scan reads the smaller font's xylophone off its keys; at 8K and in "BLEND"
-// the harp and the steel guitar get a few notes off their keys.
+// moves; the native scan reads the smaller font's xylophone off its keys. The horn's own level
+// swings 10 dB inside its held notes and dips 50 ms into each attack, deeper than where it was let
+// go and sounded again.
 struct Short
 {
     const char* family;
@@ -178,25 +179,20 @@ const std::vector<Short> kShort {
     { "bowed", true, kDetail8k, 7, 1.00, 0.85 },
     { "bowed", true, kDetailBlend, 7, 0.88, 0.76 },
     { "bowed", false, -1, 15, 0.73, 0.66 },
-    { "bowed", false, kDetail512, 15, 0.89, 0.78 },
-    { "bowed", false, kDetail1k, 15, 0.86, 0.76 },
-    { "bowed", false, kDetail2k, 15, 0.81, 0.71 },
-    { "bowed", false, kDetail4k, 15, 0.81, 0.71 },
-    { "bowed", false, kDetail8k, 15, 0.81, 0.71 },
-    { "bowed", false, kDetailBlend, 15, 0.86, 0.76 },
+    { "bowed", false, kDetail512, 16, 0.89, 0.80 },
+    { "bowed", false, kDetail1k, 16, 0.86, 0.78 },
+    { "bowed", false, kDetail2k, 16, 0.81, 0.73 },
+    { "bowed", false, kDetail4k, 16, 0.81, 0.73 },
+    { "bowed", false, kDetail8k, 16, 0.81, 0.73 },
+    { "bowed", false, kDetailBlend, 16, 0.86, 0.78 },
     { "brass", false, -1, 16, 0.85, 0.83 },
-    { "brass", false, kDetail512, 15, 0.87, 0.83 },
-    { "brass", false, kDetail1k, 15, 0.81, 0.83 },
-    { "brass", false, kDetail2k, 16, 0.89, 0.83 },
-    { "brass", false, kDetail4k, 16, 0.89, 0.83 },
-    { "brass", false, kDetail8k, 15, 0.90, 0.85 },
-    { "brass", false, kDetailBlend, 16, 0.89, 0.83 },
+    { "brass", false, kDetail512, 16, 0.92, 0.83 },
+    { "brass", false, kDetail1k, 15, 0.85, 0.83 },
+    { "brass", false, kDetail2k, 16, 0.92, 0.83 },
+    { "brass", false, kDetail4k, 16, 0.92, 0.83 },
+    { "brass", false, kDetail8k, 16, 0.92, 0.85 },
+    { "brass", false, kDetailBlend, 16, 0.92, 0.83 },
     { "flutes", false, -1, 17, 1.00, 0.92 },
-    { "flutes", false, kDetail512, 17, 1.00, 0.92 },
-    { "flutes", false, kDetail2k, 17, 1.00, 0.92 },
-    { "flutes", false, kDetail4k, 17, 1.00, 0.92 },
-    { "flutes", false, kDetail8k, 17, 1.00, 0.92 },
-    { "flutes", false, kDetailBlend, 17, 1.00, 0.92 },
     { "mallets", false, -1, 10, 0.76, 0.54 },
     { "organ", true, -1, 3, 0.28, 0.28 },
     { "organ", true, kDetail512, 0, 0.50, 0.23 },
@@ -206,9 +202,6 @@ const std::vector<Short> kShort {
     { "organ", true, kDetail8k, 0, 0.72, 0.38 },
     { "organ", true, kDetailBlend, 0, 0.72, 0.38 },
     { "plucked", false, -1, 16, 0.77, 0.90 },
-    { "plucked", false, kDetail8k, 20, 0.91, 1.00 },
-    { "plucked", false, kDetailBlend, 20, 0.91, 1.00 },
-    { "plucked", true, kDetail8k, 10, 0.95, 1.00 },
 };
 
 const Short* shortOf (const HalfRow& row)
@@ -322,15 +315,14 @@ struct Reach
     double precision, recall;
 };
 
-const std::map<int, Reach> kMixReach { { -1, { 153, 0.96, 0.94 } },        { kDetail512, { 149, 0.95, 0.92 } },
-                                       { kDetail1k, { 150, 0.95, 0.93 } }, { kDetail2k, { 152, 0.96, 0.94 } },
-                                       { kDetail4k, { 151, 0.96, 0.93 } }, { kDetail8k, { 154, 0.96, 0.94 } },
-                                       { kDetailBlend, { 153, 0.96, 0.94 } } };
+const std::map<int, Reach> kMixReach { { -1, { 153, 0.96, 0.94 } },        { kDetail512, { 149, 0.97, 0.94 } },
+                                       { kDetail1k, { 150, 0.96, 0.94 } }, { kDetail2k, { 153, 0.97, 0.95 } },
+                                       { kDetail4k, { 152, 0.97, 0.94 } }, { kDetail8k, { 154, 0.97, 0.95 } },
+                                       { kDetailBlend, { 154, 0.97, 0.95 } } };
 
 // The parts where 8K or "BLEND" still falls short of 512 (pairs split, notes right, extra notes
-// at most), which they must keep: the trumpet at 8K starts a note after a legato change a column
-// late, the sax at 8K has a note read an octave under a struck key, the guitar in "BLEND" merges
-// one pair as 2K and 4K do.
+// at most), which they must keep: the guitar at 8K reads a note's attack a fifth under its key
+// and starts the note late.
 struct MixShort
 {
     const char* part;
@@ -338,9 +330,7 @@ struct MixShort
     int split, right, extra;
 };
 
-const std::vector<MixShort> kMixShortOf512 { { "trumpet", kDetail8k, 31, 85, 1 },
-                                             { "altosax", kDetail8k, 28, 81, 2 },
-                                             { "nylonguitar", kDetailBlend, 29, 86, 2 } };
+const std::vector<MixShort> kMixShortOf512 { { "nylonguitar", kDetail8k, 30, 87, 2 } };
 
 TEST (ScanRestruckFamilyMix, ReStruckPairsOfFiveFamiliesAreTwoNotes)
 {
