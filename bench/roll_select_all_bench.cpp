@@ -201,6 +201,8 @@ void BM_DragSelectionDenseImport(benchmark::State& state)
     std::vector<double> steps;
     const int drawn0 = roll.noteSprites.drawn;
     const auto moved0 = roll.noteSprites.moved;
+    const auto evictions0 = roll.noteSprites.evictions;
+    const int standIns0 = roll.noteLayer.deferral.standIns;
     for (auto _ : state)
     {
         int at = 0, way = 1;
@@ -226,6 +228,9 @@ void BM_DragSelectionDenseImport(benchmark::State& state)
     state.counters["step_worst_ms"] = steps.back();
     state.counters["images_drawn_a_step"] = (roll.noteSprites.drawn - drawn0) / n;
     state.counters["images_moved_a_step"] = static_cast<double>(roll.noteSprites.moved - moved0) / n;
+    state.counters["images_dropped_a_step"] = static_cast<double>(roll.noteSprites.evictions - evictions0) / n;
+    state.counters["stand_ins_a_step"] = (roll.noteLayer.deferral.standIns - standIns0) / n;
+    state.counters["spritesMB"] = static_cast<double>(roll.noteSprites.bytes) / (1 << 20);
     state.counters["crowded"] = roll.noteLayer.deferral.crowded;
     state.counters["inView"] = static_cast<double>(roll.passSelected.size() + roll.passUnselected.size());
     roll.releaseAt(p);
