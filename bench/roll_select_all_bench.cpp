@@ -10,6 +10,7 @@
 #include "files/MidiImport.h"
 #include "model/NoteSequence.h"
 #include "pianoroll/core/PianoRollEditor.h"
+#include "pianoroll/core/RollPointer.h"
 #include "pianoroll/core/RollTimelineFit.h"
 #include "pianoroll/paint/notes/RollNoteLayer.h"
 
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -133,5 +135,108 @@ void BM_SelectAllDenseImport(benchmark::State& state)
     processor.reset();
 }
 BENCHMARK(BM_SelectAllDenseImport)->Args({1, 0})->Args({0, 0})->Args({1, 1})->ArgNames({"bends", "fit"})->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The whole selection of the dense file dragged as the Select tool drags it: a press on a
+// selected note in the middle of the view, then steps of a beat and a bit out and back (each lands
+// the notes elsewhere), each followed by one paint of the editor, as the window shows it. Args:
+// the view the import gives (0) or every note in view (1). Counters: a step's time (the drag
+// event and the paint that shows it: median and worst; the window's goal is 100 ms), the note
+// images drawn and handed on to moved notes a step.
+void BM_DragSelectionDenseImport(benchmark::State& state)
+{
+    SelectAllEnvironment env;
+    auto processor = std::make_unique<tq::TonquillAudioProcessor>();
+    const auto imported = tq::importNotesFromMidi(makeDenseFile(true), 120.0);
+    tq::installImportedNotes(processor->mainSequence, imported.notes, tq::NoteInstall::replace);
+    std::unique_ptr<tq::TonquillAudioProcessorEditor> editor(dynamic_cast<tq::TonquillAudioProcessorEditor*>(processor->createEditor()));
+    editor->stopTicking();
+    editor->setBounds(0, 0, 1600, 1000);
+    auto& roll = editor->roll;
+    tq::fitTimelineToReplacedNotes(roll);
+    if (state.range(0) != 0)
+        roll.zoomToFitNotes();
+    juce::Image image(juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true);
+    const auto paint = [&] {
+        {
+            juce::Graphics g(image);
+            editor->paintEntireComponent(g, false);
+        }
+        editor->runTick();
+        roll.timerCallback();
+    };
+    const auto paintUntilDrawn = [&] {
+        for (int i = 0; i < 2000; ++i)
+        {
+            paint();
+            if (i >= 1 && roll.noteLayer.pieces.key == 0 && roll.noteLayer.deferral.lastWaiting == 0)
+                break;
+        }
+    };
+    paintUntilDrawn();
+    roll.selectAllFromKey();
+    paintUntilDrawn();
+
+    // A press on the selected note nearest the middle of the view.
+    const auto middle = roll.getRollContentArea().getCentre();
+    const tq::NoteData* pressed = nullptr;
+    float nearest = 1.0e9f;
+    for (const auto& n : roll.noteCache)
+    {
+        const juce::Point<float> at(roll.beatToX(n.start + n.len * 0.5), roll.pitchToY(n.getExactPitch()) + roll.getRowHeight() * 0.5f);
+        if (at.getDistanceFrom(middle) < nearest)
+            nearest = at.getDistanceFrom(middle), pressed = &n;
+    }
+    if (pressed == nullptr)
+    {
+        state.SkipWithError("no note in view");
+        return;
+    }
+    tq::RollPointer p;
+    p.position = p.pressPosition = { roll.beatToX(pressed->start + pressed->len * 0.5),
+                                     roll.pitchToY(pressed->getExactPitch()) + roll.getRowHeight() * 0.5f };
+    p.modifiers = p.globalModifiers = juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier);
+    roll.beginSelectionMove(p, pressed->id, false);
+    const float step = roll.getPixelsPerBeat() * 1.15f;
+
+    std::vector<double> steps;
+    const int drawn0 = roll.noteSprites.drawn;
+    const auto moved0 = roll.noteSprites.moved;
+    const auto evictions0 = roll.noteSprites.evictions;
+    const int standIns0 = roll.noteLayer.deferral.standIns;
+    for (auto _ : state)
+    {
+        int at = 0, way = 1;
+        for (int k = 0; k < 24; ++k)
+        {
+            at += way;
+            if (std::abs(at) >= 6)
+                way = -way;
+            auto q = p;
+            q.position.x = p.pressPosition.x + step * static_cast<float>(at);
+            q.roundedDistance = static_cast<int>(std::lround(q.distanceFromPress()));
+            q.largestDistance = std::max(p.largestDistance, q.distanceFromPress());
+            const auto t0 = juce::Time::getHighResolutionTicks();
+            roll.dragAt(q);
+            paint();
+            steps.push_back(tq::RollNoteLayerPieces::millisecondsSince(t0));
+            roll.noteCache.releaseRetired();
+        }
+    }
+    std::sort(steps.begin(), steps.end());
+    const double n = static_cast<double>(steps.size());
+    state.counters["step_median_ms"] = steps[steps.size() / 2];
+    state.counters["step_worst_ms"] = steps.back();
+    state.counters["images_drawn_a_step"] = (roll.noteSprites.drawn - drawn0) / n;
+    state.counters["images_moved_a_step"] = static_cast<double>(roll.noteSprites.moved - moved0) / n;
+    state.counters["images_dropped_a_step"] = static_cast<double>(roll.noteSprites.evictions - evictions0) / n;
+    state.counters["stand_ins_a_step"] = (roll.noteLayer.deferral.standIns - standIns0) / n;
+    state.counters["spritesMB"] = static_cast<double>(roll.noteSprites.bytes) / (1 << 20);
+    state.counters["crowded"] = roll.noteLayer.deferral.crowded;
+    state.counters["inView"] = static_cast<double>(roll.passSelected.size() + roll.passUnselected.size());
+    roll.releaseAt(p);
+    editor.reset();
+    processor.reset();
+}
+BENCHMARK(BM_DragSelectionDenseImport)->Arg(0)->Arg(1)->ArgNames({"fit"})->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

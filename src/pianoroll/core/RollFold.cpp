@@ -83,10 +83,14 @@ bool PianoRollEditor::foldApplies() const
 
 void PianoRollEditor::refreshFoldedRows()
 {
+    // Not while a button is down (the rows stay put under a gesture); the used pitches are not
+    // gathered then either.
+    if (clock->isAnyMouseButtonDown())
+        return;
     const bool applies = foldApplies();
     const int scaleIndex = juce::jlimit (0, kNumScaleTypes - 1, scaleMode);
     const auto signature = computeFoldSignature (applies, scaleRoot, scaleIndex, usedPitchMask.bits());
-    if (foldState.signature == signature || clock->isAnyMouseButtonDown())
+    if (foldState.signature == signature)
         return;
 
     std::vector<int> candidate;

@@ -133,23 +133,35 @@ SelectionExtent PianoRollEditor::getSelectionBounds() const
         return memo.extent;
     SelectionExtent e;
     bool any = false;
+    const auto same = [] (const auto& a, const auto& b) { return a.size() == b.size() && (a.empty() || a.data() == b.data()); };
+    std::unordered_map<int, SelectionExtentMemo::CurveReach> reach;
+    reach.reserve (selectedNoteIds.size());
+    // The cached notes are shared and never written: copies of their lists share them.
+    ShallowCopyScope shallow;
     for (const auto& n : noteCache)
     {
         if (selectedNoteIds.count (n.id) == 0)
             continue;
         const double base = n.getExactPitch();
-        double lo = base, hi = base;
-        for (const auto& p : n.PP)
+        auto known = memo.reach.find (n.id);
+        if (known == memo.reach.end() || ! same (known->second.points, n.PP) || ! same (known->second.lfo, n.LFO))
         {
-            lo = std::min (lo, base + p.p);
-            hi = std::max (hi, base + p.p);
+            SelectionExtentMemo::CurveReach r { n.PP, n.LFO, 0.0, 0.0 };
+            for (const auto& p : n.PP)
+            {
+                r.lo = std::min (r.lo, p.p);
+                r.hi = std::max (r.hi, p.p);
+            }
+            for (int k = 0; k <= 20; ++k)
+            {
+                const double v = n.getPitchOffsetAtPhase (k / 20.0);
+                r.lo = std::min (r.lo, v);
+                r.hi = std::max (r.hi, v);
+            }
+            known = memo.reach.insert_or_assign (n.id, std::move (r)).first;
         }
-        for (int k = 0; k <= 20; ++k)
-        {
-            const double v = base + n.getPitchOffsetAtPhase (k / 20.0);
-            lo = std::min (lo, v);
-            hi = std::max (hi, v);
-        }
+        const double lo = base + known->second.lo, hi = base + known->second.hi;
+        reach.insert (memo.reach.extract (known));
         if (! any)
             e = { n.start, n.getEnd(), lo, hi };
         else
@@ -157,7 +169,11 @@ SelectionExtent PianoRollEditor::getSelectionBounds() const
                   std::max (e.highPitch, hi) };
         any = true;
     }
-    memo = { keep, noteCache.getGeneration(), selection, e };
+    memo.valid = keep;
+    memo.generation = noteCache.getGeneration();
+    memo.selection = selection;
+    memo.extent = e;
+    memo.reach = std::move (reach);
     return e;
 }
 

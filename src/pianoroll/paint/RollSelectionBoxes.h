@@ -4,9 +4,12 @@
 // tool, the boxes around the selected notes and points with the warp pill, and the camera
 // path. The state the mouse handlers write and the drawing reads, and the pure layout rules.
 
+#include "model/NoteData.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <cstdint>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -54,6 +57,15 @@ struct SelectionExtentMemo
     std::uint64_t generation = 0;
     std::int64_t selection = 0;
     SelectionExtent extent;
+    // Each selected note's curve reach (semitones from its pitch) with the lists it was found
+    // from: a note moved keeps its lists, and its reach.
+    struct CurveReach
+    {
+        PitchPointList points;
+        SharedVector<NoteLfo> lfo;
+        double lo = 0.0, hi = 0.0;
+    };
+    std::unordered_map<int, CurveReach> reach;
 };
 
 struct RollSelectionBoxState

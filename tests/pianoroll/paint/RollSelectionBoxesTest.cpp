@@ -90,6 +90,53 @@ TEST_F (RollSelectionExtentTest, NoteBoundsIncludeFinePitchAndCurves)
     EXPECT_NEAR (e.highPitch, 67.25, 1.0e-9);  // 64.25 plus the curve's top of 3 semitones
 }
 
+// A curved note's reach is kept with its curve: moved, the note's extent moves with it; with a new
+// curve or an LFO region on it, the extent takes the new reach.
+TEST_F (RollSelectionExtentTest, CurveReachFollowsTheMoveAndEachNewCurve)
+{
+    const int a = seq.addNote (60, 2.0, 1.0);
+    {
+        NoteData n = *seq.findNote (a);
+        n.PP = { PitchPoint { 0.0, 0.0 }, PitchPoint { 0.5, 2.0 }, PitchPoint { 1.0, -1.0 } };
+        seq.replaceNote (a, n);
+    }
+    roll->refreshNoteCache();
+    roll->selectedNoteIds = { a };
+    auto e = roll->getSelectionBounds();
+    EXPECT_NEAR (e.lowPitch, 59.0, 1.0e-9);
+    EXPECT_NEAR (e.highPitch, 62.0, 1.0e-9);
+
+    seq.setNotePitchAndStartById (a, 65, 4.0);
+    roll->refreshNoteCache();
+    e = roll->getSelectionBounds();
+    EXPECT_DOUBLE_EQ (e.startBeat, 4.0);
+    EXPECT_NEAR (e.lowPitch, 64.0, 1.0e-9);
+    EXPECT_NEAR (e.highPitch, 67.0, 1.0e-9);
+
+    {
+        NoteData n = *seq.findNote (a);
+        n.PP = { PitchPoint { 0.0, 0.0 }, PitchPoint { 1.0, 4.0 } };
+        seq.replaceNote (a, n);
+    }
+    roll->refreshNoteCache();
+    e = roll->getSelectionBounds();
+    EXPECT_NEAR (e.lowPitch, 65.0, 1.0e-9);
+    EXPECT_NEAR (e.highPitch, 69.0, 1.0e-9);
+
+    {
+        NoteData n = *seq.findNote (a);
+        NoteLfo lfo;
+        lfo.t0 = 0.2;
+        lfo.t1 = 0.8;
+        lfo.GP = { CCPoint { 0.2, -3.0 }, CCPoint { 0.8, -3.0 } };
+        n.LFO.push_back (lfo);
+        seq.replaceNote (a, n);
+    }
+    roll->refreshNoteCache();
+    e = roll->getSelectionBounds();
+    EXPECT_NEAR (e.lowPitch, 62.0, 1.0e-9);  // the region's -3 semitones
+}
+
 // Every paint asks for the extent, which is kept between edits: a drag of the selection with the
 // Select tool, its release, a change of the selection, an edit, its undo and notes changed in
 // place each give the extent of the notes as they are then.

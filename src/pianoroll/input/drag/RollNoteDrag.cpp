@@ -292,6 +292,7 @@ RollDragResult PianoRollEditor::dragNote (const RollPointer& p)
     carryControllerPoints (beatDelta, movedStarts);
     scope.release();
     refreshNoteCache();
+    noteLayer.deferral.catchUpMs = 0.0;  // as in the selection move
 
     if (tuningSnapActive())
     {
@@ -480,8 +481,11 @@ RollDragResult PianoRollEditor::dragSelectionMove (const RollPointer& p)
             snapDraggedNotesToTuning();
     }
 
-    // 7. the cache, then the sounding previews follow the shift
+    // 7. the cache, then the sounding previews follow the shift; the paint that shows the step
+    // draws note images for its own budget only (the notes move on before a catch-up completes
+    // them).
     refreshNoteCache();
+    noteLayer.deferral.catchUpMs = 0.0;
     if (processor != nullptr)
     {
         const double shift = edo ? static_cast<double> (steps) * edoStep : static_cast<double> (rowDelta);

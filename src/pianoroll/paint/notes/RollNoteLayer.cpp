@@ -136,14 +136,10 @@ std::uint64_t PianoRollEditor::noteLayerKey (juce::Rectangle<float> content, juc
         for (const int n : rowNoteTable)
             h.add (n);
 
-    // Row labels on the bodies.
+    // Row labels on the bodies: every row's (gathering the rows the notes use would cost more).
     if (! uiClean && ! isEdoGridActive())
-    {
-        const auto& used = noteCache.usedPitches();
         for (int nn = 0; nn < 128; ++nn)
-            if (used.test (static_cast<size_t> (nn)))
-                h.add (static_cast<std::uint64_t> (getPitchRowLabel (nn).hashCode64()));
-    }
+            h.add (static_cast<std::uint64_t> (getPitchRowLabel (nn).hashCode64()));
     h.add (edoDivisions);
 
     // Emphasis: selection, focus, points, tool and output mode.

@@ -206,11 +206,62 @@ bool placeSprite (PianoRollEditor& roll, const juce::Graphics& g, const NoteData
     // Brings the notes' pitch range up to date first: a changed range drops the images.
     if (note.exprCol == 3 && ! roll.exprPitchGlobal)
         roll.makeNoteGradientContext (note);
-    if (! roll.uiClean)
+    if (noteLabelShown (roll, note, p.x, p.w))
         key.label = static_cast<std::uint64_t> ((roll.isEdoGridActive() ? roll.formatPitchLabel (note.getExactPitch())
                                                                          : roll.getPitchRowLabel (note.nn))
                                                     .hashCode64());
     return true;
+}
+
+// Same storage (or both empty): a list the move copied along with the note.
+template <typename List>
+bool sameList (const List& a, const List& b)
+{
+    return a.size() == b.size() && (a.empty() || a.data() == b.data());
+}
+
+// True when b draws as a with only its place changed: every field of the note but its start and
+// number is the same, its lists shared. A design coloured by pitch is drawn again.
+bool onlyPlaceDiffers (const NoteData& a, const NoteData& b)
+{
+    return a.id == b.id && a.exprCol != 3 && ! a.chop && ! b.chop && a.mp == b.mp && a.len == b.len && a.vel == b.vel
+           && a.relVel == b.relVel && a.prEd == b.prEd && a.slEd == b.slEd && a.paEd == b.paEd && a.endOverride == b.endOverride
+           && a.curveOrigin == b.curveOrigin && a.ghosted == b.ghosted && a.solo == b.solo && a.customCol == b.customCol
+           && a.colA == b.colA && a.colB == b.colB && a.och == b.och && a.desDef == b.desDef && a.exprCol == b.exprCol
+           && a.exprGrad == b.exprGrad && a.exprCCLane == b.exprCCLane && a.lineW == b.lineW && a.sgrp == b.sgrp
+           && a.captured == b.captured && a.curvesChanged == b.curvesChanged && a.opac == b.opac && a.ptColSet == b.ptColSet
+           && a.ptCol == b.ptCol && sameList (a.PP, b.PP) && sameList (a.PressP, b.PressP) && sameList (a.SlideP, b.SlideP)
+           && sameList (a.PanP, b.PanP) && sameList (a.ExprGS, b.ExprGS) && sameList (a.LFO, b.LFO)
+           && sameList (a.ExprLFO, b.ExprLFO);
+}
+
+// The image of an earlier version of the note, drawn with the same key, handed on to the note
+// when only its place changed; null when there is none. `shapeSeen` tells whether an earlier
+// version of the same shape was painted (at another quarter pixel, selected or not).
+NoteSpriteCache::Entry* adoptMovedImage (PianoRollEditor& roll, const NoteData& note, const NoteSpriteCache::Key& key,
+                                         bool& shapeSeen)
+{
+    auto& sc = roll.noteSprites;
+    const auto* versions = sc.versionsOf (note.id);
+    if (versions == nullptr)
+        return nullptr;
+    for (const auto* earlier : *versions)
+    {
+        if (earlier == &note)
+            continue;
+        const auto it = sc.entries.find (earlier);
+        if (it == sc.entries.end() || it->second.note == nullptr || ! onlyPlaceDiffers (*it->second.note, note))
+            continue;
+        const auto& e = it->second;
+        shapeSeen = shapeSeen || e.key.view == key.view || (e.seen && e.seenKey.view == key.view);
+        if (e.direct || ! (e.key == key))
+            continue;
+        auto owner = roll.findSharedNote (&note);
+        if (owner == nullptr)
+            return nullptr;
+        return &sc.move (earlier, &note, std::move (owner));
+    }
+    return nullptr;
 }
 
 // Estimated area of the image from the anchor: glow and shadows, and for curves and ribbons
@@ -424,6 +475,9 @@ bool PianoRollEditor::drawNoteSprite (juce::Graphics& g, const NoteData& note, b
     const int ax = place.ax, ay = place.ay;
 
     auto* e = sc.find (&note);
+    bool shapeSeen = false;
+    if (e == nullptr)
+        e = adoptMovedImage (*this, note, key, shapeSeen);
     if (e == nullptr || ! (e->key == key))
     {
         auto owner = e != nullptr ? e->note : findSharedNote (&note);
@@ -445,9 +499,9 @@ bool PianoRollEditor::drawNoteSprite (juce::Graphics& g, const NoteData& note, b
         }
         if (deferring && deferral.builtThisPaint++ == 0)
             deferral.startTicks = juce::Time::getHighResolutionTicks();
-        // Otherwise a note is drawn into an image the second time it is painted unchanged, so a
-        // paint after a zoom costs no more than drawing directly.
-        else if (e == nullptr || ! e->seen || ! (e->seenKey == key))
+        // Otherwise a note is drawn into an image the second time it is painted unchanged (or
+        // moved), so a paint after a zoom costs no more than drawing directly.
+        else if (! shapeSeen && (e == nullptr || ! e->seen || ! (e->seenKey == key)))
         {
             if (e == nullptr)
             {
@@ -772,7 +826,10 @@ NoteSpriteHelpers::NoteSpriteHelpers (PianoRollEditor& r, const juce::Graphics& 
         HelperSprite job;
         if (! (n->len > 0.0) || ! placeSprite (roll, g, *n, false, job.place) || ! drawableOnHelper (roll, *n, job.place.x, job.place.w))
             continue;
-        const auto it = sc.entries.find (n);
+        auto it = sc.entries.find (n);
+        if (it == sc.entries.end())
+            if (bool shapeSeen = false; adoptMovedImage (roll, *n, job.place.key, shapeSeen) != nullptr)
+                it = sc.entries.find (n);
         if (it != sc.entries.end() && it->second.key == job.place.key)
         {
             cold = false;

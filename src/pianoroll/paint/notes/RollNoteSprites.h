@@ -2,7 +2,11 @@
 
 // Notes drawn once into small images and blitted on later paints. An image belongs to one shared
 // note (held by the entry, so its address is not reused while the entry lives) and to the view
-// inputs it was drawn with; any change of those inputs draws the note again.
+// inputs it was drawn with; any change of those inputs draws the note again. The image of a note
+// that was only moved (a new shared note of the same id that differs in its start and key alone)
+// is handed on to the moved note: it is drawn relative to the note's place. Entries of a few
+// earlier versions of a note stay findable by its id, so a note dragged back and forth finds the
+// image of each quarter-pixel position it has had.
 
 #include "model/ReleaseLater.h"
 #include "model/SharedNotes.h"
@@ -10,6 +14,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <list>
 #include <unordered_map>
@@ -67,6 +72,7 @@ struct NoteSpriteCache
 
     std::unordered_map<const NoteData*, Entry> entries;
     std::list<const NoteData*> lru;  // most recent first
+    std::unordered_map<int, std::vector<const NoteData*>> byId;  // the notes with entries, by id
     size_t bytes = 0;
     int drawn = 0, blitted = 0;  // images drawn and blitted so far
     size_t evictions = 0;        // entries dropped for memory so far
@@ -94,6 +100,7 @@ struct NoteSpriteCache
         {
             lru.push_front (n);
             it->second.lru = lru.begin();
+            remember (n);
         }
         else
         {
@@ -130,6 +137,7 @@ struct NoteSpriteCache
             lru.pop_back();
             const auto it = entries.find (victim);
             bytes -= it->second.bytes;
+            forgetId (victim);
             entries.erase (it);
             ++evictions;
         }
@@ -144,16 +152,67 @@ struct NoteSpriteCache
             retired.push_back (std::move (entries));
         entries.clear();
         lru.clear();
+        byId.clear();
         bytes = 0;
     }
+
+    // The notes of this id with entries, the most recent first (earlier versions of the note).
+    const std::vector<const NoteData*>* versionsOf (int id) const
+    {
+        const auto it = byId.find (id);
+        return it != byId.end() ? &it->second : nullptr;
+    }
+
+    // Hands the entry of `from` over to `to` (its owner), most recent first.
+    Entry& move (const NoteData* from, const NoteData* to, NotePtr owner)
+    {
+        auto node = entries.extract (from);
+        node.key() = to;
+        auto& e = entries.insert (std::move (node)).position->second;
+        *e.lru = to;
+        lru.splice (lru.begin(), lru, e.lru);
+        forgetId (from);
+        remember (to);
+        retiredNotes.push_back (std::move (e.note));
+        e.note = std::move (owner);
+        ++moved;
+        return e;
+    }
+    size_t moved = 0;  // images handed on to moved notes so far
+    // Versions of a note kept findable by its id.
+    static constexpr size_t maxVersions = 4;
+    void remember (const NoteData* n)
+    {
+        auto& versions = byId[n->id];
+        versions.erase (std::remove (versions.begin(), versions.end(), n), versions.end());
+        versions.insert (versions.begin(), n);
+        if (versions.size() > maxVersions)
+            versions.pop_back();
+    }
+    void forgetId (const NoteData* n)
+    {
+        const auto it = byId.find (n->id);
+        if (it == byId.end())
+            return;
+        auto& versions = it->second;
+        versions.erase (std::remove (versions.begin(), versions.end(), n), versions.end());
+        if (versions.empty())
+            byId.erase (it);
+    }
+
     // Hands the retired entries over to be let go of off this thread.
     void releaseRetired()
     {
         if (! retired.empty())
             release.hand (std::move (retired));
         retired.clear();
+        if (! retiredNotes.empty())
+            release.hand (std::move (retiredNotes));
+        retiredNotes.clear();
     }
     std::vector<std::unordered_map<const NoteData*, Entry>> retired;
+    // The earlier versions of moved notes, let go of with the retired entries.
+    std::vector<NotePtr> retiredNotes;
     ReleaseLater release;
 };
 

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <set>
 #include <utility>
 
 namespace tq::test
@@ -257,6 +258,124 @@ TEST_F (RollNoteSpritesTest, RelativePitchGradientsAreBlittedAndFollowTheOtherNo
         TearDown();
         SetUp();
     }
+}
+
+// A note that only moved (a drag, a transpose) is blitted from the image drawn before the move,
+// which paints what an image drawn afresh at its new place paints; a pitch-coloured design is
+// drawn again, and so is a note whose shape changed with the move.
+TEST_F (RollNoteSpritesTest, MovedNotesReuseTheirImages)
+{
+    struct Case
+    {
+        const char* name;
+        double beats;
+        int rows;
+        std::set<int> selected;
+        bool labels = false;    // the pitch names on the notes (a new name draws the note again)
+        bool reshaped = false;  // note 4's curve changes with the move
+    };
+    const Case cases[] = {
+        { "later", 2.0, 0, {} },
+        { "later, with names", 2.0, 0, {}, true },
+        { "up", 0.0, 3, {} },
+        { "earlier and down", -0.5, -2, {} },
+        { "selected, later and up", 1.0, 1, { 1, 4, 5, 7, 8 } },
+        { "a curve reshaped with the move", 2.0, 0, {}, false, true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        makeRoll();
+        roll->setCleanUi (! c.labels);
+        roll->selectedNoteIds = c.selected;
+        paintCached();
+        auto& sc = roll->noteSprites;
+        const int before = sc.blitted;
+        paintNotes();
+        const int steady = sc.blitted - before;  // every note but those cut or drawn directly
+        ASSERT_GT (steady, 0);
+
+        for (int id = 1; id <= 8; ++id)
+        {
+            const auto n = cached (id);
+            seq.setNotePitchAndStartById (id, n.nn + c.rows, n.start + c.beats);
+        }
+        if (c.reshaped)
+        {
+            auto n = cached (4);
+            n.PP = { PitchPoint { 0.0, 0.0 }, PitchPoint { 0.6, 2.0 }, PitchPoint { 1.0, 0.0 } };
+            seq.replaceNote (4, n);
+        }
+        const auto moved = sc.moved;
+        const int blitted = sc.blitted;
+        const int drawn = sc.drawn;
+        paintNotes();
+        // The designed note (and the reshaped one) are drawn directly the first time they show,
+        // into new images later; the others keep theirs.
+        const int redrawn = c.reshaped ? 2 : 1;
+        EXPECT_EQ (static_cast<int> (sc.moved - moved), steady - redrawn);
+        EXPECT_EQ (sc.blitted - blitted, steady - redrawn);
+        const auto reused = paintCached();
+        EXPECT_EQ (sc.drawn - drawn, redrawn);
+
+        // The same notes drawn into new images: the renderer's rounding at the other place moves a
+        // few edge pixels by a few levels, as it does for an image blitted after a scroll.
+        roll->noteSprites.clear();
+        const auto afresh = paintCached();
+        EXPECT_LE (maxChannelDifference (reused, afresh), kRounding);
+        EXPECT_LE (maxChannelDifference (reused, paintDirect()), kRounding);
+        TearDown();
+        SetUp();
+    }
+}
+
+// A note dragged back and forth between places of other quarter pixels: at a new one its image is
+// drawn at once (it was painted before in that shape), and back at an earlier one it finds the
+// image it had there.
+TEST_F (RollNoteSpritesTest, MovedNotesFindTheImageOfEachPlaceTheyHad)
+{
+    makeRoll();
+    roll->setCleanUi (true);
+    paintCached();
+    auto& sc = roll->noteSprites;
+    const int before = sc.blitted;
+    paintNotes();
+    const int steady = sc.blitted - before;
+    ASSERT_GT (steady, 0);
+    const auto moveAll = [this] (double beats) {
+        for (int id = 1; id <= 8; ++id)
+        {
+            const auto n = cached (id);
+            seq.setNotePitchAndStartById (id, n.nn, n.start + beats);
+        }
+    };
+    // Half a pixel later: every note but the designed one gets a new image in the first paint.
+    const double halfPixel = 0.5 / roll->getPixelsPerBeat();
+    moveAll (halfPixel);
+    int drawn = sc.drawn;
+    auto moved = sc.moved;
+    paintNotes();
+    EXPECT_EQ (sc.drawn - drawn, steady - 1);
+    EXPECT_EQ (sc.moved, moved);
+    EXPECT_LE (maxChannelDifference (paintCached(), paintDirect()), kRounding);
+
+    // Back: the first images serve again, and so do the second ones after another half pixel.
+    for (const double beats : { -halfPixel, halfPixel, 2.0 })
+    {
+        SCOPED_TRACE (beats);
+        moveAll (beats);
+        drawn = sc.drawn;
+        moved = sc.moved;
+        const int blitted = sc.blitted;
+        paintNotes();
+        EXPECT_EQ (sc.drawn, drawn);
+        EXPECT_EQ (static_cast<int> (sc.moved - moved), steady - 1);
+        EXPECT_EQ (sc.blitted - blitted, steady - 1);
+        EXPECT_LE (maxChannelDifference (paintCached(), paintDirect()), kRounding);
+    }
+    const auto reused = paintCached();
+    roll->noteSprites.clear();
+    EXPECT_LE (maxChannelDifference (reused, paintCached()), kRounding);
 }
 
 TEST_F (RollNoteSpritesTest, LfoTopsAreRecordedWhenBlitted)
