@@ -962,7 +962,7 @@ std::vector<ExtractedNote> NoteBuilder::run()
     const int quiet = std::max (static_cast<int> (std::lround (0.025 / hopTime)), 2);
     const auto onset = [&] (int k) { return static_cast<double> (ev.frames[static_cast<size_t> (k)].onsetStrength); };
 
-    bool inNote = false, splitStart = false, pitchSplit = false, pending = false, throughStart = false;
+    bool inNote = false, splitStart = false, pitchSplit = false, pending = false, throughStart = false, attackBegun = false;
     int startFrame = 0, anchor = 0, run = 0, changeFrame = 0, timeFrame = 0, gapEnd = -1;
     double startTime = 0.0, notePitch = 0.0;
     const auto hardStart = [&] { return splitStart || anchor != startFrame; };
@@ -1010,6 +1010,7 @@ std::vector<ExtractedNote> NoteBuilder::run()
                 // The sound that went on may be the tone let go and a key struck: an attack
                 // that follows at once is this note's start.
                 throughStart = through;
+                attackBegun = attack;
             }
             continue;
         }
@@ -1031,7 +1032,13 @@ std::vector<ExtractedNote> NoteBuilder::run()
                 startTime = rise <= startTime || startsAtRise (timeFrame, rise, notePitch, levels.brighterAttack()) ? rise : startTime;
             }
             else
-                startTime = std::max (rise, startTime);
+                // (a note begun without an attack whose steepest step came before its first
+                // steady pitch, a struck bar's pitch settling, starts at the rise, after the note
+                // before it)
+                startTime = ! splitStart && ! attackBegun && ! throughStart && energyTime (i) < startTime
+                                    && (gapEnd < 0 || rise >= frameTime (gapEnd))
+                                ? rise
+                                : std::max (rise, startTime);
             anchor = i;
             if (! voiced (i))
                 continue;

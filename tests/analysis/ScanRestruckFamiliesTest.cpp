@@ -158,8 +158,7 @@ class ScanRestruckFamilies : public ::testing::TestWithParam<HalfRow>
 // they must keep. Bowed strings and the horn let go and sounded again barely dip (a violin's
 // release under its next note's slow bow stroke: aubionotes splits few of them either), and the
 // church organ's re-struck keys dip 3 to 4 dB under its reverberation, less than its level
-// moves; the native scan reads the smaller font's xylophone off its keys; at 8K and in "BLEND"
-// the harp and the steel guitar get a few notes off their keys.
+// moves; at 8K and in "BLEND" the harp and the steel guitar get a few notes off their keys.
 struct Short
 {
     const char* family;
@@ -197,7 +196,6 @@ const std::vector<Short> kShort {
     { "flutes", false, kDetail4k, 17, 1.00, 0.92 },
     { "flutes", false, kDetail8k, 17, 1.00, 0.92 },
     { "flutes", false, kDetailBlend, 17, 1.00, 0.92 },
-    { "mallets", false, -1, 10, 0.76, 0.54 },
     { "organ", true, -1, 3, 0.28, 0.28 },
     { "organ", true, kDetail512, 0, 0.50, 0.23 },
     { "organ", true, kDetail1k, 0, 0.72, 0.38 },
