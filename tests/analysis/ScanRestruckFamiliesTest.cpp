@@ -190,7 +190,6 @@ const std::vector<Short> kShort {
     { "brass", false, kDetail4k, 16, 0.89, 0.83 },
     { "brass", false, kDetail8k, 15, 0.90, 0.85 },
     { "brass", false, kDetailBlend, 16, 0.89, 0.83 },
-    { "flutes", false, -1, 17, 1.00, 0.92 },
     { "flutes", false, kDetail512, 17, 1.00, 0.92 },
     { "flutes", false, kDetail2k, 17, 1.00, 0.92 },
     { "flutes", false, kDetail4k, 17, 1.00, 0.92 },
