@@ -176,7 +176,8 @@ private:
 // longer lag's frequency: its votes go on to the longer lag, and so do those of its multiples
 // below it. A lag that is a double or triple of a shorter candidate while nothing sounds at its
 // frequency is a common period of partials only (the two notes of a legato change, an attack):
-// it takes no votes.
+// it takes no votes, and so does one five to eight times a shorter candidate whose difference
+// is 0.2 or less (a plucked string ringing under the next one's tone).
 void markNoPeriods (const std::vector<NativeYinAnalyser::Candidate>& sorted, std::vector<char>& skip, const PartialProbe& probe,
                     double rate)
 {
@@ -205,7 +206,8 @@ void markNoPeriods (const std::vector<NativeYinAnalyser::Candidate>& sorted, std
     {
         skip[c] = to[c] > 0.0f ? 1 : 0;
         for (size_t j = 0; j < c && skip[c] == 0; ++j)
-            if (to[j] == 0.0f && sorted[c].value < sorted[j].value && multiple (sorted[c].lag, sorted[j].lag, 2, 3)
+            if (to[j] == 0.0f && sorted[c].value < sorted[j].value
+                && (multiple (sorted[c].lag, sorted[j].lag, 2, 3) || (sorted[j].value <= 0.2f && multiple (sorted[c].lag, sorted[j].lag, 5, 8)))
                 && ! probe.holdsFundamental (rate / sorted[c].lag))
                 skip[c] = 1;
     }

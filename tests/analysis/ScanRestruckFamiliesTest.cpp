@@ -202,7 +202,7 @@ const std::vector<Short> kShort {
     { "organ", true, kDetail4k, 0, 0.72, 0.38 },
     { "organ", true, kDetail8k, 0, 0.72, 0.38 },
     { "organ", true, kDetailBlend, 0, 0.72, 0.38 },
-    { "plucked", false, -1, 16, 0.79, 0.90 },
+    { "plucked", false, -1, 17, 0.84, 0.92 },
     { "plucked", false, kDetail8k, 20, 0.91, 1.00 },
     { "plucked", false, kDetailBlend, 20, 0.91, 1.00 },
     { "plucked", true, kDetail8k, 10, 0.95, 1.00 },
