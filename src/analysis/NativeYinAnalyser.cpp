@@ -176,7 +176,8 @@ private:
 // longer lag's frequency: its votes go on to the longer lag, and so do those of its multiples
 // below it. A lag that is a double or triple of a shorter candidate while nothing sounds at its
 // frequency is a common period of partials only (the two notes of a legato change, an attack):
-// it takes no votes.
+// it takes no votes, and so does one five to eight times a shorter candidate whose difference
+// is 0.2 or less (a plucked string ringing under the next one's tone).
 void markNoPeriods (const std::vector<NativeYinAnalyser::Candidate>& sorted, std::vector<char>& skip, const PartialProbe& probe,
                     double rate)
 {
@@ -205,7 +206,8 @@ void markNoPeriods (const std::vector<NativeYinAnalyser::Candidate>& sorted, std
     {
         skip[c] = to[c] > 0.0f ? 1 : 0;
         for (size_t j = 0; j < c && skip[c] == 0; ++j)
-            if (to[j] == 0.0f && sorted[c].value < sorted[j].value && multiple (sorted[c].lag, sorted[j].lag, 2, 3)
+            if (to[j] == 0.0f && sorted[c].value < sorted[j].value
+                && (multiple (sorted[c].lag, sorted[j].lag, 2, 3) || (sorted[j].value <= 0.2f && multiple (sorted[c].lag, sorted[j].lag, 5, 8)))
                 && ! probe.holdsFundamental (rate / sorted[c].lag))
                 skip[c] = 1;
     }
@@ -220,6 +222,9 @@ double rms (const float* x, std::int64_t n) noexcept
         s += static_cast<double> (x[i]) * x[i];
     return std::sqrt (s / static_cast<double> (n));
 }
+
+// dB the floor of a quiet input lies under its loudest long window.
+constexpr float kFloorUnderLoudest = 24.0f;
 
 float decibels (double v) noexcept
 {
@@ -364,6 +369,8 @@ PitchEvidence NativeYinAnalyser::analyse (const float* samples, std::int64_t n, 
     ev.frames.reserve (static_cast<size_t> (frameCount));
     std::vector<NativeYinAnalyser::Candidate> sorted;
     std::vector<char> noPeriod;
+    std::vector<float> sureLevel (static_cast<size_t> (frameCount), -120.0f);
+    float loudest = -120.0f;
     for (std::int64_t k = 0; k < frameCount; ++k)
     {
         if ((k & 31) == 0 && cancelIsSet (cancel))
@@ -422,14 +429,26 @@ PitchEvidence NativeYinAnalyser::analyse (const float* samples, std::int64_t n, 
         {
             // A short window's pitch is as sure as its own level: one at the input's floor before
             // a note reads the floor's hum or offset, however loud the long window around it.
-            const float level = chooseShort ? std::min (f.level, decibels (rms (longStart + H / 2 - S / 2, S))) : f.level;
-            f.confidence = std::clamp ((level + 60.0f) / 20.0f, 0.0f, 1.0f) * f.periodicity
-                         * (1.0f - std::clamp (2.0f * (f.flatness - 0.2f), 0.0f, 1.0f));
+            sureLevel[static_cast<size_t> (k)] = chooseShort ? std::min (f.level, decibels (rms (longStart + H / 2 - S / 2, S))) : f.level;
+            f.confidence = f.periodicity * (1.0f - std::clamp (2.0f * (f.flatness - 0.2f), 0.0f, 1.0f));
             if (doubtful)
                 f.confidence *= 0.15f;
         }
+        loudest = std::max (loudest, f.level);
         ev.frames.push_back (f);
     }
+    // A frame is sure from 20 dB over the input's floor: -60 dB, or in a quiet input down to 24 dB
+    // under its loudest window (a full-scale recording's floor lies as far under it), but not
+    // under the level of its quietest twentieth of hop blocks (its noise, when it has some).
+    std::vector<float> hopLevels;
+    for (const auto& f : ev.frames)
+        hopLevels.push_back (f.hopLevel);
+    const auto nth = hopLevels.begin() + static_cast<std::ptrdiff_t> (hopLevels.size() / 20);
+    std::nth_element (hopLevels.begin(), nth, hopLevels.end());
+    const float quiet = hopLevels.empty() ? -120.0f : *nth;
+    const float floorDb = std::max (std::min (-60.0f, loudest - kFloorUnderLoudest), std::min (-60.0f, quiet));
+    for (size_t k = 0; k < ev.frames.size(); ++k)
+        ev.frames[k].confidence *= std::clamp ((sureLevel[k] - floorDb) / 20.0f, 0.0f, 1.0f);
 
     // Onsets: the rise of the 4-block energy over the quietest recent block.
     if (cancelIsSet (cancel))

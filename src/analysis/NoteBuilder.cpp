@@ -21,6 +21,11 @@ constexpr double kGlideSpeed = 20.0;
 constexpr double kRestRange = 0.2, kRestSpeed = 1.0;
 // Semitones under a tone that a reading at three times its period lies.
 constexpr double kTwelfth = 19.0196;
+// Seconds a re-tongued tone's dip, 10 dB deep and five times what the tone moved or more, may
+// take to come back (`RestrikeLevels::heldDipTrough`): a flute's falls and speaks again alike.
+constexpr double kDeepSoon = 0.03;
+// Semitones the new tone's pitch moves off the held key over such a dip.
+constexpr double kScoop = 0.1;
 
 // Where a legato change an octave up began: every partial of the new key is one of the old
 // key's, so the pitch reads the new key only once the old tone has faded under it. The old key's
@@ -77,6 +82,20 @@ int framesFor (double seconds, double hopTime) noexcept
     return static_cast<int> (std::lround (seconds / hopTime));
 }
 
+// Whether the tone after trough t speaks 1.5 dB darker than it held over blocks [from, to]: the
+// input's high partials against its level over the 60 ms from the trough.
+bool speaksDarker (const RestrikeLevels& l, int from, int to, int t)
+{
+    if (l.bright == nullptr || l.bright->size() != l.db.size())
+        return false;
+    std::vector<double> before, after;
+    for (int j = from; j <= to; ++j)
+        before.push_back ((*l.bright)[static_cast<size_t> (j)] - l.level (j));
+    for (int j = t; j < std::min (t + l.blocks (0.06), l.size()); ++j)
+        after.push_back ((*l.bright)[static_cast<size_t> (j)] - l.level (j));
+    return ! before.empty() && ! after.empty() && upperMedian (before) - upperMedian (after) >= 1.5;
+}
+
 // A blown tone let go and tongued again on its key, the old tone's release under the new one's
 // attack: the level keeps within 7 dB (smoothed) from 180 to 80 ms before the trough (after the
 // note's first 50 ms), sinks 7 dB or more (three blocks smoothed) under what it held over the last
@@ -105,14 +124,7 @@ int reTonguedTrough (const RestrikeLevels& l, int* speaks = nullptr)
     double back = -1e9;
     for (int j = t; j < std::min (t + l.blocks (0.25), l.size()); ++j)
         back = std::max (back, l.smooth (j));
-    if (back < steady - 6.0 || back < l.smooth (t) + 5.0 || l.bright == nullptr || l.bright->size() != l.db.size())
-        return -1;
-    std::vector<double> before, after;
-    for (int j = from; j <= to; ++j)
-        before.push_back ((*l.bright)[static_cast<size_t> (j)] - l.level (j));
-    for (int j = t; j < std::min (t + l.blocks (0.06), l.size()); ++j)
-        after.push_back ((*l.bright)[static_cast<size_t> (j)] - l.level (j));
-    if (upperMedian (before) - upperMedian (after) < 1.5)
+    if (back < steady - 6.0 || back < l.smooth (t) + 5.0 || ! speaksDarker (l, from, to, t))
         return -1;
     if (speaks != nullptr)
     {
@@ -882,6 +894,19 @@ bool NoteBuilder::attacksAgain (int from, int k, double pitch, bool strongOnset,
         // quarter second, where a voice's soft start rises unevenly)
         if (t < 0 && (rise - first) * hopTime >= 0.25)
             speaks = t = reblownTrough (levels);
+        // (a held tone let go and tongued again whose dip falls and comes back alike, a flute's,
+        // when the new tone's pitch scoops into the key from 10 ms before the trough to 50 ms
+        // after it: a held tone's notch keeps its pitch)
+        if (t < 0 && ! held.empty())
+        {
+            const int deep = levels.heldDipTrough (kDeepSoon);
+            double scoop = 0.0;
+            for (int f = deep - energyLag - framesFor (0.01, hopTime); deep >= 0 && f <= deep - energyLag + framesFor (0.05, hopTime); ++f)
+                if (f >= 0 && f < count && voiced (f))
+                    scoop = std::max (scoop, std::abs (track[static_cast<size_t> (f)] - upperMedian (held)));
+            if (scoop >= kScoop)
+                speaks = t = deep;
+        }
         if (t < 0 || (! held.empty() && std::abs (at - upperMedian (held)) > 0.3))
             return false;
         if (start != nullptr)
@@ -933,6 +958,9 @@ std::vector<ExtractedNote> NoteBuilder::run()
     for (const auto& r : reTonguedReturns (hopDb, brightDb, hopTime))
         if (std::none_of (returns.begin(), returns.end(), [&] (const auto& d) { return std::abs (d.first - r.first) <= near; }))
             returns.push_back (r);
+    for (const auto& r : troughReturns (hopDb, hopTime, nullptr, [] (const RestrikeLevels& l) { return l.heldDipTrough (kDeepSoon) == l.rise; }))
+        if (std::none_of (returns.begin(), returns.end(), [&] (const auto& d) { return std::abs (d.first - r.first) <= near; }))
+            returns.push_back (r);
     for (const auto& r : reblownReturns (hopDb, hopTime))
         if (std::none_of (returns.begin(), returns.end(), [&] (const auto& d) { return std::abs (d.first - r.first) <= near; }))
             returns.push_back (r);
@@ -962,7 +990,7 @@ std::vector<ExtractedNote> NoteBuilder::run()
     const int quiet = std::max (static_cast<int> (std::lround (0.025 / hopTime)), 2);
     const auto onset = [&] (int k) { return static_cast<double> (ev.frames[static_cast<size_t> (k)].onsetStrength); };
 
-    bool inNote = false, splitStart = false, pitchSplit = false, pending = false, throughStart = false;
+    bool inNote = false, splitStart = false, pitchSplit = false, pending = false, throughStart = false, attackBegun = false;
     int startFrame = 0, anchor = 0, run = 0, changeFrame = 0, timeFrame = 0, gapEnd = -1;
     double startTime = 0.0, notePitch = 0.0;
     const auto hardStart = [&] { return splitStart || anchor != startFrame; };
@@ -1010,6 +1038,7 @@ std::vector<ExtractedNote> NoteBuilder::run()
                 // The sound that went on may be the tone let go and a key struck: an attack
                 // that follows at once is this note's start.
                 throughStart = through;
+                attackBegun = attack;
             }
             continue;
         }
@@ -1031,7 +1060,13 @@ std::vector<ExtractedNote> NoteBuilder::run()
                 startTime = rise <= startTime || startsAtRise (timeFrame, rise, notePitch, levels.brighterAttack()) ? rise : startTime;
             }
             else
-                startTime = std::max (rise, startTime);
+                // (a note begun without an attack whose steepest step came before its first
+                // steady pitch, a struck bar's pitch settling, starts at the rise, after the note
+                // before it)
+                startTime = ! splitStart && ! attackBegun && ! throughStart && energyTime (i) < startTime
+                                    && (gapEnd < 0 || rise >= frameTime (gapEnd))
+                                ? rise
+                                : std::max (rise, startTime);
             anchor = i;
             if (! voiced (i))
                 continue;

@@ -308,8 +308,9 @@ struct RestrikeLevels
     // 10 ms). An uneven tone needs a deeper dip, a fading tone or a slow swell does not come
     // back that soon, a held tone's notch falls and comes back alike, and a vowel's notch
     // follows a level that swung.
-    // Gives the trough, or -1.
-    int heldDipTrough() const
+    // Gives the trough, or -1. `deepSoon` (native scan) lets a dip of 10 dB and five times what
+    // the tone moved or more come back in that long.
+    int heldDipTrough (double deepSoon = 0.0) const
     {
         if (! valid())
             return -1;
@@ -340,7 +341,9 @@ struct RestrikeLevels
             drop = std::max (drop, smooth (j) - smooth (j + w));
         // (a dip deep against how evenly the tone held may come back in 20 ms: a low tone let go
         // falls faster than the next one speaks)
-        const double soon = depth >= std::max (8.0, 4.0 * own) ? 0.02 : 0.012;
+        const double soon = deepSoon > 0.0 && depth >= std::max (10.0, 5.0 * own) ? deepSoon
+                          : depth >= std::max (8.0, 4.0 * own)                   ? 0.02
+                                                                                 : 0.012;
         if ((back - t) * seconds > std::max (0.7 * (t - fell) * seconds, soon) + 1e-9 && climb < 1.25 * drop)
             return -1;
         return upperMedian (levels (t + blocks (0.03), t + blocks (0.1) - 1)) >= steady - 2.5 ? t : -1;

@@ -268,5 +268,31 @@ TEST (ScanHeldNoteShapes, ALevelChangeOnOneKeyIsANewNoteOnlyWhenItIsAnAttack)
     }
 }
 
+// A quiet recording (a soft instrument rendered at a low gain) is read as the same recording at
+// full level: three detached notes 42 dB down are the notes, on their keys and at their starts.
+TEST (ScanHeldNoteShapes, AQuietInputGivesTheNotesOfALoudOne)
+{
+    const std::vector<double> keys { 57.0, 60.0, 64.0 };
+    const auto render = [&] (double gain) {
+        Piece p;
+        for (const double key : keys)
+        {
+            const auto tone = shapedTone (key, 0.5, [gain] (double t) { return gain * std::clamp (std::min (t / 0.005, (0.4 - t) / 0.01), 0.0, 1.0); });
+            p.samples.insert (p.samples.end(), tone.begin(), tone.end());
+        }
+        p.samples.insert (p.samples.end(), static_cast<size_t> (0.3 * kRate), 0.0f);
+        return asNotes (nativeNotes (p));
+    };
+    const auto loud = render (1.0), quiet = render (dB (-42.0));
+    ASSERT_EQ (loud.size(), keys.size()) << notematch::notesText (loud);
+    ASSERT_EQ (quiet.size(), keys.size()) << notematch::notesText (quiet);
+    for (size_t k = 0; k < keys.size(); ++k)
+    {
+        EXPECT_EQ (quiet[k].pitch, keys[k]);
+        EXPECT_NEAR (quiet[k].onset, 0.5 * static_cast<double> (k), 0.03);
+        EXPECT_NEAR (loud[k].onset, 0.5 * static_cast<double> (k), 0.03);
+    }
+}
+
 } // namespace
 } // namespace tq

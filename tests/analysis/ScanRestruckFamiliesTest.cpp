@@ -158,9 +158,8 @@ class ScanRestruckFamilies : public ::testing::TestWithParam<HalfRow>
 // they must keep. Bowed strings and the horn let go and sounded again barely dip (a violin's
 // release under its next note's slow bow stroke: aubionotes splits few of them either), and the
 // church organ's re-struck keys dip 3 to 4 dB under its reverberation, less than its level
-// moves; the native scan reads the smaller font's xylophone off its keys. The horn's own level
-// swings 10 dB inside its held notes and dips 50 ms into each attack, deeper than where it was let
-// go and sounded again.
+// moves. The horn's own level swings 10 dB inside its held notes and dips 50 ms into each attack,
+// deeper than where it was let go and sounded again.
 struct Short
 {
     const char* family;
@@ -192,8 +191,6 @@ const std::vector<Short> kShort {
     { "brass", false, kDetail4k, 16, 0.92, 0.83 },
     { "brass", false, kDetail8k, 16, 0.92, 0.85 },
     { "brass", false, kDetailBlend, 16, 0.92, 0.83 },
-    { "flutes", false, -1, 17, 1.00, 0.92 },
-    { "mallets", false, -1, 10, 0.76, 0.54 },
     { "organ", true, -1, 3, 0.28, 0.28 },
     { "organ", true, kDetail512, 0, 0.50, 0.23 },
     { "organ", true, kDetail1k, 0, 0.72, 0.38 },
@@ -201,7 +198,7 @@ const std::vector<Short> kShort {
     { "organ", true, kDetail4k, 0, 0.72, 0.38 },
     { "organ", true, kDetail8k, 0, 0.72, 0.38 },
     { "organ", true, kDetailBlend, 0, 0.72, 0.38 },
-    { "plucked", false, -1, 16, 0.77, 0.90 },
+    { "plucked", false, -1, 17, 0.84, 0.92 },
 };
 
 const Short* shortOf (const HalfRow& row)
