@@ -5,6 +5,7 @@
 // whole.
 
 #include "editor/core/EditorFixture.h"
+#include "editor/core/ExportModalControls.h"
 #include "editor/core/TextCutRecorder.h"
 
 #include "pianoroll/core/PianoRollEditor.h"
@@ -215,21 +216,7 @@ TEST_P (DialogScaleFit, TheExportModalGrowsWithTheScaleAndHoldsItsControls)
         EXPECT_EQ (box.getHeight(), static_cast<int> (layout.height * s));
         expectHintClear (e, "export modal", box + roll.getPosition());
 
-        const auto& controls = roll.exportModal.controls;
-        for (size_t i = 0; i < controls.size(); ++i)
-        {
-            if (controls[i].isEmpty())
-                continue;
-            EXPECT_TRUE (box.toFloat().contains (controls[i])) << "control " << i << " " << controls[i].toString() << " leaves the box";
-            for (size_t j = i + 1; j < controls.size(); ++j)
-            {
-                if (! controls[j].isEmpty())
-                {
-                    EXPECT_FALSE (controls[i].intersects (controls[j]))
-                        << "control " << i << " " << controls[i].toString() << " over " << j << " " << controls[j].toString();
-                }
-            }
-        }
+        expectExportControlsInsideAndApart (roll, box);
 
         TextCutRecorder recorder;
         juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true, juce::SoftwareImageType());

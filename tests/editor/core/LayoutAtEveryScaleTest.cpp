@@ -4,6 +4,7 @@
 // them acts. The export modal keeps one box for all of its tabs, its text drawn at the scale.
 
 #include "editor/core/EditorFixture.h"
+#include "editor/core/ExportModalControls.h"
 #include "editor/core/EditorLayout.h"
 #include "editor/core/TextCutRecorder.h"
 #include "editor/dialogs/HouseModal.h"
@@ -216,18 +217,7 @@ TEST_P (LayoutAtEveryScale, TheExportModalDrawsItsTextAtTheScale)
         EXPECT_GE (title->pixelHeight / titleAtTheScale, 0.99f) << "the title " << title->pixelHeight << " px high, " << titleAtTheScale
                                                                 << " at the scale";
 
-        const auto& controls = roll.exportModal.controls;
-        for (size_t i = 0; i < controls.size(); ++i)
-        {
-            if (controls[i].isEmpty())
-                continue;
-            EXPECT_TRUE (box.toFloat().contains (controls[i])) << "control " << i << " " << controls[i].toString() << " leaves the box";
-            for (size_t j = i + 1; j < controls.size(); ++j)
-                if (! controls[j].isEmpty())
-                {
-                    EXPECT_FALSE (controls[i].intersects (controls[j])) << "control " << i << " " << controls[i].toString() << " over " << j;
-                }
-        }
+        expectExportControlsInsideAndApart (roll, box);
     }
 
     // Each control pressed where it is drawn acts.
