@@ -485,7 +485,8 @@ std::vector<std::pair<int, int>> restruckPieces (const InputLevels& in, const st
         if (std::abs (before - after) > 0.5 && std::lround (before) != std::lround (after))
             continue;
         int startBlock = o.begins;
-        const auto struck = classicStruckAgain (levels, o.strength > kOnsetStrength, o.begins, &startBlock, in.dipsBetweenNotes);
+        const auto struck = classicStruckAgain (levels, o.strength > kOnsetStrength, o.begins, &startBlock, in.dipsBetweenNotes,
+                                                in.dipsInsideAttacks);
         // a wide dip between two tones a fraction of a semitone apart is their beat as they crossfade
         // (a beat that dips as deep again and again is no steady tone's `heldDipTrough`)
         if (struck == RestrikeLevels::Struck::no
@@ -637,7 +638,7 @@ void joinUnstruck (std::vector<SketchNote>& notes, const InputLevels& in, const 
                 continue;
             if (o.strength > kOnsetStrength
                 || classicStruckAgain ({ in.db, in.seconds, firstBlock, o.rise, o.at, &in.bright }, false, o.begins, nullptr,
-                                       in.dipsBetweenNotes)
+                                       in.dipsBetweenNotes, in.dipsInsideAttacks)
                        != RestrikeLevels::Struck::no)
                 return true;
         }
@@ -1332,7 +1333,7 @@ std::vector<SketchNote> ClassicExtractor::extractNotes (const ClassicExtractRequ
         startNotesAtTheirStrikes (notes, strikes, c.hop, q);
     }
     startRestrikesAtTheirSplits (notes, restruckStarts, c.hop, q);
-    startRestrikesAtTheirTroughs (notes, q);
+    startRestrikesAtTheirTroughs (notes, q, input.dipsInsideAttacks);
     joinRingingAttackReadings (notes, q);
     dropReleaseTails (notes, input, q);
     dropDecayReadings (notes, input, q);

@@ -65,6 +65,17 @@ InputLevels InputLevels::of (const ClassicExtractRequest& q)
     out.dipsBetweenNotes = returns.size() >= 2;
     if (out.dipsBetweenNotes)
         addReturns (evenToneDipReturns (out.db, out.seconds));
+    // how its attacks out of silence (20 dB or more under their steepest step) shape themselves
+    int attacks = 0, dipping = 0;
+    for (const auto& o : out.onsets)
+        if (o.strength > 1.5)
+        {
+            const RestrikeLevels l { out.db, out.seconds, std::max (o.rise - 1, 0), o.rise, o.at, nullptr };
+            const bool quiet = l.valid() && l.smooth (o.rise) < l.smooth (o.at) - 20.0;
+            attacks += quiet ? 1 : 0;
+            dipping += quiet && attackDipsInside (l) ? 1 : 0;
+        }
+    out.dipsInsideAttacks = dipping > 0 && dipping * 2 >= attacks;
     for (const auto& [trough, back] : returns)
     {
         if ((back - trough) * out.seconds > 0.25)

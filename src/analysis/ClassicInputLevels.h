@@ -26,6 +26,9 @@ struct InputLevels
     // (`dipReturns`, `reblownReturns`): a sound that dips between its own notes, whose
     // even-toned dips (`evenToneDipTrough`) are read as such too.
     bool dipsBetweenNotes = false;
+    // Its attacks out of silence dip inside themselves (`attackDipsInside`): a dip before an
+    // attack's own dip is read as the key tongued again (`reattackDip`).
+    bool dipsInsideAttacks = false;
 
     static InputLevels of (const ClassicExtractRequest& q);
 };

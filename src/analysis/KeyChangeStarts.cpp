@@ -331,7 +331,7 @@ void startNotesAtKeyChanges (std::vector<SketchNote>& notes, const ClassicExtrac
     notes = std::move (out);
 }
 
-void startRestrikesAtTheirTroughs (std::vector<SketchNote>& notes, const ClassicExtractRequest& q)
+void startRestrikesAtTheirTroughs (std::vector<SketchNote>& notes, const ClassicExtractRequest& q, bool attacksDipInside)
 {
     if (q.input == nullptr || q.inputCount <= 0 || ! (q.inputRate > 0.0) || ! (q.tempo > 0.0) || notes.size() < 2)
         return;
@@ -362,6 +362,16 @@ void startRestrikesAtTheirTroughs (std::vector<SketchNote>& notes, const Classic
             before = std::max (before, db[static_cast<size_t> (k)]);
         for (int k = trough; k <= std::min (blocks - 1, trough + blockAt (0.08)); ++k)
             after = std::max (after, db[static_cast<size_t> (k)]);
+        // (in a sound whose attacks dip inside themselves, a climb of 2 dB from the start before
+        // the trough is the new note's attack ahead of its own dip)
+        if (attacksDipInside)
+        {
+            double climb = -120.0;
+            for (int k = from + 1; k < trough; ++k)
+                climb = std::max (climb, db[static_cast<size_t> (k)]);
+            if (climb >= db[static_cast<size_t> (from)] + 2.0)
+                continue;
+        }
         const double low = db[static_cast<size_t> (trough)];
         const double start = (trough + 1) * seconds;
         if (before - low < depth || after - low < depth || start < t + 0.01)

@@ -3,7 +3,7 @@
 // that must not read as a tone blown again: a tremolo, a held vowel's notch between phonemes, a
 // decaying tone, a tone let go for good, a swell and a held tone with a shallow dip; a low
 // tone with one-block notches tongued again; and an even tone re-tongued in a V, read so only in
-// a sound that dips between its own notes.
+// a sound that dips between its own notes; a horn tongued again, read before its attack's own dip.
 
 #include "analysis/ClassicInputLevels.h"
 #include "analysis/ClassicRestrike.h"
@@ -214,6 +214,53 @@ TEST (ClassicRestrike, AnEvenToneReTonguedInAVIsReadInASoundThatDipsBetweenItsNo
     EXPECT_TRUE (near (dipping, 1.6));
     const auto alone = inputLevels (input (knots, 1.0));
     EXPECT_FALSE (alone.dipsBetweenNotes);
+}
+
+// A horn tongued again on its key: each attack peaks and at once falls 11 dB into a dip of its
+// own before it holds, so where it was tongued lies in a shallow dip before the attack's peak. In
+// a sound whose attacks out of silence dip so (`InputLevels::dipsInsideAttacks`) the note starts
+// at the tonguing, not in its attack's dip; a held tone's slow swing is no tonguing.
+TEST (ClassicRestrike, AHornTonguedAgainStartsWhereItWasTonguedNotInItsAttacksOwnDip)
+{
+    const auto attack = [] (double at) {
+        return std::vector<std::pair<double, double>> { { at + 0.025, -30 }, { at + 0.035, -41 }, { at + 0.065, -41 }, { at + 0.12, -31 } };
+    };
+    auto knots = std::vector<std::pair<double, double>> { { 0.0, -90 }, { 0.05, -90 }, { 0.055, -45 } };
+    for (const auto& k : attack (0.055))
+        knots.push_back (k);
+    knots.push_back ({ 0.5, -31 });
+    knots.push_back ({ 0.51, -35 });
+    for (const auto& k : attack (0.51))
+        knots.push_back (k);
+    knots.push_back ({ 1.0, -31 });
+    const auto db = envelope (knots, 1.0);
+    const int rise = static_cast<int> (0.58 / kBlock);
+    const RestrikeLevels levels { db, kBlock, static_cast<int> (0.2 / kBlock), rise, rise + 2 };
+    EXPECT_NEAR (reattackDip (levels) * kBlock, 0.51, 0.006);
+    int start = -1;
+    EXPECT_EQ (classicStruckAgain (levels, false, rise, &start, false, true), RestrikeLevels::Struck::byDip);
+    EXPECT_NEAR (start * kBlock, 0.51, 0.006);
+    int plain = -1;
+    if (classicStruckAgain (levels, false, rise, &plain, false, false) != RestrikeLevels::Struck::no)
+    {
+        EXPECT_GT (plain * kBlock, 0.54);
+    }
+
+    // the first attack dips inside itself; a plain one does not
+    const int onset = static_cast<int> (0.052 / kBlock);
+    EXPECT_TRUE (attackDipsInside ({ db, kBlock, onset - 1, onset, onset + 2 }));
+    const auto plainAttack = envelope ({ { 0.0, -90 }, { 0.05, -90 }, { 0.055, -45 }, { 0.08, -31 }, { 1.0, -31 } }, 1.0);
+    EXPECT_FALSE (attackDipsInside ({ plainAttack, kBlock, onset - 1, onset, onset + 2 }));
+
+    // a held tone's slow swing, with or without a bump before it
+    for (const double bump : { 0.0, 2.5 })
+    {
+        SCOPED_TRACE (bump);
+        const auto swing = envelope ({ { 0.0, -90 }, { 0.05, -90 }, { 0.055, -45 }, { 0.08, -31 }, { 0.49, -31 }, { 0.5, -31 + bump },
+                                       { 0.51, -31 }, { 0.54, -41 }, { 0.57, -41 }, { 0.62, -31 }, { 1.0, -31 } },
+                                     1.0);
+        EXPECT_LT (reattackDip ({ swing, kBlock, static_cast<int> (0.2 / kBlock), rise, rise + 2 }), 0);
+    }
 }
 
 } // namespace
