@@ -20,6 +20,35 @@ namespace
 
 using testscan::sketchNoteAt;
 
+// Two seconds of 100 columns of 20 ms at 60 BPM and their grid, every cell empty.
+struct TwoSecondGrid
+{
+    ClassicExtractRequest q;
+    std::vector<float> grid;
+
+    TwoSecondGrid()
+    {
+        q.tempo = 60.0;
+        q.startBeat = 0.0;
+        q.endBeat = 2.0;
+        q.frames = 100;
+        grid.assign (static_cast<size_t> (q.frames * q.bins), 0.0f);
+        q.grid = grid.data();
+    }
+    static double timeOf (int frame) { return (frame + 0.5) * 0.02; }
+    float& cell (int frame, int key)
+    {
+        return grid[static_cast<size_t> (frame * q.bins) + static_cast<size_t> ((key - q.lowestPitch) * q.binsPerSemitone)];
+    }
+    // The key's cells of the columns from `from` up to `to` seconds.
+    void set (double from, double to, int key, float amplitude)
+    {
+        for (int f = 0; f < q.frames; ++f)
+            if (timeOf (f) >= from && timeOf (f) < to)
+                cell (f, key) = amplitude;
+    }
+};
+
 TEST (ClassicNoteEdits, AnAttackReadAtAMultipleOfItsPeriodJoinsTheNoteItStarts)
 {
     struct Case
@@ -132,24 +161,13 @@ TEST (ClassicNoteEdits, AnOctaveUpReadOnTheKeyBeforeTakesItsOctave)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        ClassicExtractRequest q;
-        q.tempo = 60.0;
-        q.startBeat = 0.0;
-        q.endBeat = 2.0;
-        q.frames = 100;
-        std::vector<float> grid (static_cast<size_t> (q.frames * q.bins), 0.0f);
-        const auto set = [&] (double from, double to, int key, float amplitude) {
-            for (int f = 0; f < q.frames; ++f)
-                if ((f + 0.5) * 0.02 >= from && (f + 0.5) * 0.02 < to)
-                    grid[static_cast<size_t> (f * q.bins) + static_cast<size_t> ((key - q.lowestPitch) * q.binsPerSemitone)] = amplitude;
-        };
-        set (0.5, 1.0, 60, c.keyBefore);
-        set (0.5, 1.0, 72, 0.5f);
-        set (1.0 + c.gap, 1.4, 60, c.keyAfter);
-        set (1.0 + c.gap, 1.4, 72, c.octaveAfter);
-        q.grid = grid.data();
+        TwoSecondGrid g;
+        g.set (0.5, 1.0, 60, c.keyBefore);
+        g.set (0.5, 1.0, 72, 0.5f);
+        g.set (1.0 + c.gap, 1.4, 60, c.keyAfter);
+        g.set (1.0 + c.gap, 1.4, 72, c.octaveAfter);
         std::vector<SketchNote> notes { sketchNoteAt (60, 0.5, 0.5), sketchNoteAt (60, 1.0 + c.gap, 0.4 - c.gap) };
-        rekeyOctaveReadings (notes, q);
+        rekeyOctaveReadings (notes, g.q);
         EXPECT_EQ (notes[0].pitch, 60);
         EXPECT_EQ (notes[1].pitch, c.key);
     }
@@ -164,27 +182,12 @@ TEST (ClassicNoteEdits, AChangeAnOctaveUpStartsWhereTheOctaveTakesOver)
     for (const bool takesOver : { true, false })
     {
         SCOPED_TRACE (takesOver);
-        ClassicExtractRequest q;
-        q.tempo = 60.0;
-        q.startBeat = 0.0;
-        q.endBeat = 2.0;
-        q.frames = 100;
-        std::vector<float> grid (static_cast<size_t> (q.frames * q.bins), 0.0f);
-        for (int f = 0; f < q.frames; ++f)
-        {
-            const double t = (f + 0.5) * 0.02;
-            const auto at = [&] (int key) -> float& {
-                return grid[static_cast<size_t> (f * q.bins) + static_cast<size_t> ((key - q.lowestPitch) * q.binsPerSemitone)];
-            };
-            if (t >= 0.5 && t < 1.5)
-            {
-                at (62) = t < 1.0 || ! takesOver ? 1.0f : 0.05f;
-                at (74) = 0.8f;
-            }
-        }
-        q.grid = grid.data();
+        TwoSecondGrid g;
+        g.set (0.5, 1.0, 62, 1.0f);
+        g.set (1.0, 1.5, 62, takesOver ? 0.05f : 1.0f);
+        g.set (0.5, 1.5, 74, 0.8f);
         std::vector<SketchNote> notes { sketchNoteAt (62, 0.5, 0.65), sketchNoteAt (74, 1.15, 0.35) };
-        rekeyOctaveReadings (notes, q);
+        rekeyOctaveReadings (notes, g.q);
         EXPECT_NEAR (notes[1].start, takesOver ? 1.01 : 1.15, 1e-9);
         EXPECT_NEAR (notes[0].start + notes[0].length, notes[1].start, 1e-9);
         EXPECT_NEAR (notes[1].start + notes[1].length, 1.5, 1e-9);
@@ -211,25 +214,13 @@ TEST (ClassicNoteEdits, AnAttackReadOnTheStringStillRingingStartsTheNoteAfterIt)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        ClassicExtractRequest q;
-        q.tempo = 60.0;
-        q.startBeat = 0.0;
-        q.endBeat = 2.0;
-        q.frames = 100;
-        std::vector<float> grid (static_cast<size_t> (q.frames * q.bins), 0.0f);
+        TwoSecondGrid g;
         const double at = 0.6 + c.gap;
-        for (int f = 0; f < q.frames; ++f)
-        {
-            const double t = (f + 0.5) * 0.02;
-            const auto cell = [&] (int key) -> float& {
-                return grid[static_cast<size_t> (f * q.bins) + static_cast<size_t> ((key - q.lowestPitch) * q.binsPerSemitone)];
-            };
-            cell (60) = t >= 0.2 && t < at ? 1.0f : t >= at && t < at + 0.14 ? c.sixty : 0.0f;
-            cell (67) = t >= at ? 1.0f : 0.0f;
-        }
-        q.grid = grid.data();
+        g.set (0.2, at, 60, 1.0f);
+        g.set (at, at + 0.14, 60, c.sixty);
+        g.set (at, 2.0, 67, 1.0f);
         std::vector<SketchNote> notes { sketchNoteAt (60, 0.2, 0.4), sketchNoteAt (60, at, 0.14), sketchNoteAt (67, at + 0.18, 0.3) };
-        joinRingingAttackReadings (notes, q);
+        joinRingingAttackReadings (notes, g.q);
         ASSERT_EQ (notes.size(), c.joins ? 2u : 3u);
         EXPECT_EQ (notes.back().pitch, 67);
         EXPECT_NEAR (notes.back().start, c.joins ? at : at + 0.18, 1e-9);
