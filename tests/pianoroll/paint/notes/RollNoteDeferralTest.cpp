@@ -561,9 +561,14 @@ TEST_F (RollSpriteHelpersConcurrency, TheBodiesArePaintedWhileTheHelpersDrawFrom
             EXPECT_GE (images, 16);
         }
         expectEachAsAlone (drawnImages (*roll), alone);
+        // A paint with no stand-in left (on a busy machine a helper's late image can leave one
+        // note standing in once more after the layer first settled).
         settle();
-        paintNotes();
-        EXPECT_EQ (maxChannelDifference (paintNotes(), paintedAlone), 0);
+        auto last = paintNotes();
+        for (int paints = 0; d.lastWaiting > 0 && paints < 100; ++paints)
+            last = paintNotes();
+        EXPECT_EQ (d.lastWaiting, 0);
+        EXPECT_EQ (maxChannelDifference (last, paintedAlone), 0);
     }
 }
 
