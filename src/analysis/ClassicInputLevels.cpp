@@ -65,17 +65,12 @@ InputLevels InputLevels::of (const ClassicExtractRequest& q)
     out.dipsBetweenNotes = returns.size() >= 2;
     if (out.dipsBetweenNotes)
         addReturns (evenToneDipReturns (out.db, out.seconds));
-    // how its attacks out of silence (20 dB or more under their steepest step) shape themselves
-    int attacks = 0, dipping = 0;
+    // how its attacks out of silence shape themselves
+    std::vector<std::pair<int, int>> strong;
     for (const auto& o : out.onsets)
         if (o.strength > 1.5)
-        {
-            const RestrikeLevels l { out.db, out.seconds, std::max (o.rise - 1, 0), o.rise, o.at, nullptr };
-            const bool quiet = l.valid() && l.smooth (o.rise) < l.smooth (o.at) - 20.0;
-            attacks += quiet ? 1 : 0;
-            dipping += quiet && attackDipsInside (l) ? 1 : 0;
-        }
-    out.dipsInsideAttacks = dipping > 0 && dipping * 2 >= attacks;
+            strong.emplace_back (o.rise, o.at);
+    out.dipsInsideAttacks = attacksDipInside (out.db, out.seconds, strong);
     for (const auto& [trough, back] : returns)
     {
         if ((back - trough) * out.seconds > 0.25)

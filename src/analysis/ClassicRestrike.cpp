@@ -128,67 +128,6 @@ int evenToneDipTrough (const RestrikeLevels& l)
     return upperMedian (l.levels (t + l.blocks (0.05), t + l.blocks (0.12))) >= steady - 2.5 ? t : -1;
 }
 
-int reattackDip (const RestrikeLevels& l)
-{
-    if (! l.valid())
-        return -1;
-    // the attack's peak: the latest from 100 ms before the rise whose level falls 5 dB within 12 ms of
-    // its last block within 1 dB of it (a held tone's swing sinks slowly) and 6 dB by the rise
-    for (int peak = l.rise - l.blocks (0.01); peak >= std::max (l.rise - l.blocks (0.1), l.first + 2); --peak)
-    {
-        if (l.smooth (peak) < l.smooth (peak - 1) || l.smooth (peak) < l.smooth (peak + 1))
-            continue;
-        const int t = l.lowestSmoothed (peak + 1, l.rise);
-        int last = peak;
-        for (int j = peak; j < t; ++j)
-            if (l.smooth (j) >= l.smooth (peak) - 1.0)
-                last = j;
-        int fallen = last;
-        while (fallen < t && l.smooth (fallen) > l.smooth (peak) - 5.0)
-            ++fallen;
-        if ((fallen - last) * l.seconds > 0.012 + 1e-9 || l.smooth (peak) - l.smooth (t) < 6.0)
-            continue;
-        int dip = -1;
-        for (int j = std::max (peak - l.blocks (0.05), l.first); j < peak - 1; ++j)
-            if (dip < 0 || l.smooth (j) < l.smooth (dip))
-                dip = j;
-        if (dip < 0 || l.smooth (peak) - l.smooth (dip) < 2.0 || l.smooth (dip) - l.smooth (t) < 3.0)
-            continue;
-        const int from = dip - l.blocks (0.15), to = dip - l.blocks (0.02);
-        if (from < l.first || to <= from + 4 || t + l.blocks (0.1) >= l.size())
-            continue;
-        // (the attack comes back to where the tone held before it was tongued)
-        if (l.smooth (peak) < upperMedian (l.levels (from, to)) - 2.0)
-            continue;
-        for (int j = t + 1; j <= t + l.blocks (0.1); ++j)
-            if (l.smooth (j) >= l.smooth (t) + 5.0)
-                return dip;
-    }
-    return -1;
-}
-
-bool attackDipsInside (const RestrikeLevels& l)
-{
-    if (! l.valid())
-        return false;
-    int peak = l.at;
-    for (int j = l.at; j < std::min (l.at + l.blocks (0.06), l.size()); ++j)
-        if (l.smooth (j) > l.smooth (peak))
-            peak = j;
-    if (l.smooth (peak) - l.smooth (l.rise) < 30.0 || peak + l.blocks (0.15) >= l.size())
-        return false;
-    int t = peak + l.blocks (0.01);
-    for (int j = t; j <= peak + l.blocks (0.05); ++j)
-        if (l.smooth (j) < l.smooth (t))
-            t = j;
-    if (l.smooth (peak) - l.smooth (t) < 6.0)
-        return false;
-    for (int j = t + 1; j <= t + l.blocks (0.1); ++j)
-        if (l.smooth (j) >= l.smooth (peak) - 3.0)
-            return true;
-    return false;
-}
-
 std::vector<std::pair<int, int>> reblownReturns (const std::vector<double>& db, double seconds)
 {
     return troughReturns (db, seconds, nullptr, [] (const RestrikeLevels& l) { return reblownTrough (l) == l.rise; });

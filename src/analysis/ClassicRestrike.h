@@ -32,19 +32,6 @@ int reblownTrough (const RestrikeLevels& levels);
 // only of a sound that dips between its own notes, `InputLevels::dipsBetweenNotes`.) Gives the trough, or -1.
 int evenToneDipTrough (const RestrikeLevels& levels);
 
-// A tone tongued again whose attack dips inside itself (a horn's): the attack's first peak, the
-// latest from 100 ms up to 10 ms before the rise whose level falls 5 dB within 12 ms (a held
-// tone's swing sinks slowly) and 6 dB or more by the rise, comes within 2 dB of where the tone
-// held over the 150 to 20 ms before the tonguing; the tonguing, the lowest block of the 50 ms
-// before the peak, lies 2 dB or more under it and 3 dB or more over the attack's own dip, and the
-// level climbs 5 dB out of that dip within 100 ms. Gives the tonguing (where the note starts), or -1.
-int reattackDip (const RestrikeLevels& levels);
-
-// Whether an attack out of silence (its peak within 60 ms of the steepest step 30 dB or more over
-// the rise) dips 6 dB or more under that peak 10 to 50 ms after it and climbs back within 3 dB of
-// it within 100 ms.
-bool attackDipsInside (const RestrikeLevels& levels);
-
 // The troughs of a level envelope that `reblownTrough` reads, each with the block where the
 // level has come back 2.5 dB (as `dipReturns`).
 std::vector<std::pair<int, int>> reblownReturns (const std::vector<double>& db, double seconds);

@@ -884,6 +884,13 @@ bool NoteBuilder::attacksAgain (int from, int k, double pitch, bool strongOnset,
         return false;
     const int rise = std::clamp (riseFrom.empty() ? k : riseFrom[static_cast<size_t> (k)], first, k);
     const RestrikeLevels levels { hopDb, hopTime, first, rise, k, brightDb.empty() ? nullptr : &brightDb };
+    // (in a sound whose attacks dip inside themselves, the dip before an attack's own is where it was tongued)
+    if (const int dip = dipsInsideAttacks ? reattackDip (levels) : -1; dip >= 0 && (held.empty() || std::abs (at - upperMedian (held)) <= 0.3))
+    {
+        if (start != nullptr)
+            *start = energyTime (dip);
+        return true;
+    }
     const auto struck = levels.struckAgain (strongOnset);
     if (struck == RestrikeLevels::Struck::no)
     {
@@ -950,6 +957,12 @@ std::vector<ExtractedNote> NoteBuilder::run()
         for (int k = 0; k < count; ++k)
             brightDb.push_back (brightLevelDb (params.input, params.inputCount,
                                                static_cast<std::int64_t> (k) * ev.hop - ev.window / 2, ev.hop));
+    // how the sound's attacks out of silence shape themselves
+    std::vector<std::pair<int, int>> strong;
+    for (int k = 0; k < count; ++k)
+        if (ev.frames[static_cast<size_t> (k)].onsetStrength > onsetThreshold)
+            strong.emplace_back (std::clamp (riseFrom[static_cast<size_t> (k)], 0, k), k);
+    dipsInsideAttacks = attacksDipInside (hopDb, hopTime, strong);
     // a slow return out of a dip, which the onset detector can miss, is asked about as a weak onset
     dipMark.assign (static_cast<size_t> (count), 0);
     // (an onset in the return takes the rise from the trough instead)

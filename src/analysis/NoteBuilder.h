@@ -94,6 +94,7 @@ private:
     std::vector<int> riseFrom;  // per frame, the first frame of the energy rise it lies in
     std::vector<double> hopDb;  // per frame, its hop block's level
     std::vector<double> brightDb;  // per frame, its hop block's `brightLevelDb` (empty without the input)
+    bool dipsInsideAttacks = false;  // its attacks out of silence dip inside themselves (`attacksDipInside`)
     std::vector<char> dipMark;  // per frame, whether a slow return out of a dip comes back there
     std::vector<ExtractedNote> notes;
 };

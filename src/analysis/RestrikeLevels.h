@@ -405,6 +405,92 @@ struct RestrikeLevels
     }
 };
 
+// A tone tongued again whose attack dips inside itself (a horn's): the attack's first peak, the
+// latest from 100 ms up to 10 ms before the rise whose level falls 5 dB within 12 ms (a held
+// tone's swing sinks slowly) and 6 dB or more by the rise, comes within 2 dB of where the tone
+// held over the 150 to 20 ms before the tonguing; the tonguing, the lowest block of the 50 ms
+// before the peak, lies 2 dB or more under it and 3 dB or more over the attack's own dip, and the
+// level climbs 5 dB out of that dip within 100 ms. Gives the tonguing (where the note starts), or -1.
+inline int reattackDip (const RestrikeLevels& l)
+{
+    if (! l.valid())
+        return -1;
+    // the attack's peak: the latest from 100 ms before the rise whose level falls 5 dB within 12 ms of
+    // its last block within 1 dB of it (a held tone's swing sinks slowly) and 6 dB by the rise
+    for (int peak = l.rise - l.blocks (0.01); peak >= std::max (l.rise - l.blocks (0.1), l.first + 2); --peak)
+    {
+        if (l.smooth (peak) < l.smooth (peak - 1) || l.smooth (peak) < l.smooth (peak + 1))
+            continue;
+        const int t = l.lowestSmoothed (peak + 1, l.rise);
+        int last = peak;
+        for (int j = peak; j < t; ++j)
+            if (l.smooth (j) >= l.smooth (peak) - 1.0)
+                last = j;
+        int fallen = last;
+        while (fallen < t && l.smooth (fallen) > l.smooth (peak) - 5.0)
+            ++fallen;
+        if ((fallen - last) * l.seconds > 0.012 + 1e-9 || l.smooth (peak) - l.smooth (t) < 6.0)
+            continue;
+        int dip = -1;
+        for (int j = std::max (peak - l.blocks (0.05), l.first); j < peak - 1; ++j)
+            if (dip < 0 || l.smooth (j) < l.smooth (dip))
+                dip = j;
+        if (dip < 0 || l.smooth (peak) - l.smooth (dip) < 2.0 || l.smooth (dip) - l.smooth (t) < 3.0)
+            continue;
+        const int from = dip - l.blocks (0.15), to = dip - l.blocks (0.02);
+        if (from < l.first || to <= from + 4 || t + l.blocks (0.1) >= l.size())
+            continue;
+        // (the attack comes back to where the tone held before it was tongued)
+        if (l.smooth (peak) < upperMedian (l.levels (from, to)) - 2.0)
+            continue;
+        for (int j = t + 1; j <= t + l.blocks (0.1); ++j)
+            if (l.smooth (j) >= l.smooth (t) + 5.0)
+                return dip;
+    }
+    return -1;
+}
+
+// Whether an attack out of silence (its peak within 60 ms of the steepest step 30 dB or more over
+// the rise) dips 6 dB or more under that peak 10 to 50 ms after it and climbs back within 3 dB of
+// it within 100 ms.
+inline bool attackDipsInside (const RestrikeLevels& l)
+{
+    if (! l.valid())
+        return false;
+    int peak = l.at;
+    for (int j = l.at; j < std::min (l.at + l.blocks (0.06), l.size()); ++j)
+        if (l.smooth (j) > l.smooth (peak))
+            peak = j;
+    if (l.smooth (peak) - l.smooth (l.rise) < 30.0 || peak + l.blocks (0.15) >= l.size())
+        return false;
+    int t = peak + l.blocks (0.01);
+    for (int j = t; j <= peak + l.blocks (0.05); ++j)
+        if (l.smooth (j) < l.smooth (t))
+            t = j;
+    if (l.smooth (peak) - l.smooth (t) < 6.0)
+        return false;
+    for (int j = t + 1; j <= t + l.blocks (0.1); ++j)
+        if (l.smooth (j) >= l.smooth (peak) - 3.0)
+            return true;
+    return false;
+}
+
+// Whether a sound's attacks out of silence dip inside themselves (`attackDipsInside`): half or
+// more of its strong attacks (`rises`: each one's first block and steepest step) that rise out
+// of a level 20 dB or more under their steepest step do, and one or more does.
+inline bool attacksDipInside (const std::vector<double>& db, double seconds, const std::vector<std::pair<int, int>>& rises)
+{
+    int attacks = 0, dipping = 0;
+    for (const auto& [rise, at] : rises)
+    {
+        const RestrikeLevels l { db, seconds, std::max (rise - 1, 0), rise, at, nullptr };
+        const bool quiet = l.valid() && l.smooth (rise) < l.smooth (at) - 20.0;
+        attacks += quiet ? 1 : 0;
+        dipping += quiet && attackDipsInside (l) ? 1 : 0;
+    }
+    return dipping > 0 && dipping * 2 >= attacks;
+}
+
 // Whether a level envelope (dB per block of `seconds`) sinks `depth` dB or more, its one-block
 // notches aside (`RestrikeLevels::median5`), under its loudest of the first three blocks from
 // `from` somewhere before `to` (seconds).

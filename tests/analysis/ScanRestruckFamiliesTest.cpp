@@ -159,8 +159,8 @@ class ScanRestruckFamilies : public ::testing::TestWithParam<HalfRow>
 // release under its next note's slow bow stroke: aubionotes splits few of them either), and the
 // church organ's re-struck keys dip 3 to 4 dB under its reverberation, less than its level
 // moves. The horn's own level swings 10 dB inside its held notes and dips 50 ms into each attack,
-// deeper than where it was let go and sounded again (the classic scan reads the shallow dip
-// before such an attack as the key tongued again, but at 1K splits one pair fewer).
+// deeper than where it was let go and sounded again (both scans read the shallow dip before such
+// an attack as the key tongued again, but the classic one at 1K splits one pair fewer).
 struct Short
 {
     const char* family;
@@ -185,7 +185,6 @@ const std::vector<Short> kShort {
     { "bowed", false, kDetail4k, 16, 0.81, 0.73 },
     { "bowed", false, kDetail8k, 16, 0.81, 0.73 },
     { "bowed", false, kDetailBlend, 16, 0.86, 0.78 },
-    { "brass", false, -1, 16, 0.85, 0.83 },
     { "brass", false, kDetail1k, 17, 0.90, 0.92 },
     { "organ", true, -1, 3, 0.28, 0.28 },
     { "organ", true, kDetail512, 0, 0.50, 0.23 },
