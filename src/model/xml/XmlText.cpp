@@ -1,6 +1,5 @@
 #include "model/xml/XmlText.h"
 
-#include "model/xml/XmlValues.h"
 #include "platform/OutsideFile.h"
 
 #include <pugixml.hpp>
@@ -375,28 +374,6 @@ juce::String stringFromUntrustedUtf8(const void* data, std::size_t numBytes)
     return juce::String::fromUTF8(clean.data(), static_cast<int>(clean.size()));
 }
 
-namespace
-{
-
-// Values are read as numbers by the framework's number reader where a number is asked for; they
-// are checked as decoded (character references included).
-void bringExponentsInRange(juce::XmlElement& e)
-{
-    if (e.isTextElement())
-    {
-        if (xmlvalues::holdsOverlongExponent(e.getText()))
-            e.setText(xmlvalues::withExponentsInRange(e.getText()));
-        return;
-    }
-    for (int i = 0; i < e.getNumAttributes(); ++i)
-        if (xmlvalues::holdsOverlongExponent(e.getAttributeValue(i)))
-            e.setAttribute(e.getAttributeName(i), xmlvalues::withExponentsInRange(e.getAttributeValue(i)));
-    for (auto* child : e.getChildIterator())
-        bringExponentsInRange(*child);
-}
-
-}  // namespace
-
 std::unique_ptr<juce::XmlElement> parseXmlBytes(const void* data, std::size_t numBytes)
 {
     if (data == nullptr || numBytes == 0)
@@ -417,10 +394,7 @@ std::unique_ptr<juce::XmlElement> parseXmlBytes(const void* data, std::size_t nu
     clean.append(kParserPadding, '\0');
     if (clean.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
         return nullptr;
-    auto xml = juce::XmlDocument::parse(juce::String::fromUTF8(clean.data(), static_cast<int>(clean.size())));
-    if (xml != nullptr)
-        bringExponentsInRange(*xml);
-    return xml;
+    return juce::XmlDocument::parse(juce::String::fromUTF8(clean.data(), static_cast<int>(clean.size())));
 }
 
 std::unique_ptr<juce::XmlElement> parseXmlFile(const juce::File& file)

@@ -42,8 +42,7 @@ void replaceReferencesToNonCharacters(std::string& text);
 inline constexpr int kMaxXmlDepth = 256;
 
 // The document element of the bytes, or null when they are not well-formed XML or hold one of
-// the refused constructs. A value holding a number whose exponent the framework's number reader
-// would overflow on has that exponent read as 999 of its sign (xmlvalues::withExponentsInRange).
+// the refused constructs.
 std::unique_ptr<juce::XmlElement> parseXmlBytes(const void* data, std::size_t numBytes);
 
 // The same for a file's bytes; null when the file cannot be read.

@@ -3,6 +3,7 @@
 #include "app/OutsideImage.h"
 #include "app/RendererState.h"
 #include "model/xml/XmlText.h"
+#include "model/xml/XmlValues.h"
 #include "platform/OutsideFile.h"
 
 #include <cmath>
@@ -174,6 +175,20 @@ bool holdsFarNumber (const juce::String& value)
     return false;
 }
 
+// Every value as the XML reader decoded it, character references included.
+bool treeHoldsOverlongExponent (const juce::XmlElement& e)
+{
+    if (e.isTextElement())
+        return xmlvalues::holdsOverlongExponent (e.getText());
+    for (int i = 0; i < e.getNumAttributes(); ++i)
+        if (xmlvalues::holdsOverlongExponent (e.getAttributeValue (i)))
+            return true;
+    for (const auto* child : e.getChildIterator())
+        if (treeHoldsOverlongExponent (*child))
+            return true;
+    return false;
+}
+
 // Path data is plain text: commands, numbers, signs, separators and spaces. Anything else can
 // lead the framework's path reader past the text's end.
 bool holdsNonPathCharacter (const juce::String& d)
@@ -249,7 +264,7 @@ bool PlayheadPicture::loadSvgText (const juce::String& outsideText)
         from = at + 12;
     }
     const auto xml = parseXmlText (withoutPlainTypeDeclaration (svg));
-    if (xml == nullptr || holdsUnreadablePath (*xml))
+    if (xml == nullptr || treeHoldsOverlongExponent (*xml) || holdsUnreadablePath (*xml))
         return false;
     dropUncheckedSvgImages (*xml);
     auto parsed = juce::Drawable::createFromSVG (*xml);

@@ -46,17 +46,14 @@ TEST (PlayheadPictureSvg, WhatDrawingProgramsWriteLoads)
         { "a curve and arc whose numbers run out", "<svg width=\"20\" height=\"10\"><path d=\"M0 0 C1 1 2 A1 1 0 1\"/><rect width=\"20\" height=\"10\"/></svg>", true },
         { "lines ending in separators after their numbers",
           "<svg width=\"20\" height=\"10\"><path d=\"M0 0 h20 , v10 , z , \"/></svg>", true },
-        // Zero times a power past any double, read without the framework's overflow: 0.
         { "a number whose exponent overflows the reader",
-          "<svg width=\"20\" height=\"10\"><rect x=\"00000000000000E00004000000000000000000000003\" width=\"20\" "
-          "height=\"10\"/></svg>",
-          true },
+          "<svg width=\"20\" height=\"10\"><rect width=\"20\" height=\"10\"/><circle cx=\"3\" "
+          "cy=\"00000000000000E00004000000000000000000000003\" r=\"3\"/></svg>",
+          false },
         { "an overflowing exponent split by a character reference",
-          "<svg width=\"20\" height=\"10\"><rect x=\"00000000000000E00&#0;004000000000000000000000003\" width=\"20\" "
-          "height=\"10\"/></svg>",
-          true },
-        { "a size whose exponent overflows the reader",
-          "<svg width=\"2E00004000000000000000000000003\" height=\"10\"><rect width=\"20\" height=\"10\"/></svg>", false },
+          "<svg width=\"20\" height=\"10\"><rect width=\"20\" height=\"10\"/><circle cx=\"3\" "
+          "cy=\"00000000000000E00&#0;004000000000000000000000003\" r=\"3\"/></svg>",
+          false },
         { "numbers with short exponents", "<svg width=\"2e1\" height=\"1E+1\"><rect width=\"20\" height=\"10\" "
           "stroke-width=\"1.5e-1\"/></svg>", true },
         { "a point too far out to read", "<svg><path d=\"M20000001615 0 L0 1\"/></svg>", false },
