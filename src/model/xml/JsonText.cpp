@@ -1,7 +1,6 @@
 #include "model/xml/JsonText.h"
 
 #include "model/xml/StrictUtf8.h"
-#include "model/xml/XmlValues.h"
 #include "platform/OutsideFile.h"
 
 #include <algorithm>
@@ -129,27 +128,6 @@ Structure scanStructure (const juce::String& text)
     return found;
 }
 
-// Strings are read as numbers by the framework's number reader where a number is asked for.
-void bringExponentsInRange (juce::var& v)
-{
-    if (v.isString())
-    {
-        if (xmlvalues::holdsOverlongExponent (v.toString()))
-            v = xmlvalues::withExponentsInRange (v.toString());
-    }
-    else if (auto* array = v.getArray())
-    {
-        for (auto& item : *array)
-            bringExponentsInRange (item);
-    }
-    else if (auto* object = v.getDynamicObject())
-    {
-        auto& properties = object->getProperties();
-        for (int i = 0; i < properties.size(); ++i)
-            bringExponentsInRange (*properties.getVarPointerAt (i));
-    }
-}
-
 }  // namespace
 
 bool hasDeepJsonNesting (const juce::String& text)
@@ -181,7 +159,6 @@ JsonRead readOutsideJson (const juce::String& text, JsonTop top)
     if (top == JsonTop::value)
     {
         read.value = juce::JSON::fromString (text);
-        bringExponentsInRange (read.value);
         return read;
     }
     const auto result = juce::JSON::parse (text, read.value);
@@ -191,7 +168,6 @@ JsonRead readOutsideJson (const juce::String& text, JsonTop top)
         read.fault = JsonFault::syntax;
         read.error = result.getErrorMessage();
     }
-    bringExponentsInRange (read.value);
     return read;
 }
 

@@ -49,10 +49,7 @@ struct JsonRead
 
 // The text read by the framework's reader once it has passed the checks above: its bytes up to
 // the first NUL must be well-formed UTF-8 (the framework's strings copy malformed bytes at the
-// wrong length), it nests at most 256 deep and holds no overlong number. A string holding a
-// number whose exponent the framework's number reader would overflow on has that exponent read
-// as 999 of its sign (see xmlvalues::withExponentsInRange), so a reader asking it for a number
-// gets what it holds.
+// wrong length), it nests at most 256 deep and holds no overlong number.
 JsonRead readOutsideJson (const juce::String& text, JsonTop top = JsonTop::document);
 
 // The same for a file's text (a UTF-8 or UTF-16 byte order mark is read as the framework does);

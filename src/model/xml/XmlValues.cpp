@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <string>
 
 #include <locale.h>
 #include <stdlib.h>
@@ -409,72 +408,6 @@ double parseDouble(const char* raw, NonFinite nonFinite) noexcept
 double parseDouble(const juce::String& text, NonFinite nonFinite) noexcept
 {
     return parseDouble(text.toRawUTF8(), nonFinite);
-}
-
-namespace
-{
-
-// Where the exponent digits of the number at p (an e or E after a digit or point) start and end,
-// leading zeros skipped; empty when p is no such exponent.
-struct ExponentDigits
-{
-    const char* first = nullptr;
-    const char* end = nullptr;
-};
-
-ExponentDigits exponentAt(const char* p, char before) noexcept
-{
-    const bool afterNumber = (before >= '0' && before <= '9') || before == '.';
-    if (!afterNumber || (*p != 'e' && *p != 'E'))
-        return {};
-    const char* d = p + 1;
-    if (*d == '+' || *d == '-')
-        ++d;
-    while (*d == '0')
-        ++d;
-    const char* first = d;
-    while (*d >= '0' && *d <= '9')
-        ++d;
-    return { first, d };
-}
-
-constexpr std::ptrdiff_t kLongestExponent = 6;
-
-}  // namespace
-
-bool holdsOverlongExponent(const juce::String& text)
-{
-    const char* p = text.toRawUTF8();
-    for (char before = 0; *p != 0; before = *p++)
-    {
-        const auto e = exponentAt(p, before);
-        if (e.first != nullptr && e.end - e.first > kLongestExponent)
-            return true;
-    }
-    return false;
-}
-
-juce::String withExponentsInRange(const juce::String& text)
-{
-    if (!holdsOverlongExponent(text))
-        return text;
-    const char* p = text.toRawUTF8();
-    std::string out;
-    for (char before = 0; *p != 0;)
-    {
-        const auto e = exponentAt(p, before);
-        if (e.first != nullptr && e.end - e.first > kLongestExponent)
-        {
-            out.append(p, e.first);
-            out += "999";
-            before = '9';
-            p = e.end;
-            continue;
-        }
-        out += *p;
-        before = *p++;
-    }
-    return juce::String::fromUTF8(out.data(), static_cast<int>(out.size()));
 }
 
 bool parseFlag(const char* text) noexcept

@@ -71,15 +71,6 @@ private:
 bool parseFlag(const juce::String& text) noexcept;
 bool parseFlag(const char* text) noexcept;
 
-// The framework's number reader overflows an integer on an exponent of ten or more significant
-// digits ("4E0004444444444"), wherever the number stands in a text. True when the text holds a
-// number with an exponent of more than six significant digits (past any double either way).
-bool holdsOverlongExponent(const juce::String& text);
-
-// The text with each such exponent read as 999 of its sign, which gives the same value (infinite
-// or zero) without the overflow.
-juce::String withExponentsInRange(const juce::String& text);
-
 // Attribute sets: this file's Attributes, whose find() gives a juce::String, or another
 // document's set whose find() gives the value as UTF-8 text; both null when absent.
 inline const juce::String& valueText(const juce::String* v) noexcept

@@ -3,7 +3,6 @@
 #include "app/OutsideImage.h"
 #include "app/RendererState.h"
 #include "model/xml/XmlText.h"
-#include "model/xml/XmlValues.h"
 #include "platform/OutsideFile.h"
 
 #include <cmath>
@@ -175,13 +174,38 @@ bool holdsFarNumber (const juce::String& value)
     return false;
 }
 
+// The framework's number reader overflows an integer on an exponent of ten or more significant
+// digits ("0E00004000000000000000000000003"), wherever the number stands in the picture (an
+// attribute, a style); no drawing program writes an exponent past a few digits.
+bool holdsOverlongExponent (const juce::String& svg)
+{
+    const char* p = svg.toRawUTF8();
+    for (char before = 0; *p != 0; before = *p++)
+    {
+        const bool afterNumber = (before >= '0' && before <= '9') || before == '.';
+        if (! afterNumber || (*p != 'e' && *p != 'E'))
+            continue;
+        const char* d = p + 1;
+        if (*d == '+' || *d == '-')
+            ++d;
+        while (*d == '0')
+            ++d;
+        int digits = 0;
+        for (; *d >= '0' && *d <= '9'; ++d)
+            ++digits;
+        if (digits > 6)
+            return true;
+    }
+    return false;
+}
+
 // Every value as the XML reader decoded it, character references included.
 bool treeHoldsOverlongExponent (const juce::XmlElement& e)
 {
     if (e.isTextElement())
-        return xmlvalues::holdsOverlongExponent (e.getText());
+        return holdsOverlongExponent (e.getText());
     for (int i = 0; i < e.getNumAttributes(); ++i)
-        if (xmlvalues::holdsOverlongExponent (e.getAttributeValue (i)))
+        if (holdsOverlongExponent (e.getAttributeValue (i)))
             return true;
     for (const auto* child : e.getChildIterator())
         if (treeHoldsOverlongExponent (*child))

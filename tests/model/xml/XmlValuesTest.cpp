@@ -164,31 +164,6 @@ TEST(XmlValues, OwnTextReadsBackAsTheFrameworkReadsIt)
     }
 }
 
-TEST(XmlValues, ExponentsPastAnyDoubleReadAs999OfTheirSign)
-{
-    const struct
-    {
-        const char* text;
-        const char* inRange;
-    } cases[] = {
-        {"4444E4444444444006Z", "4444E999Z"},
-        {"1e-00012345678", "1e-000999"},
-        {"x 2.E+1234567, 3e7777777", "x 2.E+999, 3e999"},
-        {"5e000000000000000000000000012", "5e000000000000000000000000012"},  // leading zeros: 5e12
-        {"7e123456 and e12345678", "7e123456 and e12345678"},                 // short, and no number before
-        {"Take 1", "Take 1"},
-    };
-    for (const auto& c : cases)
-    {
-        const juce::String text(c.text);
-        EXPECT_EQ(tq::xmlvalues::withExponentsInRange(text), juce::String(c.inRange)) << c.text;
-        EXPECT_EQ(tq::xmlvalues::holdsOverlongExponent(text), std::string(c.text) != c.inRange) << c.text;
-    }
-    // The value read is what the exponent gives: infinite or zero.
-    EXPECT_TRUE(std::isinf(tq::xmlvalues::withExponentsInRange("-3E+4000000000").getDoubleValue()));
-    EXPECT_EQ(tq::xmlvalues::withExponentsInRange("5e-00099999999999").getDoubleValue(), 0.0);
-}
-
 TEST(XmlValues, FloatsAreHeldInsideTheFloatRange)
 {
     EXPECT_EQ(toFloat(0.3), 0.3f);
