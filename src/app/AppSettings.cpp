@@ -342,12 +342,12 @@ void storeValue (AppSettings& s, const KeyInfo& key, const juce::var& value)
                 s.*member = key.rule.apply (static_cast<int> (value));
             else if constexpr (std::is_same_v<M, float AppSettings::*>)
             {
-                const auto d = static_cast<double> (value);
+                const auto d = jsonNumber (value);
                 s.*member = key.rule.apply (static_cast<float> (isFinite (d) ? d : key.defaultValue));
             }
             else if constexpr (std::is_same_v<M, double AppSettings::*>)
             {
-                const auto d = static_cast<double> (value);
+                const auto d = jsonNumber (value);
                 s.*member = key.rule.apply (isFinite (d) ? d : key.defaultValue);
             }
             else if constexpr (std::is_same_v<M, juce::String AppSettings::*>)
@@ -626,7 +626,7 @@ void AppSettings::loadSettings()
                     if (auto* entries = value->getDynamicObject())
                         for (const auto& entry : entries->getProperties())
                         {
-                            const auto v = static_cast<double> (entry.value);
+                            const auto v = jsonNumber (entry.value);
                             map[entry.name.toString()] = juce::jlimit (lo, 1.0f, static_cast<float> (isFinite (v) ? v : 0.0));
                         }
                 break;

@@ -231,21 +231,21 @@ std::optional<Tuning> TuningLibrary::fromFileText (const juce::String& fileText)
     t.numIntervals = readInt (json.getProperty ("numIntervals", 12));
     if (const auto* a = json.getProperty ("centOffsets", {}).getArray())
         for (const auto& v : *a)
-            t.centOffsets.push_back (static_cast<double> (v));
+            t.centOffsets.push_back (jsonNumber (v));
     t.sourcePath = json.getProperty ("sourcePath", juce::String()).toString();
 
     if (const auto* a = json.getProperty ("scaleCents", {}).getArray())
     {
         for (const auto& v : *a)
-            t.scaleCents.push_back (static_cast<double> (v));
-        t.periodCents = static_cast<double> (json.getProperty ("periodCents", 1200.0));
+            t.scaleCents.push_back (jsonNumber (v));
+        t.periodCents = jsonNumber (json.getProperty ("periodCents", 1200.0));
         if (! t.scaleCents.empty() && std::abs (t.scaleCents.front()) > 1e-9)
             t.scaleCents.insert (t.scaleCents.begin(), 0.0);
         t.numIntervals = static_cast<int> (t.scaleCents.size());
     }
 
     t.kbmMiddleNote = readInt (json.getProperty ("kbmMiddleNote", -1));
-    t.kbmShiftCents = static_cast<double> (json.getProperty ("kbmShiftCents", 0.0));
+    t.kbmShiftCents = jsonNumber (json.getProperty ("kbmShiftCents", 0.0));
     t.kbmName = json.getProperty ("kbmName", juce::String()).toString();
     if (t.kbmMiddleNote >= 0)
         t.rootDependent = false;

@@ -1,4 +1,5 @@
 #include "model/xml/JsonText.h"
+#include "model/xml/XmlValues.h"
 
 #include "model/xml/StrictUtf8.h"
 #include "platform/OutsideFile.h"
@@ -177,6 +178,13 @@ JsonRead readOutsideJsonFile (const juce::File& file, JsonTop top)
     if (! platform::readOutsideFileText (file, platform::kOutsideFileLimit, text).ok())
         return {};
     return readOutsideJson (text, top);
+}
+
+double jsonNumber (const juce::var& v)
+{
+    if (v.isString())
+        return xmlvalues::parseDouble (v.toString(), xmlvalues::NonFinite::kept);
+    return static_cast<double> (v);
 }
 
 juce::String jsonStringLiteral (const juce::String& text)

@@ -62,4 +62,9 @@ JsonRead readOutsideJsonFile (const juce::File& file, JsonTop top = JsonTop::doc
 // as surrogate pairs, which its reader does not join).
 juce::String jsonStringLiteral (const juce::String& text);
 
+// A value read as a number as the framework reads it (a string by the number it starts with), but
+// an exponent of any length without the framework's integer overflow; a number past a double's
+// range is infinite, as the framework gives it.
+double jsonNumber (const juce::var& v);
+
 }  // namespace tq

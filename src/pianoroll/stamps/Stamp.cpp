@@ -242,7 +242,7 @@ double number (const juce::var& v, double fallback)
 {
     if (v.isVoid() || v.isUndefined())
         return fallback;
-    const double d = static_cast<double> (v);
+    const double d = jsonNumber (v);
     return std::isfinite (d) ? d : fallback;
 }
 
@@ -251,7 +251,7 @@ int integer (const juce::var& v, int fallback)
 {
     if (v.isVoid() || v.isUndefined())
         return fallback;
-    const double d = static_cast<double> (v);
+    const double d = jsonNumber (v);
     if (! std::isfinite (d))
         return fallback;
     return static_cast<int> (std::clamp (std::trunc (d), static_cast<double> (INT_MIN), static_cast<double> (INT_MAX)));

@@ -1,5 +1,7 @@
 #include "tools/timing/CurvePointJson.h"
 
+#include "model/xml/JsonText.h"
+
 #include <cmath>
 
 namespace tq
@@ -12,7 +14,7 @@ double memberNumber (const juce::DynamicObject& object, const juce::Identifier& 
     const auto& v = object.getProperty (key);
     if (v.isVoid() || v.isUndefined())
         return 0.0;
-    const double d = static_cast<double> (v);
+    const double d = jsonNumber (v);
     return std::isfinite (d) ? d : 0.0;
 }
 

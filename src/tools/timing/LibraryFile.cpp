@@ -78,7 +78,7 @@ double libraryNumber (const juce::DynamicObject& object, const juce::Identifier&
     const auto* v = present (object, key);
     if (v == nullptr)
         return fallback;
-    const double d = static_cast<double> (*v);
+    const double d = jsonNumber (*v);
     return std::isfinite (d) ? d : fallback;
 }
 

@@ -189,6 +189,9 @@ TEST_F (StampLibraryTest, OddFilesWrittenByPythonReadAsTheTablesSay)
     ASSERT_TRUE (write ("odd.tqkstamp", "json.dumps({'name': 7, 'tags': [1, ' X ', ''], 'notes': [{'pitchOffset': 2.7, 'velocity': 1e300,"
                              " 'pressure': [{'t': 0.5}], 'pitchPoints': [{'t': 0.9, 'p': 1}, {'t': 0.1, 'p': 2, 'brk': True}]},"
                              " {'pitchOffset': -1e300}], 'extra': {'x': 1}})"));
+    // numbers written as strings whose exponents run past what the framework's reader holds
+    ASSERT_TRUE (write ("exponents.tqkstamp", "json.dumps({'name': 'Take 7e12345678', 'totalBeats': '4444E4444444444006Z', 'notes': "
+                             "[{'beatOffset': '2e12345678901', 'lengthBeats': '5e-00099999999999', 'pitchOffset': '-3E+4000000000'}]})"));
     ASSERT_TRUE (write ("notags.tqkstamp", "json.dumps({'name': 'NoTags', 'tags': 'a,b', 'notes': 'x'})"));
     ASSERT_TRUE (write ("bom.tqkstamp", "'\\ufeff' + json.dumps({'name': 'Bom', 'notes': [{}]})"));
     ASSERT_TRUE (write ("other.txt", "json.dumps({'name': 'Txt', 'notes': [{}]})"));
@@ -203,7 +206,7 @@ TEST_F (StampLibraryTest, OddFilesWrittenByPythonReadAsTheTablesSay)
     for (const auto& [name, stamp] : byName)
         names.push_back (name);
     std::sort (names.begin(), names.end());
-    ASSERT_EQ (names, (std::vector<juce::String> { "7", "Beats", "Bom", "Five", "Unnamed" })) << textsOf (folders.user());
+    ASSERT_EQ (names, (std::vector<juce::String> { "7", "Beats", "Bom", "Five", "Take 7e12345678", "Unnamed" })) << textsOf (folders.user());
 
     const auto& five = *byName["Five"];
     ASSERT_EQ (five.notes.size(), 1u);
@@ -223,6 +226,14 @@ TEST_F (StampLibraryTest, OddFilesWrittenByPythonReadAsTheTablesSay)
     EXPECT_TRUE (odd.notes[0].pitchPoints[1].broken);
     EXPECT_EQ (odd.pitchSpan, INT_MAX);
     EXPECT_EQ (odd.file.getFileName(), "odd.tqkstamp");
+    // Past a double's range either way: infinite values read as absent ones, the tiny one as 0;
+    // the name keeps its text.
+    const auto& exponents = *byName["Take 7e12345678"];
+    EXPECT_EQ (exponents.totalBeats, 0.0);
+    ASSERT_EQ (exponents.notes.size(), 1u);
+    EXPECT_EQ (exponents.notes[0].beatOffset, 0.0);
+    EXPECT_EQ (exponents.notes[0].lengthBeats, 0.0);
+    EXPECT_EQ (exponents.notes[0].pitchOffset, 0);
     // None of the odd files was touched.
     EXPECT_TRUE (folders.user().getChildFile ("broken.tqkstamp").existsAsFile());
 }
