@@ -199,20 +199,6 @@ bool holdsOverlongExponent (const juce::String& svg)
     return false;
 }
 
-// Every value as the XML reader decoded it, character references included.
-bool treeHoldsOverlongExponent (const juce::XmlElement& e)
-{
-    if (e.isTextElement())
-        return holdsOverlongExponent (e.getText());
-    for (int i = 0; i < e.getNumAttributes(); ++i)
-        if (holdsOverlongExponent (e.getAttributeValue (i)))
-            return true;
-    for (const auto* child : e.getChildIterator())
-        if (treeHoldsOverlongExponent (*child))
-            return true;
-    return false;
-}
-
 // Path data is plain text: commands, numbers, signs, separators and spaces. Anything else can
 // lead the framework's path reader past the text's end.
 bool holdsNonPathCharacter (const juce::String& d)
@@ -226,8 +212,15 @@ bool holdsNonPathCharacter (const juce::String& d)
     return false;
 }
 
+// Also every value as the XML reader decoded it (character references included) for an exponent
+// too long to read.
 bool holdsUnreadablePath (const juce::XmlElement& e)
 {
+    if (e.isTextElement())
+        return holdsOverlongExponent (e.getText());
+    for (int i = 0; i < e.getNumAttributes(); ++i)
+        if (holdsOverlongExponent (e.getAttributeValue (i)))
+            return true;
     if (e.hasAttribute ("d")
         && (holdsNonPathCharacter (e.getStringAttribute ("d")) || PathReaderWalk (e.getStringAttribute ("d")).readsPastEnd()))
         return true;
@@ -288,7 +281,7 @@ bool PlayheadPicture::loadSvgText (const juce::String& outsideText)
         from = at + 12;
     }
     const auto xml = parseXmlText (withoutPlainTypeDeclaration (svg));
-    if (xml == nullptr || treeHoldsOverlongExponent (*xml) || holdsUnreadablePath (*xml))
+    if (xml == nullptr || holdsUnreadablePath (*xml))
         return false;
     dropUncheckedSvgImages (*xml);
     auto parsed = juce::Drawable::createFromSVG (*xml);
