@@ -77,6 +77,38 @@ double octaveUpChange (const float* x, std::int64_t n, double rate, double from,
     return newKey (t) >= full - 8.0 ? t : none;
 }
 
+// Whether a sound's attacks die away as a struck or plucked string's do: of its strong attacks
+// that climb 6 dB or more within 11 ms and have the next one 250 ms or more after them, three
+// in four or more (of four or more) lie 6 dB or more under their peak (the loudest of the 30 ms
+// from the steepest step) 150 to 250 ms on. A blown, bowed or sung tone holds its level.
+bool attacksDieAway (const std::vector<double>& db, double seconds, const std::vector<std::pair<int, int>>& rises)
+{
+    const int size = static_cast<int> (db.size());
+    const auto blocks = [&] (double s) { return std::max (static_cast<int> (std::lround (s / seconds)), 1); };
+    const auto level = [&] (int j) { return db[static_cast<size_t> (std::clamp (j, 0, size - 1))]; };
+    int attacks = 0, dying = 0;
+    for (size_t r = 0; r < rises.size(); ++r)
+    {
+        const auto [rise, at] = rises[r];
+        if (at + blocks (0.25) >= size || (r + 1 < rises.size() && rises[r + 1].second - at < blocks (0.25)))
+            continue;
+        double climb = 0.0;
+        for (int j = rise; j <= at; ++j)
+            climb = std::max (climb, level (j + blocks (0.011)) - level (j));
+        if (climb < 6.0)
+            continue;
+        double peak = -1e9;
+        for (int j = at; j <= at + blocks (0.03); ++j)
+            peak = std::max (peak, level (j));
+        std::vector<double> later;
+        for (int j = at + blocks (0.15); j <= at + blocks (0.25); ++j)
+            later.push_back (level (j));
+        ++attacks;
+        dying += upperMedian (later) <= peak - 6.0 ? 1 : 0;
+    }
+    return attacks >= 4 && dying * 4 >= attacks * 3;
+}
+
 int framesFor (double seconds, double hopTime) noexcept
 {
     return static_cast<int> (std::lround (seconds / hopTime));
@@ -842,6 +874,38 @@ bool NoteBuilder::startsAtRise (int s, double rise, double pitch, bool struck) c
     return true;
 }
 
+// Whether a struck or plucked note begun at frame `from` rings on `pitch` over frames [a, b)
+// while its pitch reads a multiple of its period under it: no onset from 50 ms before a, every
+// frame still holds a reading on the key (a tenth of the votes or more), and the level there lies
+// 6 dB or more under the note's loudest and does not climb. A legato change down an octave
+// swells into its new tone.
+bool NoteBuilder::ringsOnItsKey (int from, int a, int b, double pitch) const
+{
+    if (b > count || a < from)
+        return false;
+    for (int k = std::max (a - framesFor (0.05, hopTime), from); k < b; ++k)
+        if (ev.frames[static_cast<size_t> (k)].onsetStrength > 0.0f || dipMark[static_cast<size_t> (k)] != 0)
+            return false;
+    for (int k = a; k < b; ++k)
+    {
+        const auto& f = ev.frames[static_cast<size_t> (k)];
+        bool holds = false;
+        for (int c = 0; c < f.candidateCount && ! holds; ++c)
+            holds = f.candidateWeight[c] >= 0.1f && std::abs (midiOf (f.candidateHz[c]) - pitch) <= 1.5;
+        if (! holds)
+            return false;
+    }
+    const auto level = [&] (int k) { return hopDb[static_cast<size_t> (std::clamp (k + energyLag, 0, count - 1))]; };
+    double loudest = -200.0, before = -200.0, during = -200.0;
+    for (int k = from; k < a; ++k)
+        loudest = std::max (loudest, level (k));
+    for (int k = std::max (a - framesFor (0.03, hopTime), from); k < a; ++k)
+        before = std::max (before, level (k));
+    for (int k = a; k < b; ++k)
+        during = std::max (during, level (k));
+    return during <= loudest - 6.0 && during <= before + 1.5;
+}
+
 // Whether the sound went on from frame a to frame b: no hop block of theirs (at the pitch times)
 // 12 dB or more under the quieter of the two ends.
 bool NoteBuilder::soundsThrough (int a, int b) const noexcept
@@ -963,6 +1027,7 @@ std::vector<ExtractedNote> NoteBuilder::run()
         if (ev.frames[static_cast<size_t> (k)].onsetStrength > onsetThreshold)
             strong.emplace_back (std::clamp (riseFrom[static_cast<size_t> (k)], 0, k), k);
     dipsInsideAttacks = attacksDipInside (hopDb, hopTime, strong);
+    attacksDecay = attacksDieAway (hopDb, hopTime, strong);
     // a slow return out of a dip, which the onset detector can miss, is asked about as a weak onset
     dipMark.assign (static_cast<size_t> (count), 0);
     // (an onset in the return takes the rise from the trough instead)
@@ -1066,11 +1131,17 @@ std::vector<ExtractedNote> NoteBuilder::run()
             // start, is the new note swelling again.
             if (pitchSplit)
             {
-                // a struck attack (its noise brightens the input) is the new note's start too
+                // a struck attack (its noise brightens the input, or in a sound whose attacks
+                // die away it comes back louder out of a string still dying away slowly, within
+                // 4.5 dB over the 50 ms before it) is the new note's start too
                 const int first = std::max (i - framesFor (0.3, hopTime), 0);
                 const RestrikeLevels levels { hopDb, hopTime, first, std::clamp (riseFrom[static_cast<size_t> (i)], first + 1, i), i,
                                               brightDb.empty() ? nullptr : &brightDb };
-                startTime = rise <= startTime || startsAtRise (timeFrame, rise, notePitch, levels.brighterAttack()) ? rise : startTime;
+                double tail = -200.0;
+                for (int j = std::max (levels.rise - framesFor (0.05, hopTime), 0); j < levels.rise; ++j)
+                    tail = std::max (tail, levels.level (j));
+                const bool struck = levels.brighterAttack() || (attacksDecay && tail <= levels.level (levels.rise) + 4.5 && levels.louderAgain());
+                startTime = rise <= startTime || startsAtRise (timeFrame, rise, notePitch, struck) ? rise : startTime;
             }
             else
                 // (a note begun without an attack whose steepest step came before its first
@@ -1186,19 +1257,35 @@ std::vector<ExtractedNote> NoteBuilder::run()
         // A note split off at a legato change that rises an octave, a twelfth or two octaves
         // before anything else happens was the new tone's start read at a multiple of its
         // period, and one that lay that far under the note before it and moves on within 100 ms
-        // was the change read at a multiple of the old tone's: it is the new tone.
+        // was the change read at a multiple of the old tone's: it is the new tone. So is one
+        // begun out of a gap with no attack, whose windows reached into a plucked attack.
         const auto multiple = [] (double d) {
             return std::abs (d - 12.0) <= 0.5 || std::abs (d - kTwelfth) <= 0.5 || std::abs (d - 24.0) <= 0.5;
         };
-        if (moved && pitchSplit && anchor == startFrame && i - startFrame <= lookAheadFrames
+        const bool fromGap = ! pitchSplit && ! splitStart && ! attackBegun;
+        if (moved && (pitchSplit || fromGap) && anchor == startFrame && i - startFrame <= lookAheadFrames
             && (multiple (m - notePitch)
-                || (multiple (splitFrom - notePitch) && std::abs (m - splitFrom) > 0.5 && changeFrame - startFrame <= framesFor (0.1, hopTime))))
+                || (pitchSplit && multiple (splitFrom - notePitch) && std::abs (m - splitFrom) > 0.5
+                    && changeFrame - startFrame <= framesFor (0.1, hopTime))))
         {
             misreadUntil = i;
             misreadBefore = multiple (m - notePitch) ? 0.0 : splitFrom;
             misreadOf = beginPitch = m;
             notePitch = m;
             pitchSplit = false;
+            continue;
+        }
+        // A plucked string dying away on its key, read for a while at a multiple of its period
+        // with no attack, is the same note (the readings under it are not refined: they lie up
+        // to 3/4 of a semitone off).
+        const auto roughMultiple = [] (double d) {
+            return std::abs (d - 12.0) <= 0.75 || std::abs (d - kTwelfth) <= 0.75 || std::abs (d - 24.0) <= 0.75;
+        };
+        if (moved && attacksDecay && roughMultiple (notePitch - m) && ringsOnItsKey (startFrame, changeFrame, i + c, notePitch))
+        {
+            misreadUntil = i + c;
+            misreadOf = notePitch;
+            misreadBefore = 0.0;
             continue;
         }
         if (moved && lag <= splitReach && (! glidesInto (changeFrame, i, notePitch, m) || stepsBetweenRests (changeFrame, notePitch, m)))

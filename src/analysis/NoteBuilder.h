@@ -69,6 +69,7 @@ private:
     double onsetTime (int k) const noexcept;
     void findRises();
     bool soundsThrough (int a, int b) const noexcept;
+    bool ringsOnItsKey (int from, int a, int b, double pitch) const;
     bool hasOwnFrame (int a, int b, double t0, double t1) const;
     bool startsAtRise (int s, double rise, double pitch, bool struck) const;
     // Whether frame k's onset (strong: over the detector's threshold) starts a note of its own;
@@ -95,6 +96,7 @@ private:
     std::vector<double> hopDb;  // per frame, its hop block's level
     std::vector<double> brightDb;  // per frame, its hop block's `brightLevelDb` (empty without the input)
     bool dipsInsideAttacks = false;  // its attacks out of silence dip inside themselves (`attacksDipInside`)
+    bool attacksDecay = false;  // its attacks die away as a struck or plucked string's do
     std::vector<char> dipMark;  // per frame, whether a slow return out of a dip comes back there
     std::vector<ExtractedNote> notes;
 };
