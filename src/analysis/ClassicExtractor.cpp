@@ -647,12 +647,21 @@ void joinUnstruck (std::vector<SketchNote>& notes, const InputLevels& in, const 
     std::vector<SketchNote> out;
     for (auto& n : notes)
     {
+        // A note of 80 ms or less on another key between two on n's key, reaching from the
+        // first's end to the second's start, is a frame or two of the held tone read off its
+        // key: it goes when the two join.
+        const bool blip = out.size() >= 2 && out.back().pitch != n.pitch && out[out.size() - 2].pitch == n.pitch
+                          && out.back().length / beatsPerSecond <= 0.08
+                          && secondsAt (out.back().start) - secondsAt (out[out.size() - 2].start + out[out.size() - 2].length) <= 0.03
+                          && secondsAt (n.start) <= secondsAt (out.back().start + out.back().length) + 0.03;
         if (! out.empty())
         {
-            auto& a = out.back();
+            auto& a = out[out.size() - (blip ? 2 : 1)];
             const double gap = secondsAt (n.start) - secondsAt (a.start + a.length);
             if (a.pitch == n.pitch && n.start > a.start && gap <= 0.15 && ! struckNear (a, n))
             {
+                if (blip)
+                    out.pop_back();
                 // (one inside the other: two lines read one sound)
                 if (n.start + n.length <= a.start + a.length)
                     continue;
