@@ -125,6 +125,15 @@ void joinMultipleReadings (std::vector<SketchNote>& notes, const ClassicExtractR
         const double own = levelAt (t + 0.06, n.pitch, next.pitch);
         return own <= levelAt (t - 0.06, n.pitch, next.pitch) - 10.0 && levelAt (t + 0.06, next.pitch, n.pitch) >= own + 6.0;
     };
+    // So is one a fifth under the next key (its third partial the next key's second) whose own
+    // partials (those off the next key's) lie 12 dB or more under the next key's 60 ms into it:
+    // a long window's reading of the next key's strike.
+    const auto fifthUnder = [&] (const SketchNote& n, const SketchNote& next) {
+        if (q.input == nullptr || ! (q.inputRate > 0.0) || next.pitch - n.pitch != 7)
+            return false;
+        const double t = (n.start - q.inputStartBeat) / beatsPerSecond + 0.06;
+        return levelAt (t, n.pitch, next.pitch) <= levelAt (t, next.pitch, n.pitch) - 12.0;
+    };
     std::vector<SketchNote> out;
     for (size_t i = 0; i < notes.size(); ++i)
     {
@@ -135,7 +144,8 @@ void joinMultipleReadings (std::vector<SketchNote>& notes, const ClassicExtractR
             const double gap = (next.start - (n.start + n.length)) / beatsPerSecond;
             // (the next note may begin anywhere inside a note its key's strike was read as)
             const bool struck = nextKeyStruck (n, i > 0 ? &notes[i - 1] : nullptr, next) && next.start >= n.start && gap <= reach;
-            const bool reading = n.length / beatsPerSecond <= shortest && onAPartialOf (next.pitch, n.pitch) && gap >= -over;
+            const bool reading = n.length / beatsPerSecond <= shortest && (onAPartialOf (next.pitch, n.pitch) || fifthUnder (n, next))
+                                 && gap >= -over;
             if (struck || (reading && gap <= reach))
             {
                 startNoteAt (next, n.start);

@@ -2,7 +2,8 @@
 // note: its attack read at a multiple of its period, up to three octaves down at a large FFT's
 // columns. Another key, a longer note or a gap past a column leaves both notes. A note read in
 // a struck sound's decay on a key still ringing goes, one read an octave under on the key before
-// takes its octave, and an attack read on the string before, still ringing, starts the note after.
+// takes its octave, an attack read on the string before, still ringing, starts the note after,
+// and so does one read a fifth under the note's key where that key does not sound.
 
 #include "analysis/ClassicInputLevels.h"
 #include "analysis/ClassicNoteEdits.h"
@@ -225,6 +226,46 @@ TEST (ClassicNoteEdits, AnAttackReadOnTheStringStillRingingStartsTheNoteAfterIt)
         EXPECT_EQ (notes.back().pitch, 67);
         EXPECT_NEAR (notes.back().start, c.joins ? at : at + 0.18, 1e-9);
         EXPECT_NEAR (notes.back().start + notes.back().length, at + 0.48, 1e-9);
+    }
+}
+
+// A guitar's note on 64 whose strike a long window reads a fifth under it (57's third partial
+// is 64's second) for 100 ms: that reading is the note's start when 57's own partials do not
+// sound there, and stays a note of its own when they do (57 played).
+TEST (ClassicNoteEdits, AnAttackReadAFifthUnderItsKeyJoinsTheNoteItStarts)
+{
+    constexpr double rate = 48000.0;
+    const auto tone = [] (double key) { return 440.0 * std::pow (2.0, (key - 69.0) / 12.0); };
+    for (const bool fiftySevenSounds : { false, true })
+    {
+        SCOPED_TRACE (fiftySevenSounds ? "57 sounds under 64" : "64 alone");
+        // 64 from 1.0 s with its first four partials (and 57's own partials too in the second case)
+        std::vector<float> x (static_cast<size_t> (2.0 * rate), 0.0f);
+        for (size_t i = static_cast<size_t> (rate); i < x.size(); ++i)
+        {
+            const double t = static_cast<double> (i) / rate;
+            double v = 0.0;
+            for (int h = 1; h <= 4; ++h)
+                v += 0.2 / h * std::sin (2.0 * M_PI * h * tone (64.0) * t);
+            if (fiftySevenSounds)
+                for (const int h : { 1, 2, 4 })
+                    v += 0.2 / h * std::sin (2.0 * M_PI * h * tone (57.0) * t);
+            x[i] = static_cast<float> (v);
+        }
+        ClassicExtractRequest q;
+        q.tempo = 60.0;
+        q.startBeat = 0.0;
+        q.endBeat = 2.0;
+        q.frames = 43;  // columns of 46 ms
+        q.input = x.data();
+        q.inputCount = static_cast<std::int64_t> (x.size());
+        q.inputRate = rate;
+        std::vector<SketchNote> notes { sketchNoteAt (60, 0.3, 0.5), sketchNoteAt (57, 0.98, 0.1), sketchNoteAt (64, 1.08, 0.6) };
+        joinMultipleReadings (notes, q);
+        ASSERT_EQ (notes.size(), fiftySevenSounds ? 3u : 2u);
+        EXPECT_EQ (notes.back().pitch, 64);
+        EXPECT_NEAR (notes.back().start, fiftySevenSounds ? 1.08 : 0.98, 1e-9);
+        EXPECT_NEAR (notes.back().start + notes.back().length, 1.68, 1e-9);
     }
 }
 
