@@ -158,9 +158,7 @@ class ScanRestruckFamilies : public ::testing::TestWithParam<HalfRow>
 // they must keep. Bowed strings and the horn let go and sounded again barely dip (a violin's
 // release under its next note's slow bow stroke: aubionotes splits few of them either), and the
 // church organ's re-struck keys dip 3 to 4 dB under its reverberation, less than its level
-// moves. The horn's own level swings 10 dB inside its held notes and dips 50 ms into each attack,
-// deeper than where it was let go and sounded again (both scans read the shallow dip before such
-// an attack as the key tongued again, but the classic one at 1K splits one pair fewer).
+// moves.
 struct Short
 {
     const char* family;
@@ -185,7 +183,6 @@ const std::vector<Short> kShort {
     { "bowed", false, kDetail4k, 16, 0.81, 0.73 },
     { "bowed", false, kDetail8k, 16, 0.81, 0.73 },
     { "bowed", false, kDetailBlend, 16, 0.86, 0.78 },
-    { "brass", false, kDetail1k, 17, 0.90, 0.92 },
     { "organ", true, -1, 3, 0.28, 0.28 },
     { "organ", true, kDetail512, 0, 0.50, 0.23 },
     { "organ", true, kDetail1k, 0, 0.72, 0.38 },
@@ -193,7 +190,6 @@ const std::vector<Short> kShort {
     { "organ", true, kDetail4k, 0, 0.72, 0.38 },
     { "organ", true, kDetail8k, 0, 0.72, 0.38 },
     { "organ", true, kDetailBlend, 0, 0.72, 0.38 },
-    { "plucked", false, -1, 17, 0.84, 0.92 },
 };
 
 const Short* shortOf (const HalfRow& row)
@@ -309,12 +305,11 @@ struct Reach
 
 const std::map<int, Reach> kMixReach { { -1, { 153, 0.96, 0.94 } },        { kDetail512, { 149, 0.97, 0.94 } },
                                        { kDetail1k, { 150, 0.96, 0.94 } }, { kDetail2k, { 153, 0.97, 0.95 } },
-                                       { kDetail4k, { 152, 0.97, 0.94 } }, { kDetail8k, { 154, 0.97, 0.95 } },
+                                       { kDetail4k, { 152, 0.97, 0.94 } }, { kDetail8k, { 154, 0.98, 0.95 } },
                                        { kDetailBlend, { 154, 0.97, 0.95 } } };
 
 // The parts where 8K or "BLEND" still falls short of 512 (pairs split, notes right, extra notes
-// at most), which they must keep: the guitar at 8K reads a note's attack a fifth under its key
-// and starts the note late.
+// at most), which they must keep: none now.
 struct MixShort
 {
     const char* part;
@@ -322,7 +317,7 @@ struct MixShort
     int split, right, extra;
 };
 
-const std::vector<MixShort> kMixShortOf512 { { "nylonguitar", kDetail8k, 30, 87, 2 } };
+const std::vector<MixShort> kMixShortOf512 {};
 
 TEST (ScanRestruckFamilyMix, ReStruckPairsOfFiveFamiliesAreTwoNotes)
 {
