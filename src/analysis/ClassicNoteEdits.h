@@ -29,9 +29,11 @@ void endNoteLater (SketchNote& n, double length);
 // end, or a grid column, to 30 ms or a grid column after it) on the key of one of its partials 2
 // to 8 (an octave, a twelfth, two octaves and so on up to three octaves) joins it (its attack
 // read at a multiple of its period); one that follows at once so a note on such a key joins that
-// note (read on at a multiple of its period as it gives way). So does a note of 300 ms or less
-// split off the note before on its key where its key was let go and the next key, on one of its
-// partials, outsounds it (the input read with a short window).
+// note (read on at a multiple of its period as it gives way). So does one a fifth under the next
+// key whose own partials do not sound there (the next key's strike read on its second partial as
+// a third), and a note of 300 ms or less split off the note before on its key where its key was
+// let go and the next key, on one of its partials, outsounds it (the input read with a short
+// window).
 void joinMultipleReadings (std::vector<SketchNote>& notes, const ClassicExtractRequest& q);
 
 // A short, weak note that a longer, stronger note overlaps or follows at once goes (a reading
