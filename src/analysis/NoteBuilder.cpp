@@ -4,6 +4,7 @@
 #include "analysis/ExtractMath.h"
 #include "analysis/KeyChangeStarts.h"
 #include "analysis/RestrikeLevels.h"
+#include "analysis/SwellStarts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -1250,7 +1251,50 @@ std::vector<ExtractedNote> NoteBuilder::run()
     }
     if (stopped || isCancelled())
         return {};
+    startAtReleases();
     return std::move (notes);
+}
+
+// A note begun earlier keeps its bends where they lie, the first held over the gain; the note
+// before, cut there, keeps the bends up to its new end.
+void NoteBuilder::startAtReleases()
+{
+    const double bps = tempo / 60.0;
+    std::vector<NoteSpan> spans;
+    for (const auto& n : notes)
+        spans.push_back ({ (n.startBeat - startBeat) / bps, (n.startBeat + n.lengthBeats - startBeat) / bps });
+    const auto starts = tq::startsAtReleases (spans, params.input, params.inputCount, rate);
+    for (size_t i = 1; i < notes.size(); ++i)
+    {
+        if (starts[i] >= spans[i].start)
+            continue;
+        auto& n = notes[i];
+        const double start = starts[i] * bps + startBeat, gained = n.startBeat - start, length = n.lengthBeats + gained;
+        for (auto& b : n.bends)
+            b.position = (b.position * n.lengthBeats + gained) / length;
+        if (! n.bends.empty())
+        {
+            auto lead = n.bends.front();
+            lead.position = 0.0;
+            n.bends.insert (n.bends.begin(), lead);
+        }
+        n.startBeat = start;
+        n.lengthBeats = length;
+        auto& p = notes[i - 1];
+        if (p.startBeat + p.lengthBeats > start)
+        {
+            const double kept = start - p.startBeat;
+            std::vector<ExtractedBendPoint> bends;
+            for (auto b : p.bends)
+            {
+                b.position = std::min (b.position * p.lengthBeats / kept, 1.0);
+                if (bends.empty() || bends.back().position < 1.0)
+                    bends.push_back (b);
+            }
+            p.bends = std::move (bends);
+            p.lengthBeats = kept;
+        }
+    }
 }
 
 } // namespace tq

@@ -74,6 +74,9 @@ private:
     // Whether frame k's onset (strong: over the detector's threshold) starts a note of its own;
     // `start` gets the new note's start time.
     bool attacksAgain (int from, int k, double pitch, bool strongOnset, double* start = nullptr) const;
+    // In a sound that swells slowly, the notes that follow another begun where it was let go
+    // (`startsAtReleases`).
+    void startAtReleases();
 
     const PitchEvidence& ev;
     NoteBuildParams params;
