@@ -99,7 +99,8 @@ std::vector<double> startsAtReleases (const std::vector<NoteSpan>& notes, const 
             if (l[static_cast<size_t> (k)] > l[static_cast<size_t> (top)])
                 top = k;
         const double depth = l[static_cast<size_t> (top)] - l[static_cast<size_t> (trough)];
-        if (depth < 5.0 || depth > 20.0)
+        // (a deeper dip is a release that fell on alone: the new note came with the trough)
+        if (depth < 5.0 || depth > 12.0)
             continue;
         int fall = trough;
         while (fall > top && l[static_cast<size_t> (fall - 1)] < l[static_cast<size_t> (top)] - 1.5)

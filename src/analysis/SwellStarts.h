@@ -27,10 +27,11 @@ struct NoteSpan
 };
 
 // In a sound that swells slowly, the starts of the notes (in start order) that sit in a dip of the
-// level out of the note before: the level fell 5 dB or more, from its loudest of the 250 ms before
-// the dip's trough (the lowest from 50 ms before the start to 150 ms after it, within 20 dB of that
-// loudest: the sound went on), and the note begins where the fall passed 1.5 dB under it, when
-// that is 30 ms or more before its start and 60 ms or more after the start of the note before.
+// level out of the note before: the level fell 5 to 12 dB from its loudest of the 250 ms before
+// the dip's trough (the lowest from 50 ms before the start to 150 ms after it), and the note
+// begins where the fall passed 1.5 dB under that loudest, when that is 30 ms or more before its
+// start and 60 ms or more after the start of the note before. A deeper dip is the note before
+// let go well before the next (detached): its release fell on alone until the new note came.
 // Gives each note's start (unchanged where it does not move).
 std::vector<double> startsAtReleases (const std::vector<NoteSpan>& notes, const float* x, std::int64_t n, double rate);
 
