@@ -156,7 +156,8 @@ class ScanRestruckFamilies : public ::testing::TestWithParam<HalfRow>
 // The halves still short of 90 % of their pairs split, a precision and recall of 0.9 or (at 8K
 // and in "BLEND") what 512 reaches, with what they reach (pairs split, precision, recall), which
 // they must keep. Bowed strings and the horn let go and sounded again barely dip (a violin's
-// release under its next note's slow bow stroke: aubionotes splits few of them either), and the
+// release under its next note's slow bow stroke: aubionotes splits few of them either; a cello
+// held on one key dips 6 to 9 dB inside itself, as deep as where it is bowed again), and the
 // church organ's re-struck keys dip 3 to 4 dB under its reverberation, less than its level
 // moves. The horn's own level swings 10 dB inside its held notes and dips 50 ms into each attack,
 // deeper than where it was let go and sounded again (both scans read the shallow dip before such
