@@ -1,5 +1,6 @@
 #include "analysis/NoteBuilder.h"
 
+#include "analysis/ClassicNoteEdits.h"
 #include "analysis/ClassicRestrike.h"
 #include "analysis/ExtractMath.h"
 #include "analysis/KeyChangeStarts.h"
@@ -1251,8 +1252,44 @@ std::vector<ExtractedNote> NoteBuilder::run()
     }
     if (stopped || isCancelled())
         return {};
+    joinPartialReadings();
     startAtReleases();
     return std::move (notes);
+}
+
+// A note of 140 ms or less that the next note follows at once (within 30 ms) on the key of one of
+// its partials 2 to 8 was that note's start read at a multiple of its period: the next note
+// begins there, its bends held at their first over the gain.
+void NoteBuilder::joinPartialReadings()
+{
+    const double bps = tempo / 60.0;
+    std::vector<ExtractedNote> out;
+    for (size_t i = 0; i < notes.size(); ++i)
+    {
+        const auto& n = notes[i];
+        if (i + 1 < notes.size())
+        {
+            auto& next = notes[i + 1];
+            const double gap = (next.startBeat - n.startBeat - n.lengthBeats) / bps;
+            if (n.lengthBeats / bps <= 0.14 && gap >= -0.005 && gap <= 0.03 && onAPartialOf (next.pitch, n.pitch))
+            {
+                const double gained = next.startBeat - n.startBeat, length = next.lengthBeats + gained;
+                for (auto& b : next.bends)
+                    b.position = (b.position * next.lengthBeats + gained) / length;
+                if (! next.bends.empty())
+                {
+                    auto lead = next.bends.front();
+                    lead.position = 0.0;
+                    next.bends.insert (next.bends.begin(), lead);
+                }
+                next.startBeat = n.startBeat;
+                next.lengthBeats = length;
+                continue;
+            }
+        }
+        out.push_back (n);
+    }
+    notes = std::move (out);
 }
 
 // A note begun earlier keeps its bends where they lie, the first held over the gain; the note

@@ -179,7 +179,7 @@ const std::vector<Short> kShort {
     { "bowed", true, kDetail4k, 7, 0.94, 0.80 },
     { "bowed", true, kDetail8k, 7, 1.00, 0.85 },
     { "bowed", true, kDetailBlend, 7, 0.88, 0.76 },
-    { "bowed", false, -1, 15, 0.78, 0.71 },
+    { "bowed", false, -1, 15, 0.83, 0.73 },
     { "bowed", false, kDetail512, 16, 0.92, 0.83 },
     { "bowed", false, kDetail1k, 16, 0.92, 0.83 },
     { "bowed", false, kDetail2k, 16, 0.89, 0.80 },
