@@ -1343,6 +1343,7 @@ std::vector<SketchNote> ClassicExtractor::extractNotes (const ClassicExtractRequ
     }
     startRestrikesAtTheirSplits (notes, restruckStarts, c.hop, q);
     startRestrikesAtTheirTroughs (notes, q, input.dipsInsideAttacks);
+    startNotesAtReleases (notes, q);
     joinRingingAttackReadings (notes, q);
     dropReleaseTails (notes, input, q);
     dropDecayReadings (notes, input, q);

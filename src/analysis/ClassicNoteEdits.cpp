@@ -3,6 +3,7 @@
 #include "analysis/ClassicGrid.h"
 #include "analysis/KeyChangeStarts.h"
 #include "analysis/RestrikeLevels.h"
+#include "analysis/SwellStarts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -492,6 +493,27 @@ void keepNotesToTheSound (std::vector<SketchNote>& notes, const ClassicExtractRe
         out.push_back (std::move (n));
     }
     notes = std::move (out);
+}
+
+void startNotesAtReleases (std::vector<SketchNote>& notes, const ClassicExtractRequest& q)
+{
+    if (q.input == nullptr || q.inputCount <= 0 || ! (q.inputRate > 0.0) || ! (q.tempo > 0.0) || notes.size() < 2)
+        return;
+    const double bps = q.tempo / 60.0;
+    std::vector<NoteSpan> spans;
+    for (const auto& n : notes)
+        spans.push_back ({ (n.start - q.inputStartBeat) / bps, (n.start + n.length - q.inputStartBeat) / bps });
+    const auto starts = startsAtReleases (spans, q.input, q.inputCount, q.inputRate);
+    for (size_t i = 1; i < notes.size(); ++i)
+    {
+        if (starts[i] >= spans[i].start)
+            continue;
+        const double start = q.inputStartBeat + starts[i] * bps;
+        startNoteAt (notes[i], start);
+        auto& p = notes[i - 1];
+        if (p.start + p.length > start)
+            endNoteAt (p, start - p.start);
+    }
 }
 
 } // namespace tq

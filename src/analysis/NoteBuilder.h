@@ -75,6 +75,11 @@ private:
     // Whether frame k's onset (strong: over the detector's threshold) starts a note of its own;
     // `start` gets the new note's start time.
     bool attacksAgain (int from, int k, double pitch, bool strongOnset, double* start = nullptr) const;
+    // A short note read at a partial's fundamental joins the note on that partial that follows it.
+    void joinPartialReadings();
+    // In a sound that swells slowly, the notes that follow another begun where it was let go
+    // (`startsAtReleases`).
+    void startAtReleases();
 
     const PitchEvidence& ev;
     NoteBuildParams params;

@@ -156,7 +156,8 @@ class ScanRestruckFamilies : public ::testing::TestWithParam<HalfRow>
 // The halves still short of 90 % of their pairs split, a precision and recall of 0.9 or (at 8K
 // and in "BLEND") what 512 reaches, with what they reach (pairs split, precision, recall), which
 // they must keep. Bowed strings and the horn let go and sounded again barely dip (a violin's
-// release under its next note's slow bow stroke: aubionotes splits few of them either), and the
+// release under its next note's slow bow stroke: aubionotes splits few of them either; a cello
+// held on one key dips 6 to 9 dB inside itself, as deep as where it is bowed again), and the
 // church organ's re-struck keys dip 3 to 4 dB under its reverberation, less than its level
 // moves.
 struct Short
@@ -176,13 +177,13 @@ const std::vector<Short> kShort {
     { "bowed", true, kDetail4k, 7, 0.94, 0.80 },
     { "bowed", true, kDetail8k, 7, 1.00, 0.85 },
     { "bowed", true, kDetailBlend, 7, 0.88, 0.76 },
-    { "bowed", false, -1, 15, 0.73, 0.66 },
-    { "bowed", false, kDetail512, 16, 0.89, 0.80 },
-    { "bowed", false, kDetail1k, 16, 0.86, 0.78 },
-    { "bowed", false, kDetail2k, 16, 0.81, 0.73 },
-    { "bowed", false, kDetail4k, 16, 0.81, 0.73 },
-    { "bowed", false, kDetail8k, 16, 0.81, 0.73 },
-    { "bowed", false, kDetailBlend, 16, 0.86, 0.78 },
+    { "bowed", false, -1, 15, 0.83, 0.73 },
+    { "bowed", false, kDetail512, 16, 0.92, 0.83 },
+    { "bowed", false, kDetail1k, 16, 0.92, 0.83 },
+    { "bowed", false, kDetail2k, 16, 0.89, 0.80 },
+    { "bowed", false, kDetail4k, 16, 0.89, 0.80 },
+    { "bowed", false, kDetail8k, 16, 0.92, 0.83 },
+    { "bowed", false, kDetailBlend, 16, 0.92, 0.83 },
     { "organ", true, -1, 3, 0.28, 0.28 },
     { "organ", true, kDetail512, 0, 0.50, 0.23 },
     { "organ", true, kDetail1k, 0, 0.72, 0.38 },

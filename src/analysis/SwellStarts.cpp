@@ -1,0 +1,115 @@
+#include "analysis/SwellStarts.h"
+
+#include "analysis/ExtractMath.h"
+#include "analysis/RestrikeLevels.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tq
+{
+namespace
+{
+
+// The envelope averaged over `radius` blocks either side.
+std::vector<double> smoothed (const std::vector<double>& db, int radius)
+{
+    const int count = static_cast<int> (db.size());
+    std::vector<double> out (db.size());
+    for (int k = 0; k < count; ++k)
+    {
+        double sum = 0.0;
+        int used = 0;
+        for (int j = std::max (k - radius, 0); j <= std::min (k + radius, count - 1); ++j, ++used)
+            sum += db[static_cast<size_t> (j)];
+        out[static_cast<size_t> (k)] = sum / used;
+    }
+    return out;
+}
+
+int blocksFor (double t, double seconds) noexcept
+{
+    return std::max (static_cast<int> (std::lround (t / seconds)), 1);
+}
+
+} // namespace
+
+double attackSwellSeconds (const std::vector<double>& db, double seconds)
+{
+    const int count = static_cast<int> (db.size());
+    if (count < 2 || ! (seconds > 0.0))
+        return -1.0;
+    const auto l = smoothed (db, std::max (blocksFor (0.015, seconds) - 1, 1));
+    const int before = blocksFor (0.05, seconds), hold = blocksFor (0.3, seconds);
+    std::vector<double> swells;
+    for (int k = before; k + hold < count; ++k)
+    {
+        const double level = db[static_cast<size_t> (k)];
+        double quietest = level;
+        for (int j = k - before; j < k; ++j)
+            quietest = std::min (quietest, db[static_cast<size_t> (j)]);
+        if (level < quietest + 30.0)
+            continue;
+        bool sounds = true;
+        double loudest = -1e9;
+        for (int j = k; j < k + hold; ++j)
+        {
+            sounds = sounds && db[static_cast<size_t> (j)] > level - 30.0;
+            loudest = std::max (loudest, l[static_cast<size_t> (j)]);
+        }
+        if (sounds)
+        {
+            int j = k;
+            while (l[static_cast<size_t> (j)] < loudest - 6.0)
+                ++j;
+            swells.push_back ((j - k) * seconds);
+        }
+        k += hold;
+    }
+    return swells.empty() ? -1.0 : upperMedian (swells);
+}
+
+std::vector<double> startsAtReleases (const std::vector<NoteSpan>& notes, const float* x, std::int64_t n, double rate)
+{
+    std::vector<double> starts;
+    for (const auto& note : notes)
+        starts.push_back (note.start);
+    if (x == nullptr || n <= 0 || ! (rate > 0.0) || notes.size() < 2)
+        return starts;
+    const int block = powerOfTwoBlock (0.0055, rate);
+    const double seconds = block / rate;
+    const auto db = blockLevelsDb (x, n, block);
+    if (attackSwellSeconds (db, seconds) < kSlowSwell)
+        return starts;
+    const int count = static_cast<int> (db.size());
+    const auto l = smoothed (db, 2);
+    const auto blockAt = [&] (double t) { return std::clamp (static_cast<int> (std::floor (t / seconds)), 0, count - 1); };
+    for (size_t i = 1; i < notes.size(); ++i)
+    {
+        const double t = notes[i].start, earliest = notes[i - 1].start + 0.06;
+        if (earliest > t - 0.03)
+            continue;
+        int trough = blockAt (t - 0.05);
+        for (int k = trough; k <= blockAt (std::min (t + 0.15, notes[i].end)); ++k)
+            if (l[static_cast<size_t> (k)] < l[static_cast<size_t> (trough)])
+                trough = k;
+        const int limit = std::max (blockAt (earliest), trough - blocksFor (0.25, seconds));
+        int top = trough;
+        for (int k = trough; k >= limit; --k)
+            if (l[static_cast<size_t> (k)] > l[static_cast<size_t> (top)])
+                top = k;
+        const double depth = l[static_cast<size_t> (top)] - l[static_cast<size_t> (trough)];
+        // (a deeper dip is a release that fell on alone: the new note came with the trough)
+        if (depth < 5.0 || depth > 12.0)
+            continue;
+        int fall = trough;
+        while (fall > top && l[static_cast<size_t> (fall - 1)] < l[static_cast<size_t> (top)] - 1.5)
+            --fall;
+        const double at = fall * seconds;
+        if (at <= t - 0.03 && at >= earliest)
+            starts[i] = at;
+    }
+    return starts;
+}
+
+} // namespace tq

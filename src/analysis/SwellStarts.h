@@ -1,0 +1,38 @@
+#pragma once
+
+// Where a note of a sound whose attacks swell slowly (a bowed string's) begins when it follows
+// another note without a silence: its tone rises so slowly under the release of the note before
+// that the level's trough, and the point where its pitch takes over, come up to 150 ms after it
+// was played. What marks it is the note before being let go: where the level began to fall into
+// that trough. Both note extractors ask it about their finished notes.
+
+#include <cstdint>
+#include <vector>
+
+namespace tq
+{
+
+// How long the sound's attacks out of silence take to swell (seconds): the median, over its
+// attacks (a block 30 dB or more over the quietest of the 50 ms before it, sounding on for 300 ms
+// or more), of the time from that block to the first block, 30 ms smoothed, within 6 dB of the
+// loudest of its first 300 ms. -1 without such attacks. `db` is a short-block level envelope.
+double attackSwellSeconds (const std::vector<double>& db, double seconds);
+
+// A sound swells slowly when its attacks take 100 ms or more to come within 6 dB of their level.
+constexpr double kSlowSwell = 0.1;
+
+struct NoteSpan
+{
+    double start = 0.0, end = 0.0;  // seconds into the input
+};
+
+// In a sound that swells slowly, the starts of the notes (in start order) that sit in a dip of the
+// level out of the note before: the level fell 5 to 12 dB from its loudest of the 250 ms before
+// the dip's trough (the lowest from 50 ms before the start to 150 ms after it), and the note
+// begins where the fall passed 1.5 dB under that loudest, when that is 30 ms or more before its
+// start and 60 ms or more after the start of the note before. A deeper dip is the note before
+// let go well before the next (detached): its release fell on alone until the new note came.
+// Gives each note's start (unchanged where it does not move).
+std::vector<double> startsAtReleases (const std::vector<NoteSpan>& notes, const float* x, std::int64_t n, double rate);
+
+} // namespace tq
