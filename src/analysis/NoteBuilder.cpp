@@ -366,6 +366,25 @@ bool NoteBuilder::glidesInto (int changeAt, int confirmAt, double from, double t
     const double first = speed (changeAt, &moved);
     if (! (first >= 0.0) || ! (moved > 0.0) || first >= kGlideSpeed)
         return false;
+    // A legato step's track may cross most of the way just before it passes the half semitone
+    // and creep on after: the steepest pace over 0.3 semitone or more of its approach (the frames
+    // before the change that never moved away from the new pitch) up to the first frame near
+    // the new pitch is a step's.
+    int near = -1;
+    for (int k = changeAt; k <= std::min (confirmAt + confirmFrames, count - 1) && voiced (k); ++k)
+        if (std::abs (track[static_cast<size_t> (k)] - to) <= 0.25)
+        {
+            near = k;
+            break;
+        }
+    for (int a = std::min (changeAt, near - 1); a >= 0 && a > std::max (changeAt - splitReach, 0) && voiced (a); --a)
+    {
+        const double crossed = (track[static_cast<size_t> (near)] - track[static_cast<size_t> (a)]) * direction;
+        if (crossed >= 0.3 && crossed / ((near - a) * hopTime) >= kGlideSpeed)
+            return false;
+        if (! voiced (a - 1) || (track[static_cast<size_t> (a)] - track[static_cast<size_t> (a - 1)]) * direction < 0.0)
+            break;
+    }
     for (int k = changeAt + 1; k <= confirmAt; ++k)
         if (speed (k, &moved) >= kGlideSpeed)
             return false;
@@ -464,6 +483,13 @@ int NoteBuilder::stepBegins (int s, double step) const
     int b = s;
     while (b > limit && move (b) >= least)
         --b;
+    // (the crossfade's track may stand still for up to 16 ms between two stretches of its move)
+    int j = b;
+    while (j > limit && j > b - std::max (framesFor (0.016, hopTime), 1) && std::abs (move (j)) < least)
+        --j;
+    if (j < b && j > limit && move (j) >= least)
+        for (b = j; b > limit && move (b) >= least;)
+            --b;
     return b;
 }
 
