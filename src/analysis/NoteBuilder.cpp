@@ -32,9 +32,10 @@ constexpr double kScoop = 0.1;
 // own partials (those off the new key's), let go as the new key was bowed, fell from their top
 // of the 200 ms before `at`: the change lies where they last lay within 2 dB of it, when they
 // reach 6 dB under it within 60 ms and lie there near `at`, and the new key's partials already
-// sound there within 8 dB of their level just after `at` (a tone let go before a gap takes the
-// partials the new key shares with it down too). NaN when there is no such fall 10 ms or more
-// before `at` and after `earliest`.
+// sound there, or by the time the old key's own lie 6 dB under, within 8 dB of their level just
+// after `at` (a tone let go before a gap takes the partials the new key shares with it down too;
+// an old tone of weak even partials gives the new key little to begin with). NaN when there is
+// no such fall 10 ms or more before `at` and after `earliest`.
 double octaveUpChange (const float* x, std::int64_t n, double rate, double from, double to, double at, double earliest)
 {
     constexpr double none = std::numeric_limits<double>::quiet_NaN();
@@ -74,7 +75,7 @@ double octaveUpChange (const float* x, std::int64_t n, double rate, double from,
         return keyLevelDb (x, n, rate, static_cast<std::int64_t> (std::llround (u * rate)), window, to, to + 6.0);
     };
     const double full = std::max ({ newKey (at), newKey (at + 0.03), newKey (at + 0.06) });
-    return newKey (t) >= full - 8.0 ? t : none;
+    return std::max (newKey (t), newKey (levels[under].first)) >= full - 8.0 ? t : none;
 }
 
 int framesFor (double seconds, double hopTime) noexcept

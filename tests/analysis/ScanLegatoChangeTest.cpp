@@ -68,8 +68,9 @@ TEST (ScanLegatoChange, ABowedChangeUpAnOctaveStartsWhereTheNewKeyBegins)
             std::cout << "  up " << up << " to " << played.pitch << " at " << played.onset << " s: " << late * 1000.0 << " ms" << std::endl;
             if (up != 12.0)
                 continue;  // a semitone up: its figures beside
-            // before, 100-135 ms late on the first tune, 85-205 ms on the second
-            EXPECT_LE (std::abs (late), k == 0 ? 0.05 : 0.1) << "up to key " << played.pitch << " at " << played.onset << " s";
+            // before, 100-135 ms late on the first tune, 85-205 ms on the second (later, the
+            // change to 83 still 85 ms late: the old tone's even partials were weak)
+            EXPECT_LE (std::abs (late), 0.05) << "up to key " << played.pitch << " at " << played.onset << " s";
         }
     }
 }
