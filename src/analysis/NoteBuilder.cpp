@@ -1033,9 +1033,10 @@ std::vector<ExtractedNote> NoteBuilder::run()
     bool inNote = false, splitStart = false, pitchSplit = false, pending = false, throughStart = false, attackBegun = false;
     int startFrame = 0, anchor = 0, run = 0, changeFrame = 0, timeFrame = 0, gapEnd = -1;
     double startTime = 0.0, notePitch = 0.0;
-    // the note the last gap ended: its key and loudest level; and the frame a tail of it took up
-    // again began at (-1: none)
-    double endedPitch = 0.0, endedPeak = -120.0;
+    // the key of the note the last gap ended and its loudest level (none when it was too short to
+    // be a note); and the frame a tail of it taken up again began at (-1: none)
+    int endedKey = -1;
+    double endedPeak = -120.0;
     int tailFrom = -1;
     const auto hardStart = [&] { return splitStart || anchor != startFrame; };
     const auto begin = [&] (int at, double time, double pitch, bool bySplit) {
@@ -1060,7 +1061,7 @@ std::vector<ExtractedNote> NoteBuilder::run()
         if (! inNote)
         {
             // (a tail taken up again goes on while it keeps to the key, without an attack)
-            if (tailFrom >= 0 && voiced (i) && std::abs (track[static_cast<size_t> (i)] - endedPitch) <= 0.5 && onset (i) <= onsetThreshold)
+            if (tailFrom >= 0 && voiced (i) && std::abs (track[static_cast<size_t> (i)] - endedKey) <= 0.5 && onset (i) <= onsetThreshold)
                 continue;
             tailFrom = -1;
             double median = 0.0;
@@ -1082,15 +1083,21 @@ std::vector<ExtractedNote> NoteBuilder::run()
                 const bool through = ! attack && gapEnd >= 0 && i - gapEnd <= 2 * gapFrames && soundsThrough (gapEnd, i);
                 if (through)
                     time = frameTime (gapEnd);
-                // A held tone dying away whose pitch was lost and is found again on its key, without
-                // an attack, the sound going on through the gap 15 dB or more under the note's
-                // loudest (a piano's strings beating in its decay), is that note's tail: no note.
-                if (! attack && gapEnd >= 0 && i - gapEnd <= framesFor (0.5, hopTime)
-                    && std::lround (median) == std::lround (endedPitch) && std::abs (median - endedPitch) <= 0.5
-                    && ev.frames[static_cast<size_t> (i)].level <= endedPeak - 15.0 && soundsThrough (gapEnd, i))
+                // A held tone dying away whose pitch was lost and is found again on its key within
+                // half a second, without an attack, 15 dB or more under the note's loudest, the
+                // sound going on through the gap (its level never 12 dB under where it is found
+                // again: a piano's strings beating in its decay), is that note's tail: no note.
+                if (! attack && gapEnd >= 0 && i - gapEnd <= framesFor (0.5, hopTime) && std::abs (median - endedKey) <= 0.5
+                    && ev.frames[static_cast<size_t> (i)].level <= endedPeak - 15.0)
                 {
-                    tailFrom = i;
-                    continue;
+                    bool goesOn = true;
+                    for (int k = gapEnd; k < i && goesOn; ++k)
+                        goesOn = ev.frames[static_cast<size_t> (k)].level >= ev.frames[static_cast<size_t> (i)].level - 12.0;
+                    if (goesOn)
+                    {
+                        tailFrom = i;
+                        continue;
+                    }
                 }
                 begin (i, time, median, false);
                 // The sound that went on may be the tone let go and a key struck: an attack
@@ -1134,12 +1141,13 @@ std::vector<ExtractedNote> NoteBuilder::run()
             if (++run >= gapFrames)
             {
                 const int end = i - run + 1;
+                const auto before = notes.size();
                 emitNote (startFrame, end, startTime, frameTime (end), hardStart(), false);
                 inNote = false;
                 gapEnd = end;
-                endedPitch = notePitch;
+                endedKey = notes.size() > before ? notes.back().pitch : -1;
                 endedPeak = -120.0;
-                for (int k = startFrame; k < end; ++k)
+                for (int k = startFrame; k < end && endedKey >= 0; ++k)
                     endedPeak = std::max (endedPeak, static_cast<double> (ev.frames[static_cast<size_t> (k)].level));
             }
             continue;
