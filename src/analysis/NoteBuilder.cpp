@@ -34,9 +34,10 @@ constexpr double kScoop = 0.1;
 // own partials (those off the new key's), let go as the new key was bowed, fell from their top
 // of the 200 ms before `at`: the change lies where they last lay within 2 dB of it, when they
 // reach 6 dB under it within 60 ms and lie there near `at`, and the new key's partials already
-// sound there within 8 dB of their level just after `at` (a tone let go before a gap takes the
-// partials the new key shares with it down too). NaN when there is no such fall 10 ms or more
-// before `at` and after `earliest`.
+// sound there, or by the time the old key's own lie 6 dB under, within 8 dB of their level just
+// after `at` (a tone let go before a gap takes the partials the new key shares with it down too;
+// an old tone of weak even partials gives the new key little to begin with). NaN when there is
+// no such fall 10 ms or more before `at` and after `earliest`.
 double octaveUpChange (const float* x, std::int64_t n, double rate, double from, double to, double at, double earliest)
 {
     constexpr double none = std::numeric_limits<double>::quiet_NaN();
@@ -76,7 +77,7 @@ double octaveUpChange (const float* x, std::int64_t n, double rate, double from,
         return keyLevelDb (x, n, rate, static_cast<std::int64_t> (std::llround (u * rate)), window, to, to + 6.0);
     };
     const double full = std::max ({ newKey (at), newKey (at + 0.03), newKey (at + 0.06) });
-    return newKey (t) >= full - 8.0 ? t : none;
+    return std::max (newKey (t), newKey (levels[under].first)) >= full - 8.0 ? t : none;
 }
 
 // Whether a sound's attacks die away as a struck or plucked string's do: of its strong attacks
@@ -400,6 +401,25 @@ bool NoteBuilder::glidesInto (int changeAt, int confirmAt, double from, double t
     const double first = speed (changeAt, &moved);
     if (! (first >= 0.0) || ! (moved > 0.0) || first >= kGlideSpeed)
         return false;
+    // A legato step's track may cross most of the way just before it passes the half semitone
+    // and creep on after: the steepest pace over 0.3 semitone or more of its approach (the frames
+    // before the change that never moved away from the new pitch) up to the first frame near
+    // the new pitch is a step's.
+    int near = -1;
+    for (int k = changeAt; k <= std::min (confirmAt + confirmFrames, count - 1) && voiced (k); ++k)
+        if (std::abs (track[static_cast<size_t> (k)] - to) <= 0.25)
+        {
+            near = k;
+            break;
+        }
+    for (int a = std::min (changeAt, near - 1); a >= 0 && a > std::max (changeAt - splitReach, 0) && voiced (a); --a)
+    {
+        const double crossed = (track[static_cast<size_t> (near)] - track[static_cast<size_t> (a)]) * direction;
+        if (crossed >= 0.3 && crossed / ((near - a) * hopTime) >= kGlideSpeed)
+            return false;
+        if (! voiced (a - 1) || (track[static_cast<size_t> (a)] - track[static_cast<size_t> (a - 1)]) * direction < 0.0)
+            break;
+    }
     for (int k = changeAt + 1; k <= confirmAt; ++k)
         if (speed (k, &moved) >= kGlideSpeed)
             return false;
@@ -498,6 +518,13 @@ int NoteBuilder::stepBegins (int s, double step) const
     int b = s;
     while (b > limit && move (b) >= least)
         --b;
+    // (the crossfade's track may stand still for up to 16 ms between two stretches of its move)
+    int j = b;
+    while (j > limit && j > b - std::max (framesFor (0.016, hopTime), 1) && std::abs (move (j)) < least)
+        --j;
+    if (j < b && j > limit && move (j) >= least)
+        for (b = j; b > limit && move (b) >= least;)
+            --b;
     return b;
 }
 
@@ -1073,6 +1100,11 @@ std::vector<ExtractedNote> NoteBuilder::run()
     bool inNote = false, splitStart = false, pitchSplit = false, pending = false, throughStart = false, attackBegun = false;
     int startFrame = 0, anchor = 0, run = 0, changeFrame = 0, timeFrame = 0, gapEnd = -1;
     double startTime = 0.0, notePitch = 0.0;
+    // the key of the note the last gap ended and its loudest level (none when it was too short to
+    // be a note); and the frame a tail of it taken up again began at (-1: none)
+    int endedKey = -1;
+    double endedPeak = -120.0;
+    int tailFrom = -1;
     const auto hardStart = [&] { return splitStart || anchor != startFrame; };
     const auto begin = [&] (int at, double time, double pitch, bool bySplit) {
         inNote = true;
@@ -1095,6 +1127,10 @@ std::vector<ExtractedNote> NoteBuilder::run()
             return {};
         if (! inNote)
         {
+            // (a tail taken up again goes on while it keeps to the key, without an attack)
+            if (tailFrom >= 0 && voiced (i) && std::abs (track[static_cast<size_t> (i)] - endedKey) <= 0.5 && onset (i) <= onsetThreshold)
+                continue;
+            tailFrom = -1;
             double median = 0.0;
             if (voiced (i) && isStable (i, &median))
             {
@@ -1114,6 +1150,22 @@ std::vector<ExtractedNote> NoteBuilder::run()
                 const bool through = ! attack && gapEnd >= 0 && i - gapEnd <= 2 * gapFrames && soundsThrough (gapEnd, i);
                 if (through)
                     time = frameTime (gapEnd);
+                // A held tone dying away whose pitch was lost and is found again on its key within
+                // half a second, without an attack, 15 dB or more under the note's loudest, the
+                // sound going on through the gap (its level never 12 dB under where it is found
+                // again: a piano's strings beating in its decay), is that note's tail: no note.
+                if (! attack && gapEnd >= 0 && i - gapEnd <= framesFor (0.5, hopTime) && std::abs (median - endedKey) <= 0.5
+                    && ev.frames[static_cast<size_t> (i)].level <= endedPeak - 15.0)
+                {
+                    bool goesOn = true;
+                    for (int k = gapEnd; k < i && goesOn; ++k)
+                        goesOn = ev.frames[static_cast<size_t> (k)].level >= ev.frames[static_cast<size_t> (i)].level - 12.0;
+                    if (goesOn)
+                    {
+                        tailFrom = i;
+                        continue;
+                    }
+                }
                 begin (i, time, median, false);
                 // The sound that went on may be the tone let go and a key struck: an attack
                 // that follows at once is this note's start.
@@ -1162,9 +1214,14 @@ std::vector<ExtractedNote> NoteBuilder::run()
             if (++run >= gapFrames)
             {
                 const int end = i - run + 1;
+                const auto before = notes.size();
                 emitNote (startFrame, end, startTime, frameTime (end), hardStart(), false);
                 inNote = false;
                 gapEnd = end;
+                endedKey = notes.size() > before ? notes.back().pitch : -1;
+                endedPeak = -120.0;
+                for (int k = startFrame; k < end && endedKey >= 0; ++k)
+                    endedPeak = std::max (endedPeak, static_cast<double> (ev.frames[static_cast<size_t> (k)].level));
             }
             continue;
         }

@@ -68,8 +68,9 @@ TEST (ScanLegatoChange, ABowedChangeUpAnOctaveStartsWhereTheNewKeyBegins)
             std::cout << "  up " << up << " to " << played.pitch << " at " << played.onset << " s: " << late * 1000.0 << " ms" << std::endl;
             if (up != 12.0)
                 continue;  // a semitone up: its figures beside
-            // before, 100-135 ms late on the first tune, 85-205 ms on the second
-            EXPECT_LE (std::abs (late), k == 0 ? 0.05 : 0.1) << "up to key " << played.pitch << " at " << played.onset << " s";
+            // before, 100-135 ms late on the first tune, 85-205 ms on the second (later, the
+            // change to 83 still 85 ms late: the old tone's even partials were weak)
+            EXPECT_LE (std::abs (late), 0.05) << "up to key " << played.pitch << " at " << played.onset << " s";
         }
     }
 }
@@ -79,25 +80,25 @@ TEST (ScanLegatoChange, ASemitoneStepStartsWhereThePitchBeganToMove)
 {
     test::TempFolder d ("tq-scansemitone-");
     // legato melodies with semitone steps up and down: the rule was worked out on the violin's
-    // first tune, the others only scored. Each step up found as a note of its own starts within
+    // first tune, the others only scored. Each step up is a note of its own that starts within
     // 50 ms of its onset (before, 33 to 70 ms late on the violin's first two tunes, 34 to 65 ms
-    // on its third, up to 45 ms on the oboe). `unsplit`: steps up read as a glide, not yet split.
+    // on its third, up to 45 ms on the oboe; the violin's 71-72 and 75-76, whose tracks cross
+    // most of the way just before they pass the half semitone, read as one gliding note).
     struct Case
     {
         const char* name;
         int program;
         Tune tune;
-        int unsplit;
     };
     const std::vector<Case> cases {
-        { "violin-a", 40, violinTunes()[0], 1 },
-        { "violin-b", 40, violinTunes()[1], 0 },
+        { "violin-a", 40, violinTunes()[0] },
+        { "violin-b", 40, violinTunes()[1] },
         { "violin-c", 40, { { 64, 0.5 }, { 65, 0.5 }, { 67, 0.6 }, { 68, 0.5 }, { 69, 0.6 }, { 68, 0.5 }, { 72, 0.6 }, { 73, 0.5 },
-                            { 71, 0.5 }, { 72, 0.6 }, { 76, 0.5 }, { 75, 0.5 }, { 76, 0.8 } }, 1 },
+                            { 71, 0.5 }, { 72, 0.6 }, { 76, 0.5 }, { 75, 0.5 }, { 76, 0.8 } } },
         { "clarinet", 71, { { 62, 0.5 }, { 63, 0.5 }, { 65, 0.6 }, { 66, 0.5 }, { 67, 0.6 }, { 66, 0.5 }, { 70, 0.6 }, { 71, 0.5 },
-                            { 69, 0.5 }, { 70, 0.6 }, { 74, 0.5 }, { 73, 0.5 }, { 74, 0.8 } }, 0 },
+                            { 69, 0.5 }, { 70, 0.6 }, { 74, 0.5 }, { 73, 0.5 }, { 74, 0.8 } } },
         { "oboe", 68, { { 67, 0.5 }, { 68, 0.5 }, { 72, 0.6 }, { 71, 0.5 }, { 72, 0.6 }, { 76, 0.5 }, { 77, 0.6 }, { 74, 0.5 },
-                        { 75, 0.5 }, { 74, 0.8 } }, 0 },
+                        { 75, 0.5 }, { 74, 0.8 } } },
     };
     for (const auto& c : cases)
     {
@@ -109,7 +110,6 @@ TEST (ScanLegatoChange, ASemitoneStepStartsWhereThePitchBeganToMove)
         std::cout << p.name << "\n  played     " << notematch::notesText (p.notes) << "\n  native     " << notematch::notesText (found)
                   << "\n  native     " << notematch::scoreNotes (p.notes, found).text() << "\n  aubionotes "
                   << notematch::scoreNotes (p.notes, aubio).text() << std::endl;
-        int unsplit = 0;
         for (size_t i = 1; i < p.notes.size(); ++i)
         {
             const auto& played = p.notes[i];
@@ -122,12 +122,8 @@ TEST (ScanLegatoChange, ASemitoneStepStartsWhereThePitchBeganToMove)
                       << std::endl;
             if (step < 0.0)
                 continue;  // a step down: its figures beside
-            if (std::abs (off) > 0.3)
-                ++unsplit;
-            else
-                EXPECT_LE (std::abs (off), 0.0505) << "up to key " << played.pitch << " at " << played.onset << " s";
+            EXPECT_LE (std::abs (off), 0.0505) << "up to key " << played.pitch << " at " << played.onset << " s";
         }
-        EXPECT_LE (unsplit, c.unsplit);
     }
 }
 

@@ -134,5 +134,37 @@ TEST (ScanNothingSounds, NothingIsPrintedInTheLeadInTheReleaseOrTheNoiseAfter)
     }
 }
 
+// A piano melody whose last key is held a second, rendered loud (fluidsynth at gain 1): as the
+// held note dies away its strings beat, and its pitch is lost for 50 to 250 ms and found again
+// with no attack. It is one note on that key, in both engines at every FFT size and in "BLEND"
+// (before, the native scan printed a second note on it 0.4 and 0.7 s in, on both fonts).
+TEST (ScanNothingSounds, AHeldLastKeyDyingAwayIsOneNote)
+{
+    test::TempFolder dir ("tq-scannothing-");
+    const auto melody = [] (const std::vector<int>& keys) {
+        std::vector<PlayedNote> notes;
+        for (size_t k = 0; k < keys.size(); ++k)
+            notes.push_back ({ keys[k], 0.3 + 0.2 * static_cast<double> (k), k + 1 < keys.size() ? 0.2 : 1.0 });
+        return notes;
+    };
+    std::vector<Piece> pieces;
+    pieces.push_back (fluidNotes (dir, "piano-held-79", 0, melody ({ 72, 76, 79, 84, 81, 79 }), { 44100, 1.0, kFluidGm }));
+    pieces.push_back (fluidNotes (dir, "tim-piano-held-86", 0, melody ({ 84, 88, 86, 91, 89, 86 }), { 44100, 1.0, kTimGm }));
+    for (const auto& p : pieces)
+    {
+        SCOPED_TRACE (p.name);
+        ASSERT_GT (p.samples.size(), static_cast<size_t> (p.rate)) << "fluidsynth or python3-mido missing";
+        const auto& held = p.notes.back();
+        for (const int detail : { -1, kDetail512, kDetail1k, kDetail2k, kDetail4k, kDetail8k, kDetailBlend })
+        {
+            SCOPED_TRACE (detail < 0 ? std::string ("native") : "classic at detail " + std::to_string (detail));
+            const auto notes = detail < 0 ? asNotes (nativeNotes (p)) : asNotes (classicNotes (p, detail));
+            for (const auto& f : notes)
+                EXPECT_FALSE (std::abs (f.pitch - held.pitch) < 0.5 && f.onset > held.onset + 0.05)
+                    << "a second note on the held key at " << f.onset << " s\n  found " << notematch::notesText (notes);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tq
