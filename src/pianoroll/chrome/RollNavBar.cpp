@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace tq
 {
@@ -77,6 +78,11 @@ std::pair<int, int> navNotePitchExtent (const NoteData& n)
     return { n.nn + static_cast<int> (std::floor (bottom)), n.nn + static_cast<int> (std::ceil (top)) };
 }
 
+bool navOverviewWaitsForMove (const PianoRollEditor& roll)
+{
+    return roll.press.selectionMove.active || (roll.noteDragging && roll.pencilPress.noteDrag.active);
+}
+
 void PianoRollEditor::fillNavSlots()
 {
     paintSlots.fill (PaintSlot::navBar, [this] (juce::Graphics& g) { drawNavBar (g); });
@@ -85,7 +91,9 @@ void PianoRollEditor::fillNavSlots()
 
 void PianoRollEditor::updateNavPitchRange()
 {
-    if (nav.rangeVersion == cacheVersion)
+    // the rows found before the press stay while the notes are held
+    if (nav.rangeVersion == cacheVersion
+        || (navOverviewWaitsForMove (*this) && nav.rangeVersion != std::numeric_limits<std::int64_t>::min()))
         return;
     nav.rangeVersion = cacheVersion;
 
@@ -324,7 +332,9 @@ void PianoRollEditor::drawNavBar (juce::Graphics& g)
 
     const juce::Rectangle<float> area (kw + kButtonWidth, th + 1.0f, w - kw - 2.0f * kButtonWidth, sh - 2.0f);
     updateNavPitchRange();
-    const double length = static_cast<double> (getTimelineLengthBeats());
+    // while notes are held in a move the strip keeps the length of its picture
+    const bool held = navOverviewWaitsForMove (*this) && nav.overviewValid;
+    const double length = held ? nav.overviewKey.length : static_cast<double> (getTimelineLengthBeats());
     if (area.getWidth() > 0.0f && area.getHeight() > 0.0f)
     {
         RollNavState::OverviewKey key;
@@ -339,7 +349,7 @@ void PianoRollEditor::drawNavBar (juce::Graphics& g)
         sameButVersion.version = nav.overviewKey.version;
         const double now = clock->highResolutionMs();
         const bool stale = ! nav.overviewValid || ! (sameButVersion == nav.overviewKey)
-                           || (key.version != nav.overviewKey.version && now - nav.overviewRenderedMs >= kOverviewThrottleMs);
+                           || (key.version != nav.overviewKey.version && now - nav.overviewRenderedMs >= kOverviewThrottleMs && ! held);
         if (stale)
         {
             if (nav.overview.getWidth() != key.width || nav.overview.getHeight() != key.height)

@@ -17,6 +17,8 @@
 namespace tq
 {
 
+class PianoRollEditor;
+
 // A trigger cue as the overview marks it.
 struct RollNavCue
 {
@@ -70,5 +72,9 @@ double navCurveValue (const PitchPointList& points, double u);
 // The lowest and highest note number a note reaches with its pitch points and the rendered
 // curves of its pitch LFOs (offsets rounded outward, never inside the note number).
 std::pair<int, int> navNotePitchExtent (const NoteData& note);
+
+// True while notes are held in a move: the miniature keeps the picture from before the press
+// and is drawn again once they are let go.
+bool navOverviewWaitsForMove (const PianoRollEditor& roll);
 
 } // namespace tq

@@ -1,5 +1,6 @@
 #include "pianoroll/core/RollTimerClosing.h"
 
+#include "pianoroll/chrome/RollNavBar.h"
 #include "pianoroll/core/PianoRollEditor.h"
 
 #include <algorithm>
@@ -25,7 +26,7 @@ juce::RectangleList<int> timerClosingAreas (const PianoRollEditor& roll)
     if (tip.title.isNotEmpty() && ! tip.visible && roll.clock->highResolutionMs() >= tip.showAtMs)
         areas.add (headerTipArea (roll));
     const auto& nav = roll.nav;
-    if (! nav.overviewValid || nav.overviewKey.version != roll.cacheVersion)
+    if (! nav.overviewValid || (nav.overviewKey.version != roll.cacheVersion && ! navOverviewWaitsForMove (roll)))
         areas.add (nav.stripRect.expanded (2.0f).getSmallestIntegerContainer().getIntersection (roll.getLocalBounds()));
     return areas;
 }

@@ -44,6 +44,9 @@ struct RollSelectionMoveProgress
     // The press origins of the moved notes in cache order, made at the first event that moves
     // them (again after the duplicates appear), so an event walks them without a lookup.
     std::vector<RollMovedNote> notes;
+    // Every cached note sits where the press found it, moved by one shift in time and rows: the
+    // stacked notes are the ones found before.
+    bool asOne = true;
 };
 
 // Controller points carried with moved notes while the lane is locked to them.

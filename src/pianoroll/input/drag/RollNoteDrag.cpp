@@ -4,6 +4,7 @@
 
 #include "pianoroll/core/PianoRollEditor.h"
 
+#include "pianoroll/paint/notes/RollStackedNotes.h"
 #include "processor/core/TonquillAudioProcessor.h"
 
 #include <algorithm>
@@ -92,6 +93,24 @@ double lengthOr (const std::unordered_map<int, double>& lengths, int id)
 {
     const auto it = lengths.find (id);
     return it != lengths.end() ? it->second : 1.0;
+}
+
+// True when the moved notes are every cached note, each at its press place shifted by the same
+// beats and rows: a clamp at the first beat or a key's end, or a curve kept at its own place,
+// changes the notes' shape.
+bool movesEveryNoteAsOne (const NoteCache& cache, const std::vector<RollMovedNote>& moving, double beatDelta, int rowDelta)
+{
+    if (moving.size() != cache.size())
+        return false;
+    for (const auto& mv : moving)
+    {
+        if (mv.slot >= cache.size())
+            return false;
+        const auto& n = cache[mv.slot];
+        if (n.id != mv.id || n.nn != mv.number + rowDelta || n.start != beatDelta + mv.start || n.curveOrigin >= 0.0)
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -437,6 +456,9 @@ RollDragResult PianoRollEditor::dragSelectionMove (const RollPointer& p)
     }
 
     // 4. every moved note from its origin, one publish
+    const auto versionBefore = cacheVersion;
+    const bool stacksKnown = progress.asOne
+                             && notePass.stackedSignature == stackedNotesSignature (versionBefore, selectedNoteIds, focusedNoteId);
     NotePlacer placer { *this };
     std::map<int, double> starts;
     {
@@ -486,6 +508,9 @@ RollDragResult PianoRollEditor::dragSelectionMove (const RollPointer& p)
     // them).
     refreshNoteCache();
     noteLayer.deferral.catchUpMs = 0.0;
+    progress.asOne = ! edo && ! tuningSnapActive() && movesEveryNoteAsOne (noteCache, moving, beatDelta, rowDelta);
+    if (stacksKnown && progress.asOne && cacheVersion != versionBefore)
+        notePass.stackedSignature = stackedNotesSignature (cacheVersion, selectedNoteIds, focusedNoteId);
     if (processor != nullptr)
     {
         const double shift = edo ? static_cast<double> (steps) * edoStep : static_cast<double> (rowDelta);

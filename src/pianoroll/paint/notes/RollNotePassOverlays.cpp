@@ -148,6 +148,7 @@ void PianoRollEditor::computeSelectionSignature()
     if (signature == notePass.stackedSignature)
         return;
     notePass.stackedSignature = signature;
+    ++notePass.stackedSearches;
     findStackedNotes (noteCache.get(),
                       [this] (const NoteData& n) { return n.id == focusedNoteId || selectedNoteIds.count (n.id) > 0; },
                       notePass.stackedUnderIds, notePass.stackedOverIds);

@@ -57,6 +57,7 @@ struct RollNotePassState
 {
     std::set<int> stackedUnderIds, stackedOverIds;
     std::int64_t stackedSignature = -1;
+    int stackedSearches = 0;  // the times the sets were found anew
     bool lfoTagHover = false;
     int lfoTagHoverNoteId = -1;
     bool resizeActive = false, resizeFromStart = false;

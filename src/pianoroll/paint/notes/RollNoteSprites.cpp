@@ -451,6 +451,7 @@ NotePtr PianoRollEditor::findSharedNote (const NoteData* note)
     if (sc.indexStorage != view.storage() || sc.indexSize != view.size() || sc.indexVersion != cacheVersion)
     {
         sc.index.clear();
+        sc.index.reserve (view.size());
         for (size_t i = 0; i < view.size(); ++i)
             sc.index.emplace (&view[i], i);
         sc.indexStorage = view.storage();

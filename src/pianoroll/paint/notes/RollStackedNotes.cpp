@@ -50,7 +50,12 @@ void findStackedNotes (NoteView notes, const std::function<bool (const NoteData&
 
     std::vector<size_t> byStart (notes.size());
     std::iota (byStart.begin(), byStart.end(), size_t { 0 });
-    std::stable_sort (byStart.begin(), byStart.end(), [&] (size_t i, size_t j) { return notes[i].start < notes[j].start; });
+    // a list already in time order (an import, a move of every note) needs no sort
+    bool ordered = true;
+    for (size_t i = 0; i < notes.size() && ordered; ++i)
+        ordered = std::isfinite (notes[i].start) && (i == 0 || ! (notes[i].start < notes[i - 1].start));
+    if (! ordered)
+        std::stable_sort (byStart.begin(), byStart.end(), [&] (size_t i, size_t j) { return notes[i].start < notes[j].start; });
     double maxLen = 0.0;
     std::vector<char> selected (notes.size());
     for (size_t i = 0; i < notes.size(); ++i)

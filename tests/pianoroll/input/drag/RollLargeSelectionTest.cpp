@@ -1,17 +1,22 @@
 // Edits of every note of an imported sketch: the selection dragged up a row, Shift+Up and the
 // quick ramp each change every note in one undo step, and the store reads each note a few
 // times to find them by id, however many there are. Whole transposes past the history's limit
-// keep only that many steps, and Ctrl+Z walks back through them one step a press.
+// keep only that many steps, and Ctrl+Z walks back through them one step a press. A drag of
+// every note keeps the stacked notes found at the press while nothing clamps, and the
+// navigation strip's miniature waits for the release, then shows what a fresh draw shows.
 
 #include "RollDragFixture.h"
 #include "pianoroll/input/keys/RollKeyTestKeys.h"
 
 #include "files/MidiImport.h"
+#include "pianoroll/core/RollTimerClosing.h"
+#include "pianoroll/paint/notes/RollStackedNotes.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 
 namespace tq::test
 {
@@ -198,6 +203,130 @@ TEST_F (LargeSelectionTest, HistoryHoldsItsLimitOfWholeTransposesAndCtrlZWalksBa
     }
     EXPECT_FALSE (seq.canUndo());
     EXPECT_EQ (seq.getUndoDepth(), 0);
+}
+
+TEST_F (LargeSelectionTest, DragOfEveryNoteKeepsTheStacksFoundAtThePressUntilANoteClamps)
+{
+    // a copy on top of every 50th note, and one a 64th later; the first note's copy half a beat
+    // later lies on it once both stop at beat 0
+    const auto notes = seq.getNotes();
+    for (size_t i = 0; i < notes.size(); i += 50)
+    {
+        auto n = notes[i];
+        seq.addNoteCopy (n);
+        n.start += 1.0 / 64.0;
+        seq.addNoteCopy (n);
+    }
+    auto first = *std::min_element (notes.begin(), notes.end(), [] (const NoteData& a, const NoteData& b) { return a.start < b.start; });
+    ASSERT_EQ (first.start, 0.0);
+    first.start = 0.5;
+    seq.addNoteCopy (first);
+    roll->refreshNoteCache();
+    ASSERT_TRUE (key (charKey ('a', kCtrlKey)));
+    key (charKey ('e'));
+    paintNotes();
+    const auto fresh = [this] {
+        std::set<int> under, over;
+        findStackedNotes (roll->noteCache.get(), [this] (const NoteData& n) { return roll->isFocusedOrSelected (n.id); }, under,
+                          over);
+        return std::make_pair (under, over);
+    };
+    const auto atPress = fresh();
+    ASSERT_FALSE (atPress.first.empty());
+    ASSERT_EQ (std::make_pair (roll->notePass.stackedUnderIds, roll->notePass.stackedOverIds), atPress);
+    const int undo = seq.getUndoDepth();
+
+    press (onNote (firstNote(), 0.5f));
+    ASSERT_TRUE (roll->press.selectionMove.active);
+    const int searches = roll->notePass.stackedSearches;
+    const int pressed = firstNote();
+    const double pressedStart = cached (pressed).start;
+    for (int step = 1; step <= 6; ++step)
+    {
+        SCOPED_TRACE (step);
+        dragTo (by (from, step % 3 + 1.0, step % 2 == 0 ? 2.0 : -1.0));
+        paintNotes();
+        ASSERT_NE (cached (pressed).start, pressedStart);
+        EXPECT_EQ (roll->notePass.stackedSearches, searches);  // the shape is the press's
+        EXPECT_EQ (std::make_pair (roll->notePass.stackedUnderIds, roll->notePass.stackedOverIds), fresh());
+    }
+
+    // a beat left the first notes stop at beat 0: the notes change shape and are looked at anew
+    dragTo (by (from, -1.0, 0.0));
+    paintNotes();
+    EXPECT_GT (roll->notePass.stackedSearches, searches);
+    const auto clamped = fresh();
+    EXPECT_NE (clamped, atPress);
+    EXPECT_EQ (std::make_pair (roll->notePass.stackedUnderIds, roll->notePass.stackedOverIds), clamped);
+    // and back to a place where nothing clamps
+    dragTo (by (from, 2.0, 1.0));
+    paintNotes();
+    EXPECT_EQ (std::make_pair (roll->notePass.stackedUnderIds, roll->notePass.stackedOverIds), fresh());
+    EXPECT_EQ (fresh(), atPress);
+
+    auto up = pointer (by (from, 2.0, 1.0), 0);
+    up.pressPosition = from;
+    roll->releaseAt (up);
+    EXPECT_EQ (seq.getUndoDepth(), undo + 1);
+}
+
+TEST_F (LargeSelectionTest, OverviewWaitsForTheReleaseOfADragThenShowsAFreshDraw)
+{
+    roll->navBarVisible = true;
+    roll->navFloating = false;
+    roll->updateHeaderLayout();
+    const auto paintAll = [this] {
+        juce::Image image (juce::Image::ARGB, roll->getWidth(), roll->getHeight(), true, juce::SoftwareImageType());
+        juce::Graphics g (image);
+        roll->paint (g);
+        return image;
+    };
+    ASSERT_TRUE (key (charKey ('a', kCtrlKey)));
+    key (charKey ('e'));
+    paintAll();
+    ASSERT_FALSE (roll->nav.stripRect.isEmpty());
+    const int renders = roll->nav.overviewRenders;
+    ASSERT_GE (renders, 1);
+    const auto strip = roll->nav.stripRect.expanded (2.0f).getSmallestIntegerContainer();
+
+    const auto range = roll->nav.rangeVersion;
+    press (onNote (firstNote(), 0.5f));
+    ASSERT_TRUE (roll->press.selectionMove.active);
+    for (int step = 1; step <= 5; ++step)
+    {
+        clock.advance (300.0);
+        dragTo (by (from, step * 2.0, 3.0 * (step % 2)));
+        paintAll();
+        EXPECT_EQ (roll->nav.overviewRenders, renders) << "step " << step;
+        EXPECT_EQ (roll->nav.rangeVersion, range) << "step " << step;
+        EXPECT_FALSE (timerClosingAreas (*roll).intersects (strip)) << "step " << step;
+    }
+    const auto last = by (from, 10.0, 3.0);
+    auto up = pointer (last, 0);
+    up.pressPosition = from;
+    roll->releaseAt (up);
+    ASSERT_FALSE (roll->press.selectionMove.active);
+    EXPECT_TRUE (timerClosingAreas (*roll).intersects (strip) || roll->nav.overviewKey.version == roll->cacheVersion);
+    clock.advance (300.0);
+    paintAll();
+    EXPECT_EQ (roll->nav.overviewRenders, renders + 1);
+    EXPECT_EQ (roll->nav.overviewKey.version, roll->cacheVersion);
+
+    // the picture equals one drawn from scratch for the moved notes
+    const auto shown = roll->nav.overview.createCopy();
+    const auto rows = std::make_pair (roll->nav.lowestRow, roll->nav.highestRow);
+    roll->nav.overviewValid = false;
+    roll->nav.rangeVersion = std::numeric_limits<std::int64_t>::min();
+    paintAll();
+    EXPECT_EQ (std::make_pair (roll->nav.lowestRow, roll->nav.highestRow), rows);
+    ASSERT_EQ (roll->nav.overviewRenders, renders + 2);
+    const auto& again = roll->nav.overview;
+    ASSERT_EQ (shown.getBounds(), again.getBounds());
+    int differ = 0;
+    for (int y = 0; y < shown.getHeight(); ++y)
+        for (int x = 0; x < shown.getWidth(); ++x)
+            differ += shown.getPixelAt (x, y) != again.getPixelAt (x, y) ? 1 : 0;
+    EXPECT_EQ (differ, 0);
 }
 
 } // namespace tq::test
