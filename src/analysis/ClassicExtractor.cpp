@@ -440,9 +440,11 @@ std::vector<std::pair<int, int>> runsAcrossGaps (const std::vector<double>& pitc
 // while its tone rings, a flute re-tongued. The pitch on both sides of the split stays on one
 // key (a change of key is the segmentation's), each piece is at least a note long, and the new
 // piece begins at the frame nearest where the new note starts (its seconds and key added to `starts`).
+// A piece is split too where its held tone was bowed again (`rebowedStarts`, no strong onset
+// within 200 ms before it or 50 ms after it), those starts added to `strokes` as well.
 std::vector<std::pair<int, int>> restruckPieces (const InputLevels& in, const std::vector<double>& pitch, const ClassicExtractRequest& q,
                                                  const Context& c, int first, int from, int to,
-                                                 std::vector<std::pair<double, int>>& starts)
+                                                 std::vector<std::pair<double, int>>& starts, std::vector<std::pair<double, int>>& strokes)
 {
     constexpr double kOnsetStrength = 1.5;
     std::vector<std::pair<int, int>> out;
@@ -499,7 +501,37 @@ std::vector<std::pair<int, int>> restruckPieces (const InputLevels& in, const st
         starts.emplace_back (startBlock * in.seconds, static_cast<int> (std::lround (after)));
     }
     out.emplace_back (begin, to);
-    return out;
+    // a held tone let go and bowed again while it rings, read from its partials
+    if (q.input == nullptr)
+        return out;
+    PartialDrift drift (q.input, q.inputCount, q.inputRate, static_cast<int> (std::lround (in.seconds * q.inputRate)));
+    std::vector<std::pair<int, int>> split;
+    for (const auto& [a, b] : out)
+    {
+        int pieceBegin = a;
+        const double key = keyOver (a, b);
+        if (key > 0.0)
+            for (const int s : rebowedStarts (in.db, in.seconds, drift, 440.0 * std::pow (2.0, (key - 69.0) / 12.0),
+                                              blockOf (secondsOf (first + a)), blockOf (secondsOf (first + b - 1))))
+            {
+                const int k = frameOf (s * in.seconds) - first;
+                // (an attack 200 ms before it or just after is the stroke, split where it strikes)
+                const bool struck = std::any_of (in.onsets.begin(), in.onsets.end(), [&] (const auto& o) {
+                    return o.strength > kOnsetStrength && std::abs ((o.at - s) * in.seconds + 0.075) <= 0.125;
+                });
+                if (struck || k - pieceBegin < c.minNoteFrames || b - k < c.minNoteFrames)
+                    continue;
+                const double before = keyOver (std::max (k - side, pieceBegin), k), after = keyOver (k, std::min (k + side, b));
+                if (std::lround (before) != std::lround (after))
+                    continue;
+                split.emplace_back (pieceBegin, k);
+                pieceBegin = k;
+                starts.emplace_back (s * in.seconds, static_cast<int> (std::lround (after)));
+                strokes.push_back (starts.back());
+            }
+        split.emplace_back (pieceBegin, b);
+    }
+    return split;
 }
 
 // Pieces split where a key is played again after a gap (`replayedPieces`) begin at the frame
@@ -1250,7 +1282,7 @@ std::vector<SketchNote> ClassicExtractor::extractNotes (const ClassicExtractRequ
 
     const auto input = InputLevels::of (q);
     std::vector<SketchNote> notes;
-    std::vector<std::pair<double, int>> restruckStarts;
+    std::vector<std::pair<double, int>> restruckStarts, rebows;
     for (auto& tr : finished)
     {
         if (cancelIsSet (cancel))
@@ -1293,7 +1325,7 @@ std::vector<SketchNote> ClassicExtractor::extractNotes (const ClassicExtractRequ
                 startAtTheirAttacks (replayed, input, q, c, tr.first);
             }
             for (const auto& [from, to] : replayed)
-                for (const auto& piece : restruckPieces (input, tr.pitch, q, c, tr.first, from, to, restruckStarts))
+                for (const auto& piece : restruckPieces (input, tr.pitch, q, c, tr.first, from, to, restruckStarts, rebows))
                     runs.push_back (piece);
         }
         for (const auto& [runFrom, runTo] : runs)
@@ -1342,6 +1374,7 @@ std::vector<SketchNote> ClassicExtractor::extractNotes (const ClassicExtractRequ
         startNotesAtTheirStrikes (notes, strikes, c.hop, q);
     }
     startRestrikesAtTheirSplits (notes, restruckStarts, c.hop, q);
+    startRebowsAtTheirStrokes (notes, rebows, c.hop, q);
     startRestrikesAtTheirTroughs (notes, q, input.dipsInsideAttacks);
     startNotesAtReleases (notes, q);
     joinRingingAttackReadings (notes, q);

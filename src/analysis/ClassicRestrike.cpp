@@ -169,6 +169,58 @@ std::vector<std::pair<int, int>> replayedPieces (const std::vector<double>& nove
     return out;
 }
 
+std::vector<int> rebowedStarts (const std::vector<double>& db, double seconds, PartialDrift& drift, double hz, int from, int to)
+{
+    std::vector<int> out;
+    if (! (seconds > 0.0))
+        return out;
+    const auto blocks = [&] (double s) { return static_cast<int> (std::lround (s / seconds)); };
+    const int n = static_cast<int> (db.size());
+    from = std::max (from, 0);
+    to = std::min (to, n);
+    const auto level = [&] (int a, int b, bool highest) {
+        double v = highest ? -1e9 : 1e9;
+        for (int j = std::max (a, 0); j <= std::min (b, n - 1); ++j)
+            v = highest ? std::max (v, db[static_cast<size_t> (j)]) : std::min (v, db[static_cast<size_t> (j)]);
+        return v;
+    };
+    const int edge = blocks (0.15), nearFrom = blocks (0.15), nearTo = blocks (0.35);
+    for (int t = from + edge; t < to - edge; ++t)
+    {
+        // the level sank and came back
+        const double was = level (t - blocks (0.175), t - blocks (0.06), true);
+        if (level (t - blocks (0.06), t + blocks (0.012), false) > was - 3.0)
+            continue;
+        int low = t - blocks (0.06);
+        for (int j = low; j <= std::min (t + blocks (0.2), n - 1); ++j)
+            if (db[static_cast<size_t> (j)] < db[static_cast<size_t> (low)])
+                low = j;
+        if (low > t + blocks (0.06))
+            continue;  // (its trough lies later: a release falling on)
+        const double back = level (low, low + blocks (0.26), true);
+        if (back < db[static_cast<size_t> (low)] + 3.0 || std::abs (back - was) > 3.0)
+            continue;
+        // the partials drift apart there as nowhere else in the note
+        const double d = drift.at (t, hz);
+        if (d < 10.0 || drift.at (t - 1, hz) > d || drift.at (t + 1, hz) > d)
+            continue;
+        double own = 0.0;
+        for (int j = std::max (t - nearTo, from); j <= t - nearFrom; ++j)
+            own = std::max (own, drift.at (j, hz));
+        for (int j = t + nearFrom; j <= std::min (t + nearTo, to - 1); ++j)
+            own = std::max (own, drift.at (j, hz));
+        if (d < 1.6 * own)
+            continue;
+        // (a tone on the key's even partials alone after it is a leap an octave up)
+        if (drift.oddShare (t + blocks (0.15), hz) < 0.1)
+            continue;
+        const int start = std::min (t - blocks (0.03), low);
+        if (out.empty() || start - out.back() > edge)
+            out.push_back (start);
+    }
+    return out;
+}
+
 RestrikeLevels::Struck classicStruckAgain (const RestrikeLevels& levels, bool strongOnset, int attackStart, int* startBlock,
                                           bool dipsBetweenNotes, bool dipsInsideAttacks)
 {

@@ -4,6 +4,7 @@
 // tone still sounding, beside the rules both engines share (`RestrikeLevels`), a blown tone let
 // go while it still swells and blown again at once.
 
+#include "analysis/PartialDrift.h"
 #include "analysis/RestrikeLevels.h"
 
 #include <utility>
@@ -46,6 +47,15 @@ std::vector<std::pair<int, int>> evenToneDipReturns (const std::vector<double>& 
 // bottom (the blocks within 3 dB of its trough), where the new note speaks.
 RestrikeLevels::Struck classicStruckAgain (const RestrikeLevels& levels, bool strongOnset, int attackStart, int* startBlock,
                                           bool dipsBetweenNotes = false, bool dipsInsideAttacks = false);
+
+// The blocks of [from, to) (levels `db`, blocks `seconds` long) where a held tone of `hz` was let
+// go and bowed again while it still rang, each where the new stroke starts (30 ms before its
+// peak, or at its trough if that lies earlier): its partials drift apart (`drift`) 10 cents or more and 1.6 times as far as anywhere in
+// the 150 to 350 ms on either side of it within [from, to) (its loop points' drift), its level
+// sank 3 dB or more under the 175 to 60 ms before it and, within 460 ms, climbed 3 dB or more out
+// of its trough and back to within 3 dB of where it was (a tone blown again swells past it). A stroke 150 ms or less from either end is
+// the note's own attack or release.
+std::vector<int> rebowedStarts (const std::vector<double>& db, double seconds, PartialDrift& drift, double hz, int from, int to);
 
 // [begin, end) pieces of frames [from, to) of a track (whose first frame is `first`) split where
 // its key is played again after a gap: at an onset of the frame levels (`novelty`, per frame)

@@ -414,6 +414,29 @@ void startRestrikesAtTheirSplits (std::vector<SketchNote>& notes, const std::vec
     }
 }
 
+void startRebowsAtTheirStrokes (std::vector<SketchNote>& notes, const std::vector<std::pair<double, int>>& strokes, double hop,
+                                const ClassicExtractRequest& q)
+{
+    if (strokes.empty() || ! (hop > 0.0) || ! (q.tempo > 0.0))
+        return;
+    const double bps = q.tempo / 60.0;
+    const auto secondsAt = [&] (double beat) { return (beat - q.inputStartBeat) / bps; };
+    for (size_t i = 1; i < notes.size(); ++i)
+    {
+        auto& n = notes[i];
+        const auto& p = notes[i - 1];
+        const double t = secondsAt (n.start), end = secondsAt (n.start + n.length);
+        if (p.pitch != n.pitch || secondsAt (p.start + p.length) < t - 0.005)
+            continue;
+        for (const auto& [s, key] : strokes)
+            if (key == n.pitch && s > t && s <= t + 2.0 * hop + 0.005 && s < end - 0.06)
+            {
+                startNoteLater (n, q.inputStartBeat + s * bps);
+                break;
+            }
+    }
+}
+
 void startNotesAtTheirStrikes (std::vector<SketchNote>& notes, const std::vector<double>& attacks, double hop, const ClassicExtractRequest& q)
 {
     if (attacks.empty() || ! (hop > 0.0) || q.input == nullptr || q.inputCount <= 0 || ! (q.inputRate > 0.0) || ! (q.tempo > 0.0))

@@ -52,6 +52,12 @@ void startRestrikesAtTheirTroughs (std::vector<SketchNote>& notes, const Classic
 void startRestrikesAtTheirSplits (std::vector<SketchNote>& notes, const std::vector<std::pair<double, int>>& starts, double hop,
                                   const ClassicExtractRequest& q);
 
+// Each note split from the note before on its key where that tone was bowed again (`strokes`:
+// seconds into the input and key, `rebowedStarts`) whose reading reached back over the note
+// before, to two columns (`hop` seconds) or less before the stroke, begins at the stroke.
+void startRebowsAtTheirStrokes (std::vector<SketchNote>& notes, const std::vector<std::pair<double, int>>& strokes, double hop,
+                                const ClassicExtractRequest& q);
+
 // Each note that follows a note on another key (the one before reads on to a column or less
 // before it) and begins 30 ms or more, and half a column to a column and a half (`hop` seconds a
 // column), before a strong attack of the input (`attacks`: seconds, in order), where its key does
