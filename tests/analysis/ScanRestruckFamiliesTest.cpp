@@ -304,10 +304,10 @@ struct Reach
     double precision, recall;
 };
 
-const std::map<int, Reach> kMixReach { { -1, { 153, 0.96, 0.94 } },        { kDetail512, { 149, 0.97, 0.94 } },
-                                       { kDetail1k, { 150, 0.96, 0.94 } }, { kDetail2k, { 153, 0.97, 0.95 } },
-                                       { kDetail4k, { 152, 0.97, 0.94 } }, { kDetail8k, { 154, 0.98, 0.95 } },
-                                       { kDetailBlend, { 154, 0.97, 0.95 } } };
+const std::map<int, Reach> kMixReach { { -1, { 153, 0.96, 0.94 } },        { kDetail512, { 151, 0.97, 0.94 } },
+                                       { kDetail1k, { 154, 0.97, 0.95 } }, { kDetail2k, { 156, 0.97, 0.95 } },
+                                       { kDetail4k, { 154, 0.97, 0.95 } }, { kDetail8k, { 156, 0.98, 0.96 } },
+                                       { kDetailBlend, { 159, 0.97, 0.96 } } };
 
 // The parts where 8K or "BLEND" still falls short of 512 (pairs split, notes right, extra notes
 // at most), which they must keep: none now.
