@@ -1396,6 +1396,7 @@ std::vector<ExtractedNote> NoteBuilder::run()
         return {};
     joinPartialReadings();
     startAtReleases();
+    splitRebowed();
     return std::move (notes);
 }
 

@@ -80,6 +80,8 @@ private:
     // In a sound that swells slowly, the notes that follow another begun where it was let go
     // (`startsAtReleases`).
     void startAtReleases();
+    // A held note bowed again while it rings split there (`rebowedStarts`).
+    void splitRebowed();
 
     const PitchEvidence& ev;
     NoteBuildParams params;

@@ -1,10 +1,14 @@
 // The native note builder's passes over its finished notes.
 
+#include "analysis/ClassicInputLevels.h"
 #include "analysis/ClassicNoteEdits.h"
+#include "analysis/ClassicRestrike.h"
 #include "analysis/NoteBuilder.h"
+#include "analysis/PartialDrift.h"
 #include "analysis/SwellStarts.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace tq
 {
@@ -28,7 +32,107 @@ void startEarlier (ExtractedNote& n, double start)
     n.lengthBeats = length;
 }
 
+// n's bend in cents at `position` (0..1 of its length), read between its points.
+double centsAt (const ExtractedNote& n, double position)
+{
+    if (n.bends.empty())
+        return n.centsOffset;
+    if (position <= n.bends.front().position)
+        return n.bends.front().cents;
+    for (size_t i = 1; i < n.bends.size(); ++i)
+        if (position <= n.bends[i].position)
+        {
+            const auto& a = n.bends[i - 1];
+            const auto& b = n.bends[i];
+            const double w = b.position > a.position ? (position - a.position) / (b.position - a.position) : 1.0;
+            return a.cents + (b.cents - a.cents) * w;
+        }
+    return n.bends.back().cents;
+}
+
+// Cuts n at `at` beats into it: n keeps the bends up to there, the note returned the rest, its
+// first point read where the cut lies.
+ExtractedNote cutAt (ExtractedNote& n, double at)
+{
+    const double length = n.lengthBeats, cut = at / length;
+    ExtractedNote rest = n;
+    rest.startBeat = n.startBeat + at;
+    rest.lengthBeats = length - at;
+    rest.bends.clear();
+    if (! n.bends.empty())
+        rest.bends.push_back ({ 0.0, centsAt (n, cut), n.bends.front().confidence });
+    std::vector<ExtractedBendPoint> kept;
+    for (const auto& b : n.bends)
+    {
+        if (b.position > cut)
+        {
+            auto r = b;
+            r.position = (b.position - cut) / (1.0 - cut);
+            rest.bends.push_back (r);
+            continue;
+        }
+        auto k = b;
+        k.position = b.position / cut;
+        kept.push_back (k);
+    }
+    if (! n.bends.empty() && (kept.empty() || kept.back().position < 1.0))
+        kept.push_back ({ 1.0, centsAt (n, cut), n.bends.front().confidence });
+    n.bends = std::move (kept);
+    n.lengthBeats = at;
+    return rest;
+}
+
 } // namespace
+
+// A held note bowed again while it rings (`rebowedStarts`, no strong onset within 200 ms before
+// it or 50 ms after it, on one key over 120 ms each side) is two notes, the second begun there.
+void NoteBuilder::splitRebowed()
+{
+    if (params.input == nullptr || params.inputCount <= 0 || notes.empty())
+        return;
+    constexpr double kOnsetStrength = 1.5;
+    ClassicExtractRequest q;
+    q.input = params.input;
+    q.inputCount = params.inputCount;
+    q.inputRate = rate;
+    const auto in = InputLevels::of (q);
+    if (in.db.empty() || ! (in.seconds > 0.0))
+        return;
+    PartialDrift drift (params.input, params.inputCount, rate, static_cast<int> (std::lround (in.seconds * rate)));
+    const double bps = tempo / 60.0, shortest = params.minNoteMs / 1000.0, side = std::max (shortest, 0.12);
+    const auto blockOf = [&] (double seconds) { return static_cast<int> (std::floor (seconds / in.seconds)); };
+    std::vector<ExtractedNote> out;
+    for (auto n : notes)
+    {
+        const double begins = (n.startBeat - startBeat) / bps, ends = begins + n.lengthBeats / bps;
+        const double hz = 440.0 * std::pow (2.0, (n.pitch + n.centsOffset / 100.0 - 69.0) / 12.0);
+        double pieceBegin = begins;
+        for (const int s : rebowedStarts (in.db, in.seconds, drift, hz, blockOf (begins), blockOf (ends) - 1))
+        {
+            const double t = s * in.seconds;
+            const bool struck = std::any_of (in.onsets.begin(), in.onsets.end(), [&] (const auto& o) {
+                return o.strength > kOnsetStrength && std::abs ((o.at - s) * in.seconds + 0.075) <= 0.125;
+            });
+            if (struck || t - pieceBegin < shortest || ends - t < shortest)
+                continue;
+            // (the key each side read from the bends over 120 ms)
+            const auto keyAround = [&] (double from, double to) {
+                double sum = 0.0;
+                for (int i = 0; i <= 8; ++i)
+                    sum += centsAt (n, (from + (to - from) * i / 8.0 - pieceBegin) / (ends - pieceBegin));
+                return std::lround (sum / 900.0);
+            };
+            if (keyAround (std::max (t - side, pieceBegin), t) != keyAround (t, std::min (t + side, ends)))
+                continue;
+            auto rest = cutAt (n, (t - pieceBegin) * bps);
+            out.push_back (n);
+            n = std::move (rest);
+            pieceBegin = t;
+        }
+        out.push_back (std::move (n));
+    }
+    notes = std::move (out);
+}
 
 // A note of 140 ms or less that the next note follows at once (within 30 ms) on the key of one of
 // its partials 2 to 8 was that note's start read at a multiple of its period: the next note

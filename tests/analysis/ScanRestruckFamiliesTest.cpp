@@ -177,7 +177,7 @@ const std::vector<Short> kShort {
     { "bowed", true, kDetail4k, 7, 0.94, 0.80 },
     { "bowed", true, kDetail8k, 8, 1.00, 0.90 },
     { "bowed", true, kDetailBlend, 7, 0.88, 0.76 },
-    { "bowed", false, -1, 15, 0.83, 0.73 },
+    { "bowed", false, -1, 17, 0.84, 0.78 },
     { "bowed", false, kDetail512, 17, 0.92, 0.85 },
     { "bowed", false, kDetail1k, 17, 0.92, 0.85 },
     { "bowed", false, kDetail2k, 17, 0.89, 0.83 },
@@ -304,7 +304,7 @@ struct Reach
     double precision, recall;
 };
 
-const std::map<int, Reach> kMixReach { { -1, { 153, 0.96, 0.94 } },        { kDetail512, { 151, 0.97, 0.94 } },
+const std::map<int, Reach> kMixReach { { -1, { 155, 0.96, 0.94 } },        { kDetail512, { 151, 0.97, 0.94 } },
                                        { kDetail1k, { 154, 0.97, 0.95 } }, { kDetail2k, { 156, 0.97, 0.95 } },
                                        { kDetail4k, { 154, 0.97, 0.95 } }, { kDetail8k, { 156, 0.98, 0.96 } },
                                        { kDetailBlend, { 159, 0.97, 0.96 } } };
