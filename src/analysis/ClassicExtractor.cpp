@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace tq
 {
@@ -441,10 +442,12 @@ std::vector<std::pair<int, int>> runsAcrossGaps (const std::vector<double>& pitc
 // key (a change of key is the segmentation's), each piece is at least a note long, and the new
 // piece begins at the frame nearest where the new note starts (its seconds and key added to `starts`).
 // A piece is split too where its held tone was bowed again (`rebowedStarts`, no strong onset
-// within 200 ms before it or 50 ms after it), those starts added to `strokes` as well.
+// within 200 ms before it or 50 ms after it; `drift` read over the input's blocks, null without
+// the input), those starts added to `strokes` as well.
 std::vector<std::pair<int, int>> restruckPieces (const InputLevels& in, const std::vector<double>& pitch, const ClassicExtractRequest& q,
                                                  const Context& c, int first, int from, int to,
-                                                 std::vector<std::pair<double, int>>& starts, std::vector<std::pair<double, int>>& strokes)
+                                                 std::vector<std::pair<double, int>>& starts, std::vector<std::pair<double, int>>& strokes,
+                                                 PartialDrift* drift)
 {
     constexpr double kOnsetStrength = 1.5;
     std::vector<std::pair<int, int>> out;
@@ -502,16 +505,15 @@ std::vector<std::pair<int, int>> restruckPieces (const InputLevels& in, const st
     }
     out.emplace_back (begin, to);
     // a held tone let go and bowed again while it rings, read from its partials
-    if (q.input == nullptr)
+    if (drift == nullptr)
         return out;
-    PartialDrift drift (q.input, q.inputCount, q.inputRate, static_cast<int> (std::lround (in.seconds * q.inputRate)));
     std::vector<std::pair<int, int>> split;
     for (const auto& [a, b] : out)
     {
         int pieceBegin = a;
         const double key = keyOver (a, b);
         if (key > 0.0)
-            for (const int s : rebowedStarts (in.db, in.seconds, drift, 440.0 * std::pow (2.0, (key - 69.0) / 12.0),
+            for (const int s : rebowedStarts (in.db, in.seconds, *drift, 440.0 * std::pow (2.0, (key - 69.0) / 12.0),
                                               blockOf (secondsOf (first + a)), blockOf (secondsOf (first + b - 1))))
             {
                 const int k = frameOf (s * in.seconds) - first;
@@ -1281,6 +1283,9 @@ std::vector<SketchNote> ClassicExtractor::extractNotes (const ClassicExtractRequ
     };
 
     const auto input = InputLevels::of (q);
+    std::unique_ptr<PartialDrift> drift;
+    if (q.input != nullptr && ! input.db.empty())
+        drift = std::make_unique<PartialDrift> (q.input, q.inputCount, q.inputRate, static_cast<int> (std::lround (input.seconds * q.inputRate)));
     std::vector<SketchNote> notes;
     std::vector<std::pair<double, int>> restruckStarts, rebows;
     for (auto& tr : finished)
@@ -1325,7 +1330,7 @@ std::vector<SketchNote> ClassicExtractor::extractNotes (const ClassicExtractRequ
                 startAtTheirAttacks (replayed, input, q, c, tr.first);
             }
             for (const auto& [from, to] : replayed)
-                for (const auto& piece : restruckPieces (input, tr.pitch, q, c, tr.first, from, to, restruckStarts, rebows))
+                for (const auto& piece : restruckPieces (input, tr.pitch, q, c, tr.first, from, to, restruckStarts, rebows, drift.get()))
                     runs.push_back (piece);
         }
         for (const auto& [runFrom, runTo] : runs)
@@ -1376,7 +1381,7 @@ std::vector<SketchNote> ClassicExtractor::extractNotes (const ClassicExtractRequ
     startRestrikesAtTheirSplits (notes, restruckStarts, c.hop, q);
     startRebowsAtTheirStrokes (notes, rebows, c.hop, q);
     startRestrikesAtTheirTroughs (notes, q, input.dipsInsideAttacks);
-    startNotesAtReleases (notes, q);
+    startNotesAtReleases (notes, input, q);
     joinRingingAttackReadings (notes, q);
     dropReleaseTails (notes, input, q);
     dropDecayReadings (notes, input, q);

@@ -495,15 +495,15 @@ void keepNotesToTheSound (std::vector<SketchNote>& notes, const ClassicExtractRe
     notes = std::move (out);
 }
 
-void startNotesAtReleases (std::vector<SketchNote>& notes, const ClassicExtractRequest& q)
+void startNotesAtReleases (std::vector<SketchNote>& notes, const InputLevels& in, const ClassicExtractRequest& q)
 {
-    if (q.input == nullptr || q.inputCount <= 0 || ! (q.inputRate > 0.0) || ! (q.tempo > 0.0) || notes.size() < 2)
+    if (in.db.empty() || ! (q.tempo > 0.0) || notes.size() < 2)
         return;
     const double bps = q.tempo / 60.0;
     std::vector<NoteSpan> spans;
     for (const auto& n : notes)
         spans.push_back ({ (n.start - q.inputStartBeat) / bps, (n.start + n.length - q.inputStartBeat) / bps });
-    const auto starts = startsAtReleases (spans, q.input, q.inputCount, q.inputRate);
+    const auto starts = startsAtReleases (spans, in.db, in.seconds);
     for (size_t i = 1; i < notes.size(); ++i)
     {
         if (starts[i] >= spans[i].start)

@@ -38,7 +38,7 @@ void joinMultipleReadings (std::vector<SketchNote>& notes, const ClassicExtractR
 
 // In a sound whose attacks swell slowly, each note that sits in a dip of the level out of the note
 // before begins where that note was let go (`startsAtReleases`); the note before ends there.
-void startNotesAtReleases (std::vector<SketchNote>& notes, const ClassicExtractRequest& q);
+void startNotesAtReleases (std::vector<SketchNote>& notes, const InputLevels& in, const ClassicExtractRequest& q);
 
 // A short, weak note that a longer, stronger note overlaps or follows at once goes (a reading
 // of that note's attack).

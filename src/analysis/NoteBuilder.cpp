@@ -1,5 +1,6 @@
 #include "analysis/NoteBuilder.h"
 
+#include "analysis/ClassicInputLevels.h"
 #include "analysis/ClassicRestrike.h"
 #include "analysis/ExtractMath.h"
 #include "analysis/KeyChangeStarts.h"
@@ -1395,8 +1396,14 @@ std::vector<ExtractedNote> NoteBuilder::run()
     if (stopped || isCancelled())
         return {};
     joinPartialReadings();
-    startAtReleases();
-    splitRebowed();
+    // (the input's short-block levels and onsets, as the classic extractor reads them)
+    ClassicExtractRequest q;
+    q.input = params.input;
+    q.inputCount = params.inputCount;
+    q.inputRate = rate;
+    const auto in = InputLevels::of (q);
+    startAtReleases (in);
+    splitRebowed (in);
     return std::move (notes);
 }
 

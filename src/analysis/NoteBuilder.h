@@ -25,6 +25,8 @@ struct NoteBuildParams
     std::int64_t inputCount = 0;
 };
 
+struct InputLevels;
+
 class NoteBuilder
 {
 public:
@@ -79,9 +81,9 @@ private:
     void joinPartialReadings();
     // In a sound that swells slowly, the notes that follow another begun where it was let go
     // (`startsAtReleases`).
-    void startAtReleases();
+    void startAtReleases (const InputLevels& in);
     // A held note bowed again while it rings split there (`rebowedStarts`).
-    void splitRebowed();
+    void splitRebowed (const InputLevels& in);
 
     const PitchEvidence& ev;
     NoteBuildParams params;

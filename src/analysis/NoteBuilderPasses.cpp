@@ -86,17 +86,10 @@ ExtractedNote cutAt (ExtractedNote& n, double at)
 
 // A held note bowed again while it rings (`rebowedStarts`, no strong onset within 200 ms before
 // it or 50 ms after it, on one key over 120 ms each side) is two notes, the second begun there.
-void NoteBuilder::splitRebowed()
+void NoteBuilder::splitRebowed (const InputLevels& in)
 {
-    if (params.input == nullptr || params.inputCount <= 0 || notes.empty())
-        return;
     constexpr double kOnsetStrength = 1.5;
-    ClassicExtractRequest q;
-    q.input = params.input;
-    q.inputCount = params.inputCount;
-    q.inputRate = rate;
-    const auto in = InputLevels::of (q);
-    if (in.db.empty() || ! (in.seconds > 0.0))
+    if (notes.empty() || in.db.empty() || ! (in.seconds > 0.0))
         return;
     PartialDrift drift (params.input, params.inputCount, rate, static_cast<int> (std::lround (in.seconds * rate)));
     const double bps = tempo / 60.0, shortest = params.minNoteMs / 1000.0, side = std::max (shortest, 0.12);
@@ -161,13 +154,13 @@ void NoteBuilder::joinPartialReadings()
 
 // A note begun earlier keeps its bends where they lie; the note before, cut there, keeps the
 // bends up to its new end.
-void NoteBuilder::startAtReleases()
+void NoteBuilder::startAtReleases (const InputLevels& in)
 {
     const double bps = tempo / 60.0;
     std::vector<NoteSpan> spans;
     for (const auto& n : notes)
         spans.push_back ({ (n.startBeat - startBeat) / bps, (n.startBeat + n.lengthBeats - startBeat) / bps });
-    const auto starts = tq::startsAtReleases (spans, params.input, params.inputCount, rate);
+    const auto starts = tq::startsAtReleases (spans, in.db, in.seconds);
     for (size_t i = 1; i < notes.size(); ++i)
     {
         if (starts[i] >= spans[i].start)

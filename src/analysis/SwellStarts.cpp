@@ -1,7 +1,6 @@
 #include "analysis/SwellStarts.h"
 
 #include "analysis/ExtractMath.h"
-#include "analysis/RestrikeLevels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -69,16 +68,13 @@ double attackSwellSeconds (const std::vector<double>& db, double seconds)
     return swells.empty() ? -1.0 : upperMedian (swells);
 }
 
-std::vector<double> startsAtReleases (const std::vector<NoteSpan>& notes, const float* x, std::int64_t n, double rate)
+std::vector<double> startsAtReleases (const std::vector<NoteSpan>& notes, const std::vector<double>& db, double seconds)
 {
     std::vector<double> starts;
     for (const auto& note : notes)
         starts.push_back (note.start);
-    if (x == nullptr || n <= 0 || ! (rate > 0.0) || notes.size() < 2)
+    if (db.empty() || ! (seconds > 0.0) || notes.size() < 2)
         return starts;
-    const int block = powerOfTwoBlock (0.0055, rate);
-    const double seconds = block / rate;
-    const auto db = blockLevelsDb (x, n, block);
     if (attackSwellSeconds (db, seconds) < kSlowSwell)
         return starts;
     const int count = static_cast<int> (db.size());

@@ -6,7 +6,6 @@
 // was played. What marks it is the note before being let go: where the level began to fall into
 // that trough. Both note extractors ask it about their finished notes.
 
-#include <cstdint>
 #include <vector>
 
 namespace tq
@@ -32,7 +31,8 @@ struct NoteSpan
 // begins where the fall passed 1.5 dB under that loudest, when that is 30 ms or more before its
 // start and 60 ms or more after the start of the note before. A deeper dip is the note before
 // let go well before the next (detached): its release fell on alone until the new note came.
-// Gives each note's start (unchanged where it does not move).
-std::vector<double> startsAtReleases (const std::vector<NoteSpan>& notes, const float* x, std::int64_t n, double rate);
+// Gives each note's start (unchanged where it does not move). `db` is the input's short-block
+// level envelope (`InputLevels::db`), `seconds` a block's length.
+std::vector<double> startsAtReleases (const std::vector<NoteSpan>& notes, const std::vector<double>& db, double seconds);
 
 } // namespace tq
