@@ -223,6 +223,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{ "bisTune", "nonsense", [](auto& s) { return s.getTuneHz(); }, 400 },
         ReadCase{ "bisUnison", "40", [](auto& s) { return s.getOscSettings(0).unisonVoices; }, 16 },
         ReadCase{ "bisFiltCut", "1e6", [](auto& s) { return s.getFilterCutoff(); }, 20000 },
+        ReadCase{ "bisFiltCut", "1e99999999999", [](auto& s) { return s.getFilterCutoff(); }, 20000 },
+        ReadCase{ "bisTune", "4.32e000000000002", [](auto& s) { return s.getTuneHz(); }, 432 },
         ReadCase{ "bisRelCrv", "0", [](auto& s) { return s.getReleaseCurve(); }, 0.5 },
         ReadCase{ "bisPressCut", nullptr, [](auto& s) { return s.getPressureToCutoff(); }, 1 },
         ReadCase{ "bisSlideCut", nullptr, [](auto& s) { return s.getSlideToCutoff(); }, 1 },
@@ -404,6 +406,12 @@ TEST(CurveText, ParseAndFormat)
     EXPECT_EQ(p[1].t, 1.0);
     EXPECT_EQ(p[1].p, 0.0);
     EXPECT_TRUE(parseCurvePoints("").empty());
+
+    // A damaged curve: an exponent too long for an int reads as no number, not an overflow.
+    p = parseCurvePoints("0.5e99999999999,0.25e-99999999999");
+    ASSERT_EQ(p.size(), 1u);
+    EXPECT_EQ(p[0].t, 0.0);
+    EXPECT_EQ(p[0].p, 0.0);
 }
 
 TEST(SynthPatchState, TwentyPatchLoadsKeepTheTableCountBounded)

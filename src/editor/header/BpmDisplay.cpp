@@ -2,6 +2,7 @@
 
 #include "app/Theme.h"
 #include "app/UiStyle.h"
+#include "model/xml/XmlValues.h"
 
 #include <cmath>
 
@@ -46,7 +47,7 @@ juce::String tempoEntryText (double tempo)
 
 std::optional<double> parseTypedTempo (const juce::String& text)
 {
-    const double x = text.getDoubleValue();
+    const double x = xmlvalues::parseDouble (text, xmlvalues::NonFinite::kept);
     if (x >= kMinTempo && x <= kMaxTempo)
         return x;
     return std::nullopt;

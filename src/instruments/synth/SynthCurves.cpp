@@ -1,4 +1,5 @@
 #include "instruments/synth/SynthCurves.h"
+#include "model/xml/XmlValues.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,14 +32,14 @@ PitchPointList parseCurvePoints(const juce::String& text)
         if (f.size() < 2)
             continue;
         PitchPoint p;
-        p.t = f[0].getDoubleValue();
-        p.p = f[1].getDoubleValue();
+        p.t = xmlvalues::parseDouble (f[0]);
+        p.p = xmlvalues::parseDouble (f[1]);
         if (f.size() >= 7)
         {
-            p.hix = f[2].getDoubleValue();
-            p.hiy = f[3].getDoubleValue();
-            p.hox = f[4].getDoubleValue();
-            p.hoy = f[5].getDoubleValue();
+            p.hix = xmlvalues::parseDouble (f[2]);
+            p.hiy = xmlvalues::parseDouble (f[3]);
+            p.hox = xmlvalues::parseDouble (f[4]);
+            p.hoy = xmlvalues::parseDouble (f[5]);
             p.broken = f[6] == "1";
         }
         out.push_back(p);

@@ -3,6 +3,7 @@
 
 #include "instruments/synth/BuiltInSynth.h"
 #include "instruments/synth/SynthCurves.h"
+#include "model/xml/XmlValues.h"
 
 #include <algorithm>
 
@@ -18,7 +19,7 @@ int readInt(const juce::XmlElement& e, const char* name, int def)
 
 double readReal(const juce::XmlElement& e, const char* name, double def)
 {
-    return e.hasAttribute(name) ? e.getStringAttribute(name).getDoubleValue() : def;
+    return e.hasAttribute(name) ? xmlvalues::parseDouble (e.getStringAttribute(name), xmlvalues::NonFinite::kept) : def;
 }
 
 bool readBool(const juce::XmlElement& e, const char* name, bool def)

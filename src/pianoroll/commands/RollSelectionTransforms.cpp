@@ -2,6 +2,7 @@
 // are changed and written back by id in one undo step; the selection stays as it was.
 
 #include "pianoroll/core/PianoRollEditor.h"
+#include "model/xml/XmlValues.h"
 
 namespace tq
 {
@@ -241,7 +242,7 @@ void PianoRollEditor::applyTimeStretchAnswer (int result, const juce::String& so
 {
     if (result != 1)
         return;
-    const double src = source.getDoubleValue(), dst = target.getDoubleValue();
+    const double src = xmlvalues::parseDouble (source, xmlvalues::NonFinite::kept), dst = xmlvalues::parseDouble (target, xmlvalues::NonFinite::kept);
     if (src < 10.0 || src > 999.0 || dst < 10.0 || dst > 999.0)
         return;
     stretchSelection (src / dst);

@@ -2,6 +2,7 @@
 // the navigation strip, and the typed-pitch parser.
 
 #include "pianoroll/core/PianoRollEditor.h"
+#include "model/xml/XmlValues.h"
 
 #include <algorithm>
 #include <cmath>
@@ -129,7 +130,7 @@ double PianoRollEditor::parsePitchText (const juce::String& input)
                 break;
             number << juce::String::charToString (c);
         }
-        cents = number.getDoubleValue();
+        cents = xmlvalues::parseDouble (number, xmlvalues::NonFinite::kept);
     }
 
     return pitchClass + 12.0 * octave + cents / 100.0;

@@ -8,6 +8,7 @@
 #include "pianoroll/core/PianoRollEditor.h"
 #include "pianoroll/core/RollNaming.h"
 #include "pianoroll/input/drag/RollDragSteps.h"
+#include "model/xml/XmlValues.h"
 
 #include <cmath>
 
@@ -31,7 +32,7 @@ double parsePitchOrFrequencyText (const juce::String& input, bool inHz, double r
     {
         if (! text.containsAnyOf ("0123456789"))
             return -1.0;
-        const double v = text.getDoubleValue();
+        const double v = xmlvalues::parseDouble (text, xmlvalues::NonFinite::kept);
         if (frequency)
         {
             if (! (v > 0.0) || ! (referenceA4Hz > 0.0))

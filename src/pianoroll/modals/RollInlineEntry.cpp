@@ -10,6 +10,7 @@
 #include "pianoroll/design/RollColourPicker.h"
 #include "platform/OutsideFile.h"
 #include "processor/scan/SpectralAnalyzer.h"
+#include "model/xml/XmlValues.h"
 
 namespace tq
 {
@@ -50,7 +51,7 @@ double guessBpmFromFileName (const juce::String& name)
         while (isDigit (end) || (end < n && lower[end] == '.'))
             ++end;
         const auto token = lower.substring (i, end);
-        const double value = token.getDoubleValue();
+        const double value = xmlvalues::parseDouble (token, xmlvalues::NonFinite::kept);
         const bool boundary = i == 0 || ! (isLetter (i - 1) || isDigit (i - 1));
         int next = end;
         while (next < n && lower[next] == ' ')

@@ -3,6 +3,7 @@
 
 #include "pianoroll/core/PianoRollEditor.h"
 #include "model/NoteSpelling.h"
+#include "model/xml/XmlValues.h"
 
 #include <cmath>
 
@@ -73,7 +74,7 @@ bool isPositiveNumber (const juce::String& text, double& value)
     const auto t = text.trim();
     if (t.isEmpty() || ! t.containsOnly ("0123456789.+-eE") || ! t.containsAnyOf ("0123456789"))
         return false;
-    value = t.getDoubleValue();
+    value = xmlvalues::parseDouble (t, xmlvalues::NonFinite::kept);
     return value > 0.0 && std::isfinite (value);
 }
 
@@ -109,7 +110,7 @@ double PianoRollEditor::parseSetPitchInput (const juce::String& input) const
     const auto rest = text.substring (i).trim();
     if (! isCentsText (rest))
         return -1.0;
-    const double cents = rest.retainCharacters ("+-0123456789.").getDoubleValue();
+    const double cents = xmlvalues::parseDouble (rest.retainCharacters ("+-0123456789."), xmlvalues::NonFinite::kept);
 
     const double step = getEdoStepSemitones();
     const int last = static_cast<int> (std::ceil (68.0 / step));

@@ -7,6 +7,7 @@
 #include "pianoroll/commands/RollTextPromptWindow.h"
 #include "pianoroll/core/RollNaming.h"
 #include "processor/core/TonquillAudioProcessor.h"
+#include "model/xml/XmlValues.h"
 
 #include <cmath>
 
@@ -406,7 +407,7 @@ void MidiTriggerDialog::showStartPrompt (int row)
     showPrompt ({ "Set Start Beat", "Enter the beat position for this trigger:", "beat", twoDecimals (cues[static_cast<size_t> (row)].beat), "" },
                 [row] (MidiTriggerDialog& d, const juce::String& text)
                 {
-                    const double v = text.trim().getDoubleValue();
+                    const double v = xmlvalues::parseDouble (text.trim(), xmlvalues::NonFinite::kept);
                     if (row >= static_cast<int> (d.cues.size()) || ! (v >= 0.0))
                         return;
                     d.cues[static_cast<size_t> (row)].beat = v;
@@ -420,7 +421,7 @@ void MidiTriggerDialog::showEndPrompt (int row)
     showPrompt ({ "Set End Beat", "Enter the end beat position:", "beat", cue.endBeat > 0.0 ? twoDecimals (cue.endBeat) : juce::String ("16"), "" },
                 [row] (MidiTriggerDialog& d, const juce::String& text)
                 {
-                    const double v = text.trim().getDoubleValue();
+                    const double v = xmlvalues::parseDouble (text.trim(), xmlvalues::NonFinite::kept);
                     if (row >= static_cast<int> (d.cues.size()))
                         return;
                     auto& c = d.cues[static_cast<size_t> (row)];
@@ -439,7 +440,7 @@ void MidiTriggerDialog::showLoopBackPrompt (int row)
                   twoDecimals (cue.loopBack >= 0.0 ? cue.loopBack : cue.beat + getBarLengthBeats()), "" },
                 [row] (MidiTriggerDialog& d, const juce::String& text)
                 {
-                    const double v = text.trim().getDoubleValue();
+                    const double v = xmlvalues::parseDouble (text.trim(), xmlvalues::NonFinite::kept);
                     if (row >= static_cast<int> (d.cues.size()))
                         return;
                     auto& c = d.cues[static_cast<size_t> (row)];

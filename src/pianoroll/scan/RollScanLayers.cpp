@@ -10,6 +10,7 @@
 #include "processor/core/TonquillAudioProcessor.h"
 #include "processor/recording/ScanLayers.h"
 #include "processor/scan/SpectralAnalyzer.h"
+#include "model/xml/XmlValues.h"
 
 #include <cstdio>
 
@@ -121,7 +122,7 @@ void PianoRollEditor::addSectionAsScanLayer (bool commit)
         repaint();
         return;
     }
-    const double bpm = std::max (0.0, bpmText.trim().getDoubleValue());
+    const double bpm = std::max (0.0, xmlvalues::parseDouble (bpmText.trim(), xmlvalues::NonFinite::kept));
     double tempo = processor != nullptr ? processor->tempoBpm.load() : 0.0;
     if (! (tempo > 0.0))
         tempo = 120.0;

@@ -12,6 +12,7 @@
 #include "pianoroll/scan/RollScanWidgets.h"
 #include "processor/recording/ScanLayers.h"
 #include "processor/scan/SpectralAnalyzer.h"
+#include "model/xml/XmlValues.h"
 
 namespace tq
 {
@@ -469,7 +470,7 @@ void PianoRollEditor::commitScanBpmField (bool commit)
     field->onFocusLost = nullptr;
     if (auto* analyzer = getActiveSpectralAnalyzer(); commit && analyzer != nullptr)
     {
-        const double value = field->getText().trim().getDoubleValue();
+        const double value = xmlvalues::parseDouble (field->getText().trim(), xmlvalues::NonFinite::kept);
         analyzer->audioBpm = value > 0.0 ? value : -1.0;
         analyzer->reloadSource();
         startTimer (33);

@@ -12,6 +12,7 @@
 #include "processor/recording/ScanLayers.h"
 #include "processor/scan/SpectralAnalyzer.h"
 #include "processor/scan/SpectralColours.h"
+#include "model/xml/XmlValues.h"
 
 namespace tq
 {
@@ -367,7 +368,7 @@ void PianoRollEditor::pressScanLookNotesAlign (const RollPointer& p, SpectralAna
             auto* an = layer != nullptr ? dynamic_cast<SpectralAnalyzer*> (layer->analyzer.get()) : nullptr;
             if (result != 1 || an == nullptr)
                 return;
-            an->audioOffsetBeats.store (text.trim().getDoubleValue());
+            an->audioOffsetBeats.store (xmlvalues::parseDouble (text.trim(), xmlvalues::NonFinite::kept));
             an->reloadSource();
             safe->startTimer (33);
             safe->repaint();

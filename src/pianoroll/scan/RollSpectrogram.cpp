@@ -7,6 +7,7 @@
 #include "pianoroll/core/RollNaming.h"
 #include "processor/recording/ScanLayers.h"
 #include "processor/scan/SpectralAnalyzer.h"
+#include "model/xml/XmlValues.h"
 
 #include <algorithm>
 #include <cmath>
@@ -535,7 +536,7 @@ void RollSpectrogram::applyScanDisplayRange (const juce::String& minText, const 
         roll.repaint();
         return;
     }
-    const double minHz = lo.getDoubleValue(), maxHz = hi.getDoubleValue();
+    const double minHz = xmlvalues::parseDouble (lo, xmlvalues::NonFinite::kept), maxHz = xmlvalues::parseDouble (hi, xmlvalues::NonFinite::kept);
     if (! (std::isfinite (minHz) && std::isfinite (maxHz) && minHz >= 1.0 && minHz < maxHz && maxHz <= nyquist))
     {
         roll.showHeaderTip ("Range not applied",

@@ -9,6 +9,7 @@
 #include "ui/ConfirmDialog.h"
 #include "pianoroll/tuningsnap/PitchDivisionDialog.h"
 #include "pianoroll/tuningsnap/TuneDialog.h"
+#include "model/xml/XmlValues.h"
 
 namespace tq
 {
@@ -234,7 +235,7 @@ void PianoRollEditor::finishReferenceEdit (bool commit)
     auto& slot = tuningSnapUi.referenceValueEditor;
     if (slot == nullptr)
         return;
-    const double x = slot->getText().getDoubleValue();
+    const double x = xmlvalues::parseDouble (slot->getText(), xmlvalues::NonFinite::kept);
     slot->setVisible (false);
     // Never deleted inside its own callback: a posted call removes it.
     juce::Component::SafePointer<PianoRollEditor> safe (this);

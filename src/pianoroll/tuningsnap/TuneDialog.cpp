@@ -8,6 +8,7 @@
 #include "tuning/Retuning.h"
 #include "tuning/ScalaReport.h"
 #include "tuning/TuningLibrary.h"
+#include "model/xml/XmlValues.h"
 
 #include <algorithm>
 
@@ -206,7 +207,7 @@ void TuneDialog::rebuildNoteList()
 
 void TuneDialog::commitReferenceHz()
 {
-    const double x = std::clamp (referenceField.getText().getDoubleValue(), 200.0, 600.0);
+    const double x = std::clamp (xmlvalues::parseDouble (referenceField.getText(), xmlvalues::NonFinite::kept), 200.0, 600.0);
     referenceHz = x;
     referenceField.setText (juce::String (x, 1), false);
     rebuildNoteList();

@@ -10,6 +10,7 @@
 #include "tools/generators/ChopRhythmFile.h"
 #include "tools/library/LibraryPopupMenu.h"
 #include "tools/library/LibraryPromptsWindow.h"
+#include "model/xml/XmlValues.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -254,7 +255,7 @@ void ChopDialog::onRateTyped()
     auto text = rateValue.getText();
     while (text.endsWithChar ('x') || text.endsWithChar ('X') || text.endsWithChar (' '))
         text = text.dropLastCharacters (1);
-    const double rate = text.getDoubleValue();
+    const double rate = xmlvalues::parseDouble (text, xmlvalues::NonFinite::kept);
     if (rate >= 0.1 && rate <= 8.0)
     {
         chop.rate = rate;

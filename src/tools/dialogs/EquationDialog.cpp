@@ -3,6 +3,7 @@
 #include "app/PanelGradient.h"
 #include "app/UiStyle.h"
 #include "tools/equation/EquationProgram.h"
+#include "model/xml/XmlValues.h"
 
 #include <algorithm>
 #include <cmath>
@@ -366,7 +367,7 @@ void EquationDialog::textEditorTextChanged (juce::TextEditor& editor)
 {
     const auto text = editor.getText().trim();
     const bool numeric = isNumericText (text);
-    const double v = numeric ? text.getDoubleValue() : 0.0;
+    const double v = numeric ? xmlvalues::parseDouble (text, xmlvalues::NonFinite::kept) : 0.0;
     const auto field = [this, &editor] (Field f) { return &editor == fields[(size_t) f].get(); };
 
     if (&editor == equationEditor.get())
@@ -398,7 +399,7 @@ void EquationDialog::textEditorTextChanged (juce::TextEditor& editor)
     {
         double pitch = parsePitch ? parsePitch (text) : -1.0;
         if (pitch < 0.0 && text.containsOnly ("0123456789."))
-            pitch = text.getDoubleValue();
+            pitch = xmlvalues::parseDouble (text, xmlvalues::NonFinite::kept);
         if (pitch >= 0.0 && pitch <= 127.0)
             settings.centrePitch = pitch;
     }

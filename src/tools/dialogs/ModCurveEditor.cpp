@@ -2,6 +2,7 @@
 
 #include "app/UiStyle.h"
 #include "processor/trigger/TriggerCues.h"
+#include "model/xml/XmlValues.h"
 
 #include <algorithm>
 #include <cmath>
@@ -120,7 +121,7 @@ void ModCurveEditor::updateGridRows()
 
 void ModCurveEditor::rangeFieldEdited (juce::Label& field, double& value)
 {
-    value = field.getText().trim().getDoubleValue();
+    value = xmlvalues::parseDouble (field.getText().trim(), xmlvalues::NonFinite::kept);
     updateGridRows();
     if (onChange)
         onChange();

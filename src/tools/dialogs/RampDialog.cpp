@@ -8,6 +8,7 @@
 #include "app/ToolRegistry.h"
 #include "app/UiStyle.h"
 #include "model/PointConversion.h"
+#include "model/xml/XmlValues.h"
 
 #include <algorithm>
 #include <cmath>
@@ -209,7 +210,7 @@ void RampDialog::onDepthChanged()
 void RampDialog::onDepthTyped()
 {
     const auto digits = depthReadout.getText().retainCharacters ("0123456789.");
-    const double depth = digits.isEmpty() ? 0.0 : digits.getDoubleValue() * 2.0;
+    const double depth = digits.isEmpty() ? 0.0 : xmlvalues::parseDouble (digits, xmlvalues::NonFinite::kept) * 2.0;
     if (depth < 1.0 || depth > 48.0)
         return;
     const double before = depthSlider.getValue();

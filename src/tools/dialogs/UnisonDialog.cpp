@@ -6,6 +6,7 @@
 #include "tools/dialogs/SegmentedPanel.h"
 #include "tools/generators/DetunedUnison.h"
 #include "model/PointConversion.h"
+#include "model/xml/XmlValues.h"
 
 #include <algorithm>
 #include <cmath>
@@ -217,7 +218,7 @@ void UnisonDialog::onDetuneTyped()
     if (text.containsAnyOf ("0123456789"))
     {
         const double top = centsMode ? 1200.0 : 12.0;
-        detuneSlider.setValue (std::clamp (text.getDoubleValue(), 0.0, top), juce::sendNotificationSync);
+        detuneSlider.setValue (std::clamp (xmlvalues::parseDouble (text, xmlvalues::NonFinite::kept), 0.0, top), juce::sendNotificationSync);
     }
     updateDetuneReadout();
 }

@@ -8,6 +8,7 @@
 #include "voice/engine/VoiceCalibration.h"
 #include "voice/engine/VoiceTracker.h"
 #include "voice/panel/VoiceSettingsComponent.h"
+#include "model/xml/XmlValues.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,7 +25,7 @@ float parseFormantScaleText (const juce::String& text)
 {
     const auto t = text.trimStart();
     const auto number = t.initialSectionContainingOnly ("+-0123456789.eE");
-    const float v = number.isEmpty() ? 0.0f : number.getFloatValue();
+    const float v = number.isEmpty() ? 0.0f : xmlvalues::toFloat (xmlvalues::parseDouble (number, xmlvalues::NonFinite::kept));
     return std::clamp (std::isfinite (v) ? v : 0.0f, 0.25f, 4.0f);
 }
 

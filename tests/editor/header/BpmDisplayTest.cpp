@@ -289,6 +289,10 @@ TEST (BpmDisplayText, NumberAndEntryTexts)
     }
     EXPECT_EQ (parseTypedTempo ("12.5.3"), std::nullopt) << "12.5 lies below 20";
     EXPECT_EQ (parseTypedTempo ("85.5.1"), 85.5) << "the leading number";
+    // Exponents too long for an int: out of range either way, never an overflow.
+    EXPECT_EQ (parseTypedTempo ("1e99999999999"), std::nullopt);
+    EXPECT_EQ (parseTypedTempo ("120e-99999999999"), std::nullopt);
+    EXPECT_EQ (parseTypedTempo ("0.0012e00000000000000005"), 120.0);
 }
 
 TEST (BpmDisplayText, BeatDots)

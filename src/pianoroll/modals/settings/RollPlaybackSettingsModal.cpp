@@ -10,6 +10,7 @@
 #include "pianoroll/modals/kit/RollModalKit.h"
 #include "pianoroll/modals/settings/RollSettingsText.h"
 #include "processor/core/TonquillAudioProcessor.h"
+#include "model/xml/XmlValues.h"
 
 #include <algorithm>
 
@@ -59,11 +60,11 @@ void PianoRollEditor::closePlaybackSettings (bool apply)
     auto& m = settingsModals.playback;
     if (apply && m.barField != nullptr && m.loopField != nullptr)
     {
-        const double start = m.barField->getText().getDoubleValue();
+        const double start = xmlvalues::parseDouble (m.barField->getText(), xmlvalues::NonFinite::kept);
         if (start >= 1.0)
             loopStartBar = start;
         const auto loopText = m.loopField->getText().trim();
-        const double loop = loopText.getDoubleValue();
+        const double loop = xmlvalues::parseDouble (loopText, xmlvalues::NonFinite::kept);
         loopCount = loopText.isEmpty() || loop < 1.0 ? 0.0 : loop;
         if (processor != nullptr)
         {

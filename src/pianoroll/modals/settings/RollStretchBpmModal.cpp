@@ -8,6 +8,7 @@
 #include "app/UiStyle.h"
 #include "pianoroll/modals/kit/RollModalKit.h"
 #include "pianoroll/modals/settings/RollSettingsText.h"
+#include "model/xml/XmlValues.h"
 
 namespace tq
 {
@@ -38,7 +39,7 @@ void PianoRollEditor::applyStretchBpm (int choice)
     auto& m = settingsModals.stretch;
     if (choice != 0 && m.fromField != nullptr && m.toField != nullptr && m.stretch)
     {
-        const double from = m.fromField->getText().getDoubleValue(), to = m.toField->getText().getDoubleValue();
+        const double from = xmlvalues::parseDouble (m.fromField->getText(), xmlvalues::NonFinite::kept), to = xmlvalues::parseDouble (m.toField->getText(), xmlvalues::NonFinite::kept);
         if (from >= 1.0 && to >= 1.0)
             m.stretch (from, to, choice == 2);
         else
