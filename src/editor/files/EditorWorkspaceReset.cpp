@@ -34,6 +34,8 @@ void TonquillAudioProcessorEditor::resetWorkspace()
     p.patternList.purgeRetiredPatterns();
 
     p.mainSequence.clear();
+    // The old sketch's stored states would bring its notes back.
+    p.mainSequence.setStatesFromList ({}, 0, 1);
 
     // The roll's view and loop.
     roll.timelineBeats = 64;

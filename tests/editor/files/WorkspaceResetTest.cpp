@@ -46,6 +46,7 @@ TEST_F (WorkspaceReset, LeavesAnEmptyUnchangedSketch)
     p.mainSequence.pushUndo();
     p.mainSequence.addNote (67, 2.0, 1.0);
     p.mainSequence.addCCLane (7, "Volume");
+    ASSERT_NE (p.mainSequence.addState ("Take A"), 0);
     p.patternList.addPattern ("Verse", 32.0);
     p.triggerCues.push_back ({});
     p.scanLayers.layers.push_back ({ 1, nullptr, {}, false });
@@ -64,6 +65,10 @@ TEST_F (WorkspaceReset, LeavesAnEmptyUnchangedSketch)
 
     EXPECT_TRUE (p.mainSequence.getNotes().empty());
     EXPECT_TRUE (p.mainSequence.getCCLanes().empty());
+    // The old sketch's stored states would bring its notes back into the new one.
+    EXPECT_TRUE (p.mainSequence.getStates()->empty());
+    EXPECT_EQ (p.mainSequence.getCurrentStateId(), 0);
+    EXPECT_EQ (p.mainSequence.getNextStateId(), 1);
     EXPECT_TRUE (p.triggerCues.empty());
     EXPECT_TRUE (p.scanLayers.layers.empty());
     ASSERT_EQ (p.patternList.patterns.size(), 1u);
