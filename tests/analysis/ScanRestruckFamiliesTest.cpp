@@ -297,7 +297,7 @@ struct Reach
 };
 
 const std::map<int, Reach> kMixReach { { -1, { 155, 0.96, 0.94 } },        { kDetail512, { 151, 0.97, 0.94 } },
-                                       { kDetail1k, { 154, 0.97, 0.95 } }, { kDetail2k, { 156, 0.97, 0.95 } },
+                                       { kDetail1k, { 154, 0.97, 0.95 } }, { kDetail2k, { 157, 0.97, 0.96 } },
                                        { kDetail4k, { 154, 0.97, 0.95 } }, { kDetail8k, { 156, 0.98, 0.96 } },
                                        { kDetailBlend, { 159, 0.97, 0.96 } } };
 
