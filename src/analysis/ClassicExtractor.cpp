@@ -2,6 +2,7 @@
 #include "analysis/ClassicGrid.h"
 #include "analysis/ClassicInputLevels.h"
 #include "analysis/ClassicNoteEdits.h"
+#include "analysis/ClassicRebowSwells.h"
 #include "analysis/ClassicRestrike.h"
 
 #include "analysis/ExtractMath.h"
@@ -441,9 +442,9 @@ std::vector<std::pair<int, int>> runsAcrossGaps (const std::vector<double>& pitc
 // while its tone rings, a flute re-tongued. The pitch on both sides of the split stays on one
 // key (a change of key is the segmentation's), each piece is at least a note long, and the new
 // piece begins at the frame nearest where the new note starts (its seconds and key added to `starts`).
-// A piece is split too where its held tone was bowed again (`rebowedStarts`, no strong onset
-// within 200 ms before it or 50 ms after it; `drift` read over the input's blocks, null without
-// the input), those starts added to `strokes` as well.
+// A piece is split too where its held tone was bowed again (`rebowedStarts`, or with a slow
+// stroke, `swelledRebowStarts`; no strong onset within 200 ms before it or 50 ms after it; `drift`
+// read over the input's blocks, null without the input), those starts added to `strokes` as well.
 std::vector<std::pair<int, int>> restruckPieces (const InputLevels& in, const std::vector<double>& pitch, const ClassicExtractRequest& q,
                                                  const Context& c, int first, int from, int to,
                                                  std::vector<std::pair<double, int>>& starts, std::vector<std::pair<double, int>>& strokes,
@@ -512,25 +513,31 @@ std::vector<std::pair<int, int>> restruckPieces (const InputLevels& in, const st
     {
         int pieceBegin = a;
         const double key = keyOver (a, b);
+        const double hz = 440.0 * std::pow (2.0, (key - 69.0) / 12.0);
+        const int blockA = blockOf (secondsOf (first + a)), blockB = blockOf (secondsOf (first + b - 1));
+        auto strokeStarts = key > 0.0 ? rebowedStarts (in.db, in.seconds, *drift, hz, blockA, blockB) : std::vector<int> {};
         if (key > 0.0)
-            for (const int s : rebowedStarts (in.db, in.seconds, *drift, 440.0 * std::pow (2.0, (key - 69.0) / 12.0),
-                                              blockOf (secondsOf (first + a)), blockOf (secondsOf (first + b - 1))))
-            {
-                const int k = frameOf (s * in.seconds) - first;
-                // (an attack 200 ms before it or just after is the stroke, split where it strikes)
-                const bool struck = std::any_of (in.onsets.begin(), in.onsets.end(), [&] (const auto& o) {
-                    return o.strength > kOnsetStrength && std::abs ((o.at - s) * in.seconds + 0.075) <= 0.125;
-                });
-                if (struck || k - pieceBegin < c.minNoteFrames || b - k < c.minNoteFrames)
-                    continue;
-                const double before = keyOver (std::max (k - side, pieceBegin), k), after = keyOver (k, std::min (k + side, b));
-                if (std::lround (before) != std::lround (after))
-                    continue;
-                split.emplace_back (pieceBegin, k);
-                pieceBegin = k;
-                starts.emplace_back (s * in.seconds, static_cast<int> (std::lround (after)));
-                strokes.push_back (starts.back());
-            }
+            for (const int s : swelledRebowStarts (in.db, in.seconds, q.input, q.inputCount, q.inputRate, hz, blockA, blockB))
+                if (std::none_of (strokeStarts.begin(), strokeStarts.end(), [&] (int r) { return std::abs (r - s) * in.seconds < 0.15; }))
+                    strokeStarts.push_back (s);
+        std::sort (strokeStarts.begin(), strokeStarts.end());
+        for (const int s : strokeStarts)
+        {
+            const int k = frameOf (s * in.seconds) - first;
+            // (an attack 200 ms before it or just after is the stroke, split where it strikes)
+            const bool struck = std::any_of (in.onsets.begin(), in.onsets.end(), [&] (const auto& o) {
+                return o.strength > kOnsetStrength && std::abs ((o.at - s) * in.seconds + 0.075) <= 0.125;
+            });
+            if (struck || k - pieceBegin < c.minNoteFrames || b - k < c.minNoteFrames)
+                continue;
+            const double before = keyOver (std::max (k - side, pieceBegin), k), after = keyOver (k, std::min (k + side, b));
+            if (std::lround (before) != std::lround (after))
+                continue;
+            split.emplace_back (pieceBegin, k);
+            pieceBegin = k;
+            starts.emplace_back (s * in.seconds, static_cast<int> (std::lround (after)));
+            strokes.push_back (starts.back());
+        }
         split.emplace_back (pieceBegin, b);
     }
     return split;
@@ -612,9 +619,9 @@ void startNotesAtAttacks (std::vector<SketchNote>& notes, const InputLevels& in,
         double last = -1.0;
         for (size_t o = next; o < in.onsets.size() && in.onsets[o].begins * in.seconds < t; ++o)
             last = in.onsets[o].begins * in.seconds;
-        // (not one on the key of the note before after which the level sank before the note:
-        // that note's own swell before it let go)
-        const bool ownSwell = i > 0 && notes[i - 1].pitch == n.pitch && last >= 0.0 && sinksAfter (in.db, in.seconds, last, t, 6.0);
+        // (not one on the key of the note before after which the level sank before the note, or
+        // into its slow stroke's trough: that note's own swell before it let go)
+        const bool ownSwell = i > 0 && notes[i - 1].pitch == n.pitch && last >= 0.0 && sinksAfter (in.db, in.seconds, last, t + 0.15, 6.0);
         if (last > rise && last <= t - std::max (0.025, 1.0 * column) && last >= t - 3.0 * column && ! ownSwell
             && keyLeadsAt (q, n, i > 0 ? &notes[i - 1] : nullptr, last))
             rise = last;
@@ -1381,6 +1388,7 @@ std::vector<SketchNote> ClassicExtractor::extractNotes (const ClassicExtractRequ
     startRestrikesAtTheirSplits (notes, restruckStarts, c.hop, q);
     startRebowsAtTheirStrokes (notes, rebows, c.hop, q);
     startRestrikesAtTheirTroughs (notes, q, input.dipsInsideAttacks);
+    startSwelledStrokesAtTheirFalls (notes, input, q);
     startNotesAtReleases (notes, input, q);
     joinRingingAttackReadings (notes, q);
     dropReleaseTails (notes, input, q);

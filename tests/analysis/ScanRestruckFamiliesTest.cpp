@@ -155,11 +155,12 @@ class ScanRestruckFamilies : public ::testing::TestWithParam<HalfRow>
 
 // The halves still short of 90 % of their pairs split, a precision and recall of 0.9 or (at 8K
 // and in "BLEND") what 512 reaches, with what they reach (pairs split, precision, recall), which
-// they must keep. Bowed strings and the horn let go and sounded again barely dip (a violin's
-// release under its next note's slow bow stroke: aubionotes splits few of them either; a cello
-// held on one key dips 6 to 9 dB inside itself, as deep as where it is bowed again), and the
-// church organ's re-struck keys dip 3 to 4 dB under its reverberation, less than its level
-// moves.
+// they must keep. Bowed strings let go and sounded again barely dip (a violin's release under
+// its next note's slow bow stroke: aubionotes splits few of them either; a cello held on one key
+// dips 6 to 9 dB inside itself, as deep as where it is bowed again): the classic scan reads a
+// slow stroke where every partial sinks at once, but at 2K and in "BLEND" still merges one
+// violin pair, and in "BLEND" one cello pair. The church organ's re-struck keys dip 3 to 4 dB
+// under its reverberation, less than its level moves.
 struct Short
 {
     const char* family;
@@ -171,19 +172,10 @@ struct Short
 
 const std::vector<Short> kShort {
     { "bowed", true, -1, 7, 0.88, 0.76 },
-    { "bowed", true, kDetail512, 8, 0.89, 0.80 },
-    { "bowed", true, kDetail1k, 8, 0.94, 0.85 },
-    { "bowed", true, kDetail2k, 7, 0.88, 0.76 },
-    { "bowed", true, kDetail4k, 7, 0.94, 0.80 },
-    { "bowed", true, kDetail8k, 8, 1.00, 0.90 },
-    { "bowed", true, kDetailBlend, 7, 0.88, 0.76 },
+    { "bowed", true, kDetail2k, 9, 0.89, 0.85 },
+    { "bowed", true, kDetailBlend, 9, 0.89, 0.85 },
     { "bowed", false, -1, 17, 0.84, 0.78 },
-    { "bowed", false, kDetail512, 17, 0.92, 0.85 },
-    { "bowed", false, kDetail1k, 17, 0.92, 0.85 },
-    { "bowed", false, kDetail2k, 17, 0.89, 0.83 },
-    { "bowed", false, kDetail4k, 17, 0.89, 0.83 },
-    { "bowed", false, kDetail8k, 17, 0.92, 0.85 },
-    { "bowed", false, kDetailBlend, 17, 0.92, 0.85 },
+    { "bowed", false, kDetailBlend, 18, 0.94, 0.90 },
     { "organ", true, -1, 3, 0.28, 0.28 },
     { "organ", true, kDetail512, 0, 0.50, 0.23 },
     { "organ", true, kDetail1k, 0, 0.72, 0.38 },
@@ -305,7 +297,7 @@ struct Reach
 };
 
 const std::map<int, Reach> kMixReach { { -1, { 155, 0.96, 0.94 } },        { kDetail512, { 151, 0.97, 0.94 } },
-                                       { kDetail1k, { 154, 0.97, 0.95 } }, { kDetail2k, { 156, 0.97, 0.95 } },
+                                       { kDetail1k, { 154, 0.97, 0.95 } }, { kDetail2k, { 157, 0.97, 0.96 } },
                                        { kDetail4k, { 154, 0.97, 0.95 } }, { kDetail8k, { 156, 0.98, 0.96 } },
                                        { kDetailBlend, { 159, 0.97, 0.96 } } };
 
