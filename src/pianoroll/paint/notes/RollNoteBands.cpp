@@ -151,8 +151,8 @@ bool bodyOnBands (const PianoRollEditor& roll, float scale, const NoteData& note
            && ! noteLabelShown (roll, note, roll.beatToX (note.start), roll.getPixelsPerBeat() * static_cast<float> (note.len));
 }
 
-// True when the note's point markers are drawn directly whatever the cache holds (the first
-// refusals in drawPitchPointsThroughImage).
+// True when the note's point markers are drawn directly whatever the cache holds (the refusals in
+// drawPitchPointsThroughImage before it looks at the cache: a selected note's markers among them).
 bool markersOnBands (const PianoRollEditor& roll, float scale, const NoteData& note, const NoteMarkerMetrics& m)
 {
     const auto& sprites = roll.noteSprites;
@@ -162,7 +162,7 @@ bool markersOnBands (const PianoRollEditor& roll, float scale, const NoteData& n
     const float x = roll.beatToX (note.start), y = roll.pitchToY (note.getExactPitch());
     const float w = m.ppb * static_cast<float> (note.len);
     return ! std::isfinite (x) || ! std::isfinite (y) || ! std::isfinite (w) || ! (std::abs (x) < 1.0e6f)
-           || ! (std::abs (y) < 1.0e6f) || x + w < m.content.getX() || x > m.content.getRight();
+           || ! (std::abs (y) < 1.0e6f) || x + w < m.content.getX() || x > m.content.getRight() || ! noteMarkersQuiet (roll, note);
 }
 
 // Band edges in device rows from top to bottom, with about as many rows of notes in each band:

@@ -16,6 +16,9 @@ namespace tq
 
 namespace
 {
+// How long the pointer rests in a gesture before the layer's stand-ins are drawn in full.
+constexpr int kCatchUpRestMs = 60;
+
 void addPoints (GridKeyHash& h, const PitchPointList& points)
 {
     h.add (static_cast<int> (points.size()));
@@ -194,12 +197,22 @@ void PianoRollEditor::drawNoteLayer (juce::Graphics& g, juce::Rectangle<float> c
         noteDraw.lfoBandTop = noteLayer.lfoBandTop;
     // Images the cache dropped, let go of off the paint.
     noteSprites.releaseRetired();
-    // Stand-ins were drawn: the drawing is not kept, and the next paints complete it.
+    // Stand-ins were drawn: the drawing is not kept, and the next paints complete it. During a
+    // gesture the next step repaints anyway: the paint that completes the layer waits until the
+    // pointer has rested a moment, so it does not hold back the step after this one.
     if (rendered && noteLayer.deferral.lastWaiting > 0)
     {
         noteLayer.cache.cachedKey = 0;
-        ++noteLayer.deferral.repaintsAsked;
-        repaint (clip.getSmallestIntegerContainer());
+        const int asked = ++noteLayer.deferral.repaintsAsked;
+        const auto area = clip.getSmallestIntegerContainer();
+        if (! isMouseGestureActive() && ! press.selectionMove.active)
+            repaint (area);
+        else
+            juce::Timer::callAfterDelay (kCatchUpRestMs, [roll = juce::Component::SafePointer<PianoRollEditor> (this), asked, area] {
+                // Nothing later has asked for it (a later step's paint asks again).
+                if (roll != nullptr && roll->noteLayer.deferral.repaintsAsked == asked)
+                    roll->repaint (area);
+            });
     }
 }
 

@@ -8,12 +8,14 @@
 #include "app/ExactBlend.h"
 #include "app/Theme.h"
 #include "model/CurveEval.h"
+#include "model/ParallelChunks.h"
 #include "pianoroll/playback/RollMonoBend.h"
 #include "pianoroll/paint/RollGridDraw.h"
 #include "pianoroll/paint/notes/RollStackedNotes.h"
 #include "processor/core/TonquillAudioProcessor.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <unordered_map>
 
@@ -240,6 +242,53 @@ int stampPlace (float v, int& whole)
     return static_cast<int> (steps - w * kTagStampSteps);
 }
 
+// The tags' stamps kept and blended together, as exactDrawImageAt one after another gives them.
+class TagStampBlits
+{
+public:
+    explicit TagStampBlits (juce::Graphics& graphics) : g (graphics), batch (graphics) {}
+    ~TagStampBlits() { flush(); }
+    TagStampBlits (const TagStampBlits&) = delete;
+    TagStampBlits& operator= (const TagStampBlits&) = delete;
+
+    void draw (const juce::Image& image, int x, int y)
+    {
+        if (batch.add (image, x, y))
+            return;
+        flush();
+        exactDrawImageAt (g, image, x, y);
+    }
+
+    // Before anything else is drawn into g.
+    void flush()
+    {
+        if (batch.isEmpty())
+            return;
+        // Bands of rows on a few threads once there are many pixels (the blend is bound by memory).
+        constexpr size_t kThreads = 4, kManyPixels = size_t { 1 } << 16;
+        if (batch.pixels() < kManyPixels)
+        {
+            const int bands = batch.planBands (1);
+            for (int i = 0; i < bands; ++i)
+                batch.blendBand (i);
+        }
+        else
+        {
+            const int bands = batch.planBands (4 * static_cast<int> (kThreads));
+            std::atomic<int> next { 0 };
+            runInChunks (kThreads, 1, [&] (size_t, size_t, size_t) {
+                for (int i = next.fetch_add (1); i < bands; i = next.fetch_add (1))
+                    batch.blendBand (i);
+            });
+        }
+        batch.clear();
+    }
+
+private:
+    juce::Graphics& g;
+    ExactImageBatch batch;
+};
+
 } // namespace
 
 void PianoRollEditor::drawLfoTags (juce::Graphics& g)
@@ -255,6 +304,8 @@ void PianoRollEditor::drawLfoTags (juce::Graphics& g)
     const bool stamping = notePass.lfoTagStampsOn && g.getInternalContext().getPhysicalPixelScaleFactor() == 1.0f;
     if (stamps.size() > kMostTagStamps)
         stamps.clear();
+    // The stamps are blended together (in bands over a few threads for a large selection).
+    TagStampBlits blits (g);
     for (const auto& note : noteCache)
     {
         const float tagLeft = beatToX (note.start) + ppb * static_cast<float> (note.len) + 12.0f;
@@ -290,6 +341,7 @@ void PianoRollEditor::drawLfoTags (juce::Graphics& g)
 
         if (! stamping || emphasised || ! (std::abs (square.getX()) < 1.0e6f) || ! (std::abs (square.getY()) < 1.0e6f))
         {
+            blits.flush();
             drawLfoTagChevron (g, square, colour, dark, l);
             continue;
         }
@@ -310,7 +362,7 @@ void PianoRollEditor::drawLfoTags (juce::Graphics& g)
                                      square.getWidth(), square.getHeight() },
                                colour, dark, l);
         }
-        exactDrawImageAt (g, stamp, ox - kTagStampPad, oy - kTagStampPad);
+        blits.draw (stamp, ox - kTagStampPad, oy - kTagStampPad);
     }
 }
 

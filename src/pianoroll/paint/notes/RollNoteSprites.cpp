@@ -316,9 +316,9 @@ SpriteCut cutSprite (const juce::Image& image, juce::Rectangle<int> area)
     return c;
 }
 
-// True when nothing on the note is selected, hovered or edited: its markers' colours come from
-// the note, the skin and what its body's image is keyed on.
-bool markersQuiet (const PianoRollEditor& roll, const NoteData& note)
+} // namespace
+
+bool noteMarkersQuiet (const PianoRollEditor& roll, const NoteData& note)
 {
     const auto& pm = roll.pointMarks;
     if (note.id == roll.focusedNoteId || roll.selectedNoteIds.count (note.id) > 0 || pm.hoveredPoint.first == note.id
@@ -328,6 +328,8 @@ bool markersQuiet (const PianoRollEditor& roll, const NoteData& note)
     return firstPoint == roll.selectedPoints.end() || firstPoint->first != note.id;
 }
 
+namespace
+{
 // The inputs of a note's marker image: markers are stamped at whole pixels from the note's
 // position (x, y), so its fraction is part of the key. Never 0.
 std::uint64_t markerImageKey (const PianoRollEditor& roll, float x, float y, const NoteMarkerMetrics& m, bool soloActive)
@@ -587,7 +589,7 @@ void drawPitchPointsThroughImage (PianoRollEditor& roll, juce::Graphics& g, cons
     if (! std::isfinite (x) || ! std::isfinite (y) || ! std::isfinite (w) || ! (std::abs (x) < 1.0e6f)
         || ! (std::abs (y) < 1.0e6f) || x + w < m.content.getX() || x > m.content.getRight())
         return direct();
-    if (! markersQuiet (roll, note))
+    if (! noteMarkersQuiet (roll, note))
         return direct();
     // A stand-in's quiet markers wait for its image.
     if (roll.noteLayer.deferral.waiting.count (&note) > 0)
@@ -840,7 +842,7 @@ NoteSpriteHelpers::NoteSpriteHelpers (PianoRollEditor& r, const juce::Graphics& 
         if (job.owner == nullptr)
             continue;
         job.note = n;
-        if (markers && ! n->PP.empty() && markersQuiet (roll, *n))
+        if (markers && ! n->PP.empty() && noteMarkersQuiet (roll, *n))
             job.markersKey = markerImageKey (roll, job.place.x, job.place.y, r2->metrics, r2->soloActive);
         r2->jobOf[index] = static_cast<int> (r2->jobs.size());
         r2->jobs.push_back (std::move (job));

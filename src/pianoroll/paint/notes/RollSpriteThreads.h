@@ -65,6 +65,10 @@ private:
     std::unique_ptr<Run> run;
 };
 
+// True when nothing on the note is selected, hovered or edited: its markers' colours come from
+// the note, the skin and what its body's image is keyed on (else they are always drawn directly).
+bool noteMarkersQuiet (const PianoRollEditor& roll, const NoteData& note);
+
 // True when the note's body carries its pitch name (drawNoteLabel draws text).
 bool noteLabelShown (const PianoRollEditor& roll, const NoteData& note, float x, float w);
 

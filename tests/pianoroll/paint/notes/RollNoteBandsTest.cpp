@@ -339,6 +339,32 @@ TEST_F (RollNoteBandsConcurrencyTest, PartOfTheRollGivesTheBytesOfTheWholePaint)
     }
 }
 
+// Selected notes' markers are drawn directly whatever the cache holds: among bodies blitted from
+// their images they go on the bands too (a select-all of a dense sketch has thousands).
+TEST_F (RollNoteBandsConcurrencyTest, SelectedNotesMarkersAmongImagesGoOnTheBands)
+{
+    keepSettings();
+    noteBandSettings.minRun = 1;
+    noteBandSettings.bands = 6;
+    for (const bool all : { false, true })
+    {
+        SCOPED_TRACE (all ? "every note selected" : "every fourth note selected");
+        // Every note inside the view: each body is blitted from its image.
+        makeRoll ({ "velocity curves, selected, apart", 1, true, false, false, true, false, true });
+        roll->noteSprites.enabled = true;
+        if (all)
+            for (int id = 1; id <= 150; ++id)
+                roll->selectedNoteIds.insert (id);
+        roll->refreshNoteCache();
+        noteBandSettings.enabled = false;
+        for (int i = 0; i < 3; ++i)  // the images drawn
+            paint (1.0f, juce::Image::ARGB);
+        const int blitted = roll->noteSprites.blitted;
+        expectBandsGiveTheSameBytes (1.0f, juce::Image::ARGB);
+        EXPECT_GT (roll->noteSprites.blitted, blitted);
+    }
+}
+
 TEST_F (RollNoteBandsConcurrencyTest, NotesWithImagesOrFewNotesStayOnTheMessageThread)
 {
     keepSettings();

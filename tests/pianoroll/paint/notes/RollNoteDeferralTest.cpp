@@ -5,6 +5,7 @@
 #include "pianoroll/core/RollFixture.h"
 #include "RollImageCompare.h"
 
+#include "pianoroll/core/RollPointer.h"
 #include "pianoroll/paint/notes/RollNoteShapes.h"
 #include "pianoroll/paint/notes/RollSpriteThreads.h"
 
@@ -441,6 +442,63 @@ TEST_F (RollNoteDeferralTest, AShownRollCompletesItsLayerByItself)
     roll->repaint();
     EXPECT_TRUE (runUntil ([&] { return d.repaintsAsked > asked + 1 && d.lastWaiting == 0; }));
     roll->removeFromDesktop();
+}
+
+// The repaints the roll asks for, seen where the framework hands them to a component's cached image.
+struct RepaintsSeen final : juce::CachedComponentImage
+{
+    int& asked;
+    explicit RepaintsSeen (int& count) : asked (count) {}
+    void paint (juce::Graphics&) override {}
+    bool invalidateAll() override { return ++asked > 0; }
+    bool invalidate (const juce::Rectangle<int>&) override { return ++asked > 0; }
+    void releaseResources() override {}
+};
+
+// A drag of the selection repaints the roll at each step: a step's paint that stood in for notes
+// does not ask at once for the paint that completes the layer (it would hold back the next step);
+// it asks once the pointer has rested in the drag, and at once outside a gesture.
+TEST_F (RollNoteDeferralTest, ADragStepAsksForTheLayerToBeCompletedOnceThePointerRests)
+{
+    makeRoll();
+    roll->selectedPoints.clear();
+    for (int id = 1; id <= 24; ++id)
+        roll->selectedNoteIds.insert (id);
+    roll->zoomX = 2.1f;  // a grid step is not a whole number of pixels: a step needs new images
+    int asked = 0;
+    roll->setCachedComponentImage (new RepaintsSeen (asked));
+    roll->setVisible (true);
+    paintNotes();
+    settle();
+    ASSERT_EQ (roll->noteLayer.deferral.lastWaiting, 0);
+
+    const auto& first = cached (1);
+    RollPointer p;
+    p.position = p.pressPosition = { roll->beatToX (first.start + first.len * 0.5),
+                                     roll->pitchToY (first.getExactPitch()) + roll->getRowHeight() * 0.5f };
+    p.modifiers = p.globalModifiers = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
+    roll->beginSelectionMove (p, first.id, false);
+    auto q = p;
+    q.position.x += roll->getPixelsPerBeat() * 1.25f;
+    q.roundedDistance = static_cast<int> (std::lround (q.distanceFromPress()));
+    q.largestDistance = q.distanceFromPress();
+    roll->dragAt (q);
+    asked = 0;
+    paintNotes();
+    ASSERT_GT (roll->noteLayer.deferral.lastWaiting, 0);
+    EXPECT_EQ (asked, 0);
+    // The pointer rests with the button down.
+    for (int i = 0; i < 200 && asked == 0; ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    EXPECT_GT (asked, 0);
+
+    roll->releaseAt (q);
+    roll->zoomX = 2.3f;  // new images for every note
+    asked = 0;
+    paintNotes();
+    ASSERT_GT (roll->noteLayer.deferral.lastWaiting, 0);
+    EXPECT_GT (asked, 0);
+    roll->setCachedComponentImage (nullptr);
 }
 
 // Images drawn by the chunk helpers while the message thread waits are the ones the message
