@@ -1396,6 +1396,8 @@ std::vector<ExtractedNote> NoteBuilder::run()
     if (stopped || isCancelled())
         return {};
     joinPartialReadings();
+    startAtKeyChanges();
+    startAtKeyRises();
     // (the input's short-block levels and onsets, as the classic extractor reads them)
     ClassicExtractRequest q;
     q.input = params.input;

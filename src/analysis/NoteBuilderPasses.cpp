@@ -3,8 +3,10 @@
 #include "analysis/ClassicInputLevels.h"
 #include "analysis/ClassicNoteEdits.h"
 #include "analysis/ClassicRestrike.h"
+#include "analysis/KeyChangeStarts.h"
 #include "analysis/NoteBuilder.h"
 #include "analysis/PartialDrift.h"
+#include "analysis/RestrikeLevels.h"
 #include "analysis/SwellStarts.h"
 
 #include <algorithm>
@@ -82,7 +84,116 @@ ExtractedNote cutAt (ExtractedNote& n, double at)
     return rest;
 }
 
+// n ended at `at` beats into it, its bends up to there kept.
+void endAt (ExtractedNote& n, double at)
+{
+    if (at <= 0.0 || at >= n.lengthBeats)
+        return;
+    cutAt (n, at);
+}
+
 } // namespace
+
+// A note taking over from one on another key begins where its key's partials came to outsound
+// the other's, as the classic scan's notes do (`startNotesAtKeyChanges`): a long window reads
+// the new key late under a slowly swelling bow stroke. The note before ends there, or goes.
+void NoteBuilder::startAtKeyChanges()
+{
+    if (notes.size() < 2 || params.input == nullptr || params.inputCount <= 0)
+        return;
+    ClassicExtractRequest q;
+    q.input = params.input;
+    q.inputCount = params.inputCount;
+    q.inputRate = rate;
+    q.tempo = tempo;
+    q.inputStartBeat = startBeat;
+    std::vector<SketchNote> read;
+    for (size_t i = 0; i < notes.size(); ++i)
+    {
+        SketchNote s;
+        s.pitch = notes[i].pitch;
+        s.start = notes[i].startBeat;
+        s.length = notes[i].lengthBeats;
+        s.confidence = static_cast<double> (i);  // which note it is
+        read.push_back (s);
+    }
+    startNotesAtKeyChanges (read, q);
+    std::vector<ExtractedNote> out;
+    for (const auto& s : read)
+    {
+        auto n = notes[static_cast<size_t> (std::lround (s.confidence))];
+        const double end = s.start + s.length;
+        if (end < n.startBeat + n.lengthBeats - 1e-9)
+            endAt (n, end - n.startBeat);
+        if (s.start < n.startBeat - 1e-9)
+            startEarlier (n, s.start);
+        else if (s.start > n.startBeat + 1e-9)
+        {
+            auto rest = cutAt (n, s.start - n.startBeat);
+            n = std::move (rest);
+        }
+        out.push_back (std::move (n));
+    }
+    notes = std::move (out);
+}
+
+// A note on another key than the note before, which sounds on into it, begins where its key's
+// own partials (those off the other key's) climbed out from under the other tone: to within 9 dB
+// of their top of the 40 ms after (itself within 6 dB of their level at the note's start), 15 dB
+// or more over their loudest of 40 to 20 ms before, where the other key outsounded them by 6 dB,
+// and staying within 10 dB of that top up to the start; the first such point from 250 ms before
+// the start (and 60 ms after the start of the note before), when 20 ms or more before it. A long
+// window reads the new key only once it outsounds the old one, which a bow stroke swelling under
+// the old tone's release takes up to 150 ms to do. The note before ends there.
+void NoteBuilder::startAtKeyRises()
+{
+    if (notes.size() < 2 || params.input == nullptr || params.inputCount <= 0)
+        return;
+    const double bps = tempo / 60.0;
+    const int window = powerOfTwoBlock (0.064, rate, 256);
+    const double hop = window / 8 / rate;
+    const auto secondsOf = [&] (double beat) { return (beat - startBeat) / bps; };
+    for (size_t i = 1; i < notes.size(); ++i)
+    {
+        auto& n = notes[i];
+        auto& p = notes[i - 1];
+        const double t = secondsOf (n.startBeat), pStart = secondsOf (p.startBeat), pEnd = secondsOf (p.startBeat + p.lengthBeats);
+        if (p.pitch == n.pitch || pEnd < t - 0.03)
+            continue;
+        const double earliest = std::max (t - 0.25, pStart + 0.06);
+        if (earliest > t - 0.02)
+            continue;
+        // the two keys' own partials every hop from 40 ms before the earliest to 50 ms after the start
+        std::vector<double> mine, other;
+        const double from = earliest - 0.04;
+        for (double u = from; u <= t + 0.05; u += hop)
+        {
+            const auto centre = static_cast<std::int64_t> (std::llround (u * rate));
+            mine.push_back (keyLevelDb (params.input, params.inputCount, rate, centre, window, n.pitch, p.pitch));
+            other.push_back (keyLevelDb (params.input, params.inputCount, rate, centre, window, p.pitch, n.pitch));
+        }
+        const int count = static_cast<int> (mine.size());
+        const int before = std::max (static_cast<int> (std::lround (0.02 / hop)), 1), ahead = static_cast<int> (std::lround (0.04 / hop));
+        const int last = static_cast<int> (std::floor ((t - 0.02 - from) / hop + 1e-9)), atStart = static_cast<int> (std::lround ((t - from) / hop));
+        if (atStart + ahead >= count)
+            continue;
+        const double own = *std::max_element (mine.begin() + atStart, mine.begin() + atStart + ahead + 1);
+        for (int k = 2 * before; k <= last && k + ahead < count; ++k)
+        {
+            const double top = *std::max_element (mine.begin() + k, mine.begin() + k + ahead + 1);
+            const auto k0 = static_cast<size_t> (k - before);
+            const double under = *std::max_element (mine.begin() + k - 2 * before, mine.begin() + k - before + 1);
+            if (mine[static_cast<size_t> (k)] < top - 9.0 || top < own - 6.0 || under > top - 15.0 || other[k0] < mine[k0] + 6.0
+                || *std::min_element (mine.begin() + k, mine.begin() + atStart + 1) < top - 10.0)
+                continue;
+            const double start = startBeat + (from + k * hop) * bps;
+            startEarlier (n, start);
+            if (p.startBeat + p.lengthBeats > start)
+                endAt (p, start - p.startBeat);
+            break;
+        }
+    }
+}
 
 // A held note bowed again while it rings (`rebowedStarts`, no strong onset within 200 ms before
 // it or 50 ms after it, on one key over 120 ms each side) is two notes, the second begun there.

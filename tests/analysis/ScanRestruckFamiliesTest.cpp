@@ -170,21 +170,21 @@ struct Short
 };
 
 const std::vector<Short> kShort {
-    { "bowed", true, -1, 7, 0.88, 0.76 },
+    { "bowed", true, -1, 7, 0.94, 0.80 },
     { "bowed", true, kDetail512, 8, 0.89, 0.80 },
     { "bowed", true, kDetail1k, 8, 0.94, 0.85 },
     { "bowed", true, kDetail2k, 7, 0.88, 0.76 },
     { "bowed", true, kDetail4k, 7, 0.94, 0.80 },
     { "bowed", true, kDetail8k, 8, 1.00, 0.90 },
     { "bowed", true, kDetailBlend, 7, 0.88, 0.76 },
-    { "bowed", false, -1, 17, 0.84, 0.78 },
+    { "bowed", false, -1, 17, 0.92, 0.85 },
     { "bowed", false, kDetail512, 17, 0.92, 0.85 },
     { "bowed", false, kDetail1k, 17, 0.92, 0.85 },
     { "bowed", false, kDetail2k, 17, 0.89, 0.83 },
     { "bowed", false, kDetail4k, 17, 0.89, 0.83 },
     { "bowed", false, kDetail8k, 17, 0.92, 0.85 },
     { "bowed", false, kDetailBlend, 17, 0.92, 0.85 },
-    { "organ", true, -1, 3, 0.28, 0.28 },
+    { "organ", true, -1, 3, 0.47, 0.42 },
     { "organ", true, kDetail512, 0, 0.50, 0.23 },
     { "organ", true, kDetail1k, 0, 0.72, 0.38 },
     { "organ", true, kDetail2k, 0, 0.72, 0.38 },
@@ -304,7 +304,7 @@ struct Reach
     double precision, recall;
 };
 
-const std::map<int, Reach> kMixReach { { -1, { 155, 0.96, 0.94 } },        { kDetail512, { 151, 0.97, 0.94 } },
+const std::map<int, Reach> kMixReach { { -1, { 155, 0.99, 0.97 } },        { kDetail512, { 151, 0.97, 0.94 } },
                                        { kDetail1k, { 154, 0.97, 0.95 } }, { kDetail2k, { 156, 0.97, 0.95 } },
                                        { kDetail4k, { 154, 0.97, 0.95 } }, { kDetail8k, { 156, 0.98, 0.96 } },
                                        { kDetailBlend, { 159, 0.97, 0.96 } } };
