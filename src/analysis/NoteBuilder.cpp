@@ -1406,6 +1406,7 @@ std::vector<ExtractedNote> NoteBuilder::run()
     const auto in = InputLevels::of (q);
     startAtReleases (in);
     splitRebowed (in);
+    splitRepeatedAttacks (in);
     return std::move (notes);
 }
 

@@ -88,6 +88,8 @@ private:
     void startAtReleases (const InputLevels& in);
     // A held note bowed again while it rings split there (`rebowedStarts`).
     void splitRebowed (const InputLevels& in);
+    // A held note whose attack sounds again while it rings split there.
+    void splitRepeatedAttacks (const InputLevels& in);
 
     const PitchEvidence& ev;
     NoteBuildParams params;

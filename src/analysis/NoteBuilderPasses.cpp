@@ -1,8 +1,10 @@
 // The native note builder's passes over its finished notes.
 
+#include "analysis/AttackRecurrence.h"
 #include "analysis/ClassicInputLevels.h"
 #include "analysis/ClassicNoteEdits.h"
 #include "analysis/ClassicRestrike.h"
+#include "analysis/ExtractMath.h"
 #include "analysis/KeyChangeStarts.h"
 #include "analysis/NoteBuilder.h"
 #include "analysis/PartialDrift.h"
@@ -232,6 +234,61 @@ void NoteBuilder::splitRebowed (const InputLevels& in)
             out.push_back (n);
             n = std::move (rest);
             pieceBegin = t;
+        }
+        out.push_back (std::move (n));
+    }
+    notes = std::move (out);
+}
+
+// A held note whose attack sounds again while it rings (`AttackRecurrence`) is two notes, the
+// second begun there, when it keeps its key over the 120 ms either side and the input's
+// short-block level dips 2.5 to 10 dB there (the old stroke let go as the new one began: the least
+// of the 50 ms either side under the median of 150 to 50 ms before). A vibrato or a loop does
+// not dip so; a deeper dip is a gap, which the level rules read, or a voice's change of vowel.
+void NoteBuilder::splitRepeatedAttacks (const InputLevels& in)
+{
+    if (notes.empty() || params.input == nullptr || params.inputCount <= 0 || in.db.empty() || ! (in.seconds > 0.0))
+        return;
+    AttackRecurrence recurrence (params.input, params.inputCount, rate);
+    const double bps = tempo / 60.0;
+    std::vector<ExtractedNote> out;
+    for (auto n : notes)
+    {
+        const double ends = (n.startBeat + n.lengthBeats - startBeat) / bps;
+        for (;;)
+        {
+            const double begins = (n.startBeat - startBeat) / bps;
+            const double hz = 440.0 * std::pow (2.0, (n.pitch + n.centsOffset / 100.0 - 69.0) / 12.0);
+            const double t = recurrence.find (begins, ends, hz);
+            if (t < 0.0)
+                break;
+            const auto keyAround = [&] (double from, double to) {
+                double sum = 0.0;
+                for (int i = 0; i <= 8; ++i)
+                    sum += centsAt (n, (from + (to - from) * i / 8.0 - begins) / (ends - begins));
+                return std::lround (sum / 900.0);
+            };
+            if (keyAround (std::max (t - 0.12, begins), t) != keyAround (t, std::min (t + 0.12, ends)))
+                break;
+            // (the old stroke let go as the new one began)
+            std::vector<double> held;
+            double low = 1e9;
+            const auto blocks = static_cast<std::int64_t> (in.db.size());
+            for (auto k = std::max<std::int64_t> (static_cast<std::int64_t> ((t - 0.15) / in.seconds) - 1, 0);
+                 k < std::min<std::int64_t> (static_cast<std::int64_t> ((t + 0.05) / in.seconds) + 2, blocks); ++k)
+            {
+                const double u = (static_cast<double> (k) + 0.5) * in.seconds;
+                if (u >= t - 0.15 && u < t - 0.05)
+                    held.push_back (in.db[static_cast<size_t> (k)]);
+                if (u >= t - 0.05 && u <= t + 0.05)
+                    low = std::min (low, in.db[static_cast<size_t> (k)]);
+            }
+            const double dip = held.empty() ? 0.0 : upperMedian (held) - low;
+            if (dip < 2.5 || dip > 10.0)
+                break;
+            auto rest = cutAt (n, (t - begins) * bps);
+            out.push_back (n);
+            n = std::move (rest);
         }
         out.push_back (std::move (n));
     }
