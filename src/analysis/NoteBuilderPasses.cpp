@@ -86,6 +86,45 @@ ExtractedNote cutAt (ExtractedNote& n, double at)
     return rest;
 }
 
+// The level in dB of the partials 1 to 4 of `pitch` (MIDI) that lie a quarter tone or more off
+// every partial 1 to 8 of `other` (a key's fifth partial may lie within a few hertz of the other
+// key's fourth), in a Hann window of `window` samples centred on `centre` (silence outside the
+// input). -120 without such partials or sound.
+double ownPartialsDb (const float* x, std::int64_t n, double rate, std::int64_t centre, int window, double pitch, double other)
+{
+    constexpr double kPi = 3.14159265358979323846;
+    const auto semitonesOf = [] (int h) { return 12.0 * std::log2 (static_cast<double> (h)); };
+    double power = 0.0;
+    int partials = 0;
+    for (int h = 1; h <= 4; ++h)
+    {
+        const double key = pitch + semitonesOf (h);
+        bool shared = false;
+        for (int g = 1; g <= 8; ++g)
+            shared = shared || std::abs (key - other - semitonesOf (g)) < 0.5;
+        const double hz = 440.0 * std::pow (2.0, (key - 69.0) / 12.0);
+        if (shared || hz >= 0.45 * rate)
+            continue;
+        // the windowed DFT at the partial, its phase turned on by a rotation per sample
+        const double w = 2.0 * kPi * hz / rate, cw = std::cos (w), sw = std::sin (w);
+        double c = 1.0, sn = 0.0, re = 0.0, im = 0.0;
+        const std::int64_t from = centre - window / 2;
+        for (int i = 0; i < window; ++i)
+        {
+            const std::int64_t k = from + i;
+            const double v = k >= 0 && k < n ? x[k] * (0.5 - 0.5 * std::cos (2.0 * kPi * (i + 0.5) / window)) : 0.0;
+            re += v * c;
+            im -= v * sn;
+            const double nc = c * cw - sn * sw;
+            sn = sn * cw + c * sw;
+            c = nc;
+        }
+        power += re * re + im * im;
+        ++partials;
+    }
+    return partials > 0 && power > 1e-24 ? 10.0 * std::log10 (power / partials) : -120.0;
+}
+
 // n ended at `at` beats into it, its bends up to there kept.
 void endAt (ExtractedNote& n, double at)
 {
@@ -139,14 +178,15 @@ void NoteBuilder::startAtKeyChanges()
     notes = std::move (out);
 }
 
-// A note on another key than the note before, which sounds on into it, begins where its key's
-// own partials (those off the other key's) climbed out from under the other tone: to within 9 dB
-// of their top of the 40 ms after (itself within 6 dB of their level at the note's start), 15 dB
-// or more over their loudest of 40 to 20 ms before, where the other key outsounded them by 6 dB,
-// and staying within 10 dB of that top up to the start; the first such point from 250 ms before
-// the start (and 60 ms after the start of the note before), when 20 ms or more before it. A long
-// window reads the new key only once it outsounds the old one, which a bow stroke swelling under
-// the old tone's release takes up to 150 ms to do. The note before ends there.
+// A note on another key than the note before (which reads on to 150 ms or less before it)
+// begins where its key's own partials (`ownPartialsDb`) climbed out from under the other tone:
+// to within 9 dB of their top of the 40 ms after (itself within 9 dB of their level at the
+// note's start), 15 dB or more over their loudest of 40 to 20 ms before, where the other key
+// outsounded them by 6 dB, and staying within 10 dB of that top up to the start; the first such
+// point from 250 ms before the start (and 60 ms after the start of the note before), when 20 ms
+// or more before it. A long window reads the new key only once it outsounds the old one, which
+// a bow stroke swelling under the old tone's release takes up to 150 ms to do. The note before
+// ends there.
 void NoteBuilder::startAtKeyRises()
 {
     if (notes.size() < 2 || params.input == nullptr || params.inputCount <= 0)
@@ -160,7 +200,7 @@ void NoteBuilder::startAtKeyRises()
         auto& n = notes[i];
         auto& p = notes[i - 1];
         const double t = secondsOf (n.startBeat), pStart = secondsOf (p.startBeat), pEnd = secondsOf (p.startBeat + p.lengthBeats);
-        if (p.pitch == n.pitch || pEnd < t - 0.03)
+        if (p.pitch == n.pitch || pEnd < t - 0.15)
             continue;
         const double earliest = std::max (t - 0.25, pStart + 0.06);
         if (earliest > t - 0.02)
@@ -171,8 +211,8 @@ void NoteBuilder::startAtKeyRises()
         for (double u = from; u <= t + 0.05; u += hop)
         {
             const auto centre = static_cast<std::int64_t> (std::llround (u * rate));
-            mine.push_back (keyLevelDb (params.input, params.inputCount, rate, centre, window, n.pitch, p.pitch));
-            other.push_back (keyLevelDb (params.input, params.inputCount, rate, centre, window, p.pitch, n.pitch));
+            mine.push_back (ownPartialsDb (params.input, params.inputCount, rate, centre, window, n.pitch, p.pitch));
+            other.push_back (ownPartialsDb (params.input, params.inputCount, rate, centre, window, p.pitch, n.pitch));
         }
         const int count = static_cast<int> (mine.size());
         const int before = std::max (static_cast<int> (std::lround (0.02 / hop)), 1), ahead = static_cast<int> (std::lround (0.04 / hop));
@@ -185,7 +225,7 @@ void NoteBuilder::startAtKeyRises()
             const double top = *std::max_element (mine.begin() + k, mine.begin() + k + ahead + 1);
             const auto k0 = static_cast<size_t> (k - before);
             const double under = *std::max_element (mine.begin() + k - 2 * before, mine.begin() + k - before + 1);
-            if (mine[static_cast<size_t> (k)] < top - 9.0 || top < own - 6.0 || under > top - 15.0 || other[k0] < mine[k0] + 6.0
+            if (mine[static_cast<size_t> (k)] < top - 9.0 || top < own - 9.0 || under > top - 15.0 || other[k0] < mine[k0] + 6.0
                 || *std::min_element (mine.begin() + k, mine.begin() + atStart + 1) < top - 10.0)
                 continue;
             const double start = startBeat + (from + k * hop) * bps;

@@ -138,9 +138,8 @@ TEST (ScanLegatoChange, ABowedChangeToAnotherKeyStartsWhereItsPartialsRise)
     // away (none an octave): the new key's own partials climb out from under the old tone at
     // once, while a long window reads the new pitch only once it outsounds the old one. Of the 11
     // changes, so many start within 50 ms of their onset at least (before, 5 of FluidR3's cello,
-    // up to 121 ms late, and 4 of its viola, up to 78 ms late; still late: the change from 63 to
-    // 67 on both, whose key shares a partial with the fifth of the old one, and the viola's
-    // changes just over 50 ms late).
+    // up to 121 ms late, and 4 of its viola, up to 78 ms late; the viola's still late start just
+    // over 50 ms late).
     struct Case
     {
         const char* name;
@@ -150,7 +149,7 @@ TEST (ScanLegatoChange, ABowedChangeToAnotherKeyStartsWhereItsPartialsRise)
     };
     const Tune tune { { 62, 0.5 }, { 66, 0.5 }, { 69, 0.6 }, { 64, 0.5 }, { 71, 0.5 }, { 67, 0.6 }, { 60, 0.5 },
                       { 65, 0.5 }, { 72, 0.6 }, { 69, 0.5 }, { 63, 0.5 }, { 67, 0.8 } };
-    for (const auto& c : { Case { "cello", 42, kFluidGm, 10 }, Case { "viola", 41, kFluidGm, 7 }, Case { "cello_tim", 42, kTimGm, 11 } })
+    for (const auto& c : { Case { "cello", 42, kFluidGm, 11 }, Case { "viola", 41, kFluidGm, 9 }, Case { "cello_tim", 42, kTimGm, 11 } })
     {
         const auto p = fluidTune (d, std::string ("legato-keys-") + c.name, c.program, tune, 1.0, c.soundFont);
         SCOPED_TRACE (p.name);
