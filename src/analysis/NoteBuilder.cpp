@@ -1396,6 +1396,8 @@ std::vector<ExtractedNote> NoteBuilder::run()
     if (stopped || isCancelled())
         return {};
     joinPartialReadings();
+    startAtKeyChanges();
+    startAtKeyRises();
     // (the input's short-block levels and onsets, as the classic extractor reads them)
     ClassicExtractRequest q;
     q.input = params.input;
@@ -1404,6 +1406,7 @@ std::vector<ExtractedNote> NoteBuilder::run()
     const auto in = InputLevels::of (q);
     startAtReleases (in);
     splitRebowed (in);
+    splitRepeatedAttacks (in);
     return std::move (notes);
 }
 

@@ -79,11 +79,17 @@ private:
     bool attacksAgain (int from, int k, double pitch, bool strongOnset, double* start = nullptr) const;
     // A short note read at a partial's fundamental joins the note on that partial that follows it.
     void joinPartialReadings();
+    // A note taking over from one on another key begun where its key came to outsound the other.
+    void startAtKeyChanges();
+    // A note on another key begun where its key's partials climbed out from under the other tone.
+    void startAtKeyRises();
     // In a sound that swells slowly, the notes that follow another begun where it was let go
     // (`startsAtReleases`).
     void startAtReleases (const InputLevels& in);
     // A held note bowed again while it rings split there (`rebowedStarts`).
     void splitRebowed (const InputLevels& in);
+    // A held note whose attack sounds again while it rings split there.
+    void splitRepeatedAttacks (const InputLevels& in);
 
     const PitchEvidence& ev;
     NoteBuildParams params;

@@ -1,10 +1,14 @@
 // The native note builder's passes over its finished notes.
 
+#include "analysis/AttackRecurrence.h"
 #include "analysis/ClassicInputLevels.h"
 #include "analysis/ClassicNoteEdits.h"
 #include "analysis/ClassicRestrike.h"
+#include "analysis/ExtractMath.h"
+#include "analysis/KeyChangeStarts.h"
 #include "analysis/NoteBuilder.h"
 #include "analysis/PartialDrift.h"
+#include "analysis/RestrikeLevels.h"
 #include "analysis/SwellStarts.h"
 
 #include <algorithm>
@@ -82,7 +86,156 @@ ExtractedNote cutAt (ExtractedNote& n, double at)
     return rest;
 }
 
+// The level in dB of the partials 1 to 4 of `pitch` (MIDI) that lie a quarter tone or more off
+// every partial 1 to 8 of `other` (a key's fifth partial may lie within a few hertz of the other
+// key's fourth), in a Hann window of `window` samples centred on `centre` (silence outside the
+// input). -120 without such partials or sound.
+double ownPartialsDb (const float* x, std::int64_t n, double rate, std::int64_t centre, int window, double pitch, double other)
+{
+    constexpr double kPi = 3.14159265358979323846;
+    const auto semitonesOf = [] (int h) { return 12.0 * std::log2 (static_cast<double> (h)); };
+    double power = 0.0;
+    int partials = 0;
+    for (int h = 1; h <= 4; ++h)
+    {
+        const double key = pitch + semitonesOf (h);
+        bool shared = false;
+        for (int g = 1; g <= 8; ++g)
+            shared = shared || std::abs (key - other - semitonesOf (g)) < 0.5;
+        const double hz = 440.0 * std::pow (2.0, (key - 69.0) / 12.0);
+        if (shared || hz >= 0.45 * rate)
+            continue;
+        // the windowed DFT at the partial, its phase turned on by a rotation per sample
+        const double w = 2.0 * kPi * hz / rate, cw = std::cos (w), sw = std::sin (w);
+        double c = 1.0, sn = 0.0, re = 0.0, im = 0.0;
+        const std::int64_t from = centre - window / 2;
+        for (int i = 0; i < window; ++i)
+        {
+            const std::int64_t k = from + i;
+            const double v = k >= 0 && k < n ? x[k] * (0.5 - 0.5 * std::cos (2.0 * kPi * (i + 0.5) / window)) : 0.0;
+            re += v * c;
+            im -= v * sn;
+            const double nc = c * cw - sn * sw;
+            sn = sn * cw + c * sw;
+            c = nc;
+        }
+        power += re * re + im * im;
+        ++partials;
+    }
+    return partials > 0 && power > 1e-24 ? 10.0 * std::log10 (power / partials) : -120.0;
+}
+
+// n ended at `at` beats into it, its bends up to there kept.
+void endAt (ExtractedNote& n, double at)
+{
+    if (at <= 0.0 || at >= n.lengthBeats)
+        return;
+    cutAt (n, at);
+}
+
 } // namespace
+
+// A note taking over from one on another key begins where its key's partials came to outsound
+// the other's, as the classic scan's notes do (`startNotesAtKeyChanges`): a long window reads
+// the new key late under a slowly swelling bow stroke. The note before ends there, or goes.
+void NoteBuilder::startAtKeyChanges()
+{
+    if (notes.size() < 2 || params.input == nullptr || params.inputCount <= 0)
+        return;
+    ClassicExtractRequest q;
+    q.input = params.input;
+    q.inputCount = params.inputCount;
+    q.inputRate = rate;
+    q.tempo = tempo;
+    q.inputStartBeat = startBeat;
+    std::vector<SketchNote> read;
+    for (size_t i = 0; i < notes.size(); ++i)
+    {
+        SketchNote s;
+        s.pitch = notes[i].pitch;
+        s.start = notes[i].startBeat;
+        s.length = notes[i].lengthBeats;
+        s.confidence = static_cast<double> (i);  // which note it is
+        read.push_back (s);
+    }
+    startNotesAtKeyChanges (read, q);
+    std::vector<ExtractedNote> out;
+    for (const auto& s : read)
+    {
+        auto n = notes[static_cast<size_t> (std::lround (s.confidence))];
+        const double end = s.start + s.length;
+        if (end < n.startBeat + n.lengthBeats - 1e-9)
+            endAt (n, end - n.startBeat);
+        if (s.start < n.startBeat - 1e-9)
+            startEarlier (n, s.start);
+        else if (s.start > n.startBeat + 1e-9)
+        {
+            auto rest = cutAt (n, s.start - n.startBeat);
+            n = std::move (rest);
+        }
+        out.push_back (std::move (n));
+    }
+    notes = std::move (out);
+}
+
+// A note on another key than the note before (which reads on to 150 ms or less before it)
+// begins where its key's own partials (`ownPartialsDb`) climbed out from under the other tone:
+// to within 9 dB of their top of the 40 ms after (itself within 9 dB of their level at the
+// note's start), 15 dB or more over their loudest of 40 to 20 ms before, where the other key
+// outsounded them by 6 dB, and staying within 10 dB of that top up to the start; the first such
+// point from 250 ms before the start (and 60 ms after the start of the note before), when 20 ms
+// or more before it. A long window reads the new key only once it outsounds the old one, which
+// a bow stroke swelling under the old tone's release takes up to 150 ms to do. The note before
+// ends there.
+void NoteBuilder::startAtKeyRises()
+{
+    if (notes.size() < 2 || params.input == nullptr || params.inputCount <= 0)
+        return;
+    const double bps = tempo / 60.0;
+    const int window = powerOfTwoBlock (0.064, rate, 256);
+    const double hop = window / 8 / rate;
+    const auto secondsOf = [&] (double beat) { return (beat - startBeat) / bps; };
+    for (size_t i = 1; i < notes.size(); ++i)
+    {
+        auto& n = notes[i];
+        auto& p = notes[i - 1];
+        const double t = secondsOf (n.startBeat), pStart = secondsOf (p.startBeat), pEnd = secondsOf (p.startBeat + p.lengthBeats);
+        if (p.pitch == n.pitch || pEnd < t - 0.15)
+            continue;
+        const double earliest = std::max (t - 0.25, pStart + 0.06);
+        if (earliest > t - 0.02)
+            continue;
+        // the two keys' own partials every hop from 40 ms before the earliest to 50 ms after the start
+        std::vector<double> mine, other;
+        const double from = earliest - 0.04;
+        for (double u = from; u <= t + 0.05; u += hop)
+        {
+            const auto centre = static_cast<std::int64_t> (std::llround (u * rate));
+            mine.push_back (ownPartialsDb (params.input, params.inputCount, rate, centre, window, n.pitch, p.pitch));
+            other.push_back (ownPartialsDb (params.input, params.inputCount, rate, centre, window, p.pitch, n.pitch));
+        }
+        const int count = static_cast<int> (mine.size());
+        const int before = std::max (static_cast<int> (std::lround (0.02 / hop)), 1), ahead = static_cast<int> (std::lround (0.04 / hop));
+        const int last = static_cast<int> (std::floor ((t - 0.02 - from) / hop + 1e-9)), atStart = static_cast<int> (std::lround ((t - from) / hop));
+        if (atStart + ahead >= count)
+            continue;
+        const double own = *std::max_element (mine.begin() + atStart, mine.begin() + atStart + ahead + 1);
+        for (int k = 2 * before; k <= last && k + ahead < count; ++k)
+        {
+            const double top = *std::max_element (mine.begin() + k, mine.begin() + k + ahead + 1);
+            const auto k0 = static_cast<size_t> (k - before);
+            const double under = *std::max_element (mine.begin() + k - 2 * before, mine.begin() + k - before + 1);
+            if (mine[static_cast<size_t> (k)] < top - 9.0 || top < own - 9.0 || under > top - 15.0 || other[k0] < mine[k0] + 6.0
+                || *std::min_element (mine.begin() + k, mine.begin() + atStart + 1) < top - 10.0)
+                continue;
+            const double start = startBeat + (from + k * hop) * bps;
+            startEarlier (n, start);
+            if (p.startBeat + p.lengthBeats > start)
+                endAt (p, start - p.startBeat);
+            break;
+        }
+    }
+}
 
 // A held note bowed again while it rings (`rebowedStarts`, no strong onset within 200 ms before
 // it or 50 ms after it, on one key over 120 ms each side) is two notes, the second begun there.
@@ -121,6 +274,61 @@ void NoteBuilder::splitRebowed (const InputLevels& in)
             out.push_back (n);
             n = std::move (rest);
             pieceBegin = t;
+        }
+        out.push_back (std::move (n));
+    }
+    notes = std::move (out);
+}
+
+// A held note whose attack sounds again while it rings (`AttackRecurrence`) is two notes, the
+// second begun there, when it keeps its key over the 120 ms either side and the input's
+// short-block level dips 2.5 to 10 dB there (the old stroke let go as the new one began: the least
+// of the 50 ms either side under the median of 150 to 50 ms before). A vibrato or a loop does
+// not dip so; a deeper dip is a gap, which the level rules read, or a voice's change of vowel.
+void NoteBuilder::splitRepeatedAttacks (const InputLevels& in)
+{
+    if (notes.empty() || params.input == nullptr || params.inputCount <= 0 || in.db.empty() || ! (in.seconds > 0.0))
+        return;
+    AttackRecurrence recurrence (params.input, params.inputCount, rate);
+    const double bps = tempo / 60.0;
+    std::vector<ExtractedNote> out;
+    for (auto n : notes)
+    {
+        const double ends = (n.startBeat + n.lengthBeats - startBeat) / bps;
+        for (;;)
+        {
+            const double begins = (n.startBeat - startBeat) / bps;
+            const double hz = 440.0 * std::pow (2.0, (n.pitch + n.centsOffset / 100.0 - 69.0) / 12.0);
+            const double t = recurrence.find (begins, ends, hz);
+            if (t < 0.0)
+                break;
+            const auto keyAround = [&] (double from, double to) {
+                double sum = 0.0;
+                for (int i = 0; i <= 8; ++i)
+                    sum += centsAt (n, (from + (to - from) * i / 8.0 - begins) / (ends - begins));
+                return std::lround (sum / 900.0);
+            };
+            if (keyAround (std::max (t - 0.12, begins), t) != keyAround (t, std::min (t + 0.12, ends)))
+                break;
+            // (the old stroke let go as the new one began)
+            std::vector<double> held;
+            double low = 1e9;
+            const auto blocks = static_cast<std::int64_t> (in.db.size());
+            for (auto k = std::max<std::int64_t> (static_cast<std::int64_t> ((t - 0.15) / in.seconds) - 1, 0);
+                 k < std::min<std::int64_t> (static_cast<std::int64_t> ((t + 0.05) / in.seconds) + 2, blocks); ++k)
+            {
+                const double u = (static_cast<double> (k) + 0.5) * in.seconds;
+                if (u >= t - 0.15 && u < t - 0.05)
+                    held.push_back (in.db[static_cast<size_t> (k)]);
+                if (u >= t - 0.05 && u <= t + 0.05)
+                    low = std::min (low, in.db[static_cast<size_t> (k)]);
+            }
+            const double dip = held.empty() ? 0.0 : upperMedian (held) - low;
+            if (dip < 2.5 || dip > 10.0)
+                break;
+            auto rest = cutAt (n, (t - begins) * bps);
+            out.push_back (n);
+            n = std::move (rest);
         }
         out.push_back (std::move (n));
     }

@@ -2,13 +2,15 @@
 // begins, not where the pitch track has left the old one (the old tone's even partials are the
 // new key's, so the track reads the old key until the old tone has faded under the new one).
 // A bowed or blown legato step of a semitone starts where the pitch began to move, not where it
-// has moved half the way.
+// has moved half the way. A slowly swelling bow stroke's change to another key starts where the
+// new key's own partials rise, not where the pitch track reads it.
 
 #include "analysis/ScanMaterial.h"
 
 #include <gtest/gtest.h>
 
 #include <iostream>
+#include <string>
 
 namespace tq
 {
@@ -128,4 +130,47 @@ TEST (ScanLegatoChange, ASemitoneStepStartsWhereThePitchBeganToMove)
 }
 
 } // namespace
+
+TEST (ScanLegatoChange, ABowedChangeToAnotherKeyStartsWhereItsPartialsRise)
+{
+    test::TempFolder d ("tq-scanlegatokeys-");
+    // Slowly swelling bow strokes played legato, each change to a key a minor third to a fifth
+    // away (none an octave): the new key's own partials climb out from under the old tone at
+    // once, while a long window reads the new pitch only once it outsounds the old one. Of the 11
+    // changes, so many start within 50 ms of their onset at least (before, 5 of FluidR3's cello,
+    // up to 121 ms late, and 4 of its viola, up to 78 ms late; the viola's still late start just
+    // over 50 ms late).
+    struct Case
+    {
+        const char* name;
+        int program;
+        const char* soundFont;
+        int onTime;
+    };
+    const Tune tune { { 62, 0.5 }, { 66, 0.5 }, { 69, 0.6 }, { 64, 0.5 }, { 71, 0.5 }, { 67, 0.6 }, { 60, 0.5 },
+                      { 65, 0.5 }, { 72, 0.6 }, { 69, 0.5 }, { 63, 0.5 }, { 67, 0.8 } };
+    for (const auto& c : { Case { "cello", 42, kFluidGm, 11 }, Case { "viola", 41, kFluidGm, 9 }, Case { "cello_tim", 42, kTimGm, 11 } })
+    {
+        const auto p = fluidTune (d, std::string ("legato-keys-") + c.name, c.program, tune, 1.0, c.soundFont);
+        SCOPED_TRACE (p.name);
+        ASSERT_EQ (p.notes.size(), tune.size()) << "fluidsynth or python3-mido missing";
+        const auto found = asNotes (nativeNotes (p));
+        std::cout << p.name << "\n  played     " << notematch::notesText (p.notes) << "\n  native     " << notematch::notesText (found)
+                  << "\n  native     " << notematch::scoreNotes (p.notes, found).text() << std::endl;
+        int onTime = 0;
+        std::string late;
+        for (size_t i = 1; i < p.notes.size(); ++i)
+        {
+            const auto& played = p.notes[i];
+            const double off = startOff (played, found);
+            std::cout << "  to " << played.pitch << " at " << played.onset << " s: " << off * 1000.0 << " ms" << std::endl;
+            if (std::abs (off) <= 0.05)
+                ++onTime;
+            else
+                late += " " + std::to_string (played.onset);
+        }
+        EXPECT_GE (onTime, c.onTime) << "late at" << late;
+    }
+}
+
 } // namespace tq

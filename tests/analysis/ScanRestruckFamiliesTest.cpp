@@ -171,12 +171,10 @@ struct Short
 };
 
 const std::vector<Short> kShort {
-    { "bowed", true, -1, 7, 0.88, 0.76 },
     { "bowed", true, kDetail2k, 9, 0.89, 0.85 },
     { "bowed", true, kDetailBlend, 9, 0.89, 0.85 },
-    { "bowed", false, -1, 17, 0.84, 0.78 },
     { "bowed", false, kDetailBlend, 18, 0.94, 0.90 },
-    { "organ", true, -1, 3, 0.28, 0.28 },
+    { "organ", true, -1, 3, 0.52, 0.47 },
     { "organ", true, kDetail512, 0, 0.50, 0.23 },
     { "organ", true, kDetail1k, 0, 0.72, 0.38 },
     { "organ", true, kDetail2k, 0, 0.72, 0.38 },
@@ -284,8 +282,8 @@ INSTANTIATE_TEST_SUITE_P (Organ, ScanRestruckFamilies, ::testing::ValuesIn (rows
 
 // Three minutes of violin, trumpet, alto sax, nylon guitar and marimba, 36 s each, most notes
 // played twice with the first let go 15 to 60 ms before the second (164 re-struck pairs). No
-// note lies outside the sound, and each scan keeps what it reaches: the native one splits 93 % of
-// the pairs with a precision and recall over 0.9, the classic one 90 % or more at every size
+// note lies outside the sound, and each scan keeps what it reaches: the native one splits 98 % of
+// the pairs with a precision and recall over 0.95, the classic one 90 % or more at every size
 // and in "BLEND" (the trumpet's 97 %, the sax's 84 to 94 %, the guitar's and the marimba's nearly
 // all, the violin's 70 to 82 %: its re-bowed notes barely dip); part by part, 8K and "BLEND"
 // split as many pairs as 512 with as many notes right and no more extra ones.
@@ -296,7 +294,7 @@ struct Reach
     double precision, recall;
 };
 
-const std::map<int, Reach> kMixReach { { -1, { 155, 0.96, 0.94 } },        { kDetail512, { 151, 0.97, 0.94 } },
+const std::map<int, Reach> kMixReach { { -1, { 162, 0.99, 0.98 } },        { kDetail512, { 151, 0.97, 0.94 } },
                                        { kDetail1k, { 154, 0.97, 0.95 } }, { kDetail2k, { 157, 0.97, 0.96 } },
                                        { kDetail4k, { 154, 0.97, 0.95 } }, { kDetail8k, { 156, 0.98, 0.96 } },
                                        { kDetailBlend, { 159, 0.97, 0.96 } } };

@@ -282,8 +282,9 @@ TEST (ScanRestruckMix, ReStruckPairsOfThreeInstrumentsAtEveryGapAreTwoNotes)
 // The flute and clarinet minutes of another seed's file: flute notes re-tongued whose level sinks
 // slowly 7 dB or more and comes back with no onset at all, some after a short note still
 // swelling, and a clarinet note let go into 60 ms of near silence, whose second note starts where
-// the level comes back, not where it went under. The native scan splits 102 of the 108 pairs
-// (those left dip 5 dB or less, lie that deep for 25 ms or less, or come back no louder).
+// the level comes back, not where it went under. The native scan splits all 108 pairs (105
+// before it read a held note's attack sounding again; the three left dipped 5 dB or less, lay
+// that deep for 25 ms or less, or came back no louder).
 TEST (ScanRestruckMix, NativeSplitsBlownNotesLetGoWithNoOnsetOrIntoNearSilence)
 {
     test::TempFolder dir ("tq-scanrestruckblown-");
@@ -294,8 +295,8 @@ TEST (ScanRestruckMix, NativeSplitsBlownNotesLetGoWithNoOnsetOrIntoNearSilence)
     const auto s = scoreLong (mix, found);
     std::cout << "native: " << n.text() << "\n  re-struck pairs split " << s.split << " of " << s.pairs
               << (s.unsplit.empty() ? "" : ", not at" + s.unsplit) << std::endl;
-    EXPECT_GE (s.split, 102);
-    EXPECT_GE (n.recall(), 0.95);
+    EXPECT_GE (s.split, 108);
+    EXPECT_GE (n.recall(), 0.98);
     EXPECT_GE (n.precision(), 0.96);
 }
 

@@ -31,7 +31,7 @@ struct Played
 TEST (ScanSwellStarts, DetachedNotesOfASlowlySwellingCelloKeepTheirAttacks)
 {
     test::TempFolder dir ("tq-scanswellstarts-");
-    for (const auto& p : { Played { "let go 30 ms before", 0.925, 9, 9 }, Played { "detached", 0.625, 12, 12 } })
+    for (const auto& p : { Played { "let go 30 ms before", 0.925, 11, 9 }, Played { "detached", 0.625, 12, 12 } })
     {
         SCOPED_TRACE (p.name);
         const auto piece = fluidMelody (dir, p.share > 0.9 ? "cello-close" : "cello-detached", 42, kKeys, 0.4, p.share);
