@@ -16,23 +16,15 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr int kPartials = 4;
 constexpr double kHop = 0.005;
 
-int orderOf (int n)
-{
-    int order = 0;
-    while ((1 << order) < n)
-        ++order;
-    return order;
-}
-
 } // namespace
 
 AttackRecurrence::AttackRecurrence (const float* in, std::int64_t n, double r) : input (in), count (n), rate (r)
 {
-    size = 1 << std::max (orderOf (static_cast<int> (std::lround (0.023 * std::max (rate, 1.0)))), 8);
+    size = 1 << std::max (fftOrderFor (static_cast<int> (std::lround (0.023 * std::max (rate, 1.0)))), 8);
     window.resize (static_cast<size_t> (size));
     for (int i = 0; i < size; ++i)
         window[static_cast<size_t> (i)] = static_cast<float> (0.5 - 0.5 * std::cos (2.0 * kPi * i / size));
-    fft = std::make_unique<juce::dsp::FFT> (orderOf (size));
+    fft = std::make_unique<juce::dsp::FFT> (fftOrderFor (size));
 }
 
 AttackRecurrence::~AttackRecurrence() = default;

@@ -1,4 +1,5 @@
 #include "analysis/ClassicRebowSwells.h"
+#include "analysis/ExtractMath.h"
 
 #include "analysis/ClassicNoteEdits.h"
 
@@ -24,9 +25,7 @@ class PartialLevels
 public:
     PartialLevels (const float* x, std::int64_t n, double r) : input (x), count (n), rate (r)
     {
-        int order = 6;
-        while ((1 << order) < static_cast<int> (0.046 * rate))
-            ++order;
+        const int order = std::max (fftOrderFor (static_cast<int> (0.046 * rate)), 6);
         size = 1 << order;
         fft = std::make_unique<juce::dsp::FFT> (order);
         window.resize (static_cast<size_t> (size));

@@ -22,6 +22,15 @@ inline double upperMedian (std::vector<double> v)
     return *mid;
 }
 
+// The smallest order whose power of two holds n (0 for n of 1 or less).
+inline int fftOrderFor (int n) noexcept
+{
+    int order = 0;
+    while (order < 30 && (1 << order) < n)
+        ++order;
+    return order;
+}
+
 // A cancel flag that may be absent.
 inline bool cancelIsSet (const std::atomic<bool>* cancel) noexcept
 {

@@ -38,9 +38,9 @@ void windowedAt (const float* x, std::int64_t n, std::int64_t centre, const std:
     }
 }
 
-// The level in dB of the partials 1 to 4 of `pitch` off every partial 1 to 4 of `other` in a
-// windowed stretch.
-double partialsDb (const std::vector<double>& v, double rate, double pitch, double other)
+// The level in dB of the partials 1 to 4 of `pitch` off every partial 1 to `otherPartials` of
+// `other` in a windowed stretch.
+double partialsDb (const std::vector<double>& v, double rate, double pitch, double other, int otherPartials = 4)
 {
     const auto semitonesOf = [] (int h) { return 12.0 * std::log2 (static_cast<double> (h)); };
     double power = 0.0;
@@ -49,7 +49,7 @@ double partialsDb (const std::vector<double>& v, double rate, double pitch, doub
     {
         const double key = pitch + semitonesOf (h);
         bool shared = false;
-        for (int g = 1; g <= 4; ++g)
+        for (int g = 1; g <= otherPartials; ++g)
             shared = shared || std::abs (key - other - semitonesOf (g)) < 0.5;
         const double hz = 440.0 * std::pow (2.0, (key - 69.0) / 12.0);
         if (shared || hz >= 0.45 * rate)
@@ -104,11 +104,12 @@ void startNoteLater (SketchNote& n, double start)
 
 } // namespace
 
-double keyLevelDb (const float* x, std::int64_t n, double rate, std::int64_t centre, int window, double pitch, double other)
+double keyLevelDb (const float* x, std::int64_t n, double rate, std::int64_t centre, int window, double pitch, double other,
+                   int otherPartials)
 {
     std::vector<double> v;
     windowedAt (x, n, centre, hannOf (window), v);
-    return partialsDb (v, rate, pitch, other);
+    return partialsDb (v, rate, pitch, other, otherPartials);
 }
 
 

@@ -13,9 +13,10 @@ namespace tq
 {
 
 // The level in dB of the partials 1 to 4 of `pitch` (MIDI) that lie a quarter tone or more off
-// every partial 1 to 4 of `other`, in a Hann window of `window` samples centred on `centre`
-// (samples outside the input count as silence). -120 without such partials or sound.
-double keyLevelDb (const float* x, std::int64_t n, double rate, std::int64_t centre, int window, double pitch, double other);
+// every partial 1 to `otherPartials` of `other`, in a Hann window of `window` samples centred on
+// `centre` (samples outside the input count as silence). -120 without such partials or sound.
+double keyLevelDb (const float* x, std::int64_t n, double rate, std::int64_t centre, int window, double pitch, double other,
+                   int otherPartials = 4);
 
 // Each note that follows a note on another key (the one before reads on to 250 ms or less
 // before it) begins where its key's partials come to outsound the other key's: back from its

@@ -13,20 +13,12 @@ namespace tq
 namespace
 {
 
-int log2Of (int n) noexcept
-{
-    int order = 0;
-    while ((1 << order) < n)
-        ++order;
-    return order;
-}
-
 // One window length's FFT plan and work buffers.
 class WindowAnalyser
 {
 public:
     WindowAnalyser (int fftSizeIn, double rateIn, double minHzIn, double maxHzIn)
-        : fftSize (fftSizeIn), fft (log2Of (fftSizeIn)), rate (rateIn), minHz (minHzIn), maxHz (maxHzIn),
+        : fftSize (fftSizeIn), fft (fftOrderFor (fftSizeIn)), rate (rateIn), minHz (minHzIn), maxHz (maxHzIn),
           buffer (2 * static_cast<size_t> (fftSizeIn))
     {
     }
@@ -304,8 +296,8 @@ NativeYinSizes NativeYinAnalyser::sizesFor (double rate, double minHz, double ma
     s.shortLargestLag = std::min (s.largestLag, S / 2 - 2);
     s.lowestHz = rate / s.largestLag;
     s.highestHz = rate / s.smallestLag;
-    s.fftSize = 1 << log2Of (2 * H);
-    s.shortFftSize = 1 << log2Of (2 * S);
+    s.fftSize = 1 << fftOrderFor (2 * H);
+    s.shortFftSize = 1 << fftOrderFor (2 * S);
     return s;
 }
 

@@ -86,43 +86,11 @@ ExtractedNote cutAt (ExtractedNote& n, double at)
     return rest;
 }
 
-// The level in dB of the partials 1 to 4 of `pitch` (MIDI) that lie a quarter tone or more off
-// every partial 1 to 8 of `other` (a key's fifth partial may lie within a few hertz of the other
-// key's fourth), in a Hann window of `window` samples centred on `centre` (silence outside the
-// input). -120 without such partials or sound.
+// The level in dB of `pitch`'s partials off every partial 1 to 8 of `other` (a key's fifth
+// partial may lie within a few hertz of the other key's fourth).
 double ownPartialsDb (const float* x, std::int64_t n, double rate, std::int64_t centre, int window, double pitch, double other)
 {
-    constexpr double kPi = 3.14159265358979323846;
-    const auto semitonesOf = [] (int h) { return 12.0 * std::log2 (static_cast<double> (h)); };
-    double power = 0.0;
-    int partials = 0;
-    for (int h = 1; h <= 4; ++h)
-    {
-        const double key = pitch + semitonesOf (h);
-        bool shared = false;
-        for (int g = 1; g <= 8; ++g)
-            shared = shared || std::abs (key - other - semitonesOf (g)) < 0.5;
-        const double hz = 440.0 * std::pow (2.0, (key - 69.0) / 12.0);
-        if (shared || hz >= 0.45 * rate)
-            continue;
-        // the windowed DFT at the partial, its phase turned on by a rotation per sample
-        const double w = 2.0 * kPi * hz / rate, cw = std::cos (w), sw = std::sin (w);
-        double c = 1.0, sn = 0.0, re = 0.0, im = 0.0;
-        const std::int64_t from = centre - window / 2;
-        for (int i = 0; i < window; ++i)
-        {
-            const std::int64_t k = from + i;
-            const double v = k >= 0 && k < n ? x[k] * (0.5 - 0.5 * std::cos (2.0 * kPi * (i + 0.5) / window)) : 0.0;
-            re += v * c;
-            im -= v * sn;
-            const double nc = c * cw - sn * sw;
-            sn = sn * cw + c * sw;
-            c = nc;
-        }
-        power += re * re + im * im;
-        ++partials;
-    }
-    return partials > 0 && power > 1e-24 ? 10.0 * std::log10 (power / partials) : -120.0;
+    return keyLevelDb (x, n, rate, centre, window, pitch, other, 8);
 }
 
 // n ended at `at` beats into it, its bends up to there kept.

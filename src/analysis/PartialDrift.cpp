@@ -1,4 +1,5 @@
 #include "analysis/PartialDrift.h"
+#include "analysis/ExtractMath.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -14,23 +15,15 @@ namespace
 constexpr int kSpread = 8;  // the window is this many blocks long
 constexpr double kPi = 3.14159265358979323846;
 
-int orderOf (int n)
-{
-    int order = 0;
-    while ((1 << order) < n)
-        ++order;
-    return order;
-}
-
 } // namespace
 
 PartialDrift::PartialDrift (const float* in, std::int64_t n, double r, int b)
-    : input (in), count (n), rate (r), block (b), size (1 << orderOf (std::max (b, 1) * kSpread))
+    : input (in), count (n), rate (r), block (b), size (1 << fftOrderFor (std::max (b, 1) * kSpread))
 {
     window.resize (static_cast<size_t> (size));
     for (int i = 0; i < size; ++i)
         window[static_cast<size_t> (i)] = static_cast<float> (0.5 - 0.5 * std::cos (2.0 * kPi * i / size));
-    fft = std::make_unique<juce::dsp::FFT> (orderOf (size));
+    fft = std::make_unique<juce::dsp::FFT> (fftOrderFor (size));
 }
 
 PartialDrift::~PartialDrift() = default;
