@@ -140,7 +140,8 @@ BENCHMARK(BM_SelectAllDenseImport)->Args({1, 0})->Args({0, 0})->Args({1, 1})->Ar
 // selected note in the middle of the view, then steps of a beat and a bit out and back (each lands
 // the notes elsewhere), each followed by one paint of the editor, as the window shows it. Args:
 // the view the import gives (0) or every note in view (1). Counters: a step's time (the drag
-// event and the paint that shows it: median and worst; the window's goal is 100 ms), the note
+// event and the paint that shows it: median and worst; the window's goal is 100 ms), the drag
+// event alone (median), the note
 // images drawn and handed on to moved notes a step.
 void BM_DragSelectionDenseImport(benchmark::State& state)
 {
@@ -198,7 +199,7 @@ void BM_DragSelectionDenseImport(benchmark::State& state)
     roll.beginSelectionMove(p, pressed->id, false);
     const float step = roll.getPixelsPerBeat() * 1.15f;
 
-    std::vector<double> steps;
+    std::vector<double> steps, events;
     const int drawn0 = roll.noteSprites.drawn;
     const auto moved0 = roll.noteSprites.moved;
     const auto evictions0 = roll.noteSprites.evictions;
@@ -217,6 +218,7 @@ void BM_DragSelectionDenseImport(benchmark::State& state)
             q.largestDistance = std::max(p.largestDistance, q.distanceFromPress());
             const auto t0 = juce::Time::getHighResolutionTicks();
             roll.dragAt(q);
+            events.push_back(tq::RollNoteLayerPieces::millisecondsSince(t0));
             paint();
             steps.push_back(tq::RollNoteLayerPieces::millisecondsSince(t0));
             roll.noteCache.releaseRetired();
@@ -226,6 +228,8 @@ void BM_DragSelectionDenseImport(benchmark::State& state)
     const double n = static_cast<double>(steps.size());
     state.counters["step_median_ms"] = steps[steps.size() / 2];
     state.counters["step_worst_ms"] = steps.back();
+    std::sort(events.begin(), events.end());
+    state.counters["drag_event_median_ms"] = events[events.size() / 2];
     state.counters["images_drawn_a_step"] = (roll.noteSprites.drawn - drawn0) / n;
     state.counters["images_moved_a_step"] = static_cast<double>(roll.noteSprites.moved - moved0) / n;
     state.counters["images_dropped_a_step"] = static_cast<double>(roll.noteSprites.evictions - evictions0) / n;

@@ -2,6 +2,7 @@
 // repeat span follows.
 
 #include "pianoroll/core/PianoRollEditor.h"
+#include "pianoroll/core/SelectedIds.h"
 
 #include "model/CurveEval.h"
 
@@ -52,20 +53,19 @@ bool PianoRollEditor::isOverFloatingPanel (float x, float y) const
 void PianoRollEditor::trackRepeatSpanRange()
 {
     double s = 1.0e9, e = -1.0e9;
-    std::vector<int> ids;
-    if (! selectedNoteIds.empty())
+    const SelectedIds selected (selectedNoteIds);
+    if (! selected.empty())
         for (const auto& n : noteCache)
-            if (selectedNoteIds.count (n.id) > 0)
+            if (selected.contains (n.id))
             {
                 s = std::min (s, n.start);
                 e = std::max (e, n.start + n.len);
             }
-    ids.assign (selectedNoteIds.begin(), selectedNoteIds.end());  // a set: already sorted
 
     auto& r = hits.repeatSpan;
-    if (ids != r.ids)
+    if (selected.ascending() != r.ids)
     {
-        r.ids = std::move (ids);
+        r.ids = selected.ascending();
         if (s < e)
             r.start = s, r.end = e;
     }

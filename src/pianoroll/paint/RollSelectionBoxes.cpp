@@ -7,7 +7,7 @@
 #include "app/Theme.h"
 #include "app/UiStyle.h"
 #include "pianoroll/core/PianoRollEditor.h"
-#include "pianoroll/paint/notes/RollStackedNotes.h"
+#include "pianoroll/core/SelectedIds.h"
 #include "ui/RollColours.h"
 
 #include <algorithm>
@@ -128,20 +128,21 @@ SelectionExtent PianoRollEditor::getSelectionBounds() const
     // Notes edited in place may change without a new generation: worked out each time then.
     auto& memo = boxes.selectionExtent;
     const bool keep = ! noteCache.isPrivateCopy();
-    const auto selection = stackedNotesSignature (0, selectedNoteIds, 0);
+    const SelectedIds selected (selectedNoteIds);
+    const auto selection = selected.signature();
     if (keep && memo.valid && memo.generation == noteCache.getGeneration() && memo.selection == selection)
         return memo.extent;
     SelectionExtent e;
     bool any = false;
     const auto same = [] (const auto& a, const auto& b) { return a.size() == b.size() && (a.empty() || a.data() == b.data()); };
-    std::unordered_map<int, SelectionExtentMemo::CurveReach> reach;
-    reach.reserve (selectedNoteIds.size());
+    size_t seen = 0;
     // The cached notes are shared and never written: copies of their lists share them.
     ShallowCopyScope shallow;
     for (const auto& n : noteCache)
     {
-        if (selectedNoteIds.count (n.id) == 0)
+        if (selected.empty() || ! selected.contains (n.id))
             continue;
+        ++seen;
         const double base = n.getExactPitch();
         auto known = memo.reach.find (n.id);
         if (known == memo.reach.end() || ! same (known->second.points, n.PP) || ! same (known->second.lfo, n.LFO))
@@ -161,7 +162,6 @@ SelectionExtent PianoRollEditor::getSelectionBounds() const
             known = memo.reach.insert_or_assign (n.id, std::move (r)).first;
         }
         const double lo = base + known->second.lo, hi = base + known->second.hi;
-        reach.insert (memo.reach.extract (known));
         if (! any)
             e = { n.start, n.getEnd(), lo, hi };
         else
@@ -169,11 +169,14 @@ SelectionExtent PianoRollEditor::getSelectionBounds() const
                   std::max (e.highPitch, hi) };
         any = true;
     }
+    // the reach of notes no longer selected is dropped
+    if (memo.reach.size() > seen)
+        for (auto it = memo.reach.begin(); it != memo.reach.end();)
+            it = selected.contains (it->first) ? std::next (it) : memo.reach.erase (it);
     memo.valid = keep;
     memo.generation = noteCache.getGeneration();
     memo.selection = selection;
     memo.extent = e;
-    memo.reach = std::move (reach);
     return e;
 }
 

@@ -2,8 +2,10 @@
 // quick ramp each change every note in one undo step, and the store reads each note a few
 // times to find them by id, however many there are. Whole transposes past the history's limit
 // keep only that many steps, and Ctrl+Z walks back through them one step a press. A drag of
-// every note keeps the stacked notes found at the press while nothing clamps, and the
-// navigation strip's miniature waits for the release, then shows what a fresh draw shows.
+// every note keeps the stacked notes found at the press while nothing clamps, lands where a
+// rewrite of each note from its press place puts it (clamps at beat 0 and the keys' ends too),
+// with the selection's box and repeat span following, and undoes in one step; the navigation
+// strip's miniature waits for the release, then shows what a fresh draw shows.
 
 #include "RollDragFixture.h"
 #include "pianoroll/input/keys/RollKeyTestKeys.h"
@@ -17,6 +19,7 @@
 #include <algorithm>
 #include <functional>
 #include <limits>
+#include <tuple>
 
 namespace tq::test
 {
@@ -268,6 +271,104 @@ TEST_F (LargeSelectionTest, DragOfEveryNoteKeepsTheStacksFoundAtThePressUntilANo
     up.pressPosition = from;
     roll->releaseAt (up);
     EXPECT_EQ (seq.getUndoDepth(), undo + 1);
+}
+
+TEST_F (LargeSelectionTest, DragOfEveryNoteLandsAsOneRewriteFromThePressAndUndoesInOneStep)
+{
+    // a few notes bent far up and down, so that moves by rows clamp them at a key's end
+    {
+        auto notes = seq.getNotes();
+        for (size_t i = 3; i < notes.size(); i += 97)
+            notes[i].PP = PitchPointList { PitchPoint { 0.0, i % 2 == 0 ? 50.0 : -50.0 }, PitchPoint { 1.0, 0.0 } };
+        seq.setNotes (notes);
+        roll->refreshNoteCache();
+    }
+    ASSERT_TRUE (key (charKey ('a', kCtrlKey)));
+    key (charKey ('e'));
+    paintNotes();
+    const auto atPress = seq.getNotes();
+    const int undo = seq.getUndoDepth();
+    const int pressed = firstNote();
+    const auto origin = cached (pressed);
+    press (onNote (pressed, 0.5f));
+    ASSERT_TRUE (roll->press.selectionMove.active);
+
+    // every note as the store puts each one from its press place, one by one
+    const auto rewrite = [&atPress] (double beats, int rows) {
+        NoteSequence reference;
+        reference.setNotes (atPress);
+        auto notes = reference.getNotes();  // under ids of its own
+        for (size_t i = 0; i < notes.size(); ++i)
+            reference.setNotePitchAndStartById (notes[i].id, std::clamp (atPress[i].nn + rows, 0, 127),
+                                                std::max (0.0, atPress[i].start + beats));
+        notes = reference.getNotes();
+        for (size_t i = 0; i < notes.size(); ++i)
+            notes[i].id = atPress[i].id;
+        return notes;
+    };
+    const auto places = [] (const NoteList& notes) {
+        std::vector<std::tuple<int, int, double, double>> out;
+        for (const auto& n : notes)
+            out.emplace_back (n.id, n.nn, n.start, n.mp);
+        return out;
+    };
+    struct Step
+    {
+        const char* name;
+        double beats;
+        int rows;
+        bool clamps;  // some note stops at beat 0 or at a key's end
+    };
+    // the notes' keys lie in 54..73, the first starts at beat 0 and the pressed one at 2 or later;
+    // a note bent 50 semitones up stops at key 77, one bent 50 down at key 50
+    const Step steps[] { { "right and up", 3.0, 2, false }, { "left past beat 0", -2.0, -1, true },
+                         { "up past a key's end", 1.0, 15, true }, { "down past a key's end", 2.0, -15, true },
+                         { "back right", 5.0, 0, false } };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.name);
+        dragTo (by (from, step.beats, step.rows));
+        paintNotes();
+        const double beats = cached (pressed).start - origin.start;
+        const int rows = cached (pressed).nn - origin.nn;
+        ASSERT_NEAR (beats, step.beats, 1.0e-9);
+        ASSERT_EQ (rows, step.rows);
+        const auto expected = rewrite (beats, rows);
+        EXPECT_EQ (places (seq.getNotes()), places (expected));
+        int clamped = 0;
+        for (size_t i = 0; i < expected.size(); ++i)
+            clamped += expected[i].nn != atPress[i].nn + rows || expected[i].start != atPress[i].start + beats ? 1 : 0;
+        EXPECT_EQ (clamped > 0, step.clamps);
+
+        // the selection's box and the repeat span follow the moved notes
+        SelectionExtent fresh;
+        fresh.startBeat = 1.0e18;
+        fresh.endBeat = -1.0e18;
+        for (const auto& n : roll->noteCache)
+        {
+            fresh.startBeat = std::min (fresh.startBeat, n.start);
+            fresh.endBeat = std::max (fresh.endBeat, n.getEnd());
+        }
+        const auto box = roll->getSelectionBounds();
+        EXPECT_EQ (box.startBeat, fresh.startBeat);
+        EXPECT_EQ (box.endBeat, fresh.endBeat);
+        roll->boxes.selectionExtent = {};
+        const auto anew = roll->getSelectionBounds();
+        EXPECT_EQ (std::make_pair (box.lowPitch, box.highPitch), std::make_pair (anew.lowPitch, anew.highPitch));
+        roll->trackRepeatSpanRange();
+        EXPECT_EQ (roll->hits.repeatSpan.lastStart, fresh.startBeat);
+        EXPECT_EQ (roll->hits.repeatSpan.lastEnd, fresh.endBeat);
+    }
+
+    const auto last = by (from, steps[4].beats, steps[4].rows);
+    auto up = pointer (last, 0);
+    up.pressPosition = from;
+    roll->releaseAt (up);
+    EXPECT_EQ (places (seq.getNotes()), places (rewrite (steps[4].beats, steps[4].rows)));
+    EXPECT_EQ (seq.getUndoDepth(), undo + 1);
+    ASSERT_TRUE (key (charKey ('z', kCtrlKey)));
+    EXPECT_EQ (places (seq.getNotes()), places (atPress));
+    EXPECT_EQ (seq.getUndoDepth(), undo);
 }
 
 TEST_F (LargeSelectionTest, OverviewWaitsForTheReleaseOfADragThenShowsAFreshDraw)
