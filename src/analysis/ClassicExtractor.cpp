@@ -517,7 +517,8 @@ std::vector<std::pair<int, int>> restruckPieces (const InputLevels& in, const st
         const int blockA = blockOf (secondsOf (first + a)), blockB = blockOf (secondsOf (first + b - 1));
         auto strokeStarts = key > 0.0 ? rebowedStarts (in.db, in.seconds, *drift, hz, blockA, blockB) : std::vector<int> {};
         if (key > 0.0)
-            for (const int s : swelledRebowStarts (in.db, in.seconds, q.input, q.inputCount, q.inputRate, hz, blockA, blockB))
+            // (the last piece's tone read on: the line may break off in a stroke's trough)
+            for (const int s : swelledRebowStarts (in.db, in.seconds, q.input, q.inputCount, q.inputRate, hz, blockA, blockB, b == to))
                 if (std::none_of (strokeStarts.begin(), strokeStarts.end(), [&] (int r) { return std::abs (r - s) * in.seconds < 0.15; }))
                     strokeStarts.push_back (s);
         std::sort (strokeStarts.begin(), strokeStarts.end());
@@ -528,7 +529,11 @@ std::vector<std::pair<int, int>> restruckPieces (const InputLevels& in, const st
             const bool struck = std::any_of (in.onsets.begin(), in.onsets.end(), [&] (const auto& o) {
                 return o.strength > kOnsetStrength && std::abs ((o.at - s) * in.seconds + 0.075) <= 0.125;
             });
-            if (struck || k - pieceBegin < c.minNoteFrames || b - k < c.minNoteFrames)
+            // (a stroke the line broke off in: the next line on its key begins the new note)
+            const bool brokeOff = b == to && secondsOf (first + b) - s * in.seconds < 0.15;
+            if (brokeOff && ! struck && k - pieceBegin >= c.minNoteFrames)
+                starts.emplace_back (s * in.seconds, static_cast<int> (std::lround (key)));
+            if (struck || brokeOff || k - pieceBegin < c.minNoteFrames || b - k < c.minNoteFrames)
                 continue;
             const double before = keyOver (std::max (k - side, pieceBegin), k), after = keyOver (k, std::min (k + side, b));
             if (std::lround (before) != std::lround (after))

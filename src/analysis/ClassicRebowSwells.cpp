@@ -214,7 +214,7 @@ bool attacksSag (const SwellReader& r, const std::vector<SketchNote>& notes, con
 } // namespace
 
 std::vector<int> swelledRebowStarts (const std::vector<double>& db, double seconds, const float* input, std::int64_t count, double rate,
-                                     double hz, int from, int to)
+                                     double hz, int from, int to, bool readOn)
 {
     std::vector<int> out;
     if (input == nullptr || count <= 0 || ! (rate > 0.0) || ! (seconds > 0.0) || ! (hz > 0.0) || db.empty())
@@ -222,16 +222,17 @@ std::vector<int> swelledRebowStarts (const std::vector<double>& db, double secon
     SwellReader r (db, seconds, input, count, rate);
     from = std::max (from, 0);
     to = std::min (to, r.size());
+    const int readTo = readOn ? std::min (to + r.blocks (0.35), r.size()) : to;
     const int attack = from + r.blocks (0.15), near = r.blocks (0.04);
-    for (int t = attack + r.blocks (0.03); t < to - r.blocks (0.15); ++t)
+    for (int t = attack + r.blocks (0.03); t < readTo - r.blocks (0.15); ++t)
     {
         bool lowest = true;
         for (int j = t - near; j <= t + near && lowest; ++j)
             lowest = r.level (j) >= r.level (t) && (j >= t || r.level (j) > r.level (t));
         if (! lowest)
             continue;
-        const int start = r.strokeStart (t, attack, to - 1, hz);
-        if (start >= 0 && (out.empty() || start - out.back() > r.blocks (0.15)))
+        const int start = r.strokeStart (t, attack, readTo - 1, hz);
+        if (start >= 0 && start < to && (out.empty() || start - out.back() > r.blocks (0.15)))
             out.push_back (start);
     }
     return out;

@@ -20,9 +20,11 @@ namespace tq
 // swells past it), had not dipped as deep on its own since the attack and does not within 350 ms
 // after (a tremolo); and three in five or more of the tone's strong partials (1 to 10, within
 // 30 dB of its strongest) sank 3 dB or more there, where a held tone's vibrato moves them through
-// the body's resonances at different moments. The trough lies 150 ms or more before `to`.
+// the body's resonances at different moments. The trough lies 150 ms or more before `to`, or,
+// with `readOn` (a line that breaks off where its tone sounds on), the level is read on for 350 ms
+// past `to` and only the stroke's start lies before it.
 std::vector<int> swelledRebowStarts (const std::vector<double>& db, double seconds, const float* input, std::int64_t count, double rate,
-                                     double hz, int from, int to);
+                                     double hz, int from, int to, bool readOn = false);
 
 // In a sound whose notes sag as they speak (half or more of those that follow another key at once
 // sink 5 dB or more 30 to 250 ms in and climb back 4 dB: a bowed string's attack), each note split

@@ -46,14 +46,16 @@ std::vector<float> tone (const std::function<double (int, double)>& gainDb)
     return out;
 }
 
-std::vector<double> startsOf (const std::vector<float>& x)
+// The starts read up to `until` seconds (the whole tone when negative), the level read on past
+// it with `readOn`.
+std::vector<double> startsOf (const std::vector<float>& x, double until = -1.0, bool readOn = false)
 {
     const int block = powerOfTwoBlock (0.0055, kRate);
     const auto db = blockLevelsDb (x.data(), static_cast<std::int64_t> (x.size()), block);
     const double seconds = block / kRate;
+    const int to = until < 0.0 ? static_cast<int> (db.size()) : static_cast<int> (std::lround (until / seconds));
     std::vector<double> out;
-    for (const int s : swelledRebowStarts (db, seconds, x.data(), static_cast<std::int64_t> (x.size()), kRate, kHz, 0,
-                                           static_cast<int> (db.size())))
+    for (const int s : swelledRebowStarts (db, seconds, x.data(), static_cast<std::int64_t> (x.size()), kRate, kHz, 0, to, readOn))
         out.push_back (s * seconds);
     return out;
 }
@@ -65,6 +67,18 @@ TEST (ClassicRebowSwells, ASlowStrokeStartsWhereTheLevelFell)
     const auto starts = startsOf (x);
     ASSERT_EQ (starts.size(), 1u);
     EXPECT_NEAR (starts[0], 0.55 + 0.036, 0.015);  // where the fall passed 3 dB
+}
+
+TEST (ClassicRebowSwells, ALineBrokenOffInTheTroughReadsTheSwellPastItsEnd)
+{
+    // the line ends at 0.68 s, in the trough (0.67 s): the swell back lies past its end
+    const auto x = tone ([] (int, double t) { return dipDb (t, 0.55, 0.12, 10.0, 3.0); });
+    EXPECT_TRUE (startsOf (x, 0.68).empty());
+    const auto starts = startsOf (x, 0.68, true);
+    ASSERT_EQ (starts.size(), 1u);
+    EXPECT_NEAR (starts[0], 0.55 + 0.036, 0.015);
+    // a line ending before the stroke starts keeps none
+    EXPECT_TRUE (startsOf (x, 0.57, true).empty());
 }
 
 TEST (ClassicRebowSwells, DipsThatAreNoStrokeGiveNone)

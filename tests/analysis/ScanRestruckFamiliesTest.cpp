@@ -159,8 +159,8 @@ class ScanRestruckFamilies : public ::testing::TestWithParam<HalfRow>
 // its next note's slow bow stroke: aubionotes splits few of them either; a cello held on one key
 // dips 6 to 9 dB inside itself, as deep as where it is bowed again): the classic scan reads a
 // slow stroke where every partial sinks at once, but at 2K and in "BLEND" still merges one
-// violin pair, and in "BLEND" one cello pair. The church organ's re-struck keys dip 3 to 4 dB
-// under its reverberation, less than its level moves.
+// violin pair. The church organ's re-struck keys dip 3 to 4 dB under its reverberation, less
+// than its level moves.
 struct Short
 {
     const char* family;
@@ -173,7 +173,6 @@ struct Short
 const std::vector<Short> kShort {
     { "bowed", true, kDetail2k, 9, 0.89, 0.85 },
     { "bowed", true, kDetailBlend, 9, 0.89, 0.85 },
-    { "bowed", false, kDetailBlend, 18, 0.94, 0.90 },
     { "organ", true, -1, 3, 0.52, 0.47 },
     { "organ", true, kDetail512, 0, 0.50, 0.23 },
     { "organ", true, kDetail1k, 0, 0.72, 0.38 },
