@@ -737,56 +737,6 @@ void joinUnstruck (std::vector<SketchNote>& notes, const InputLevels& in, const 
     notes = std::move (out);
 }
 
-// A note with no onset of the input that doubles its level within 50 ms of its start that never
-// sounds within 10 dB of the loudest of the 300 ms before it lies in the fading tail of what
-// sounded there (a release's reverb read on an overtone): it goes. So does one with such an onset
-// that stays 15 dB under when it lies on an overtone of a note begun before it and let go 300 ms
-// or less before it or later (a release sounding on), or 30 dB under (a beat in the reverb). `notes` are in start order.
-void dropReleaseTails (std::vector<SketchNote>& notes, const InputLevels& in, const ClassicExtractRequest& q)
-{
-    if (in.db.empty() || ! (q.tempo > 0.0) || ! (in.seconds > 0.0))
-        return;
-    const double beatsPerSecond = q.tempo / 60.0;
-    const int blocks = static_cast<int> (in.db.size());
-    const auto blockAt = [&] (double beat) {
-        return std::clamp (static_cast<int> (std::floor ((beat - q.inputStartBeat) / beatsPerSecond / in.seconds)), 0, blocks);
-    };
-    const auto loudest = [&] (int a, int b) {
-        double m = -1e9;
-        for (int k = std::max (a, 0); k < std::min (b, blocks); ++k)
-            m = std::max (m, in.db[static_cast<size_t> (k)]);
-        return m;
-    };
-    const int before = std::max (static_cast<int> (std::lround (0.3 / in.seconds)), 1);
-    const int lead = static_cast<int> (std::lround (0.05 / in.seconds));
-    const auto overtoneOfOneLetGo = [&] (size_t i) {
-        const auto& n = notes[i];
-        // (back over the notes begun up to 10 s before it)
-        for (size_t j = i; j-- > 0 && (n.start - notes[j].start) / beatsPerSecond <= 10.0;)
-        {
-            const auto& m = notes[j];
-            const double end = m.start + m.length, gap = (n.start - end) / beatsPerSecond;
-            if (onAPartialOf (n.pitch, m.pitch) && m.start < n.start && gap <= 0.3)
-                return true;
-        }
-        return false;
-    };
-    std::vector<SketchNote> out;
-    for (size_t i = 0; i < notes.size(); ++i)
-    {
-        auto& n = notes[i];
-        const int a = blockAt (n.start), b = std::max (blockAt (n.start + n.length), a + 1);
-        bool rises = false;
-        for (const auto& o : in.onsets)
-            rises = rises || (o.at >= a - lead && o.rise < std::min (b, a + lead) && o.strength >= 1.0);
-        const double under = loudest (a - before, a) - loudest (a, b);
-        if (under > 30.0 || (under > 10.0 && (! rises || (under > 15.0 && overtoneOfOneLetGo (i)))))
-            continue;
-        out.push_back (std::move (n));
-    }
-    notes = std::move (out);
-}
-
 // The note's curve starts where the pitch has settled after the attack.
 void settleAttack (std::vector<double>& r, int pitch, int attackFrames)
 {

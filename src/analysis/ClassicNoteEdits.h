@@ -79,4 +79,11 @@ void dropDecayReadings (std::vector<SketchNote>& notes, const InputLevels& in, c
 // after its last (a pitch read in silence or in steady noise), goes.
 void keepNotesToTheSound (std::vector<SketchNote>& notes, const ClassicExtractRequest& q);
 
+// A note with no onset of the input that doubles its level within 50 ms of its start that never
+// sounds within 10 dB of the loudest of the 300 ms before it lies in the fading tail of what
+// sounded there (a release's reverb read on an overtone): it goes. So does one with such an onset
+// that stays 15 dB under when it lies on an overtone of a note begun before it and let go 300 ms
+// or less before it or later (a release sounding on), or 30 dB under (a beat in the reverb). `notes` are in start order.
+void dropReleaseTails (std::vector<SketchNote>& notes, const InputLevels& in, const ClassicExtractRequest& q);
+
 } // namespace tq
