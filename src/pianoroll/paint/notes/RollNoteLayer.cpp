@@ -203,16 +203,18 @@ void PianoRollEditor::drawNoteLayer (juce::Graphics& g, juce::Rectangle<float> c
     if (rendered && noteLayer.deferral.lastWaiting > 0)
     {
         noteLayer.cache.cachedKey = 0;
-        const int asked = ++noteLayer.deferral.repaintsAsked;
+        ++noteLayer.deferral.repaintsAsked;
         const auto area = clip.getSmallestIntegerContainer();
         if (! isMouseGestureActive() && ! press.selectionMove.active)
+        {
+            noteLayer.catchUp.stopTimer();
             repaint (area);
+        }
         else
-            juce::Timer::callAfterDelay (kCatchUpRestMs, [roll = juce::Component::SafePointer<PianoRollEditor> (this), asked, area] {
-                // Nothing later has asked for it (a later step's paint asks again).
-                if (roll != nullptr && roll->noteLayer.deferral.repaintsAsked == asked)
-                    roll->repaint (area);
-            });
+        {
+            noteLayer.catchUp.ask = [this, area] { repaint (area); };
+            noteLayer.catchUp.startTimer (kCatchUpRestMs);
+        }
     }
 }
 

@@ -9,7 +9,10 @@
 #include "pianoroll/paint/notes/RollNoteLayerPieces.h"
 #include "pianoroll/paint/notes/RollSpriteBlits.h"
 
+#include <juce_events/juce_events.h>
+
 #include <cstdint>
+#include <functional>
 #include <unordered_map>
 
 namespace tq
@@ -27,6 +30,20 @@ struct RollNoteLayer
     SpriteBlits blits;
     // A slow layer built over several paints.
     RollNoteLayerPieces pieces;
+
+    // During a gesture, asks for the paint that completes the layer once the pointer has rested
+    // (each paint that stands in starts it again). Owned here, so it ends with the roll.
+    struct CatchUp : juce::Timer
+    {
+        std::function<void()> ask;
+        void timerCallback() override
+        {
+            stopTimer();
+            if (ask)
+                ask();
+        }
+    };
+    CatchUp catchUp;
 };
 
 } // namespace tq
