@@ -11,12 +11,21 @@
 
 #include <juce_events/juce_events.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <unordered_map>
 
 namespace tq
 {
+
+// The area the notes' layer is drawn in: the content's columns, from its top (or the roll's
+// height) to the roll's bottom.
+inline juce::Rectangle<float> noteLayerArea (juce::Rectangle<float> content, float height)
+{
+    const float top = std::min (content.getY(), height);
+    return { content.getX(), top, content.getWidth(), height - top };
+}
 
 struct RollNoteLayer
 {

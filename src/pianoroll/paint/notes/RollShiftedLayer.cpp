@@ -120,9 +120,7 @@ void PianoRollEditor::keepNoteLayerForShift()
     if (! shift || shift->clampedLength > 0.0 || ! noteLayer.enabled || getWidth() <= 0 || getHeight() <= 0)
         return;
     const auto content = getRollContentArea();
-    const float height = getHeightF();
-    const float top = std::min (content.getY(), height);
-    const juce::Rectangle<float> clip (content.getX(), top, content.getWidth(), height - top);
+    const auto clip = noteLayerArea (content, getHeightF());
     if (clip.isEmpty())
         return;
     const auto key = shiftedLayerKey (*this, content, clip, shift->rows);
