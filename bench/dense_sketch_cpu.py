@@ -100,8 +100,15 @@ class Grabber:
                                    "-f", "rawvideo", "-pix_fmt", "gray", str(out)], env=desk.env,
                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         frame = self.w * self.h
-        desk_tools.wait_until(lambda: out.exists() and out.stat().st_size >= frame, 20, "the first grabbed frame")
-        self.t0 = time.monotonic() - 1.0 / FPS
+        # The first frame's time is taken from when it is written: looked for every 5 ms, as a
+        # coarser look dates every frame late by up to its interval (the first change after a
+        # step would seem to come that much later).
+        end = time.monotonic() + 20.0
+        while not (out.exists() and out.stat().st_size >= frame):
+            if time.monotonic() > end:
+                raise RuntimeError("timed out waiting for the first grabbed frame")
+            time.sleep(0.005)
+        self.t0 = time.monotonic()
 
     def stop(self):
         self.p.send_signal(signal.SIGINT)

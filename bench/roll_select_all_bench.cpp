@@ -142,7 +142,8 @@ BENCHMARK(BM_SelectAllDenseImport)->Args({1, 0})->Args({0, 0})->Args({1, 1})->Ar
 // the view the import gives (0) or every note in view (1). Counters: a step's time (the drag
 // event and the paint that shows it: median and worst; the window's goal is 100 ms), the drag
 // event alone (median), the note
-// images drawn and handed on to moved notes a step.
+// images drawn and handed on to moved notes a step, the steps drawn by shifting the layer's
+// image, and the time from the release until every note is drawn in full.
 void BM_DragSelectionDenseImport(benchmark::State& state)
 {
     SelectAllEnvironment env;
@@ -204,6 +205,8 @@ void BM_DragSelectionDenseImport(benchmark::State& state)
     const auto moved0 = roll.noteSprites.moved;
     const auto evictions0 = roll.noteSprites.evictions;
     const int standIns0 = roll.noteLayer.deferral.standIns;
+    const int shifted0 = roll.noteLayer.shifted.paints;
+    const auto inView = static_cast<double>(roll.passSelected.size() + roll.passUnselected.size());
     for (auto _ : state)
     {
         int at = 0, way = 1;
@@ -236,8 +239,13 @@ void BM_DragSelectionDenseImport(benchmark::State& state)
     state.counters["stand_ins_a_step"] = (roll.noteLayer.deferral.standIns - standIns0) / n;
     state.counters["spritesMB"] = static_cast<double>(roll.noteSprites.bytes) / (1 << 20);
     state.counters["crowded"] = roll.noteLayer.deferral.crowded;
-    state.counters["inView"] = static_cast<double>(roll.passSelected.size() + roll.passUnselected.size());
+    state.counters["shifted_a_step"] = (roll.noteLayer.shifted.paints - shifted0) / n;
+    state.counters["inView"] = inView;
+    // the release: the paints until every moved note is drawn in full
+    const auto t0 = juce::Time::getHighResolutionTicks();
     roll.releaseAt(p);
+    paintUntilDrawn();
+    state.counters["landed_ms"] = tq::RollNoteLayerPieces::millisecondsSince(t0);
     editor.reset();
     processor.reset();
 }

@@ -567,6 +567,17 @@ public:
     void renderNoteLayer (juce::Graphics& g, juce::Rectangle<float> content, juce::Rectangle<float> clip);
     // Every input of the static layer besides the notes' own fields; 0 when it cannot be cached.
     std::uint64_t noteLayerKey (juce::Rectangle<float> content, juce::Rectangle<float> clip);
+    // Those inputs besides the notes: the view, the rows, the areas and the emphasis.
+    void addNoteLayerInputs (GridKeyHash& h, juce::Rectangle<float> content, juce::Rectangle<float> clip);
+    // During a selection move that leaves every cached note where the press found it, moved by
+    // one shift (or held at the first beat): that shift; none otherwise.
+    std::optional<RollMoveShift> selectionMoveShift() const;
+    // The layer as a selection move shifts it: its image of an earlier place of the move drawn by
+    // whole pixels further, and the strips it leaves bare drawn (`stripsDrawn`: any were); false
+    // when it cannot be shifted.
+    bool drawShiftedNoteLayer (juce::Graphics& g, juce::Rectangle<float> content, juce::Rectangle<float> clip, bool& stripsDrawn);
+    // Keeps the layer as it is now as the image a selection move shifts (before its first step).
+    void keepNoteLayerForShift();
     // Alpha of a note's fills: opacity, ghosting and scan dimming.
     float getNoteAlpha (const NoteData& note, bool selected) const;
     juce::Colour getNoteSelectionColour (const NoteData& note) const;
@@ -633,6 +644,12 @@ public:
     bool drawNoteSprite (juce::Graphics& g, const NoteData& note, bool selected);
     // Hash of the roll-wide inputs of a note's drawing.
     std::uint64_t noteSpriteViewKey() const;
+    // The pixels per beat, and the x of beat 0, that the note images and layers are kept for.
+    float keyedPixelsPerBeat() const;
+    float keyedBeatZeroX() const;
+    // After a change of the timeline and zoom: a scale that moved only in its last bits since
+    // `scaleBefore` is keyed as that.
+    void keepNoteImagesThroughRounding (float scaleBefore);
     // The shared note of the roll's list at that address; null for other notes.
     NotePtr findSharedNote (const NoteData* note);
     // Whether a selected body's glow is held at its left and right end by a touching neighbour.

@@ -323,6 +323,20 @@ double PianoRollEditor::evaluateCameraPath (const std::vector<PitchPoint>& path,
     return 0.0;
 }
 
+void PianoRollEditor::keepNoteImagesThroughRounding (float scaleBefore)
+{
+    // A scale that kept the visible span but for the last bits of its rounding: the note images
+    // and layers keep the scale they were drawn for.
+    const float now = getPixelsPerBeat();
+    if (now == scaleBefore || ! std::isfinite (now) || ! std::isfinite (scaleBefore))
+        return;
+    float near = scaleBefore;
+    for (int i = 0; i < 4 && near != now; ++i)
+        near = std::nextafter (near, now);
+    if (near == now)
+        noteLayer.scaleAlias = { now, scaleBefore == noteLayer.scaleAlias.from ? noteLayer.scaleAlias.to : scaleBefore };
+}
+
 void PianoRollEditor::preparePaintFrame (juce::Graphics& g)
 {
     refreshNoteCache();
@@ -331,6 +345,7 @@ void PianoRollEditor::preparePaintFrame (juce::Graphics& g)
     // Timeline length: a note drag only grows it; otherwise the zoom either keeps the visible
     // span (growth scales it) or the view zooms out with the notes.
     const int grown = getTimelineLengthBeats();
+    const float scaleBefore = getPixelsPerBeat();
     const auto scaleZoom = [this, grown]
     {
         if (grown > timelineBeats && timelineBeats > 0)
@@ -356,6 +371,7 @@ void PianoRollEditor::preparePaintFrame (juce::Graphics& g)
             timelineBeats = grown;
     }
     zoomX = juce::jlimit (1.0f, getNavTimelineBeats(), zoomX);
+    keepNoteImagesThroughRounding (scaleBefore);
 
     const auto background = getTheme().getBackgroundColour();
     if (! background.isTransparent())

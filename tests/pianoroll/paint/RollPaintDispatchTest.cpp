@@ -302,6 +302,41 @@ INSTANTIATE_TEST_SUITE_P (
                        TimelineCase { "ShrinkAutoExpand", true, false, false, 300, 64, 2.0f }),
     [] (const auto& info) { return std::string (info.param.name); });
 
+// A drag that grows the timeline scales the zoom with it (the visible span stays); where that
+// moves the pixels per beat only in the last bits of its rounding, the note images and the note
+// layer are kept: they would all be drawn again for a change of a millionth of a pixel.
+TEST_F (RollPaintTest, TimelineGrownByADragKeepsTheNoteImages)
+{
+    AppSettings::getInstance().autoExpandTimeline = false;
+    seq.addNote (60, 352.0, 4.0);  // ends on beat 356
+    roll->noteDragging = true;
+    const auto keys = [this] {
+        GridKeyHash layer;
+        const auto content = roll->getRollContentArea();
+        roll->addNoteLayerInputs (layer, content, content);
+        return std::pair { roll->noteSpriteViewKey(), layer.get() };
+    };
+    int rounded = 0;
+    for (float zoom = 1.1f; zoom < 40.0f; zoom *= 1.37f)
+        for (const float viewStart : { 0.0f, 37.0f })
+        {
+            SCOPED_TRACE (testing::Message() << zoom << ", view from beat " << viewStart);
+            roll->timelineBeats = 352;
+            roll->zoomX = zoom;
+            roll->viewStartBeat = viewStart;
+            const float ppb = roll->getPixelsPerBeat();
+            const auto before = keys();
+            paintRoll();
+            const int grown = roll->timelineBeats;
+            ASSERT_GT (grown, 352);
+            EXPECT_FLOAT_EQ (roll->zoomX, zoom * static_cast<float> (grown) / 352.0f);
+            EXPECT_FLOAT_EQ (roll->getPixelsPerBeat(), ppb);
+            rounded += roll->getPixelsPerBeat() != ppb ? 1 : 0;
+            EXPECT_EQ (keys(), before);
+        }
+    EXPECT_GT (rounded, 0);  // the table holds scales the rounding moves
+}
+
 TEST_F (RollPaintTest, ZoomIsClampedToTheNavigationSpan)
 {
     AppSettings::getInstance().autoExpandTimeline = true;  // the zoom is not scaled with the timeline

@@ -9,6 +9,7 @@
 #include "model/NoteSequence.h"
 #include "pianoroll/core/RollPointer.h"
 
+#include <cstdint>
 #include <map>
 #include <set>
 #include <vector>
@@ -36,6 +37,17 @@ struct RollMovedNote
     size_t slot = 0;
 };
 
+// A move's shift of every cached note as one, in beats and rows; the notes it held at the first
+// beat are drawn where they are (the longest of them, in beats).
+struct RollMoveShift
+{
+    bool valid = false;
+    double beats = 0.0;
+    int rows = 0;
+    double clampedLength = 0.0;
+    std::uint64_t generation = 0;
+};
+
 // The selection move (press.selectionMove; its `shift` flag arms duplicate-on-drag).
 struct RollSelectionMoveProgress
 {
@@ -47,6 +59,9 @@ struct RollSelectionMoveProgress
     // Every cached note sits where the press found it, moved by one shift in time and rows: the
     // stacked notes are the ones found before.
     bool asOne = true;
+    // The shift last applied, when it left every cached note where the press found it moved by
+    // it (or held at the first beat), and the note cache it left.
+    RollMoveShift shift;
 };
 
 // Controller points carried with moved notes while the lane is locked to them.

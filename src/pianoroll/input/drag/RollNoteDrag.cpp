@@ -97,9 +97,13 @@ double lengthOr (const std::unordered_map<int, double>& lengths, int id)
 
 // True when the moved notes are every cached note, each at its press place shifted by the same
 // beats and rows: a clamp at the first beat or a key's end, or a curve kept at its own place,
-// changes the notes' shape.
-bool movesEveryNoteAsOne (const NoteCache& cache, const std::vector<RollMovedNote>& moving, double beatDelta, int rowDelta)
+// changes the notes' shape. With `clamped`, notes held at the first beat are taken too, and the
+// longest of them (in beats) is written there (0 when none is held).
+bool movesEveryNoteAsOne (const NoteCache& cache, const std::vector<RollMovedNote>& moving, double beatDelta, int rowDelta,
+                          double* clamped = nullptr)
 {
+    if (clamped != nullptr)
+        *clamped = 0.0;
     if (moving.size() != cache.size())
         return false;
     for (const auto& mv : moving)
@@ -107,8 +111,14 @@ bool movesEveryNoteAsOne (const NoteCache& cache, const std::vector<RollMovedNot
         if (mv.slot >= cache.size())
             return false;
         const auto& n = cache[mv.slot];
-        if (n.id != mv.id || n.nn != mv.number + rowDelta || n.start != beatDelta + mv.start || n.curveOrigin >= 0.0)
+        if (n.id != mv.id || n.nn != mv.number + rowDelta || n.curveOrigin >= 0.0)
             return false;
+        if (n.start != beatDelta + mv.start)
+        {
+            if (clamped == nullptr || ! (beatDelta + mv.start < 0.0) || n.start != 0.0)
+                return false;
+            *clamped = std::max (*clamped, n.len);
+        }
     }
     return true;
 }
@@ -425,6 +435,8 @@ RollDragResult PianoRollEditor::dragSelectionMove (const RollPointer& p)
     auto& moving = progress.notes;
     if (moving.empty() && ! m.origins.empty())
     {
+        // the notes' layer where the press found them, shifted by the steps that follow
+        keepNoteLayerForShift();
         moving.reserve (m.origins.size());
         for (size_t i = 0; i < noteCache.size(); ++i)
         {
@@ -508,7 +520,15 @@ RollDragResult PianoRollEditor::dragSelectionMove (const RollPointer& p)
     // them).
     refreshNoteCache();
     noteLayer.deferral.catchUpMs = 0.0;
-    progress.asOne = ! edo && ! tuningSnapActive() && movesEveryNoteAsOne (noteCache, moving, beatDelta, rowDelta);
+    const bool plain = ! edo && ! tuningSnapActive();
+    progress.asOne = plain && movesEveryNoteAsOne (noteCache, moving, beatDelta, rowDelta);
+    auto& shift = progress.shift;
+    shift.valid = plain && (progress.asOne || movesEveryNoteAsOne (noteCache, moving, beatDelta, rowDelta, &shift.clampedLength));
+    if (progress.asOne)
+        shift.clampedLength = 0.0;
+    shift.beats = beatDelta;
+    shift.rows = rowDelta;
+    shift.generation = noteCache.getGeneration();
     if (stacksKnown && progress.asOne && cacheVersion != versionBefore)
         notePass.stackedSignature = stackedNotesSignature (cacheVersion, selectedNoteIds, focusedNoteId);
     if (processor != nullptr)

@@ -47,8 +47,11 @@ void PianoRollEditor::beginSelectionMove (const RollPointer& p, int pressedNoteI
     const float x = p.position.x, y = p.position.y;
     armGestureUndo();
     auto& m = press.selectionMove;
+    static std::uint64_t gestures = 0;
     m = {};
     m.active = true;
+    m.gesture = ++gestures;
+    m.generation = noteCache.getGeneration();
     m.pressX = x;
     m.pressY = y;
     m.pressBeat = xToBeat (x);
@@ -68,7 +71,10 @@ void PianoRollEditor::beginSelectionMove (const RollPointer& p, int pressedNoteI
     m.shift = p.modifiers.isShiftDown();
     setMouseCursor (toolArt.moveCursor.get());
     if (! sound)
+    {
+        keepNoteLayerForShift();  // the layer the steps shift, drawn before the first of them
         return;
+    }
     focusedNoteId = pressedNoteId;
     if (count < 2)
         if (const auto* note = findCachedNote (pressedNoteId))
@@ -78,6 +84,7 @@ void PianoRollEditor::beginSelectionMove (const RollPointer& p, int pressedNoteI
             const double t = width > 0.0f ? std::clamp ((x - left) / width, 0.0f, 1.0f) : 0.0;
             previewPressedNote (*note, noteBendValueAt (*note, t));
         }
+    keepNoteLayerForShift();
     repaint();
 }
 

@@ -9,6 +9,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -67,6 +68,8 @@ struct RollSelectionMove
     std::map<int, double> finePitch;
     bool shift = false;
     double offset = 0.0;
+    std::uint64_t gesture = 0;     // a number of each move's own
+    std::uint64_t generation = 0;  // the note cache's at the press
 };
 
 // A pitch point just added, dragged on.

@@ -124,9 +124,16 @@ std::uint64_t PianoRollEditor::noteLayerKey (juce::Rectangle<float> content, juc
     h.add (noteSpriteViewKey());
     h.add (noteCache.getGeneration());
     h.add (static_cast<std::uint64_t> (cacheVersion));
+    addNoteLayerInputs (h, content, clip);
+    // 0 stands for "not cached".
+    const auto key = h.get();
+    return key != 0 ? key : 1;
+}
 
+void PianoRollEditor::addNoteLayerInputs (GridKeyHash& h, juce::Rectangle<float> content, juce::Rectangle<float> clip)
+{
     // Where notes land: the view, the rows and the areas.
-    for (const float v : { beatToX (0.0), getPixelsPerBeat(), pitchToY (0.0), pitchToY (127.0), getRowHeight(),
+    for (const float v : { keyedBeatZeroX(), keyedPixelsPerBeat(), pitchToY (0.0), pitchToY (127.0), getRowHeight(),
                            pitchSpanToPixels (60.0, 1.0), pitchSpanToPixels (60.0, -1.0) })
         h.add (v);
     for (const auto& r : { content, clip })
@@ -173,25 +180,28 @@ std::uint64_t PianoRollEditor::noteLayerKey (juce::Rectangle<float> content, juc
     h.add (gen.rangeStart);
     h.add (gen.rangeEnd);
     addPoints (h, gen.points);
-
-    // 0 stands for "not cached".
-    const auto key = h.get();
-    return key != 0 ? key : 1;
 }
 
 void PianoRollEditor::drawNoteLayer (juce::Graphics& g, juce::Rectangle<float> content, juce::Rectangle<float> clip, bool direct)
 {
-    const std::uint64_t key = direct || ! noteLayer.enabled ? 0 : noteLayerKey (content, clip);
-    bool rendered = drawNoteLayerInPieces (*this, g, content, clip, key);
-    if (! rendered)
-        drawThroughLayerCache (g, noteLayer.cache, key, { getWidth(), getHeight() }, key == 0,
-                               clip.getSmallestIntegerContainer(), juce::Colours::transparentBlack,
-                               [&] (juce::Graphics& c) {
-                                   rendered = true;
-                                   renderNoteLayer (c, content, clip);
-                                   if (key != 0)
-                                       noteLayer.lfoBandTop = noteDraw.lfoBandTop;
-                               });
+    noteLayer.shifted.scale = juce::jlimit (1.0f, 4.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
+    // A selection move's step: the image of an earlier step shifted, and the strips it leaves
+    // bare drawn (`rendered` then tells whether any were).
+    bool rendered = false;
+    if (direct || ! noteLayer.enabled || ! drawShiftedNoteLayer (g, content, clip, rendered))
+    {
+        const std::uint64_t key = direct || ! noteLayer.enabled ? 0 : noteLayerKey (content, clip);
+        rendered = drawNoteLayerInPieces (*this, g, content, clip, key);
+        if (! rendered)
+            drawThroughLayerCache (g, noteLayer.cache, key, { getWidth(), getHeight() }, key == 0,
+                                   clip.getSmallestIntegerContainer(), juce::Colours::transparentBlack,
+                                   [&] (juce::Graphics& c) {
+                                       rendered = true;
+                                       renderNoteLayer (c, content, clip);
+                                       if (key != 0)
+                                           noteLayer.lfoBandTop = noteDraw.lfoBandTop;
+                                   });
+    }
     // The image stands in for the drawing: give back what the drawing records for the mouse.
     if (! rendered)
         noteDraw.lfoBandTop = noteLayer.lfoBandTop;

@@ -11,12 +11,21 @@
 
 #include <juce_events/juce_events.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <unordered_map>
 
 namespace tq
 {
+
+// The area the notes' layer is drawn in: the content's columns, from its top (or the roll's
+// height) to the roll's bottom.
+inline juce::Rectangle<float> noteLayerArea (juce::Rectangle<float> content, float height)
+{
+    const float top = std::min (content.getY(), height);
+    return { content.getX(), top, content.getWidth(), height - top };
+}
 
 struct RollNoteLayer
 {
@@ -44,6 +53,30 @@ struct RollNoteLayer
         }
     };
     CatchUp catchUp;
+
+    // During a selection move whose notes all move as one, the cache's image of the layer at one
+    // place of the move, shifted by whole pixels to the notes' later places; only the strips it
+    // leaves bare at the edges are drawn.
+    struct Shifted
+    {
+        std::uint64_t key = 0;      // the layer's inputs but the notes' places (0: no image)
+        std::uint64_t gesture = 0;  // the move it belongs to
+        double beatShift = 0.0;     // the move's shift the image shows
+        int rowShift = 0;
+        int builds = 0;             // the cache's builds when it was drawn (a later build replaced it)
+        float scale = 1.0f;         // the physical scale of the last paint
+        int paints = 0;             // paints that shifted it (tests)
+    };
+    Shifted shifted;
+
+    // A zoom scaled with a growing timeline moves the pixels per beat by a rounding step now and
+    // then; the notes' images and the layer are kept for the scale before (`to`) while the roll
+    // shows the one it became (`from`): places differ by far less than a pixel's hundredth.
+    struct ScaleAlias
+    {
+        float from = 0.0f, to = 0.0f;
+    };
+    ScaleAlias scaleAlias;
 };
 
 } // namespace tq

@@ -307,9 +307,7 @@ void PianoRollEditor::drawNotes (juce::Graphics& g)
     deferral.paintTicks = rollPaintStartTicks() != 0 ? rollPaintStartTicks() : juce::Time::getHighResolutionTicks();
     deferral.imagesEndTicks = 0;
     const auto content = getRollContentArea();
-    const float height = getHeightF();
-    const float top = std::min (content.getY(), height);
-    const juce::Rectangle<float> clip (content.getX(), top, content.getWidth(), height - top);
+    const auto clip = noteLayerArea (content, getHeightF());
     if (clip.isEmpty())
         return;
 

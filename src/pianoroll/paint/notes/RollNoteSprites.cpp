@@ -419,7 +419,7 @@ std::uint64_t PianoRollEditor::noteSpriteViewKey() const
     const auto& skin = theme.getCurrentSkin();
     GridKeyHash h;
     h.add (getRowHeight());
-    h.add (getPixelsPerBeat());
+    h.add (keyedPixelsPerBeat());
     h.add (settings.getUiScale());
     h.add (static_cast<std::uint64_t> (skin.name.hashCode64()));
     h.add (static_cast<int> (theme.isLightSkin()));
@@ -444,6 +444,21 @@ std::uint64_t PianoRollEditor::noteSpriteViewKey() const
     h.add (noteDraw.lfoGeneratorNoteId);
     h.add (noteDraw.lfoGeneratorSegment);
     return h.get();
+}
+
+float PianoRollEditor::keyedPixelsPerBeat() const
+{
+    const float ppb = getPixelsPerBeat();
+    const auto& alias = noteLayer.scaleAlias;
+    return ppb == alias.from ? alias.to : ppb;
+}
+
+float PianoRollEditor::keyedBeatZeroX() const
+{
+    const float ppb = getPixelsPerBeat(), keyed = keyedPixelsPerBeat();
+    if (ppb == keyed)
+        return beatToX (0.0);
+    return static_cast<float> (keyboardWidth) + static_cast<float> (-static_cast<double> (viewStartBeat) * static_cast<double> (keyed));
 }
 
 NotePtr PianoRollEditor::findSharedNote (const NoteData* note)

@@ -462,7 +462,8 @@ TEST_F (RollNoteDeferralTest, ADragStepAsksForTheLayerToBeCompletedOnceThePointe
 {
     makeRoll();
     roll->selectedPoints.clear();
-    for (int id = 1; id <= 24; ++id)
+    // One note stays behind: the layer is drawn again each step, not shifted.
+    for (int id = 1; id <= 23; ++id)
         roll->selectedNoteIds.insert (id);
     roll->zoomX = 2.1f;  // a grid step is not a whole number of pixels: a step needs new images
     int asked = 0;

@@ -1,0 +1,248 @@
+// The note layer during a selection move that moves every note as one: the image of one place of
+// the move shifted to the next, instead of every note drawn again each step.
+
+#include "pianoroll/core/PianoRollEditor.h"
+
+#include "app/ExactOpaque.h"
+#include "pianoroll/paint/notes/RollNoteBands.h"
+#include "pianoroll/paint/notes/RollSpriteThreads.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <utility>
+#include <vector>
+
+namespace tq
+{
+
+namespace
+{
+// The notes' drawing of the content area's width stays at the same height: only a shift in
+// time is drawn by shifting (a shift in rows gives the notes other labels and colours).
+std::uint64_t shiftedLayerKey (PianoRollEditor& roll, juce::Rectangle<float> content, juce::Rectangle<float> clip, int rowShift)
+{
+    if (roll.noteCache.isPrivateCopy() || ! roll.notePass.equationPreviewNotes.empty())
+        return 0;
+    GridKeyHash h;
+    h.add (roll.noteSpriteViewKey());
+    h.add (roll.press.selectionMove.gesture);
+    h.add (rowShift);
+    roll.addNoteLayerInputs (h, content, clip);
+    const auto key = h.get();
+    return key != 0 ? key : 1;
+}
+
+bool layerImageFits (const RollNoteLayer& layer, const PianoRollEditor& roll, float scale)
+{
+    const auto& image = layer.cache.image;
+    const int iw = std::max (1, static_cast<int> (std::ceil (static_cast<float> (roll.getWidth()) * scale)));
+    const int ih = std::max (1, static_cast<int> (std::ceil (static_cast<float> (roll.getHeight()) * scale)));
+    return image.isValid() && image.getWidth() == iw && image.getHeight() == ih && image.getFormat() == juce::Image::ARGB
+           && layer.cache.cachedScale == scale;
+}
+
+enum class ShiftBase
+{
+    kept,       // the image shows every note: later steps shift it
+    standIns,   // drawn, with notes standing in: shown once, not kept
+    none        // no image
+};
+
+// Draws the layer as it is now into the cache's image and keeps it as the place the move shifts
+// from when every note was drawn in full.
+ShiftBase drawLayerToShift (PianoRollEditor& roll, juce::Rectangle<float> content, juce::Rectangle<float> clip,
+                            std::uint64_t key, const RollMoveShift& shift, float scale)
+{
+    auto& layer = roll.noteLayer;
+    auto& cache = layer.cache;
+    auto& s = layer.shifted;
+    s.key = 0;
+    const int iw = std::max (1, static_cast<int> (std::ceil (static_cast<float> (roll.getWidth()) * scale)));
+    const int ih = std::max (1, static_cast<int> (std::ceil (static_cast<float> (roll.getHeight()) * scale)));
+    // The image the layer's cache holds for this very state serves as it is.
+    const auto now = roll.noteLayerKey (content, clip);
+    if (! (now != 0 && cache.cachedKey == now && layerImageFits (layer, roll, scale)))
+    {
+        if (! (cache.image.isValid() && cache.image.getWidth() == iw && cache.image.getHeight() == ih
+               && cache.image.getFormat() == juce::Image::ARGB))
+            cache.image = juce::Image (juce::Image::ARGB, iw, ih, false);
+        if (! cache.image.isValid())
+            return ShiftBase::none;
+        cache.image.clear (cache.image.getBounds(), juce::Colours::transparentBlack);
+        {
+            // Every note in full: the steps that follow shift this image, however many images
+            // were missing (each is drawn into its image, so later paints blit it).
+            juce::Graphics ig (cache.image);
+            ig.addTransform (juce::AffineTransform::scale (scale));
+            const double budget = std::exchange (layer.deferral.budgetMs, std::numeric_limits<double>::max());
+            roll.renderNoteLayer (ig, content, clip);
+            layer.deferral.budgetMs = budget;
+        }
+        cache.cachedScale = scale;
+        ++cache.builds;
+        layer.lfoBandTop = roll.noteDraw.lfoBandTop;
+        // Kept for the layer's cache too while nothing stood in.
+        cache.cachedKey = cache.lastKey = layer.deferral.lastWaiting == 0 ? now : 0;
+        if (layer.deferral.lastWaiting > 0)
+            return ShiftBase::standIns;
+    }
+    s.key = key;
+    s.gesture = roll.press.selectionMove.gesture;
+    s.beatShift = shift.beats;
+    s.rowShift = shift.rows;
+    s.builds = cache.builds;
+    return ShiftBase::kept;
+}
+} // namespace
+
+std::optional<RollMoveShift> PianoRollEditor::selectionMoveShift() const
+{
+    const auto& m = press.selectionMove;
+    const auto& progress = drag.selectionMove;
+    if (! m.active || progress.duplicated || noteCache.empty())
+        return std::nullopt;
+    // Before the first step: every cached note is one the press took, where it found it.
+    if (progress.notes.empty())
+    {
+        if (m.origins.size() == noteCache.size() && noteCache.getGeneration() == m.generation)
+            return RollMoveShift { true, 0.0, 0, 0.0, m.generation };
+        return std::nullopt;
+    }
+    if (! progress.shift.valid || noteCache.getGeneration() != progress.shift.generation)
+        return std::nullopt;
+    return progress.shift;
+}
+
+void PianoRollEditor::keepNoteLayerForShift()
+{
+    const auto shift = selectionMoveShift();
+    if (! shift || shift->clampedLength > 0.0 || ! noteLayer.enabled || getWidth() <= 0 || getHeight() <= 0)
+        return;
+    const auto content = getRollContentArea();
+    const auto clip = noteLayerArea (content, getHeightF());
+    if (clip.isEmpty())
+        return;
+    const auto key = shiftedLayerKey (*this, content, clip, shift->rows);
+    auto& s = noteLayer.shifted;
+    if (key == 0 || (s.key == key && s.builds == noteLayer.cache.builds && layerImageFits (noteLayer, *this, s.scale)))
+        return;
+    auto& deferral = noteLayer.deferral;
+    deferral.paintTicks = juce::Time::getHighResolutionTicks();
+    deferral.imagesEndTicks = 0;
+    drawLayerToShift (*this, content, clip, key, *shift, s.scale);
+    // Images the cache dropped, let go of off this step.
+    noteSprites.releaseRetired();
+}
+
+bool PianoRollEditor::drawShiftedNoteLayer (juce::Graphics& g, juce::Rectangle<float> content, juce::Rectangle<float> clip,
+                                            bool& stripsDrawn)
+{
+    stripsDrawn = false;
+    auto& s = noteLayer.shifted;
+    const auto shift = selectionMoveShift();
+    if (! shift)
+    {
+        s.key = 0;
+        return false;
+    }
+    const float scale = s.scale;
+    const auto key = shiftedLayerKey (*this, content, clip, shift->rows);
+    if (key == 0)
+        return false;
+    const bool kept = s.key == key && s.gesture == press.selectionMove.gesture && s.builds == noteLayer.cache.builds
+                      && layerImageFits (noteLayer, *this, scale);
+    // The strips are cut in device pixels, so the image and the strips meet without a gap or
+    // a column drawn twice.
+    const auto area = clip.getSmallestIntegerContainer();
+    const auto device = [&] (juce::Graphics& c) {
+        c.reduceClipRegion (area);
+        c.addTransform (juce::AffineTransform::scale (1.0f / scale));
+    };
+    const auto drawImage = [&] (int dx, const std::vector<juce::Rectangle<int>>& bare) {
+        juce::Graphics::ScopedSaveState saved (g);
+        device (g);
+        for (const auto& r : bare)
+            g.excludeClipRegion (r);
+        if (g.getClipBounds().isEmpty())
+            return;
+        g.setOpacity (1.0f);
+        exactDrawOpaqueImageTransformed (g, noteLayer.cache.image, juce::AffineTransform::translation (static_cast<float> (dx), 0.0f));
+    };
+    if (! kept)
+    {
+        // After a paint that drew every note, the layer drawn into the image: in full, it is the
+        // place later steps shift from; with stand-ins it shows once, as the layer drawn directly.
+        if (noteLayer.deferral.lastWaiting > 0 || shift->clampedLength > 0.0)
+            return false;
+        const auto base = drawLayerToShift (*this, content, clip, key, *shift, scale);
+        if (base == ShiftBase::none)
+            return false;
+        drawImage (0, {});
+        stripsDrawn = base == ShiftBase::standIns;
+        return true;
+    }
+
+    // The shift in whole device pixels; a shift past the area draws the layer as usual.
+    const double beats = shift->beats - s.beatShift;
+    const double shiftDevice = std::round (beats * getPixelsPerBeat() * scale);
+    if (! std::isfinite (shiftDevice) || std::abs (shiftDevice) >= clip.getWidth() * scale)
+        return false;
+    const int dx = static_cast<int> (shiftDevice);
+    const float px = static_cast<float> (dx) / scale;
+
+    // The bare strips: where notes come in from past the edge the image was cut at, and at the
+    // left edge the notes whose names keep to it (now, or in the image).
+    const auto areaDevice = (area.toFloat() * scale).getSmallestIntegerContainer();
+    float leftEnd = px > 0.0f ? area.toFloat().getX() + px : area.toFloat().getX();
+    // Notes held at the first beat: where they are, and where the image shows them shifted on;
+    // and the notes they now lie over (marked as stacked).
+    const float reach = pointMarkReach (*this, getNoteMarkerMetrics());
+    const double held = shift->clampedLength;
+    if (held > 0.0)
+        leftEnd = std::max (leftEnd, beatToX (held) + reach);
+    if (dx != 0 && (! uiClean || held > 0.0))
+    {
+        const float stuck = static_cast<float> (keyboardWidth) + 2.0f - 8.0f;
+        const float ppb = getPixelsPerBeat();
+        for (const auto& n : noteCache)
+        {
+            const float x = beatToX (n.start), w = ppb * static_cast<float> (n.len);
+            if (x + w + reach <= leftEnd)
+                continue;
+            if (n.start < held)
+                leftEnd = std::max (leftEnd, x + w + reach);
+            // Its name starts at the edge, and so has another place or room, in either.
+            else if (! uiClean && std::min (x, x - px) < stuck
+                     && (noteLabelShown (*this, n, x, w) || noteLabelShown (*this, n, x - px, w)))
+                leftEnd = std::max (leftEnd, x + w + 1.0f);
+        }
+    }
+    std::vector<juce::Rectangle<int>> strips;
+    const int leftDevice = static_cast<int> (std::ceil (leftEnd * scale));
+    if (leftDevice > areaDevice.getX())
+        strips.push_back (areaDevice.withRight (std::min (areaDevice.getRight(), leftDevice)));
+    if (dx < 0)
+        strips.push_back (areaDevice.withLeft (std::max (areaDevice.getX(), areaDevice.getRight() + dx)));
+    drawImage (dx, strips);
+    for (const auto& strip : strips)
+    {
+        juce::Graphics::ScopedSaveState saved (g);
+        device (g);
+        g.reduceClipRegion (strip);
+        if (g.getClipBounds().isEmpty())
+            continue;
+        g.addTransform (juce::AffineTransform::scale (scale));
+        // Only the notes near the strip: a marker's reach past its note's ends at most.
+        const auto bounds = (strip.toFloat() / scale).expanded (1.0f);
+        const auto near = content.getIntersection (bounds.expanded (reach, 0.0f));
+        renderNoteLayer (g, near.isEmpty() ? content : near, bounds);
+        stripsDrawn = true;
+    }
+    // What the drawing records for the mouse: the image's (a shift in time moves no band's top).
+    noteDraw.lfoBandTop = noteLayer.lfoBandTop;
+    ++s.paints;
+    return true;
+}
+
+} // namespace tq
