@@ -59,8 +59,7 @@ struct RollNoteLayer
     // leaves bare at the edges are drawn.
     struct Shifted
     {
-        std::uint64_t key = 0;      // the layer's inputs but the notes' places (0: no image)
-        std::uint64_t gesture = 0;  // the move it belongs to
+        std::uint64_t key = 0;      // the layer's inputs but the notes' places, and the move (0: no image)
         double beatShift = 0.0;     // the move's shift the image shows
         int rowShift = 0;
         int builds = 0;             // the cache's builds when it was drawn (a later build replaced it)

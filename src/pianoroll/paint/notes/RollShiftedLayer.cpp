@@ -33,13 +33,21 @@ std::uint64_t shiftedLayerKey (PianoRollEditor& roll, juce::Rectangle<float> con
     return key != 0 ? key : 1;
 }
 
+// The layer image's size in device pixels, and whether the cache's image has it (and the scale).
+juce::Point<int> layerImageSize (const PianoRollEditor& roll, float scale)
+{
+    return { std::max (1, static_cast<int> (std::ceil (static_cast<float> (roll.getWidth()) * scale))),
+             std::max (1, static_cast<int> (std::ceil (static_cast<float> (roll.getHeight()) * scale))) };
+}
+
+bool imageSized (const juce::Image& image, juce::Point<int> size)
+{
+    return image.isValid() && image.getWidth() == size.x && image.getHeight() == size.y && image.getFormat() == juce::Image::ARGB;
+}
+
 bool layerImageFits (const RollNoteLayer& layer, const PianoRollEditor& roll, float scale)
 {
-    const auto& image = layer.cache.image;
-    const int iw = std::max (1, static_cast<int> (std::ceil (static_cast<float> (roll.getWidth()) * scale)));
-    const int ih = std::max (1, static_cast<int> (std::ceil (static_cast<float> (roll.getHeight()) * scale)));
-    return image.isValid() && image.getWidth() == iw && image.getHeight() == ih && image.getFormat() == juce::Image::ARGB
-           && layer.cache.cachedScale == scale;
+    return imageSized (layer.cache.image, layerImageSize (roll, scale)) && layer.cache.cachedScale == scale;
 }
 
 enum class ShiftBase
@@ -58,15 +66,13 @@ ShiftBase drawLayerToShift (PianoRollEditor& roll, juce::Rectangle<float> conten
     auto& cache = layer.cache;
     auto& s = layer.shifted;
     s.key = 0;
-    const int iw = std::max (1, static_cast<int> (std::ceil (static_cast<float> (roll.getWidth()) * scale)));
-    const int ih = std::max (1, static_cast<int> (std::ceil (static_cast<float> (roll.getHeight()) * scale)));
     // The image the layer's cache holds for this very state serves as it is.
     const auto now = roll.noteLayerKey (content, clip);
     if (! (now != 0 && cache.cachedKey == now && layerImageFits (layer, roll, scale)))
     {
-        if (! (cache.image.isValid() && cache.image.getWidth() == iw && cache.image.getHeight() == ih
-               && cache.image.getFormat() == juce::Image::ARGB))
-            cache.image = juce::Image (juce::Image::ARGB, iw, ih, false);
+        const auto size = layerImageSize (roll, scale);
+        if (! imageSized (cache.image, size))
+            cache.image = juce::Image (juce::Image::ARGB, size.x, size.y, false);
         if (! cache.image.isValid())
             return ShiftBase::none;
         cache.image.clear (cache.image.getBounds(), juce::Colours::transparentBlack);
@@ -88,7 +94,6 @@ ShiftBase drawLayerToShift (PianoRollEditor& roll, juce::Rectangle<float> conten
             return ShiftBase::standIns;
     }
     s.key = key;
-    s.gesture = roll.press.selectionMove.gesture;
     s.beatShift = shift.beats;
     s.rowShift = shift.rows;
     s.builds = cache.builds;
@@ -150,8 +155,7 @@ bool PianoRollEditor::drawShiftedNoteLayer (juce::Graphics& g, juce::Rectangle<f
     const auto key = shiftedLayerKey (*this, content, clip, shift->rows);
     if (key == 0)
         return false;
-    const bool kept = s.key == key && s.gesture == press.selectionMove.gesture && s.builds == noteLayer.cache.builds
-                      && layerImageFits (noteLayer, *this, scale);
+    const bool kept = s.key == key && s.builds == noteLayer.cache.builds && layerImageFits (noteLayer, *this, scale);
     // The strips are cut in device pixels, so the image and the strips meet without a gap or
     // a column drawn twice.
     const auto area = clip.getSmallestIntegerContainer();
