@@ -23,14 +23,16 @@ and then, with the pointer resting on the roll:
   6. in that view, once the process is quiet, the drag of 3 ("fitdrag"), a step a bar.
 Between the steps it waits for the screen to rest (no change for a second), and before a drag
 also for the process (under 5 % of a core for a second, at most 40 s).
-The screen (without the pointer) is read by ffmpeg's X grabber at 25 frames a second. With two programs (old and new)
+The screen (without the pointer) is read by ffmpeg's X grabber at 25 frames a second, each frame
+dated by the grabber's own stamp; before the program starts, a window moved in and out of the
+grabbed area at known times gives the grabber's own delay (0-40 ms from the frame interval alone). With two programs (old and new)
 each run of the one is followed by the same run of the other. Builds nothing.
 
 With --perf DIR the first program's first run is recorded by perf in each measured phase
 (DIR/select.data, apply.data, drag.data, fit.data, fitselect.data, fitdrag.data; call graphs through the unwind tables, which a
 Release build without debug information keeps). With TQ_DENSE_GDB=FILE set, the stacks of the
 framework's repaint calls over 15 s at rest after the drag are written to FILE by gdb (none: the
-window rests).
+window rests). With TQ_DENSE_CHANGES set, each drag's step and screen-change times are printed.
 
 Usage: dense_sketch_cpu.py [--rounds N] [--keep DIR] [--perf DIR] PROGRAM [PROGRAM2]
 """
@@ -88,27 +90,30 @@ def write_bent_midi(path: Path):
 
 
 class Grabber:
-    """The window's area read at FPS frames a second, in grey, while it runs."""
+    """The window's area read at FPS frames a second, in grey, while it runs. Each frame keeps the
+    wall-clock time the grabber stamped it with when it read the screen (x11grab's own stamp, kept
+    by -copyts and passed through unchanged): dating frames from when the first one reached the file
+    put every frame some 90 ms late, as ffmpeg reads a few frames before it writes one."""
 
     def __init__(self, desk, area, out: Path):
         self.x, self.y, self.w, self.h = area
         self.w -= self.w % 2
         self.h -= self.h % 2
         self.out = out
-        self.p = subprocess.Popen(["ffmpeg", "-loglevel", "error", "-y", "-f", "x11grab", "-draw_mouse", "0", "-framerate", str(FPS),
+        self.stamps = out.with_suffix(".stamps")
+        self.p = subprocess.Popen(["ffmpeg", "-loglevel", "error", "-y", "-probesize", "32", "-analyzeduration", "0",
+                                   "-f", "x11grab", "-draw_mouse", "0", "-framerate", str(FPS),
                                    "-video_size", "%dx%d" % (self.w, self.h), "-i", "%s+%d,%d" % (desk.display, self.x, self.y),
-                                   "-f", "rawvideo", "-pix_fmt", "gray", str(out)], env=desk.env,
+                                   "-copyts", "-vsync", "passthrough",
+                                   "-map", "0", "-f", "rawvideo", "-pix_fmt", "gray", str(out),
+                                   "-map", "0", "-f", "framemd5", str(self.stamps)], env=desk.env,
                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         frame = self.w * self.h
-        # The first frame's time is taken from when it is written: looked for every 5 ms, as a
-        # coarser look dates every frame late by up to its interval (the first change after a
-        # step would seem to come that much later).
         end = time.monotonic() + 20.0
         while not (out.exists() and out.stat().st_size >= frame):
             if time.monotonic() > end:
                 raise RuntimeError("timed out waiting for the first grabbed frame")
             time.sleep(0.005)
-        self.t0 = time.monotonic()
 
     def stop(self):
         self.p.send_signal(signal.SIGINT)
@@ -117,19 +122,71 @@ class Grabber:
         except subprocess.TimeoutExpired:
             self.p.kill()
         data = np.fromfile(str(self.out), dtype=np.uint8)
-        n = data.size // (self.w * self.h)
+        self.times = read_stamps(self.stamps)
+        n = min(data.size // (self.w * self.h), len(self.times))
         self.frames = data[:n * self.w * self.h].reshape(n, self.h, self.w)
+        self.times = self.times[:n]
         self.out.unlink()
+        self.stamps.unlink()
         return self
 
     def changes(self, since: float, threshold: int = 30):
-        """The times (s after `since`) of the frames that differ from the one before them."""
+        """The times (s after `since`, a time.time()) of the frames that differ from the one before them."""
         out = []
         for i in range(1, len(self.frames)):
             d = np.abs(self.frames[i].astype(np.int16) - self.frames[i - 1].astype(np.int16))
             if int((d > 24).sum()) > threshold:
-                out.append(self.t0 + i / FPS - since)
+                out.append(self.times[i] - since)
         return out
+
+
+def read_stamps(path: Path):
+    """The frames' times in seconds from ffmpeg's framemd5 list (its time base on a "#tb" line)."""
+    base, times = 1e-6, []
+    for line in path.read_text().splitlines():
+        if line.startswith("#tb"):
+            num, den = line.split(":", 1)[1].strip().split("/")
+            base = int(num) / int(den)
+        elif line and not line.startswith("#"):
+            times.append(int(line.split(",")[1]) * base)
+    return times
+
+
+def grabber_lag(desk, root: Path, moves: int = 24):
+    """How long after an instant change the grabber shows it: a small window moved in and out of the
+    grabbed area at known times (median and worst, ms). The frame interval alone gives 0-40 ms."""
+    shown = []
+    note = desk.start(["xmessage", "-geometry", "200x120+1500+40", "grabber"], env=desk.env,
+                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        wid = None
+        end = time.monotonic() + 10.0
+        while wid is None and time.monotonic() < end:
+            wid = desk.xdotool("search", "--class", "xmessage")
+            time.sleep(0.1)
+        if wid is None:
+            return None
+        wid = wid.split()[0]
+        # once in and out first: the window's first showing in the area draws its text anew
+        for place in ("300", "1500"):
+            desk.xdotool("windowmove", wid, place, "40")
+            time.sleep(0.5)
+        g = Grabber(desk, (0, 0, 1400, 400), root / "lag.raw")
+        at = []
+        for k in range(moves):
+            at.append(time.time())
+            desk.xdotool("windowmove", wid, "300" if k % 2 == 0 else "1500", "40")
+            time.sleep(0.137)  # not a whole number of frames: the moves fall all over the frame interval
+        changes = g.stop().changes(0.0)
+        for t in at:
+            later = [c for c in changes if c > t]
+            if later:
+                shown.append(1000.0 * (later[0] - t))
+        if os.environ.get("TQ_DENSE_CHANGES"):
+            print("grabber lag", " ".join("%.0f" % v for v in shown), file=sys.stderr, flush=True)
+    finally:
+        desk.stop(note)
+    return (float(np.median(shown)), max(shown)) if shown else None
 
 
 def cpu_trace(pid: int, seconds: float, step: float = 0.5):
@@ -176,6 +233,7 @@ def run_once(program: str, midi: Path, keep, perf=None):
     desk = desk_tools.Desk(root)
     result = {}
     try:
+        result["grabber_lag_ms"] = grabber_lag(desk, root)
         app = desk_tools.start_program(desk, program, root, home, runtime, tmp)
 
         windows = idle.ProgramWindows(desk, app, root)
@@ -198,7 +256,7 @@ def run_once(program: str, midi: Path, keep, perf=None):
         def keyed(key, seconds, phase):
             grab = Grabber(desk, roll, root / "grab.raw")
             recorder = Recorder(app.pid, perf / (phase + ".data") if perf else None)
-            t = time.monotonic()
+            t = time.time()
             desk.xdotool("key", key)
             trace = cpu_trace(app.pid, seconds)
             recorder.stop()
@@ -304,6 +362,7 @@ def run_once(program: str, midi: Path, keep, perf=None):
             grab = Grabber(desk, roll, root / "grab.raw")
             recorder = Recorder(app.pid, perf / (phase + ".data") if perf else None)
             t_move = time.monotonic()
+            wall_move = time.time()
             moves = []
             at = 0
             way = 1
@@ -311,17 +370,17 @@ def run_once(program: str, midi: Path, keep, perf=None):
                 at += way
                 if abs(at) >= DRAG_REACH:
                     way = -way
-                moves.append(time.monotonic() - t_move)
+                moves.append(time.time() - wall_move)
                 desk.xdotool("mousemove", str(nx + step_px * at), str(ny))
                 delay = t_move + (k + 1) * 0.04 - time.monotonic()
                 if delay > 0:
                     time.sleep(delay)
-            t_up = time.monotonic()
+            t_up = time.time()
             desk.xdotool("mouseup", "1")
             time.sleep(3.0)
             recorder.stop()
-            changes = grab.stop().changes(t_move)
-            up = t_up - t_move
+            changes = grab.stop().changes(wall_move)
+            up = t_up - wall_move
             during = [0.0] + [c for c in changes if 0.0 <= c <= up] + [up]
             result[phase + "_worst_gap_ms"] = 1000.0 * max(b - a for a, b in zip(during, during[1:]))
             result[phase + "_changes"] = len(during) - 2
@@ -332,6 +391,10 @@ def run_once(program: str, midi: Path, keep, perf=None):
                 later = [c for c in changes if c > m]
                 if later:
                     shown.append(later[0] - m)
+            if os.environ.get("TQ_DENSE_CHANGES"):
+                print(phase, "steps at", " ".join("%.0f" % (1000 * m) for m in moves), file=sys.stderr)
+                print(phase, "changes at", " ".join("%.0f" % (1000 * c) for c in changes), file=sys.stderr)
+                print(phase, "steps shown after", " ".join("%.0f" % (1000 * v) for v in shown), file=sys.stderr, flush=True)
             result[phase + "_step_shown_ms"] = (1000.0 * float(np.median(shown)), 1000.0 * max(shown)) if shown else None
             after = [c - up for c in changes if c > up]
             result[phase + "_lands_s"] = after[-1] if after else 0.0
@@ -409,6 +472,8 @@ def main():
                     perf.mkdir(parents=True, exist_ok=True)
                 res = run_once(program, midi, args.keep, perf)
                 print("round %d %s (%s), load %s -> %s" % (r + 1, name, program, load, desk_tools.load()))
+                lag = res["grabber_lag_ms"]
+                print("  the grabber shows an instant change after %s" % ("-" if lag is None else "%.0f ms (median), %.0f ms (worst)" % lag))
                 print("  Ctrl+A redrawn after %s" % fmt(res["select_all_s"]))
                 for what in ("apply", "fit", "fitselect"):
                     print("  %-9s shown after %s, under %.0f %% of a core from %s; %% a half second: %s"

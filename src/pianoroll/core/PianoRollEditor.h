@@ -615,6 +615,10 @@ public:
     void drawMonoBendGlide (juce::Graphics& g, const NoteData& note);
     // Brings the stacked-note sets up to date when the cache version or the selection changed.
     void computeSelectionSignature();
+    // After a step of a selection move that changed the cache: the stacked-note sets without a
+    // search where the step moved every note as one (`stacksKnown`: the sets were those of a
+    // step before that did).
+    void followStacksOfMove (RollSelectionMoveProgress& progress, bool stacksKnown);
     void drawStackedNoteMarks (juce::Graphics& g, const NoteData& note);
     const juce::Image& stackedHatchTile (float scale);
     void drawLfoTags (juce::Graphics& g);

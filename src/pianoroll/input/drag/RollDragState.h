@@ -48,6 +48,15 @@ struct RollMoveShift
     std::uint64_t generation = 0;
 };
 
+// The stacked notes found while every note sat where the press found it, moved as one, and the
+// selection they were found with (stackedNotesSignature of version 0).
+struct RollKeptStacks
+{
+    bool valid = false;
+    std::int64_t selection = 0;
+    std::set<int> under, over;
+};
+
 // The selection move (press.selectionMove; its `shift` flag arms duplicate-on-drag).
 struct RollSelectionMoveProgress
 {
@@ -62,6 +71,9 @@ struct RollSelectionMoveProgress
     // The shift last applied, when it left every cached note where the press found it moved by
     // it (or held at the first beat), and the note cache it left.
     RollMoveShift shift;
+    // The stacks of any step that moved every note as one: they hold for every such step, and
+    // for a step holding notes at the first beat away from the front.
+    RollKeptStacks stacks;
 };
 
 // Controller points carried with moved notes while the lane is locked to them.

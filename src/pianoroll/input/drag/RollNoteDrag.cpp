@@ -529,8 +529,8 @@ RollDragResult PianoRollEditor::dragSelectionMove (const RollPointer& p)
     shift.beats = beatDelta;
     shift.rows = rowDelta;
     shift.generation = noteCache.getGeneration();
-    if (stacksKnown && progress.asOne && cacheVersion != versionBefore)
-        notePass.stackedSignature = stackedNotesSignature (cacheVersion, selectedNoteIds, focusedNoteId);
+    if (cacheVersion != versionBefore)
+        followStacksOfMove (progress, stacksKnown);
     if (processor != nullptr)
     {
         const double shift = edo ? static_cast<double> (steps) * edoStep : static_cast<double> (rowDelta);

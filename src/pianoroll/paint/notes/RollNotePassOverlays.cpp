@@ -144,6 +144,15 @@ const juce::Image& PianoRollEditor::stackedHatchTile (float scale)
     return tile;
 }
 
+namespace
+{
+// Selected and focused notes are drawn over the rest.
+std::function<bool (const NoteData&)> rankedOnTop (const PianoRollEditor& roll)
+{
+    return [&roll] (const NoteData& n) { return roll.isFocusedOrSelected (n.id); };
+}
+} // namespace
+
 void PianoRollEditor::computeSelectionSignature()
 {
     const auto signature = stackedNotesSignature (cacheVersion, selectedNoteIds, focusedNoteId);
@@ -151,9 +160,33 @@ void PianoRollEditor::computeSelectionSignature()
         return;
     notePass.stackedSignature = signature;
     ++notePass.stackedSearches;
-    findStackedNotes (noteCache.get(),
-                      [this] (const NoteData& n) { return n.id == focusedNoteId || selectedNoteIds.count (n.id) > 0; },
-                      notePass.stackedUnderIds, notePass.stackedOverIds);
+    findStackedNotes (noteCache.get(), rankedOnTop (*this), notePass.stackedUnderIds, notePass.stackedOverIds);
+}
+
+void PianoRollEditor::followStacksOfMove (RollSelectionMoveProgress& progress, bool stacksKnown)
+{
+    auto& kept = progress.stacks;
+    if (stacksKnown && ! kept.valid)
+        kept = { true, stackedNotesSignature (0, selectedNoteIds, focusedNoteId), notePass.stackedUnderIds, notePass.stackedOverIds };
+    const auto& shift = progress.shift;
+    const bool keptHolds = kept.valid && (progress.asOne || shift.valid)
+                           && kept.selection == stackedNotesSignature (0, selectedNoteIds, focusedNoteId);
+    if (progress.asOne && ! stacksKnown && keptHolds)
+    {
+        notePass.stackedUnderIds = kept.under;
+        notePass.stackedOverIds = kept.over;
+    }
+    else if (! progress.asOne && keptHolds)
+    {
+        // Notes held at the first beat: the notes there are ranked again.
+        findStackedNotesBeyondHeld (noteCache.get(), rankedOnTop (*this), shift.clampedLength, kept.under, kept.over,
+                                    notePass.stackedUnderIds, notePass.stackedOverIds);
+    }
+    else if (! (progress.asOne && stacksKnown))
+    {
+        return;
+    }
+    notePass.stackedSignature = stackedNotesSignature (cacheVersion, selectedNoteIds, focusedNoteId);
 }
 
 void PianoRollEditor::drawStackedNoteMarks (juce::Graphics& g, const NoteData& note)

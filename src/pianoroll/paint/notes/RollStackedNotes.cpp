@@ -128,4 +128,35 @@ void findStackedNotes (NoteView notes, const std::function<bool (const NoteData&
     }
 }
 
+void findStackedNotesBeyondHeld (NoteView notes, const std::function<bool (const NoteData&)>& isSelected, double heldLength,
+                                 const std::set<int>& keptUnder, const std::set<int>& keptOver,
+                                 std::set<int>& under, std::set<int>& over)
+{
+    // A held note ends by heldLength, so it spans no note starting a tolerance later, and spanned
+    // none before the move; a note spanning one in front starts at most a tolerance after it.
+    const double front = heldLength + 2.0 * kSpanTolerance;
+    std::vector<const NoteData*> near;
+    std::vector<int> inFront;
+    for (const auto& n : notes)
+    {
+        if (! (n.start >= front + kSpanTolerance))
+            near.push_back (&n);
+        if (! (n.start >= front))
+            inFront.push_back (n.id);
+    }
+    std::set<int> nearUnder, nearOver;
+    findStackedNotes (NoteView (near.data(), near.size()), isSelected, nearUnder, nearOver);
+    under = keptUnder;
+    over = keptOver;
+    for (const int id : inFront)
+    {
+        under.erase (id);
+        over.erase (id);
+        if (nearUnder.count (id) != 0)
+            under.insert (id);
+        if (nearOver.count (id) != 0)
+            over.insert (id);
+    }
+}
+
 } // namespace tq

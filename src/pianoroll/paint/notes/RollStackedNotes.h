@@ -27,4 +27,13 @@ bool stackedPitchesMatch (const NoteData& a, const NoteData& b);
 void findStackedNotes (NoteView notes, const std::function<bool (const NoteData&)>& isSelected,
                        std::set<int>& under, std::set<int>& over);
 
+// The stacks of `notes` after a move that held some notes at the first beat (none of them
+// longer than `heldLength`) and moved the rest as one, from the stacks found before it
+// (`keptUnder`, `keptOver`) with every note moved as one: the notes near the first beat are
+// ranked again among the notes that can span them; every other note keeps its marks, as a
+// note's marks depend only on the notes spanning it and no held note can.
+void findStackedNotesBeyondHeld (NoteView notes, const std::function<bool (const NoteData&)>& isSelected, double heldLength,
+                                 const std::set<int>& keptUnder, const std::set<int>& keptOver,
+                                 std::set<int>& under, std::set<int>& over);
+
 } // namespace tq

@@ -208,7 +208,7 @@ TEST_F (LargeSelectionTest, HistoryHoldsItsLimitOfWholeTransposesAndCtrlZWalksBa
     EXPECT_EQ (seq.getUndoDepth(), 0);
 }
 
-TEST_F (LargeSelectionTest, DragOfEveryNoteKeepsTheStacksFoundAtThePressUntilANoteClamps)
+TEST_F (LargeSelectionTest, DragOfEveryNoteKeepsTheStacksFoundAtThePressAndRanksTheNotesHeldAtBeatZeroAgain)
 {
     // a copy on top of every 50th note, and one a 64th later; the first note's copy half a beat
     // later lies on it once both stop at beat 0
@@ -254,18 +254,26 @@ TEST_F (LargeSelectionTest, DragOfEveryNoteKeepsTheStacksFoundAtThePressUntilANo
         EXPECT_EQ (std::make_pair (roll->notePass.stackedUnderIds, roll->notePass.stackedOverIds), fresh());
     }
 
-    // a beat left the first notes stop at beat 0: the notes change shape and are looked at anew
+    // a beat left the first notes stop at beat 0: the notes there change shape and are ranked
+    // again, the rest keep the press's stacks, all without a search of every note
     dragTo (by (from, -1.0, 0.0));
     paintNotes();
-    EXPECT_GT (roll->notePass.stackedSearches, searches);
     const auto clamped = fresh();
     EXPECT_NE (clamped, atPress);
     EXPECT_EQ (std::make_pair (roll->notePass.stackedUnderIds, roll->notePass.stackedOverIds), clamped);
+    for (const auto& [beats, rows] : std::vector<std::pair<double, double>> { { -2.5, 0.0 }, { -4.0, 1.0 }, { -1.5, 1.0 } })
+    {
+        SCOPED_TRACE (beats);
+        dragTo (by (from, beats, rows));
+        paintNotes();
+        EXPECT_EQ (std::make_pair (roll->notePass.stackedUnderIds, roll->notePass.stackedOverIds), fresh());
+    }
     // and back to a place where nothing clamps
     dragTo (by (from, 2.0, 1.0));
     paintNotes();
     EXPECT_EQ (std::make_pair (roll->notePass.stackedUnderIds, roll->notePass.stackedOverIds), fresh());
     EXPECT_EQ (fresh(), atPress);
+    EXPECT_EQ (roll->notePass.stackedSearches, searches);
 
     auto up = pointer (by (from, 2.0, 1.0), 0);
     up.pressPosition = from;

@@ -65,6 +65,62 @@ TEST (StackedNotes, ThreeCopiesLeaveOnlyTheTopUncovered)
     EXPECT_EQ (over, (std::set<int> { 2, 3 }));  // the middle one is in both: it is hatched only
 }
 
+TEST (StackedNotes, AMoveHoldingNotesAtBeatZeroRanksOnlyTheNotesThereAgain)
+{
+    // Crowded notes on a few keys in 64ths (exact in doubles), some doubled, some a 64th apart,
+    // some bent, a few long; every fifth one selected.
+    std::vector<NoteData> plain;
+    std::set<int> selected;
+    std::uint32_t r = 12345;
+    const auto next = [&r] (int n) {
+        r = r * 1664525u + 1013904223u;
+        return static_cast<int> ((r >> 8) % static_cast<std::uint32_t> (n));
+    };
+    for (int i = 0; i < 400; ++i)
+    {
+        auto n = note (i + 1, 60 + next (4), next (600) / 64.0, next (5) == 0 ? next (900) / 64.0 + 0.5 : (4 + next (40)) / 64.0);
+        if (next (3) == 0)
+            n.PP = { PitchPoint { 0.0, 0.0 }, PitchPoint { 0.5, next (2) == 0 ? 1.0 : 0.2 }, PitchPoint { 1.0, 0.0 } };
+        plain.push_back (n);
+        if (next (4) == 0)
+        {
+            auto copy = n;
+            copy.id = 1000 + i;
+            copy.start += next (2) / 64.0;
+            plain.push_back (copy);
+        }
+        if (i % 5 == 0)
+            selected.insert (n.id);
+    }
+    const auto isSelected = [&] (const NoteData& n) { return selected.count (n.id) > 0; };
+    std::set<int> keptUnder, keptOver;
+    findStackedNotes (plain, isSelected, keptUnder, keptOver);
+    ASSERT_GT (keptUnder.size(), 20u);
+
+    for (const double shift : { 3.0, -0.25, -1.0, -2.015625, -4.5, -7.0 })
+    {
+        SCOPED_TRACE (shift);
+        auto moved = plain;
+        double held = 0.0;
+        for (auto& n : moved)
+        {
+            n.start += shift;
+            if (n.start < 0.0)
+            {
+                n.start = 0.0;
+                held = std::max (held, n.len);
+            }
+        }
+        std::set<int> under, over, freshUnder, freshOver;
+        findStackedNotes (moved, isSelected, freshUnder, freshOver);
+        findStackedNotesBeyondHeld (moved, isSelected, held, keptUnder, keptOver, under, over);
+        EXPECT_EQ (under, freshUnder);
+        EXPECT_EQ (over, freshOver);
+        if (held > 0.0)
+            EXPECT_NE (freshUnder, keptUnder);  // the notes held together stack anew
+    }
+}
+
 TEST (StackedNotes, SignatureFollowsVersionSelectionAndFocus)
 {
     constexpr std::uint64_t prime = 1099511628211ull;
