@@ -117,7 +117,9 @@ TEST (StackedNotes, AMoveHoldingNotesAtBeatZeroRanksOnlyTheNotesThereAgain)
         EXPECT_EQ (under, freshUnder);
         EXPECT_EQ (over, freshOver);
         if (held > 0.0)
+        {
             EXPECT_NE (freshUnder, keptUnder);  // the notes held together stack anew
+        }
     }
 }
 
