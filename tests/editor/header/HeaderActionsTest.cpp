@@ -258,7 +258,7 @@ TEST_F (HeaderActions, UndoAndRedoWaitForAnOpenToolDialog)
 {
     auto& e = open();
     auto& seq = processor->mainSequence;
-    for (const auto& [nn, start] : { std::pair { 88, 1.07 }, std::pair { 86, 2.21 }, std::pair { 89, 3.38 } })
+    for (const auto& [nn, start] : { std::pair { 88, 1.07 }, std::pair { 86, 1.09 }, std::pair { 89, 2.55 } })
     {
         seq.pushUndo();
         seq.addNote (nn, start, 0.9);
