@@ -5,6 +5,7 @@
 #include "editor/core/EditorFixture.h"
 #include "editor/core/EditorMenuCapture.h"
 
+#include "app/AppSettings.h"
 #include "editor/dialogs/DialogTestSupport.h"
 #include "support/DisplayRequirement.h"
 #include "support/ForgivingXErrors.h"
@@ -305,6 +306,22 @@ TEST_F (HeaderActions, UndoAndRedoWaitForAnOpenToolDialog)
     e.undoButton.onClick();
     EXPECT_EQ (seq.getNotes().size(), 2u);
     e.redoButton.onClick();
+    EXPECT_EQ (notes(), before);
+
+    // Free Transform takes the roll's Ctrl+Z for its own steps; the header's undo waits for it.
+    auto& settings = AppSettings::getInstance();
+    const bool savedShortcut = std::exchange (settings.freeTransformShortcut, true);
+    ASSERT_TRUE (e.roll.keyPressed (juce::KeyPress ('A', juce::ModifierKeys::ctrlModifier, 'a')));
+    ASSERT_TRUE (e.roll.keyPressed (juce::KeyPress ('T', juce::ModifierKeys::ctrlModifier, 't')));
+    ASSERT_TRUE (e.roll.transformTools != nullptr && e.roll.transformTools->isFreeTransformActive());
+    const int transformDepth = seq.getUndoDepth();  // with the transform's own step
+    e.undoButton.onClick();
+    EXPECT_EQ (notes(), before);
+    EXPECT_EQ (seq.getUndoDepth(), transformDepth);
+    EXPECT_TRUE (e.roll.transformTools->isFreeTransformActive());
+    EXPECT_TRUE (e.roll.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+    EXPECT_FALSE (e.roll.transformTools->isFreeTransformActive());
+    settings.freeTransformShortcut = savedShortcut;
     EXPECT_EQ (notes(), before);
 }
 
