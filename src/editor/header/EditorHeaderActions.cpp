@@ -4,6 +4,7 @@
 #include "editor/core/TonquillAudioProcessorEditor.h"
 
 #include "app/AppSettings.h"
+#include "pianoroll/commands/RollToolDialogSwitch.h"
 #include "pianoroll/lanes/RollExpressionPanelState.h"
 #include "processor/core/TonquillAudioProcessor.h"
 
@@ -167,7 +168,7 @@ HeaderScopeHooks makeHeaderScopeHooks (TonquillAudioProcessorEditor& editor)
 void TonquillAudioProcessorEditor::undoOrRedoFromHeader (bool redo)
 {
     auto& sequence = processor->mainSequence;
-    if (! (redo ? sequence.canRedo() : sequence.canUndo()))
+    if (undoWaitsForToolPreview (roll, redo) || ! (redo ? sequence.canRedo() : sequence.canUndo()))
         return;
     if (redo)
         sequence.redo();
