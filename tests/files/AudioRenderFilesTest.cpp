@@ -107,7 +107,9 @@ TEST_F (AudioRenderFilesTest, RendersNeverGoWhereAnotherUserPutSomethingFirst)
             EXPECT_EQ (after.st_uid, before.st_uid);
             EXPECT_EQ (elsewhere.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
             if (S_ISDIR (after.st_mode) && ! S_ISLNK (after.st_mode))
+            {
                 EXPECT_EQ (at.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+            }
 
             // Later renders keep to that folder, also once the name is free again.
             ::unlink (at.getFullPathName().toRawUTF8());

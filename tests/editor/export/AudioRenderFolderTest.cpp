@@ -163,7 +163,9 @@ TEST_F (AudioRenderFolder, RendersGoToAFolderOfTheUsersAlone)
             const auto at = shared.getChildFile (name);
             EXPECT_EQ (lstatOf (at).st_uid, kOtherUser) << name;
             if (at.isDirectory() && ! at.isSymbolicLink())
+            {
                 EXPECT_EQ (at.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0) << name;
+            }
         }
         EXPECT_TRUE (warnings.isEmpty()) << warnings.joinIntoString ("\n");
 
