@@ -11,8 +11,10 @@
 #include "editor/export/AudioExportState.h"
 #include "editor/export/ExportProgressComp.h"
 #include "editor/export/ExportSettingsComp.h"
+#include "editor/files/FailureText.h"
 #include "files/AudioRenderFiles.h"
 #include "model/playback/PlaybackNotes.h"
+#include "platform/AppFolders.h"
 #include "platform/SafeFileWrite.h"
 #include "processor/recording/ScanLayers.h"
 #include "pianoroll/modals/RollExportSynthLink.h"
@@ -163,6 +165,25 @@ void TonquillAudioProcessorEditor::startAudioExportRender (bool forScan, bool)
         return;
     }
 
+    // Renders go to a folder of the user's alone; without one nothing is rendered.
+    juce::File outputFile;
+    if (forScan)
+        outputFile = makeScanRenderFile();
+    else
+    {
+        pruneOldExportRenders (getAudioExportFolder(), juce::Time::getCurrentTime());
+        outputFile = makeExportRenderFile (x.options.flac);
+    }
+    if (outputFile == juce::File())
+    {
+        showFailureBox (forScan ? "Render for Scan" : kExportTitle,
+                        juce::String ("There is no folder of this user's alone to render into: \"")
+                            + (forScan ? platform::applicationFolderName : "Tonquill_AudioExport")
+                            + "\" in the temporary folder belongs to someone else or is no folder, and the settings "
+                              "folder cannot be written.");
+        return;
+    }
+
     // Live output goes quiet.
     p.stopPreview (-1);
     p.block.exportRendering.store (true);
@@ -204,14 +225,6 @@ void TonquillAudioProcessorEditor::startAudioExportRender (bool forScan, bool)
     // The notes of the MIDI export of the same range: the song for the whole track, else the roll's.
     const NoteList arrangement = getRenderNotes (forScan ? sketchFiles.scanRange : o.range, &x.renderSource);
 
-    juce::File outputFile;
-    if (forScan)
-        outputFile = makeScanRenderFile();
-    else
-    {
-        pruneOldExportRenders (getAudioExportFolder(), juce::Time::getCurrentTime());
-        outputFile = makeExportRenderFile (s.flac);
-    }
 
     const bool hosted = p.synthHost.isPluginLoaded();
     const int kind = static_cast<int> (p.getBuiltInKind());
@@ -387,9 +400,15 @@ void TonquillAudioProcessorEditor::onSaveRenderedAudioChosen (const juce::File& 
     // The card that offered the file; it may be gone or replaced when the copy is done.
     const juce::Component::SafePointer<juce::Component> card (headerState.exportResultPanel.get());
     const auto copy = [safe = EditorRef (this), rendered, target, card] {
-        const bool ok = platform::writeViaTempFile (rendered, target);
         if (safe == nullptr)
             return;
+        // A link someone else planted in a shared folder is named, as a save of a sketch names it.
+        if (const auto refusal = platform::linkRefusal (target); refusal.isNotEmpty())
+        {
+            safe->showFailureBox ("Save Audio As", "Tonquill could not save the audio to:\n" + target.getFullPathName() + withReason (refusal));
+            return;
+        }
+        const bool ok = platform::writeViaTempFile (rendered, target);
         if (ok)
         {
             safe->roll.showHeaderTip ("Saved " + target.getFileName(), target.getParentDirectory().getFullPathName());
