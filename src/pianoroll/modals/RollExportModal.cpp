@@ -25,7 +25,7 @@ const char* const kFormatDescriptions[] = {
     "Bends as runs of semitone notes on ch1. FL piano roll, any synth.",
     "Notes on ch1 + one pitch wheel. Non-MPE synths with a bend range.",
     "Per-note bends and expression on ch2-16. Ableton, Bitwig, Cubase, Reaper.",
-    "A channel per sounding note, from a range. Hardware, FL's per-channel import.",
+    "Notes rotate over a channel range. Hardware, FL's per-channel import.",
 };
 const char* const kRangeNames[] = { "All", "Loop", "Selection", "Song" };
 const char* const kRangeHints[] = { "", "Set a loop first (drag on the ruler)", "Select some notes first",
