@@ -171,10 +171,14 @@ void TonquillAudioProcessorEditor::handleFileMenuResult (int id)
                           });
             break;
         case fileImportImage:
-            launchSketchChooser (openChooser, "Import Image for Overlay", platform::getUserFolder (platform::UserFolder::desktop),
+        {
+            const auto desktop = platform::getUserFolder (platform::UserFolder::desktop);
+            launchSketchChooser (openChooser, "Import Image for Overlay",
+                                 desktop.isDirectory() ? desktop : AppSettings::getInstance().getBrowseStartFolder(),
                                  "*.png;*.jpg;*.jpeg;*.bmp;*.gif", false,
                                  [] (TonquillAudioProcessorEditor& e, const juce::File& chosen) { e.onOverlayImageChosen (chosen); });
             break;
+        }
         case fileClearImage:
             roll.overlayVisible = false;
             roll.overlayPicture.image = {};
