@@ -166,7 +166,8 @@ HeaderScopeHooks makeHeaderScopeHooks (TonquillAudioProcessorEditor& editor)
 
 void TonquillAudioProcessorEditor::undoOrRedoFromHeader (bool redo)
 {
-    auto& sequence = processor->mainSequence;
+    // The pattern shown, as the roll's own keys step it.
+    auto& sequence = shownSequence();
     if (! (redo ? sequence.canRedo() : sequence.canUndo()))
         return;
     if (redo)
