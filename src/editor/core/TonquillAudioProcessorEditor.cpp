@@ -8,6 +8,7 @@
 
 #include "editor/files/AutosaveNames.h"
 #include "editor/files/EditorSession.h"
+#include "editor/files/UnkeptWork.h"
 
 #include "app/AppSettings.h"
 #include "app/UiScaleScreenLimit.h"
@@ -177,6 +178,8 @@ TonquillAudioProcessorEditor::TonquillAudioProcessorEditor (TonquillAudioProcess
     // Header actions and menus; hooks of features built elsewhere are filled before this.
     installHeaderActions();
     enableWiredHeaderControls();
+    // A sketch restored as its file holds it has nothing unsaved.
+    markKeptWhenItsFileHoldsIt (*this);
     resized();
 }
 

@@ -167,7 +167,8 @@ HeaderScopeHooks makeHeaderScopeHooks (TonquillAudioProcessorEditor& editor)
 
 void TonquillAudioProcessorEditor::undoOrRedoFromHeader (bool redo)
 {
-    auto& sequence = processor->mainSequence;
+    // The pattern shown, as the roll's own keys step it.
+    auto& sequence = shownSequence();
     if (undoWaitsForToolPreview (roll, redo) || ! (redo ? sequence.canRedo() : sequence.canUndo()))
         return;
     if (redo)
