@@ -22,6 +22,45 @@ juce::Range<juce::int64> scanSectionSamples (double sectionStart, double section
     return { start, end };
 }
 
+namespace
+{
+
+// One pass of the offset filter over x in the direction `step`, from index `first`.
+void highPassPass (float* x, std::ptrdiff_t n, std::ptrdiff_t first, std::ptrdiff_t step, double rate) noexcept
+{
+    const double w = 2.0 * juce::MathConstants<double>::pi * 10.0 / rate;
+    const double alpha = std::sin (w) / (2.0 * std::sqrt (0.5)), c = std::cos (w), a0 = 1.0 + alpha;
+    const double b0 = (1.0 + c) / 2.0 / a0, b1 = -(1.0 + c) / a0, b2 = b0, a1 = -2.0 * c / a0, a2 = (1.0 - alpha) / a0;
+    // the level the pass starts from: the mean of its first 50 ms
+    const auto lead = std::min<std::ptrdiff_t> (n, std::max<std::ptrdiff_t> (1, static_cast<std::ptrdiff_t> (0.05 * rate)));
+    double start = 0.0;
+    for (std::ptrdiff_t k = 0; k < lead; ++k)
+        start += std::isfinite (x[first + k * step]) ? x[first + k * step] : 0.0f;
+    start /= static_cast<double> (lead);
+    double x1 = start, x2 = start, y1 = 0.0, y2 = 0.0;
+    for (std::ptrdiff_t k = 0, i = first; k < n; ++k, i += step)
+    {
+        const double in = std::isfinite (x[i]) ? x[i] : 0.0f;  // one bad sample must not ring on
+        const double y = b0 * in + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+        x2 = x1;
+        x1 = in;
+        y2 = y1;
+        y1 = y;
+        x[i] = static_cast<float> (y);
+    }
+}
+
+} // namespace
+
+void removeDcOffset (float* samples, std::size_t count, double sampleRate) noexcept
+{
+    const auto n = static_cast<std::ptrdiff_t> (count);
+    if (samples == nullptr || n < 2 || ! (sampleRate > 40.0))
+        return;
+    highPassPass (samples, n, 0, 1, sampleRate);
+    highPassPass (samples, n, n - 1, -1, sampleRate);
+}
+
 ScanDecodeResult decodeScanSource (const ScanDecodeRequest& request, const std::atomic<bool>* cancel,
                                    const std::function<void()>& onRead)
 {
@@ -97,6 +136,7 @@ ScanDecodeResult decodeScanSource (const ScanDecodeRequest& request, const std::
                 result.mono[static_cast<size_t> (i)] = s * scale;
             }
         }
+        removeDcOffset (result.mono, rate);
     }
     catch (const std::bad_alloc&)
     {

@@ -6,6 +6,7 @@
 #include <juce_core/juce_core.h>
 
 #include <atomic>
+#include <cstddef>
 #include <functional>
 #include <vector>
 
@@ -34,9 +35,19 @@ struct ScanDecodeResult
     int fileChannels = 0;
 };
 
-// `onRead` runs once the samples are read, before the mono mix.
+// `onRead` runs once the samples are read, before the mono mix; the mono samples come without
+// their offset (removeDcOffset).
 ScanDecodeResult decodeScanSource (const ScanDecodeRequest& request, const std::atomic<bool>* cancel,
                                    const std::function<void()>& onRead = {});
+
+// Takes a standing or slowly moving offset out of decoded samples: a 10 Hz high-pass (two
+// poles, run forward and back so nothing moves in time), each pass started as if the signal had
+// sat at the level of its first 50 ms, so an offset there makes no step.
+void removeDcOffset (float* samples, std::size_t count, double sampleRate) noexcept;
+inline void removeDcOffset (std::vector<float>& samples, double sampleRate) noexcept
+{
+    removeDcOffset (samples.data(), samples.size(), sampleRate);
+}
 
 // Samples [start, end) of a section in a file of `length` samples at `rate`; the whole file
 // when no section is set or it is shorter than 50 ms.
