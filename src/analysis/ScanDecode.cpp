@@ -26,18 +26,28 @@ namespace
 {
 
 // One pass of the offset filter over x in the direction `step`, from index `first`.
-void highPassPass (float* x, std::ptrdiff_t n, std::ptrdiff_t first, std::ptrdiff_t step, double rate) noexcept
+void highPassPass (float* x, std::ptrdiff_t n, std::ptrdiff_t first, std::ptrdiff_t step, double rate, double hz) noexcept
 {
-    const double w = 2.0 * juce::MathConstants<double>::pi * 10.0 / rate;
+    const double w = 2.0 * juce::MathConstants<double>::pi * hz / rate;
     const double alpha = std::sin (w) / (2.0 * std::sqrt (0.5)), c = std::cos (w), a0 = 1.0 + alpha;
     const double b0 = (1.0 + c) / 2.0 / a0, b1 = -(1.0 + c) / a0, b2 = b0, a1 = -2.0 * c / a0, a2 = (1.0 - alpha) / a0;
-    // the level the pass starts from: the mean of its first 50 ms
-    const auto lead = std::min<std::ptrdiff_t> (n, std::max<std::ptrdiff_t> (1, static_cast<std::ptrdiff_t> (0.05 * rate)));
-    double start = 0.0;
+    // the line the pass starts on: fitted to its first 50 ms, as if the signal had run along it
+    // (the filter's two zeros at 0 Hz give a line no output)
+    const auto lead = std::min<std::ptrdiff_t> (n, std::max<std::ptrdiff_t> (2, static_cast<std::ptrdiff_t> (0.05 * rate)));
+    const auto at = [&] (std::ptrdiff_t k) { return std::isfinite (x[first + k * step]) ? static_cast<double> (x[first + k * step]) : 0.0; };
+    double mean = 0.0;
     for (std::ptrdiff_t k = 0; k < lead; ++k)
-        start += std::isfinite (x[first + k * step]) ? x[first + k * step] : 0.0f;
-    start /= static_cast<double> (lead);
-    double x1 = start, x2 = start, y1 = 0.0, y2 = 0.0;
+        mean += at (k);
+    mean /= static_cast<double> (lead);
+    const double middle = 0.5 * static_cast<double> (lead - 1);
+    double sxy = 0.0, sxx = 0.0;
+    for (std::ptrdiff_t k = 0; k < lead; ++k)
+    {
+        sxy += (static_cast<double> (k) - middle) * (at (k) - mean);
+        sxx += (static_cast<double> (k) - middle) * (static_cast<double> (k) - middle);
+    }
+    const double slope = sxx > 0.0 ? sxy / sxx : 0.0, start = mean - slope * middle;
+    double x1 = start - slope, x2 = start - 2.0 * slope, y1 = 0.0, y2 = 0.0;
     for (std::ptrdiff_t k = 0, i = first; k < n; ++k, i += step)
     {
         const double in = std::isfinite (x[i]) ? x[i] : 0.0f;  // one bad sample must not ring on
@@ -52,13 +62,13 @@ void highPassPass (float* x, std::ptrdiff_t n, std::ptrdiff_t first, std::ptrdif
 
 } // namespace
 
-void removeDcOffset (float* samples, std::size_t count, double sampleRate) noexcept
+void removeDcOffset (float* samples, std::size_t count, double sampleRate, double cutoffHz) noexcept
 {
     const auto n = static_cast<std::ptrdiff_t> (count);
-    if (samples == nullptr || n < 2 || ! (sampleRate > 40.0))
+    if (samples == nullptr || n < 2 || ! (sampleRate > 40.0) || ! (cutoffHz > 0.0 && cutoffHz < 0.1 * sampleRate))
         return;
-    highPassPass (samples, n, 0, 1, sampleRate);
-    highPassPass (samples, n, n - 1, -1, sampleRate);
+    highPassPass (samples, n, 0, 1, sampleRate, cutoffHz);
+    highPassPass (samples, n, n - 1, -1, sampleRate, cutoffHz);
 }
 
 ScanDecodeResult decodeScanSource (const ScanDecodeRequest& request, const std::atomic<bool>* cancel,

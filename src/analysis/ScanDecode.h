@@ -40,13 +40,14 @@ struct ScanDecodeResult
 ScanDecodeResult decodeScanSource (const ScanDecodeRequest& request, const std::atomic<bool>* cancel,
                                    const std::function<void()>& onRead = {});
 
-// Takes a standing or slowly moving offset out of decoded samples: a 10 Hz high-pass (two
-// poles, run forward and back so nothing moves in time), each pass started as if the signal had
-// sat at the level of its first 50 ms, so an offset there makes no step.
-void removeDcOffset (float* samples, std::size_t count, double sampleRate) noexcept;
-inline void removeDcOffset (std::vector<float>& samples, double sampleRate) noexcept
+// Takes a standing or slowly moving offset out of decoded samples: a high-pass at `cutoffHz` (two
+// poles, run forward and back so nothing moves in time; the scan's 10 Hz lies under its lowest
+// key), each pass started as if the signal had run along the line of its first 50 ms, so an
+// offset there makes no step.
+void removeDcOffset (float* samples, std::size_t count, double sampleRate, double cutoffHz = 10.0) noexcept;
+inline void removeDcOffset (std::vector<float>& samples, double sampleRate, double cutoffHz = 10.0) noexcept
 {
-    removeDcOffset (samples.data(), samples.size(), sampleRate);
+    removeDcOffset (samples.data(), samples.size(), sampleRate, cutoffHz);
 }
 
 // Samples [start, end) of a section in a file of `length` samples at `rate`; the whole file
