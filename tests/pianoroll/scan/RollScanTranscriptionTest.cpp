@@ -222,6 +222,8 @@ TEST_F (RollScanTranscriptionTest, StraightNotesHaveNoBendInEitherEngine)
     {
         SCOPED_TRACE (detail == kDetail2k ? "2K" : "BLEND");
         scan (piece.wav, detail);
+        ASSERT_NE (roll->getActiveSpectralAnalyzer(), nullptr);
+        EXPECT_EQ (roll->getActiveSpectralAnalyzer()->fftDetail, detail);
         for (const int mode : { 0, 1, 2 })
         {
             SCOPED_TRACE ("notes mode " + std::to_string (mode));
