@@ -67,6 +67,24 @@ void removeDcOffset (float* samples, std::size_t count, double sampleRate, doubl
     const auto n = static_cast<std::ptrdiff_t> (count);
     if (samples == nullptr || n < 2 || ! (sampleRate > 40.0) || ! (cutoffHz > 0.0 && cutoffHz < 0.1 * sampleRate))
         return;
+    // (a file without an offset keeps its samples: the mean of every 400 ms of it lies 40 dB or
+    // more under its peak, where a tone's own share of such a mean does)
+    const auto block = std::max<std::ptrdiff_t> (1, static_cast<std::ptrdiff_t> (0.4 * sampleRate));
+    double peak = 0.0, offset = 0.0;
+    for (std::ptrdiff_t from = 0; from < n; from += block)
+    {
+        const auto to = std::min (n, from + block);
+        double sum = 0.0;
+        for (std::ptrdiff_t i = from; i < to; ++i)
+        {
+            const double v = std::isfinite (samples[i]) ? samples[i] : 0.0f;
+            sum += v;
+            peak = std::max (peak, std::abs (v));
+        }
+        offset = std::max (offset, std::abs (sum) / static_cast<double> (to - from));
+    }
+    if (offset < 0.01 * peak)
+        return;
     highPassPass (samples, n, 0, 1, sampleRate, cutoffHz);
     highPassPass (samples, n, n - 1, -1, sampleRate, cutoffHz);
 }
