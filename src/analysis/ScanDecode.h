@@ -6,6 +6,7 @@
 #include <juce_core/juce_core.h>
 
 #include <atomic>
+#include <cstddef>
 #include <functional>
 #include <vector>
 
@@ -41,9 +42,22 @@ struct ScanDecodeResult
 // The samples of a section of `sectionSamples` at `rate` that the caps let through.
 juce::int64 scanSamplesKept (juce::int64 sectionSamples, double rate, int sampleCap, double secondsCap) noexcept;
 
-// `onRead` runs once the samples are read, before the mono mix.
+// `onRead` runs once the samples are read, before the mono mix; the mono samples come without
+// their offset (removeDcOffset).
 ScanDecodeResult decodeScanSource (const ScanDecodeRequest& request, const std::atomic<bool>* cancel,
                                    const std::function<void()>& onRead = {});
+
+// Takes a standing or slowly moving offset out of decoded samples: a high-pass at `cutoffHz` (two
+// poles, run forward and back so nothing moves in time; the scan's 10 Hz lies under its lowest
+// key), each pass started as if the signal had run along the line of its first 50 ms, so an
+// offset there makes no step. Samples without an offset (every 400 ms of them averaging 40 dB or
+// more under their peak) are kept as they are: the filter rings a little ahead of an onset out of
+// silence.
+void removeDcOffset (float* samples, std::size_t count, double sampleRate, double cutoffHz = 10.0) noexcept;
+inline void removeDcOffset (std::vector<float>& samples, double sampleRate, double cutoffHz = 10.0) noexcept
+{
+    removeDcOffset (samples.data(), samples.size(), sampleRate, cutoffHz);
+}
 
 // Samples [start, end) of a section in a file of `length` samples at `rate`; the whole file
 // when no section is set or it is shorter than 50 ms.

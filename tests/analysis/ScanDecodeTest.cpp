@@ -106,9 +106,10 @@ TEST (ScanDecode, SectionAndCapChooseTheSamples)
 {
     test::TempFolder dir ("tq-scandecode-");
     const auto wav = dir.child ("ramp.wav");
+    // a ramp of sign flipping each sample: a tone the offset filter passes, each sample its own
     std::vector<float> ramp (44100);
     for (size_t i = 0; i < ramp.size(); ++i)
-        ramp[i] = static_cast<float> (i) / 44100.0f - 0.5f;
+        ramp[i] = (i % 2 == 0 ? 1.0f : -1.0f) * (static_cast<float> (i) / 44100.0f - 0.5f);
     ASSERT_TRUE (test::writeScanWav (wav, kRate, { ramp }, 24));
 
     struct Case { const char* what; double start, end; int cap; juce::int64 first; size_t count; double duration; };
@@ -128,7 +129,12 @@ TEST (ScanDecode, SectionAndCapChooseTheSamples)
         EXPECT_EQ (r.mono.size(), c.count) << c.what;
         EXPECT_NEAR (r.durationSeconds, c.duration, 1e-9) << c.what;
         EXPECT_NEAR (r.analysedSeconds, c.count / kRate, 1e-9) << c.what;
-        EXPECT_NEAR (r.mono.front(), ramp[static_cast<size_t> (c.first)], 1e-5f) << c.what;
+        // the section's samples, their offset taken out
+        std::vector<float> want (ramp.begin() + c.first, ramp.begin() + c.first + static_cast<std::ptrdiff_t> (c.count));
+        removeDcOffset (want, kRate);
+        ASSERT_FALSE (r.mono.empty());
+        EXPECT_NEAR (r.mono.front(), want.front(), 1e-5f) << c.what;
+        EXPECT_NEAR (r.mono.back(), want.back(), 1e-5f) << c.what;
     }
 }
 

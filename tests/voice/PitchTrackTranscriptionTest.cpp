@@ -136,6 +136,25 @@ TEST(TranscribePitchTrack, ScoopTakesThePitchItArrivesAt)
     }
 }
 
+TEST(TranscribePitchTrack, TheKeyIsTheOneNearestWhatTheNoteHoldsForItsTime)
+{
+    // A note that starts 0.7 semitone low and holds 79 over its last 60 %, where a breathy voice
+    // is read clearly on one frame in four only: the key is 79, the pitch the note holds counted
+    // for its time, and the bend carries the start. Before, the clear readings of the start
+    // outnumbered those of the held part and the note was printed on 78, bent up a semitone.
+    Track t;
+    t.hold(40, 78.3f);
+    for (int i = 0; i < 60; ++i)
+        t.add(1, [](int) { return 79.0f; }, 0.1f, i % 4 == 0 ? 0.9f : 0.2f);
+    NoteSequence seq;
+    const auto ids = transcribePitchTrack(seq, t.points, params(), print());
+    ASSERT_EQ(ids.size(), 1u);
+    const NoteData n = noteById(seq, ids[0]);
+    EXPECT_EQ(n.nn, 79);
+    EXPECT_NEAR(evaluatePitchCurve(n.PP, 0.2), -0.7, 0.15);
+    EXPECT_NEAR(evaluatePitchCurve(n.PP, 0.8), 0.0, 0.1);
+}
+
 TEST(TranscribePitchTrack, GlitchesAndJumps)
 {
     // One unclear octave glitch; a weak 1.6-semitone rise is held; a strong 5-semitone jump is

@@ -442,8 +442,6 @@ void PianoRollEditor::drawScanExtractTab (ScanWidgetPainter& w, SpectralAnalyzer
     tips[kTipStraight] = h.straight;
     tips[kTipBent] = h.bent;
     tips[kTipKeepTuning] = h.keepTuning;
-    if (classic)
-        h.straight = h.bent = h.keepTuning = {};
 
     const bool classicRunning = scanExtraction.isClassicRunning();
     juce::String info;

@@ -644,12 +644,28 @@ std::vector<int> Transcriber::run(const NotePolishCallback& polish)
             if (settle > 0 && std::abs(curvepoint::upperMedian(std::vector<double>(voiced.begin(), voiced.begin() + settle)) - settled) < 1.0)
                 settle = 0;
         }
-        const double notePitch = curvepoint::upperMedian(std::vector<double>(voiced.begin() + settle, voiced.end()));
+        const double settledPitch = curvepoint::upperMedian(std::vector<double>(voiced.begin() + settle, voiced.end()));
 
         const double noteStart = at(seg.s).beat;
         const double noteLength = dt + at(seg.e).beat - noteStart;
         if (!(noteLength >= 0.01))
             continue;
+
+        // The key is the one nearest the pitch the note holds: its printed pitch from where it
+        // settled to its end, each frame counted for its time (the held reading between voiced
+        // frames included), so the bend carries only the rest.
+        int settledFrame = seg.s;
+        for (int k = seg.s, seen = 0; k <= seg.e; ++k)
+            if (holdVoiced(k) && seen++ == settle)
+            {
+                settledFrame = k;
+                break;
+            }
+        std::vector<double> heldMiddle;
+        for (int k = settledFrame; k <= seg.e; ++k)
+            if (const double p = pitch[static_cast<std::size_t>(k - seg.s)]; p > 0.0)
+                heldMiddle.push_back(p);
+        const double notePitch = heldMiddle.size() >= 3 ? curvepoint::upperMedian(heldMiddle) : settledPitch;
 
         std::vector<Piece> pieces { { seg.s, snapPitchToKey(key, notePitch) } };
         if (print.scaleSplit)

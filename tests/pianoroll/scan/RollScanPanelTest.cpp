@@ -273,10 +273,12 @@ TEST_F (RollScanPanelTest, PressesChangeTheirFieldSettingOrList)
             EXPECT_EQ (a().getAnalysisGeneration(), generation) << c.name;
         }
     }
-    // with CLASSIC the notes controls are drawn but cannot be clicked
+    // with CLASSIC the notes controls still choose how its notes come
     tab (4);
     paint();
-    EXPECT_TRUE (hits().bent.isEmpty());
+    ASSERT_FALSE (hits().bent.isEmpty());
+    click (hits().bent);
+    EXPECT_EQ (roll->scanPreview.notesMode, 2);
 }
 
 TEST_F (RollScanPanelTest, SteppersStopAtTheirLimitsAndTheChannelCycles)

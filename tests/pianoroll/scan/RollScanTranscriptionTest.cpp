@@ -64,11 +64,13 @@ protected:
         return out;
     }
 
-    // Scan Audio on the file with the modal's defaults; the layer analysed.
-    void scan (const juce::File& wav)
+    // Scan Audio on the file with the modal's defaults (or another detail); the layer analysed.
+    void scan (const juce::File& wav, int detail = -1)
     {
         roll->openInlineNumberEditor (wav.getFullPathName());
         ASSERT_TRUE (pumpUntil ([&] { return roll->scanWaveform.durationSeconds > 0.0 || roll->scanWaveform.readFailed; }));
+        if (detail >= 0)
+            roll->inlineEntry.scanDetail = detail;
         roll->addSectionAsScanLayer (true);
         auto* analyzer = roll->getActiveSpectralAnalyzer();
         ASSERT_NE (analyzer, nullptr);
@@ -198,6 +200,66 @@ TEST_F (RollScanTranscriptionTest, ScanExtractAndAcceptKeepEachHeldVowelOneNote)
     std::cout << "roll-vowels native " << score.text() << notematch::notesText (native) << std::endl;
     EXPECT_EQ (score.matched, 4) << score.text();
     EXPECT_EQ (score.found, 4) << score.text();
+}
+
+// "Notes: STRAIGHT" gives notes without bends in both engines, at 2K and in "BLEND": a violin
+// melody with vibrato, each note on its key (the one nearest the pitch it holds); with "Keep
+// tuning" a note keeps one offset within half a semitone instead, and BENT keeps the classic
+// curves. Before, the classic engine bent its notes whatever the row showed.
+TEST_F (RollScanTranscriptionTest, StraightNotesHaveNoBendInEitherEngine)
+{
+    const auto piece = fluidNotes (dir, "roll-violin", 40,
+                                   tuneOf ({ { 67, 0 }, { 69, 0 }, { 71, 0 }, { 72, 40 }, { 72, 0 }, { 74, 0 }, { 71, 0 }, { 69, 0 }, { 67, 0 } }));
+    ASSERT_FALSE (piece.notes.empty()) << "fluidsynth or python3-mido missing";
+    const auto flat = [] (const NoteData& n)
+    {
+        for (const auto& p : n.PP)
+            if (p.p != 0.0 || p.hiy != 0.0 || p.hoy != 0.0)
+                return false;
+        return true;
+    };
+    for (const int detail : { kDetail2k, kDetailBlend })
+    {
+        SCOPED_TRACE (detail == kDetail2k ? "2K" : "BLEND");
+        scan (piece.wav, detail);
+        ASSERT_NE (roll->getActiveSpectralAnalyzer(), nullptr);
+        EXPECT_EQ (roll->getActiveSpectralAnalyzer()->fftDetail, detail);
+        for (const int mode : { 0, 1, 2 })
+        {
+            SCOPED_TRACE ("notes mode " + std::to_string (mode));
+            roll->scanPreview.notesMode = mode;
+            roll->scanPreview.keepTuning = mode == 1;
+            for (const int engine : { 0, 1 })
+            {
+                const auto before = ids();
+                const auto found = engine == 0 ? extractNative() : extractClassic();
+                const auto score = notematch::scoreNotes (piece.notes, found);
+                std::cout << (engine == 0 ? "native" : "classic") << ", mode " << mode << ": " << score.text() << std::endl;
+                int bent = 0, count = 0;
+                for (const auto& n : processor->mainSequence.getNotes())
+                {
+                    if (before.count (n.id) > 0)
+                        continue;
+                    ++count;
+                    bent += flat (n) ? 0 : 1;
+                    if (mode < 2)
+                    {
+                        EXPECT_TRUE (flat (n)) << (engine == 0 ? "native" : "classic") << " note " << n.nn << " at " << n.start;
+                        EXPECT_LE (std::abs (n.mp), mode == 1 ? 0.5 : 0.0);
+                    }
+                }
+                ASSERT_GT (count, 0);
+                if (mode < 2)
+                {
+                    EXPECT_GE (score.matched, static_cast<int> (piece.notes.size()) - 2) << score.text();
+                }
+                if (mode == 2 && engine == 1)
+                {
+                    EXPECT_GT (bent, 0);
+                }
+            }
+        }
+    }
 }
 
 } // namespace

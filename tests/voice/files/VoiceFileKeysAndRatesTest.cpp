@@ -318,6 +318,63 @@ TEST(VoiceFileKeys, AnExportedMpePrintOfSteadySungVowelsHasNoOctaveJump)
     }
 }
 
+TEST(VoiceFileKeys, AThirdFemaleVoicesSyllablesPrintOnTheKeyNearestWhatTheyHold)
+{
+    // Seventeen syllables in espeak-ng's third female voice (its breath and roughness), the
+    // pitch set per syllable with a voice's spread, one key sung twice, at 44.1, 48 and 96 kHz:
+    // printed in MPE and in plain notes, each syllable's note is on the key nearest aubiopitch's
+    // median over the syllable's middle, in MPE with a bend whose median over the note's middle
+    // stays under half a semitone (the key is the one nearest what the note holds), and the key
+    // sung twice is two notes.
+    test::TempFolder dir("tq-sungf3-");
+    const std::vector<int> keys { 67, 69, 71, 72, 74, 76, 79, 77, 76, 74, 72, 71, 69, 57, 57, 64, 67 };
+    const auto voice = espeakVariantLines("f3");
+    ASSERT_TRUE(voice.contains("formant")) << "espeak-ng's f3 variant";
+    for (int rate : { 44100, 48000, 96000 })
+    {
+        const auto sung = sungMelody(dir, keys, 30, rate, "[[la:::]]", 60, voice);
+        ASSERT_EQ(sung.syllables.size(), keys.size());
+        for (bool plain : { false, true })
+        {
+            SCOPED_TRACE(juce::String(rate) + (plain ? " Hz, plain" : " Hz, MPE"));
+            const OutChoice out(plain);
+            const auto printed = out.print(sung.wav, rate);
+            const auto notes = printed->sequence.getNotes();
+            int offKey = 0;
+            for (size_t i = 0; i < sung.syllables.size(); ++i)
+            {
+                const auto& s = sung.syllables[i];
+                ASSERT_TRUE(std::isfinite(s.median)) << "syllable " << i;
+                const double middle = 0.5 * (s.from + s.to);
+                const std::remove_reference_t<decltype(notes.front())>* at = nullptr;
+                for (const auto& n : notes)
+                    if (secondsOf(n.start) <= middle && secondsOf(n.start + n.len) > middle)
+                        at = &n;
+                ASSERT_NE(at, nullptr) << "no note at syllable " << i << notematch::notesText(printed->notes);
+                // (aubiopitch reads some of this voice's breathy vowels an octave or more away: the
+                // key is scored against its median where that lies within a semitone of the key sung)
+                if (std::abs(s.median - keys[i]) <= 1.0)
+                {
+                    offKey += at->nn != static_cast<int>(std::lround(s.median)) ? 1 : 0;
+                    EXPECT_EQ(at->nn, static_cast<int>(std::lround(s.median))) << "syllable " << i << " sung at " << s.median;
+                }
+                // one note a syllable: the key sung twice is two notes
+                EXPECT_GE(secondsOf(at->start), s.from - 0.1) << "syllable " << i << notematch::notesText(printed->notes);
+                if (!plain)
+                {
+                    std::vector<double> bend;
+                    for (int k = 0; k <= 40; ++k)
+                        bend.push_back(evaluatePitchCurve(at->PP, 0.2 + 0.6 * k / 40.0));
+                    EXPECT_LE(std::abs(medianOf(bend)), 0.55) << "syllable " << i << ": key " << at->nn << " held with a bend of "
+                                                             << medianOf(bend);
+                }
+            }
+            std::cout << "[ " << rate << " Hz, " << (plain ? "plain" : "MPE") << " ] keys off the sung one: " << offKey << " of "
+                      << keys.size() << notematch::notesText(printed->notes) << std::endl;
+        }
+    }
+}
+
 } // namespace
 } // namespace tq
 

@@ -290,6 +290,26 @@ TEST(VoiceFilePrint, QuietAndLoudFilesPrintTheSameNotes)
     }
 }
 
+TEST(VoiceFilePrint, AnOffsetInTheFileChangesNoPrintedNote)
+{
+    // The same melody at -6 dBFS with +0.3 added (sox's dcshift) prints the notes of the file
+    // without it: the chain's high-pass takes the offset out before the analyser, and the
+    // levelling, which reads the peak with the offset, only moves the level by 4 dB.
+    auto& library = Library::get();
+    const auto m = rendered(library.dir, 73, false, -6.0);
+    const auto shifted = library.dir.child("gm73-offset.wav");
+    bool ok = false;
+    test::runTool({ "sox", "-V1", m.wav.getFullPathName(), shifted.getFullPathName(), "dcshift", "0.3" }, &ok);
+    ASSERT_TRUE(ok && shifted.existsAsFile()) << "sox";
+    const auto plain = printFile(m.wav), offset = printFile(shifted);
+    ASSERT_EQ(offset->notes.size(), plain->notes.size()) << notematch::notesText(plain->notes) << "\n" << notematch::notesText(offset->notes);
+    for (size_t i = 0; i < plain->notes.size(); ++i)
+    {
+        EXPECT_EQ(offset->notes[i].pitch, plain->notes[i].pitch) << "note " << i;
+        EXPECT_NEAR(offset->notes[i].onset, plain->notes[i].onset, 0.02) << "note " << i;
+    }
+}
+
 TEST(VoiceFilePrint, PrintedPitchAndOnsetsSitAtTheAudiosTimes)
 {
     // Each frame is placed at the middle of what it measured: the level window for the level and
