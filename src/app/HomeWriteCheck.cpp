@@ -13,11 +13,11 @@ bool tellWhenHomeTakesNoFiles (const juce::Array<juce::File>& folders)
     juce::StringArray unwritable, reasons;
     for (const auto& folder : folders)
     {
-        if (folder == juce::File() || unwritable.contains (folder.getFullPathName()))
+        if (folder == juce::File() || unwritable.contains (platform::pathForNotice (folder)))
             continue;
         if (const int error = platform::folderWriteError (folder); error != 0)
         {
-            unwritable.add (folder.getFullPathName());
+            unwritable.add (platform::pathForNotice (folder));
             reasons.addIfNotAlreadyThere (platform::writeErrorText (error));
         }
     }

@@ -53,4 +53,12 @@ juce::String whyFolderTakesNoFile(const juce::File& folder, const juce::String& 
     return writerReason.isNotEmpty() ? writerReason : juce::String("it could not be written");
 }
 
+juce::String pathForNotice(const juce::File& file)
+{
+    const auto home = juce::File::getSpecialLocation(juce::File::userHomeDirectory);
+    if (home.getFullPathName().length() > 1 && file.isAChildOf(home))
+        return "~/" + file.getRelativePathFrom(home);
+    return file.getFullPathName();
+}
+
 }  // namespace tq::platform

@@ -23,4 +23,7 @@ juce::String writeErrorText(int error);
 // write), else a plain "it could not be written".
 juce::String whyFolderTakesNoFile(const juce::File& folder, const juce::String& writerReason);
 
+// The path as a notice gives it: inside the home folder from "~/", else whole.
+juce::String pathForNotice(const juce::File& file);
+
 }  // namespace tq::platform

@@ -5,6 +5,7 @@
 
 #include "app/HomeWriteCheck.h"
 #include "app/StartupNotices.h"
+#include "platform/FolderWriteCheck.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +28,7 @@ TEST (HomeWriteCheck, AFolderThatTakesNoFileIsToldOnceWithTheReason)
     const auto notices = takeStartupNotices();
     ASSERT_EQ (notices.size(), 1u);
     EXPECT_EQ (notices[0].title, "Settings and the session cannot be saved");
-    EXPECT_TRUE (notices[0].text.startsWith (state.getFullPathName() + " and " + app.getFullPathName() + ": Not a directory"))
+    EXPECT_TRUE (notices[0].text.startsWith (platform::pathForNotice (state) + " and " + platform::pathForNotice (app) + ": Not a directory"))
         << notices[0].text;
     EXPECT_TRUE (notices[0].text.contains ("File > Save Sketch As")) << notices[0].text;
 }
@@ -41,6 +42,14 @@ TEST (HomeWriteCheck, FoldersThatTakeFilesAreNotTold)
     EXPECT_FALSE (tellWhenHomeTakesNoFiles ({ home.child (".Tonquill"), home.child (".config/Tonquill") }));
     EXPECT_TRUE (takeStartupNotices().empty());
     EXPECT_EQ (home.get().findChildFiles (juce::File::findFilesAndDirectories, true).size(), 1) << "the probe is gone";
+}
+
+// A folder in the home is named from "~/", one elsewhere in whole.
+TEST (HomeWriteCheck, FoldersInTheHomeAreNamedFromIt)
+{
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    EXPECT_EQ (platform::pathForNotice (home.getChildFile (".config/Tonquill")), "~/.config/Tonquill");
+    EXPECT_EQ (platform::pathForNotice (juce::File ("/var/lib/x")), "/var/lib/x");
 }
 
 } // namespace

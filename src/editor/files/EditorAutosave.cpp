@@ -82,8 +82,9 @@ void TonquillAudioProcessorEditor::autosaveSketch()
 void TonquillAudioProcessorEditor::noteAutosaveFailure (const juce::File& folder, const juce::String& writerReason)
 {
     auto& state = sketchFiles;
-    state.autosaveFailure = folder.getFullPathName() + ": " + platform::whyFolderTakesNoFile (folder, writerReason);
-    juce::Logger::writeToLog ("Autosave cannot write to " + state.autosaveFailure);
+    const auto why = platform::whyFolderTakesNoFile (folder, writerReason);
+    state.autosaveFailure = platform::pathForNotice (folder) + ": " + why;
+    juce::Logger::writeToLog ("Autosave cannot write to " + folder.getFullPathName() + ": " + why);
     tellAutosaveFailure();
 }
 

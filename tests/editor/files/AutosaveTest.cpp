@@ -5,6 +5,7 @@
 #include "SketchFileFixture.h"
 
 #include "editor/files/AutosaveNames.h"
+#include "platform/FolderWriteCheck.h"
 
 #include <csignal>
 #include <fcntl.h>
@@ -440,7 +441,7 @@ TEST_F (Autosave, AFailingWriteIsSaidOnceUntilOneIsWrittenAgain)
         failingTick (kInterval);
         EXPECT_TRUE (autosavesIn (dir).isEmpty());
         EXPECT_EQ (roll.canvas.bannerTitle, "Autosave cannot write");
-        EXPECT_TRUE (roll.canvas.bannerText.startsWith (dir.getFullPathName() + ": " + c.reason)) << roll.canvas.bannerText;
+        EXPECT_TRUE (roll.canvas.bannerText.startsWith (platform::pathForNotice (dir) + ": " + c.reason)) << roll.canvas.bannerText;
         EXPECT_TRUE (roll.canvas.bannerText.contains ("tried again every 2 minutes")) << roll.canvas.bannerText;
         EXPECT_TRUE (warnings.empty()) << "no box over the work";
         EXPECT_TRUE (dir.findChildFiles (juce::File::findFiles, false, "*.tmp-*").isEmpty());
