@@ -577,7 +577,8 @@ TEST (WindowStackingChild, TheVoiceWindowComesBackOverAClickedPlugInWindow)
     ASSERT_TRUE (inPlugin.has_value()) << "plug-in " << pluginArea.toString() << ", voice " << voiceArea.toString();
     input.click (*inPlugin);
     ASSERT_TRUE (settleUntil ([&] { return stackIndexOf (*plugin) > stackIndexOf (*voice); }, 30000))
-        << "clicked at " << inPlugin->toString() << ": " << report();
+        << "clicked at " << inPlugin->toString() << ": " << report() << "plug-in " << placeReport (*plugin) << ", voice "
+        << placeReport (*voice);
 
     // Opened again from the mic button: over the plug-in's window and the editor.
     input.rightClick (mic);
