@@ -22,6 +22,14 @@ juce::Range<juce::int64> scanSectionSamples (double sectionStart, double section
     return { start, end };
 }
 
+juce::int64 scanSamplesKept (juce::int64 sectionSamples, double rate, int sampleCap, double secondsCap) noexcept
+{
+    auto kept = std::min<juce::int64> (sectionSamples, std::max (1, sampleCap));
+    if (secondsCap > 0.0 && rate > 0.0)
+        kept = std::min (kept, std::max<juce::int64> (1, static_cast<juce::int64> (std::floor (secondsCap * rate))));
+    return kept;
+}
+
 ScanDecodeResult decodeScanSource (const ScanDecodeRequest& request, const std::atomic<bool>* cancel,
                                    const std::function<void()>& onRead)
 {
@@ -52,7 +60,7 @@ ScanDecodeResult decodeScanSource (const ScanDecodeRequest& request, const std::
 
     const double rate = reader->sampleRate;
     const auto section = scanSectionSamples (request.sectionStart, request.sectionEnd, rate, reader->lengthInSamples);
-    const auto n = static_cast<int> (std::min<juce::int64> (section.getLength(), std::max (1, request.sampleCap)));
+    const auto n = static_cast<int> (scanSamplesKept (section.getLength(), rate, request.sampleCap, request.secondsCap));
     result.sampleRate = rate;
     result.sectionStartSample = section.getStart();
     result.durationSeconds = static_cast<double> (section.getLength()) / rate;

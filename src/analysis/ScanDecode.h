@@ -12,6 +12,9 @@
 namespace tq
 {
 
+// At most ten minutes of a source, and at most this many samples (ten minutes at 48 kHz) for
+// memory: a faster rate gets less time.
+constexpr double kScanSecondsCap = 600.0;
 constexpr int kScanSampleCap = 28800000;
 
 struct ScanDecodeRequest
@@ -20,6 +23,7 @@ struct ScanDecodeRequest
     double sectionStart = -1.0, sectionEnd = -1.0;  // seconds; used when 0 <= start < end
     int channel = 0;                                // 0 mean of all, 1 left, 2 right
     int sampleCap = kScanSampleCap;
+    double secondsCap = kScanSecondsCap;
 };
 
 struct ScanDecodeResult
@@ -33,6 +37,9 @@ struct ScanDecodeResult
     double durationSeconds = 0.0, analysedSeconds = 0.0;
     int fileChannels = 0;
 };
+
+// The samples of a section of `sectionSamples` at `rate` that the caps let through.
+juce::int64 scanSamplesKept (juce::int64 sectionSamples, double rate, int sampleCap, double secondsCap) noexcept;
 
 // `onRead` runs once the samples are read, before the mono mix.
 ScanDecodeResult decodeScanSource (const ScanDecodeRequest& request, const std::atomic<bool>* cancel,

@@ -999,7 +999,11 @@ juce::File AppSettings::getBrowseStartFolder() const
 {
     if (isExistingFolder (lastBrowseDirectory))
         return juce::File (lastBrowseDirectory);
-    return documentsFolder();
+    // A chooser given a folder that is not there shows its name as a file to open.
+    for (const auto& folder : { documentsFolder(), juce::File::getSpecialLocation (juce::File::userHomeDirectory) })
+        if (isExistingFolder (folder.getFullPathName()))
+            return folder;
+    return {};
 }
 
 juce::File AppSettings::getSketchesStartFolder() const
@@ -1012,7 +1016,8 @@ juce::File AppSettings::getSketchesStartFolder() const
     sketches.createDirectory();
     if (sketches.isDirectory())
         return sketches;
-    return documents;
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    return documents.isDirectory() ? documents : home.isDirectory() ? home : juce::File();
 }
 
 void AppSettings::setLastSketchDirectory (const juce::File& fileOrFolder)

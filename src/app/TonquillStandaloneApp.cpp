@@ -60,7 +60,7 @@ constexpr const char* usageText =
     "Options:\n"
     "  --selftest            run the self-test, write its report and exit (0 when it passes)\n"
     "  --selftest-out=FILE   where the self-test writes its report (default: tonquill-selftest.txt\n"
-    "                        in the temporary folder)\n"
+    "                        in the user's own folder tonquill-<uid> of the temporary folder)\n"
     "  --help                print this text and exit\n"
     "\n"
     "Tonquill needs a display (an X server named by DISPLAY).\n";

@@ -7,6 +7,10 @@
 #include <cstring>
 #include <limits>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace tq
 {
 
@@ -63,9 +67,20 @@ private:
     std::shared_ptr<bool> failed;
 };
 
+// Renders are the user's alone: the file is made owner-only (a link in its place is not
+// followed) before the stream opens it.
 std::unique_ptr<juce::OutputStream> openFileOutput (const juce::File& file)
 {
-    if (! file.create().wasOk())
+    if (file == juce::File())
+        return nullptr;
+    const int fd = ::open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return nullptr;
+    struct stat info {};
+    const bool own = ::fstat (fd, &info) == 0 && S_ISREG (info.st_mode) && info.st_uid == ::geteuid()
+                     && ::fchmod (fd, 0600) == 0;
+    ::close (fd);
+    if (! own)
         return nullptr;
     auto stream = std::make_unique<juce::FileOutputStream> (file, kStreamBufferBytes);
     if (stream->failedToOpen() || ! stream->setPosition (0) || stream->truncate().failed())

@@ -1,6 +1,7 @@
 #include "files/AudioRenderFiles.h"
 
 #include "platform/AppFolders.h"
+#include "platform/PrivateFolder.h"
 
 namespace tq
 {
@@ -9,12 +10,6 @@ namespace
 {
 
 constexpr juce::int64 kRenderKeepMs = 604800000;  // 7 days
-
-juce::File tempBase()
-{
-    auto temp = platform::getUserFolder (platform::UserFolder::temp);
-    return temp != juce::File() ? temp : juce::File ("/tmp");
-}
 
 // 32 random bits as 8 lower-case hex digits, from a new version-4 UUID.
 juce::String randomHex8()
@@ -26,9 +21,12 @@ juce::String randomHex8()
 
 juce::File getAudioExportFolder()
 {
-    auto folder = tempBase().getChildFile ("Tonquill_AudioExport");
-    folder.createDirectory();
-    return folder;
+    return platform::getPrivateTempFolder ("Tonquill_AudioExport", "AudioExport");
+}
+
+juce::File getScanRenderFolder()
+{
+    return platform::getPrivateTempFolder (platform::applicationFolderName, "ScanRenders");
 }
 
 juce::String makeExportRenderName (juce::Time when, bool flac)
@@ -38,13 +36,15 @@ juce::String makeExportRenderName (juce::Time when, bool flac)
 
 juce::File makeExportRenderFile (bool flac)
 {
-    return getAudioExportFolder().getChildFile (makeExportRenderName (juce::Time::getCurrentTime(), flac));
+    const auto folder = getAudioExportFolder();
+    return folder == juce::File() ? juce::File() : folder.getChildFile (makeExportRenderName (juce::Time::getCurrentTime(), flac));
 }
 
 juce::File makeScanRenderFile()
 {
-    auto folder = tempBase().getChildFile (platform::applicationFolderName);
-    folder.createDirectory();
+    const auto folder = getScanRenderFolder();
+    if (folder == juce::File())
+        return {};
     return folder.getChildFile ("scan-render-" + juce::Time::getCurrentTime().formatted ("%Y%m%d-%H%M%S-") + randomHex8()
                                 + ".wav");
 }

@@ -165,6 +165,35 @@ std::unique_ptr<juce::MemoryInputStream> midiFileBytes(const juce::File& file, p
     return std::make_unique<juce::MemoryInputStream>(std::move(bytes));
 }
 
+// Notes on three or more of channels 2-16, none on 1 or 10, and no channel sounding two at once.
+bool isRotatedOverMemberChannels(const std::vector<ActiveNote>& pool, const std::vector<int>& finished)
+{
+    std::array<std::vector<std::pair<double, double>>, 16> spans;
+    for (int index : finished)
+    {
+        const auto& n = pool[static_cast<std::size_t>(index)];
+        spans[static_cast<std::size_t>(n.channel - 1)].emplace_back(n.start, n.end);
+    }
+    if (!spans[0].empty() || !spans[9].empty())
+        return false;
+    int members = 0;
+    for (auto& list : spans)
+    {
+        if (list.empty())
+            continue;
+        ++members;
+        std::sort(list.begin(), list.end());
+        double sounding = -1.0e300;
+        for (const auto& [start, end] : list)
+        {
+            if (start < sounding - 1.0e-9)
+                return false;
+            sounding = std::max(sounding, end);
+        }
+    }
+    return members >= 3;
+}
+
 }  // namespace
 
 std::optional<MidiFileInSeconds> readMidiFileInSeconds(juce::InputStream& input)
@@ -293,14 +322,12 @@ MidiImportResult importNotesFromMidi(const juce::MidiFile& file, double bpm)
         }
     }
 
-    // Without a bend-range message a file laid out as MPE (its configuration message, or notes
-    // on several member channels and none on channel 1) bends 48 semitones; any other file the
-    // MIDI default of 2. Several channels alone say nothing: a General MIDI file spreads its
-    // parts over channels.
-    const auto channelsSeen = std::count_if(channels.begin(), channels.end(),
-                                            [](const ChannelState& c) { return c.sawNoteOn; });
-    const bool memberChannelsOnly = channelsSeen > 1 && !channels[0].sawNoteOn;
-    const double defaultRange = mpeConfiguration || memberChannelsOnly ? 48.0 : 2.0;
+    // Without a bend-range message a file laid out as MPE bends 48 semitones: its configuration
+    // message says so, or its notes rotate as MPE senders rotate them (three or more member
+    // channels, none on channel 1 or the drum channel 10, one note at a time on each). Any other
+    // file bends by the MIDI default of 2: a General MIDI song or a few parts on their own
+    // channels.
+    const double defaultRange = mpeConfiguration || isRotatedOverMemberChannels(pool, finished) ? 48.0 : 2.0;
 
     result.notes.reserve(finished.size());
     for (int index : finished)

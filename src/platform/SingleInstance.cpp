@@ -1,6 +1,7 @@
 #include "platform/SingleInstance.h"
 
 #include "platform/AppFolders.h"
+#include "platform/PrivateFolder.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -21,24 +22,6 @@ namespace tq::platform
 
 namespace
 {
-
-// Creates the folder when missing and makes sure it is a real folder of this user that no
-// one else can enter.
-bool ensurePrivateFolder (const juce::String& path)
-{
-    const auto* p = path.toRawUTF8();
-    if (::mkdir (p, 0700) != 0 && errno != EEXIST)
-        return false;
-
-    struct stat info {};
-    if (::lstat (p, &info) != 0 || ! S_ISDIR (info.st_mode) || info.st_uid != ::geteuid())
-        return false;
-
-    if ((info.st_mode & 077) != 0 && ::chmod (p, 0700) != 0)
-        return false;
-
-    return true;
-}
 
 bool isOwnFolder (const juce::String& path)
 {
@@ -99,7 +82,7 @@ juce::File getRuntimeFolder()
         if (base.startsWithChar ('/') && isOwnFolder (base))
         {
             const auto folder = juce::File (base).getChildFile ("tonquill");
-            if (ensurePrivateFolder (folder.getFullPathName()))
+            if (ensurePrivateFolder (folder))
                 return folder;
         }
     }
@@ -107,24 +90,14 @@ juce::File getRuntimeFolder()
     // Made in the user's configuration folder once the shared temporary folder's name was found
     // taken (by someone else, or by something that is no folder), and used from then on: a
     // later start must not pick the temporary folder again when its taker has let it go.
-    const auto app = getApplicationDataFolder();
-    const auto own = app == juce::File() ? juce::File() : app.getChildFile ("Runtime");
-    struct stat info {};
-    if (own != juce::File() && ::lstat (own.getFullPathName().toRawUTF8(), &info) == 0)
-        return ensurePrivateFolder (own.getFullPathName()) ? own : juce::File();
-
     juce::String temp = "/tmp";
     if (const char* tmpdir = std::getenv ("TMPDIR"))
         if (tmpdir[0] == '/')
             temp = juce::String::fromUTF8 (tmpdir);
 
-    const auto folder = juce::File (temp).getChildFile ("tonquill-" + juce::String ((juce::int64) ::geteuid()));
-    if (ensurePrivateFolder (folder.getFullPathName()))
-        return folder;
-
-    if (own != juce::File() && app.createDirectory().wasOk() && ensurePrivateFolder (own.getFullPathName()))
-        return own;
-    return {};
+    const auto app = getApplicationDataFolder();
+    return choosePrivateFolder (juce::File (temp).getChildFile ("tonquill-" + juce::String ((juce::int64) ::geteuid())),
+                                app == juce::File() ? juce::File() : app.getChildFile ("Runtime"));
 }
 
 juce::Array<juce::File> parseFileArguments (const juce::String& text)

@@ -14,10 +14,16 @@ ConfirmDialog::ConfirmDialog (juce::String t, juce::String m, juce::String confi
 
 ConfirmDialog::~ConfirmDialog() = default;
 
+namespace
+{
+// The card grows by this much (times the UI scale) for the notice line.
+constexpr float kNoticeExtra = 20.0f;
+} // namespace
+
 juce::Rectangle<float> ConfirmDialog::getCardBounds() const
 {
     const float s = dialog::uiScale();
-    const float w = 380.0f * s, h = 150.0f * s;
+    const float w = 380.0f * s, h = (150.0f + (notice.isNotEmpty() ? kNoticeExtra : 0.0f)) * s;
     return { (static_cast<float> (getWidth()) - w) * 0.5f, (static_cast<float> (getHeight()) - h) * 0.45f, w, h };
 }
 
@@ -37,10 +43,32 @@ juce::Rectangle<float> ConfirmDialog::getCancelButtonBounds() const
     return { confirm.getX() - 8.0f * s - w, confirm.getY(), w, confirm.getHeight() };
 }
 
+juce::Rectangle<float> ConfirmDialog::getAlternativeButtonBounds() const
+{
+    if (! hasAlternative())
+        return {};
+    const float s = dialog::uiScale();
+    const auto card = getCardBounds();
+    const auto confirm = getConfirmButtonBounds();
+    return { card.getX() + 18.0f * s, confirm.getY(), 96.0f * s, confirm.getHeight() };
+}
+
+juce::Rectangle<float> ConfirmDialog::getNoticeBounds() const
+{
+    if (notice.isEmpty())
+        return {};
+    const float s = dialog::uiScale();
+    const auto card = getCardBounds();
+    return { card.getX() + 18.0f * s, card.getY() + 80.0f * s, card.getWidth() - 36.0f * s, 17.0f * s };
+}
+
 void ConfirmDialog::mouseMove (const juce::MouseEvent& e)
 {
     const auto p = e.position;
-    const int hit = getCancelButtonBounds().contains (p) ? 1 : getConfirmButtonBounds().contains (p) ? 2 : 0;
+    const int hit = getCancelButtonBounds().contains (p)        ? 1
+                    : getConfirmButtonBounds().contains (p)     ? 2
+                    : getAlternativeButtonBounds().contains (p) ? 3
+                                                                : 0;
     if (hit == hoveredButton)
         return;
     hoveredButton = hit;
@@ -67,6 +95,11 @@ void ConfirmDialog::mouseDown (const juce::MouseEvent& e)
     const auto p = e.position;
     if (getConfirmButtonBounds().contains (p))
         answer (true);
+    else if (getAlternativeButtonBounds().contains (p))
+    {
+        if (claimAnswer() && onAlternative)
+            onAlternative();
+    }
     else if (getCancelButtonBounds().contains (p) || ! getCardBounds().contains (p))
         answer (false);
 }
@@ -103,6 +136,26 @@ void ConfirmDialog::paint (juce::Graphics& g)
     g.setColour (juce::Colour (light ? 0xFF555555u : dialog::optionTextArgb));
     g.drawFittedText (message, juce::Rectangle<float> (card.getX() + 18.0f * s, card.getY() + 44.0f * s, card.getWidth() - 36.0f * s, 34.0f * s).toNearestInt(),
                       juce::Justification::topLeft, 2, 1.0f);  // wrapped onto its second line, never squeezed
+
+    if (notice.isNotEmpty())
+    {
+        g.setColour (juce::Colour (light ? 0xFF9A5B00u : dialog::warningArgb));
+        g.drawText (notice, getNoticeBounds(), juce::Justification::centredLeft, true);
+    }
+    if (hasAlternative())
+    {
+        const auto r = getAlternativeButtonBounds();
+        const bool hot = hoveredButton == 3;
+        const auto accent = theme.getAccentColour();
+        g.setColour (accent.withAlpha (hot ? 0.2f : 0.08f));
+        g.fillRoundedRectangle (r, 5.0f);
+        g.setColour (hot ? accent : accent.withAlpha (0.7f));
+        g.drawRoundedRectangle (r.reduced (0.5f), 5.0f, hot ? 1.2f : 1.0f);
+        g.setColour (light ? juce::Colour (0xFF111111) : juce::Colours::white);
+        g.setFont (makeSairaBoldFont (12.5f));
+        g.drawText (alternativeLabel, r, juce::Justification::centred, true);
+        g.setFont (makeSairaRegularFont (12.5f));
+    }
 
     const auto cancel = getCancelButtonBounds();
     g.setColour (hoveredButton == 1 ? (light ? juce::Colour (0xFF111111) : juce::Colours::white)

@@ -3,6 +3,7 @@
 #include "platform/AppFolders.h"
 #include "platform/NativeWindowOps.h"
 #include "platform/OutsideFile.h"
+#include "platform/PrivateFolder.h"
 #include "video/VideoWindowContent.h"
 #include "video/core/Mp4Probe.h"
 #include "video/core/VideoClock.h"
@@ -567,9 +568,15 @@ void VideoDocumentWindow::exportSyncTrace()
         showMessage ("Video sync trace is empty - turn it on first (Ctrl+Shift+T)");
         return;
     }
+    // Without an application data folder, the user's own folder in the temporary folder.
     auto folder = platform::getApplicationDataFolder();
     if (folder == juce::File())
-        folder = juce::File::getSpecialLocation (juce::File::tempDirectory);
+        folder = platform::getOwnTempFolder();
+    if (folder == juce::File())
+    {
+        showMessage ("Video sync trace could not be written: there is no folder of this user's alone");
+        return;
+    }
     folder.createDirectory();
     // A file of its own for every export, claimed here so two exports never share one.
     auto file = folder.getChildFile ("video_sync_trace_" + juce::Time::getCurrentTime().formatted ("%Y%m%d_%H%M%S") + ".csv")

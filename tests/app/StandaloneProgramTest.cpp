@@ -366,10 +366,12 @@ TEST_P (StandaloneProgramTest, SelfTestExitsWithZeroAndWritesTheReport)
     EXPECT_TRUE (report.loadFileAsString().contains ("SELFTEST PASS")) << report.loadFileAsString();
     EXPECT_EQ (queued ("first").size(), 1);
 
-    // Without "--selftest-out=" the report goes to the temporary folder.
+    // Without "--selftest-out=" the report goes to the user's own folder of the temporary folder.
     auto plain = start ({ "--selftest" }, "plain");
     EXPECT_EQ (plain->wait (startTimeoutMs), 0);
-    EXPECT_TRUE (dir.child ("tonquill-selftest.txt").loadFileAsString().contains ("SELFTEST PASS"));
+    const auto own = dir.child ("tonquill-" + juce::String (static_cast<juce::int64> (::geteuid())));
+    EXPECT_TRUE (own.getChildFile ("tonquill-selftest.txt").loadFileAsString().contains ("SELFTEST PASS"));
+    EXPECT_FALSE (dir.child ("tonquill-selftest.txt").exists());
 }
 
 // Without a display (and without the hook) the program says that it needs one and ends with a

@@ -234,11 +234,13 @@ print('note', on, off, 'before', before, 'after', after)
     }
 }
 
-// Without a bend-range message a bend keeps the size the file's layout gives it: a General
-// MIDI file (parts on channels 1, 2 and 10) bends by the MIDI default of 2 semitones, so a
-// quarter of the wheel is +1 and the full wheel +2; a file laid out as MPE (notes on member
-// channels only, or its configuration message) by 48. The sketch exported again (48-semitone
-// multi-channel) says the same through mido: each note's bend times its channel's range.
+// Without a bend-range message a bend keeps the size the file's layout gives it: a plain file
+// bends by the MIDI default of 2 semitones, so a quarter of the wheel is +1 and the full wheel
+// +2 - a General MIDI file (parts on channels 1, 2 and 10; or on 2 to 9 with drums on 10) or two
+// parts on channels 3 and 12 alone; a file laid out as MPE by 48 - its configuration message,
+// or notes rotated over three member channels, one at a time on each. The sketch exported again
+// (48-semitone multi-channel) says the same through mido: each note's bend times its channel's
+// range.
 TEST_F(MidiImport, PlainFilesBendByTheMidiDefaultAndMpeLayoutsBy48)
 {
     struct Case
@@ -249,7 +251,11 @@ TEST_F(MidiImport, PlainFilesBendByTheMidiDefaultAndMpeLayoutsBy48)
     };
     const double full = 8191.0 / 8192.0;
     for (const auto& c : { Case { "general_midi", 2.0, { { 60, 1.0 }, { 43, 2.0 * full }, { 36, 0.0 } } },
-                           Case { "mpe_members", 48.0, { { 60, 24.0 }, { 43, 48.0 * full } } },
+                           Case { "two_parts", 2.0, { { 60, 1.0 }, { 64, 1.0 }, { 72, 0.0 }, { 74, 0.0 } } },
+                           Case { "gm_song", 2.0, { { 41, 1.0 }, { 42, 0.0 }, { 43, 0.0 }, { 44, 0.0 }, { 45, 0.0 },
+                                                    { 46, 0.0 }, { 47, 0.0 }, { 48, 0.0 }, { 36, 0.0 }, { 38, 0.0 } } },
+                           Case { "mpe_rotated", 48.0, { { 60, 24.0 }, { 62, 0.0 }, { 64, 0.0 }, { 65, 0.0 }, { 67, 0.0 },
+                                                         { 69, 0.0 } } },
                            Case { "mpe_configured", 48.0, { { 60, 24.0 } } } })
     {
         SCOPED_TRACE(c.name);

@@ -83,6 +83,12 @@ void TonquillAudioProcessorEditor::installPlaylistView()
     playbackSource = memory == 1 || (memory < 0 && view.isVisible()) ? 1 : 0;
 }
 
+NoteSequence& TonquillAudioProcessorEditor::shownSequence() const
+{
+    auto* shown = roll.getSequence();
+    return shown != nullptr ? *shown : processor->mainSequence;
+}
+
 bool TonquillAudioProcessorEditor::isPlaylistViewShown() const
 {
     return playlistView != nullptr && playlistView->isVisible();

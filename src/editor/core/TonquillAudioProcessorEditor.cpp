@@ -8,6 +8,7 @@
 
 #include "editor/files/AutosaveNames.h"
 #include "editor/files/EditorSession.h"
+#include "editor/files/UnkeptWork.h"
 
 #include "app/AppSettings.h"
 #include "app/UiScaleScreenLimit.h"
@@ -177,6 +178,8 @@ TonquillAudioProcessorEditor::TonquillAudioProcessorEditor (TonquillAudioProcess
     // Header actions and menus; hooks of features built elsewhere are filled before this.
     installHeaderActions();
     enableWiredHeaderControls();
+    // A sketch restored as its file holds it has nothing unsaved.
+    markKeptWhenItsFileHoldsIt (*this);
     resized();
 }
 
@@ -235,20 +238,34 @@ void TonquillAudioProcessorEditor::applyInitialSize()
     // A first start (no size saved yet) opens the standalone window at the size its scale gives
     // on the screen, as a scale chosen on a panel sizes it.
     const bool firstSize = isStandalone() && processor->editorW == kFirstEditorWidth && processor->editorH == kFirstEditorHeight;
+    const int savedW = processor->editorW, savedH = processor->editorH;
     setResizable (true, true);
     setResizeLimits (limits.minWidth, limits.minHeight, limits.maxWidth, limits.maxHeight);
     setBounds (getX(), getY(), limits.width, limits.height);
 
-    callAsyncIfAlive (*this, [limits, firstSize] (TonquillAudioProcessorEditor& e)
+    callAsyncIfAlive (*this, [limits, firstSize, savedW, savedH] (TonquillAudioProcessorEditor& e)
     {
-        if (auto* top = e.getTopLevelComponent(); firstSize && top != &e && top->isOnDesktop())
+        auto* top = e.getTopLevelComponent();
+        const bool managed = (e.roll.commandHooks.isWindowManaged && e.roll.commandHooks.isWindowManaged())
+                             || (e.roll.isFullscreen && e.roll.isFullscreen());
+        const bool ownWindow = e.isStandalone() && top != &e && top->isOnDesktop() && (firstSize || ! managed);
+        if (ownWindow)
         {
-            sizeWindowForUiScale (e.roll);
+            // The first start's size for the scale, a later start's the size saved, both fitted
+            // with the window's frame: a size the first start gave comes back the same.
+            const auto fit = [firstSize, savedW, savedH] (TonquillAudioProcessorEditor& ed)
+            {
+                if (firstSize)
+                    sizeWindowForUiScale (ed.roll);
+                else
+                    fitSavedWindowSize (ed.roll, savedW, savedH);
+            };
+            fit (e);
             // Once more where the window has come to lie with its frame, unless a scale was chosen since.
-            e.oneShots.after (400, [&e, choices = uiScaleChoices()]
+            e.oneShots.after (400, [&e, fit, choices = uiScaleChoices()]
             {
                 if (uiScaleChoices() == choices)
-                    sizeWindowForUiScale (e.roll);
+                    fit (e);
             });
             return;
         }

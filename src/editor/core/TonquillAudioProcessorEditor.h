@@ -474,11 +474,13 @@ public:
 
     // ---- sketch files (EditorSketchSave.cpp, EditorSketchOpen.cpp, EditorAutosave.cpp,
     // EditorScanAudio.cpp) ---------------------------------------------------------------------
-    void saveSketch();
-    void saveSketchAs();
+    // What runs once the sketch was written (Save first on the cards that replace the sketch).
+    using AfterSave = std::function<void (TonquillAudioProcessorEditor&)>;
+    void saveSketch (AfterSave then = {});
+    void saveSketchAs (AfterSave then = {});
     // Save As's completion: remembers the folder, fixes the extension to ".tq", asks before
     // replacing another file that the fix-up lands on, then writes and adopts the file.
-    void onSaveSketchAsChosen (const juce::File& chosen);
+    void onSaveSketchAsChosen (const juce::File& chosen, AfterSave then = {});
     // Writes the current state inside a revision of kind `reason`; the failure box unless quiet.
     // `failure`, when given, receives why the write failed (empty when the system gave no reason).
     bool writeSketchFile (const juce::File& target, bool quiet, const juce::String& reason,
@@ -625,6 +627,9 @@ public:
     void showWhatsNew (bool flag);
     static WhatsNewMaker makeWhatsNewDialog;
     void selectPatternForEditing (int patternId, double offset);
+    // The notes of the pattern the roll shows: where imports land and what the header's undo
+    // and redo step.
+    NoteSequence& shownSequence() const;
     void setMixerPanelOpen (bool open);
     void syncNavigationPanels();
     // The sketch stretched from one tempo to another (one undo step that also restores the

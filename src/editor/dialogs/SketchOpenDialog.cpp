@@ -25,7 +25,13 @@ const Text toggleTexts[] = {
     { "Keep my colours & theme", "ignore the sketch's theme, designs, note colours and look" },
 };
 
+// The card grows by this much (times the UI scale) for the line and Save first.
+constexpr float kUnkeptExtra = 26.0f;
+
 } // namespace
+
+const char* const SketchOpenDialog::unkeptLineText = "This sketch has changes that no file holds.";
+const char* const SketchOpenDialog::saveFirstText = "Save first";
 
 SketchOpenDialog::SketchOpenDialog() = default;
 SketchOpenDialog::~SketchOpenDialog() = default;
@@ -33,7 +39,7 @@ SketchOpenDialog::~SketchOpenDialog() = default;
 juce::Rectangle<float> SketchOpenDialog::getCardBounds() const
 {
     const float s = dialog::uiScale();
-    const float w = 390.0f * s, h = 367.0f * s;
+    const float w = 390.0f * s, h = (367.0f + (unkeptWork ? kUnkeptExtra : 0.0f)) * s;
     return { (static_cast<float> (getWidth()) - w) * 0.5f, (static_cast<float> (getHeight()) - h) * 0.45f, w, h };
 }
 
@@ -55,7 +61,28 @@ juce::Rectangle<float> SketchOpenDialog::getCancelBounds() const
 {
     const float s = dialog::uiScale();
     const auto c = getCardBounds();
+    if (unkeptWork)
+        return getSaveFirstBounds().translated (108.0f * s, 0.0f).withWidth (90.0f * s);
     return { c.getCentreX() - 45.0f * s, c.getY() + 317.0f * s, 90.0f * s, 30.0f * s };
+}
+
+juce::Rectangle<float> SketchOpenDialog::getUnkeptLineBounds() const
+{
+    if (! unkeptWork)
+        return {};
+    const float s = dialog::uiScale();
+    const auto c = getCardBounds();
+    return { c.getX() + 18.0f * s, c.getY() + 311.0f * s, c.getWidth() - 36.0f * s, 17.0f * s };
+}
+
+juce::Rectangle<float> SketchOpenDialog::getSaveFirstBounds() const
+{
+    if (! unkeptWork)
+        return {};
+    const float s = dialog::uiScale();
+    const auto c = getCardBounds();
+    // Save first and Cancel side by side, the pair centred.
+    return { c.getCentreX() - 99.0f * s, c.getY() + (317.0f + kUnkeptExtra) * s, 100.0f * s, 30.0f * s };
 }
 
 int SketchOpenDialog::itemAt (juce::Point<float> p) const
@@ -69,6 +96,8 @@ int SketchOpenDialog::itemAt (juce::Point<float> p) const
     for (int i = 0; i < 2; ++i)
         if (getToggleBounds (i).contains (p))
             hit = 4 + i;
+    if (getSaveFirstBounds().contains (p))
+        hit = 6;
     return hit;
 }
 
@@ -104,6 +133,8 @@ void SketchOpenDialog::mouseDown (const juce::MouseEvent& e)
             return answer (i + 1);
     if (getCancelBounds().contains (p))
         return answer (cancelled);
+    if (getSaveFirstBounds().contains (p))
+        return answer (saveFirst);
     for (int i = 0; i < 2; ++i)
         if (getToggleBounds (i).contains (p))
         {
@@ -208,6 +239,26 @@ void SketchOpenDialog::paint (juce::Graphics& g)
     g.setFont (makeSairaRegularFont (12.5f));
     g.setColour (hoveredItem == 3 ? juce::Colours::white : juce::Colour (dialog::hintArgb));
     g.drawText ("Cancel", getCancelBounds(), juce::Justification::centred, false);
+
+    if (unkeptWork)
+        paintSaveFirst (g, theme.getAccentColour());
+}
+
+void SketchOpenDialog::paintSaveFirst (juce::Graphics& g, juce::Colour accent)
+{
+    g.setFont (makeSairaRegularFont (12.5f));
+    g.setColour (juce::Colour (dialog::warningArgb));
+    g.drawText (unkeptLineText, getUnkeptLineBounds(), juce::Justification::centredLeft, true);
+
+    const auto r = getSaveFirstBounds();
+    const bool hot = hoveredItem == 6;
+    g.setColour (hot ? accent.withAlpha (0.18f) : juce::Colour (0xE0080C14u));
+    g.fillRoundedRectangle (r, 5.0f);
+    g.setColour (hot ? accent : accent.withAlpha (0.7f));
+    g.drawRoundedRectangle (r.reduced (0.5f), 5.0f, hot ? 1.2f : 1.0f);
+    g.setFont (makeSairaBoldFont (12.5f));
+    g.setColour (hot ? juce::Colours::white : juce::Colour (dialog::labelArgb));
+    g.drawText (saveFirstText, r, juce::Justification::centred, false);
 }
 
 } // namespace tq

@@ -18,7 +18,7 @@ struct AudioExportOptions
     bool flac = false;
     int bitDepth = 24;             // 16, 24 or 32 (float, WAV only)
     double sampleRate = 48000.0;   // 44100, 48000 or 96000
-    int range = 1;                 // 0 all content, 1 loop region, 2 selection
+    int range = 1;                 // as the MIDI export's: 0 all, 1 loop, 2 selection, 3 song
     double tailSeconds = 2.0;      // 0..10 in steps of 0.5
     bool normalizePeak = false;
     bool includeEffects = true;

@@ -11,13 +11,17 @@
 #include "editor/export/AudioExportState.h"
 #include "editor/export/ExportProgressComp.h"
 #include "editor/export/ExportSettingsComp.h"
+#include "editor/files/FailureText.h"
 #include "files/AudioRenderFiles.h"
 #include "model/playback/PlaybackNotes.h"
+#include "platform/AppFolders.h"
 #include "platform/SafeFileWrite.h"
 #include "processor/recording/ScanLayers.h"
+#include "pianoroll/modals/RollExportRange.h"
 #include "pianoroll/modals/RollExportSynthLink.h"
 #include "processor/core/TonquillAudioProcessor.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tq
@@ -28,7 +32,6 @@ namespace
 
 using EditorRef = juce::Component::SafePointer<TonquillAudioProcessorEditor>;
 
-constexpr double kEndlessPlayback = 100000.0;
 constexpr std::size_t kMaxScanLayers = 8;
 constexpr float kSilentPeak = 1.0e-5f;
 const char* const kExportTitle = "Export Audio";
@@ -118,9 +121,10 @@ void TonquillAudioProcessorEditor::exportAudioFile()
         return;
     }
 
-    double selStart = 0.0, selEnd = 0.0;
-    const bool loopAvailable = roll.getPlaybackEndBeat() <= kEndlessPlayback;
-    const bool selectionAvailable = roll.getSelectedNotesTimeSpan (selStart, selEnd);
+    // The ranges the MIDI export offers, when it offers them.
+    const bool loopAvailable = roll.isExportRangeAvailable (kExportLoop);
+    const bool selectionAvailable = roll.isExportRangeAvailable (kExportSelection);
+    const bool songAvailable = roll.isExportRangeAvailable (kExportSong);
     ExportSettingsComp::Queries queries;
     queries.renderRange = [this] (int range) { return getRenderRange (range); };
     queries.tempo = [p = processor] { return processorTempo (*p); };
@@ -129,7 +133,8 @@ void TonquillAudioProcessorEditor::exportAudioFile()
         getRenderNotes (range, &source);
         return source;
     };
-    auto panel = std::make_unique<ExportSettingsComp> (audioExport->options, std::move (queries), loopAvailable, selectionAvailable);
+    auto panel = std::make_unique<ExportSettingsComp> (audioExport->options, std::move (queries), loopAvailable, selectionAvailable,
+                                                       songAvailable);
 
     auto modal = std::make_unique<HouseModal> (kExportTitle, std::move (panel), "Render", "Cancel");
     modal->followsScale = true;
@@ -163,6 +168,25 @@ void TonquillAudioProcessorEditor::startAudioExportRender (bool forScan, bool)
         return;
     }
 
+    // Renders go to a folder of the user's alone; without one nothing is rendered.
+    juce::File outputFile;
+    if (forScan)
+        outputFile = makeScanRenderFile();
+    else
+    {
+        pruneOldExportRenders (getAudioExportFolder(), juce::Time::getCurrentTime());
+        outputFile = makeExportRenderFile (x.options.flac);
+    }
+    if (outputFile == juce::File())
+    {
+        showFailureBox (forScan ? "Render for Scan" : kExportTitle,
+                        juce::String ("There is no folder of this user's alone to render into: \"")
+                            + (forScan ? platform::applicationFolderName : "Tonquill_AudioExport")
+                            + "\" in the temporary folder belongs to someone else or is no folder, and the settings "
+                              "folder cannot be written.");
+        return;
+    }
+
     // Live output goes quiet.
     p.stopPreview (-1);
     p.block.exportRendering.store (true);
@@ -179,7 +203,9 @@ void TonquillAudioProcessorEditor::startAudioExportRender (bool forScan, bool)
     s.mpeWheelEnabled = p.block.mpeWheelEnabled.load();
     const double deviceRate = p.getCurrentSampleRate() > 0.0 ? p.getCurrentSampleRate() : 44100.0;
     const int deviceBlock = p.getCurrentBlockSize() >= 1 ? p.getCurrentBlockSize() : 512;
-    const auto range = getRenderRange (forScan ? sketchFiles.scanRange : o.range);
+    // The scan's whole track is the song of an arranged sketch, else the roll's notes.
+    const int rangeKind = forScan ? (sketchFiles.scanRange == 1 ? kExportLoop : kExportSong) : o.range;
+    const auto range = getRenderRange (rangeKind);
     s.startBeat = range.first;
     s.endBeat = range.second;
     if (forScan)
@@ -201,17 +227,13 @@ void TonquillAudioProcessorEditor::startAudioExportRender (bool forScan, bool)
         s.bitDepth = o.flac ? std::min (o.bitDepth, 24) : o.bitDepth;
     }
 
-    // The notes of the MIDI export of the same range: the song for the whole track, else the roll's.
-    const NoteList arrangement = getRenderNotes (forScan ? sketchFiles.scanRange : o.range, &x.renderSource);
+    // The notes of the MIDI export of the same range: the song's for "Song", else the roll's,
+    // without those that start before the range (the MIDI export leaves them out too).
+    NoteList arrangement = getRenderNotes (rangeKind, &x.renderSource);
+    arrangement.erase (std::remove_if (arrangement.begin(), arrangement.end(),
+                                       [from = s.startBeat] (const NoteData& n) { return n.start < from - 1.0e-9; }),
+                       arrangement.end());
 
-    juce::File outputFile;
-    if (forScan)
-        outputFile = makeScanRenderFile();
-    else
-    {
-        pruneOldExportRenders (getAudioExportFolder(), juce::Time::getCurrentTime());
-        outputFile = makeExportRenderFile (s.flac);
-    }
 
     const bool hosted = p.synthHost.isPluginLoaded();
     const int kind = static_cast<int> (p.getBuiltInKind());
@@ -387,9 +409,15 @@ void TonquillAudioProcessorEditor::onSaveRenderedAudioChosen (const juce::File& 
     // The card that offered the file; it may be gone or replaced when the copy is done.
     const juce::Component::SafePointer<juce::Component> card (headerState.exportResultPanel.get());
     const auto copy = [safe = EditorRef (this), rendered, target, card] {
-        const bool ok = platform::writeViaTempFile (rendered, target);
         if (safe == nullptr)
             return;
+        // A link someone else planted in a shared folder is named, as a save of a sketch names it.
+        if (const auto refusal = platform::linkRefusal (target); refusal.isNotEmpty())
+        {
+            safe->showFailureBox ("Save Audio As", "Tonquill could not save the audio to:\n" + target.getFullPathName() + withReason (refusal));
+            return;
+        }
+        const bool ok = platform::writeViaTempFile (rendered, target);
         if (ok)
         {
             safe->roll.showHeaderTip ("Saved " + target.getFileName(), target.getParentDirectory().getFullPathName());

@@ -2,6 +2,7 @@
 
 #include "app/Theme.h"
 #include "app/UiStyle.h"
+#include "pianoroll/modals/RollExportTexts.h"
 #include "ui/DialogCommon.h"
 
 #include <cmath>
@@ -32,9 +33,12 @@ const ChipSpec kChips[] = {
     { 2, "44.1k", "44.1 kHz - CD / streaming standard." },
     { 2, "48k", "48 kHz - video / most DAW projects." },
     { 2, "96k", "96 kHz - hi-res; double the file size." },
-    { 3, "Loop region", "Render exactly the loop region." },
-    { 3, "Selection", "Render only the span your selected notes cover." },
-    { 3, "All content", "Render from bar 1 to the last note (rounded up to a bar)." },
+    // The MIDI export's ranges, named (exportRangeName) and ordered as there: each renders the
+    // notes its MIDI holds.
+    { 3, nullptr, "Render the roll's notes from bar 1 to the last one (rounded up to a bar)." },
+    { 3, nullptr, "Render exactly the loop region." },
+    { 3, nullptr, "Render only the span your selected notes cover." },
+    { 3, nullptr, "Render the whole song the Playlist plays, from bar 1 to its last note (rounded up to a bar)." },
 };
 
 const char* const kRowLabels[] = { "Format", "Depth", "Rate", "Range", "Tail" };
@@ -46,7 +50,7 @@ const char* const kEffectsHelp = "Render through the FX chain and master fader, 
 
 constexpr int kRates[] = { 44100, 48000, 96000 };
 constexpr int kDepths[] = { 16, 24, 32 };
-constexpr int kRangeOfChip[] = { 1, 2, 0 };
+constexpr int kRangeChips = 4;  // chip i sets the range i
 
 juce::String general (double v)
 {
@@ -77,18 +81,27 @@ juce::String makeExportSummary (const AudioExportOptions& o, double startBeat, d
            + (source.isEmpty() ? juce::String() : kSeparator + source) + (o.includeEffects ? "" : kSeparator + "dry");
 }
 
-ExportSettingsComp::ExportSettingsComp (AudioExportOptions& o, Queries q, bool loop, bool selection)
-    : options (o), queries (std::move (q)), loopAvailable (loop), selectionAvailable (selection)
+ExportSettingsComp::ExportSettingsComp (AudioExportOptions& o, Queries q, bool loop, bool selection, bool song)
+    : options (o), queries (std::move (q)), loopAvailable (loop), selectionAvailable (selection), songAvailable (song)
 {
-    if (! loopAvailable && options.range == 1)
-        options.range = 0;
-    if (! selectionAvailable && options.range == 2)
+    if (options.range < 0 || options.range >= kRangeChips || ! rangeAvailable (options.range))
         options.range = 0;
     setSize (kWidth, kHeight);
     updateSummary();
 }
 
 ExportSettingsComp::~ExportSettingsComp() = default;
+
+bool ExportSettingsComp::rangeAvailable (int range) const
+{
+    switch (range)
+    {
+        case 1: return loopAvailable;
+        case 2: return selectionAvailable;
+        case 3: return songAvailable;
+        default: return true;
+    }
+}
 
 void ExportSettingsComp::updateSummary()
 {
@@ -99,23 +112,22 @@ void ExportSettingsComp::updateSummary()
     {
         indexInGroup = spec.group == lastGroup ? indexInGroup + 1 : 0;
         lastGroup = spec.group;
-        const int count = spec.group == 0 ? 2 : 3;
+        const int count = spec.group == 0 ? 2 : spec.group == 3 ? kRangeChips : 3;
         const float chipW = (w - 70.0f) / static_cast<float> (count);
         ExportOptionChip chip;
         chip.group = spec.group;
         chip.index = indexInGroup;
-        chip.label = spec.label;
+        chip.label = spec.label != nullptr ? juce::String (spec.label) : exportRangeName (indexInGroup);
         chip.help = spec.help;
         chip.bounds = { 66.0f + static_cast<float> (indexInGroup) * chipW, 8.0f + 36.0f * static_cast<float> (spec.group), chipW, 24.0f };
-        chip.enabled = ! (spec.group == 1 && indexInGroup == 2 && options.flac) && ! (spec.group == 3 && indexInGroup == 0 && ! loopAvailable)
-                       && ! (spec.group == 3 && indexInGroup == 1 && ! selectionAvailable);
+        chip.enabled = ! (spec.group == 1 && indexInGroup == 2 && options.flac) && ! (spec.group == 3 && ! rangeAvailable (indexInGroup));
         bool matches = false;
         switch (spec.group)
         {
             case 0: matches = options.flac == (indexInGroup == 1); break;
             case 1: matches = options.bitDepth == kDepths[indexInGroup]; break;
             case 2: matches = options.sampleRate == static_cast<double> (kRates[indexInGroup]); break;
-            default: matches = options.range == kRangeOfChip[indexInGroup]; break;
+            default: matches = options.range == indexInGroup; break;
         }
         chip.selected = matches && chip.enabled;
         chips.push_back (chip);
@@ -163,7 +175,7 @@ void ExportSettingsComp::applyChip (const ExportOptionChip& chip)
                 options.flac = false;
             break;
         case 2: options.sampleRate = kRates[chip.index]; break;
-        default: options.range = kRangeOfChip[chip.index]; break;
+        default: options.range = chip.index; break;
     }
 }
 

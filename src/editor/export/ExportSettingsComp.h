@@ -1,8 +1,9 @@
 #pragma once
 
-// The "Export Audio" options panel: chips for format, depth, rate and range, the tail slider
-// with its value box, two check rows and a summary line of length and estimated size. It edits
-// the options in place. Fixed pixel layout (430 x 266); fonts follow the UI scale.
+// The "Export Audio" options panel: chips for format, depth, rate and range (the MIDI export's
+// "All", "Loop", "Selection" and "Song"), the tail slider with its value box, two check rows
+// and a summary line of length and estimated size. It edits the options in place. Fixed pixel
+// layout (430 x 266); fonts follow the UI scale.
 
 #include "editor/export/AudioExportState.h"
 
@@ -42,8 +43,9 @@ public:
     };
 
     // The availabilities are the caller's: a range that is not available and chosen becomes
-    // "All content".
-    ExportSettingsComp (AudioExportOptions& options, Queries queries, bool loopAvailable, bool selectionAvailable);
+    // "All".
+    ExportSettingsComp (AudioExportOptions& options, Queries queries, bool loopAvailable, bool selectionAvailable,
+                        bool songAvailable = false);
     ~ExportSettingsComp() override;
 
     void mouseMove (const juce::MouseEvent& e) override;
@@ -70,8 +72,10 @@ public:
     bool draggingTail = false;
     bool loopAvailable = true;
     bool selectionAvailable = false;
+    bool songAvailable = false;
 
 private:
+    bool rangeAvailable (int range) const;
     int chipAt (juce::Point<float> p) const;
     void setTailFromX (float x);
     void applyChip (const ExportOptionChip& chip);

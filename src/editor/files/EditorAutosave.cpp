@@ -1,12 +1,13 @@
-// Autosave: a stamped copy of the sketch once an interval passed with edits of the main
-// sequence, into the autosave folder (or beside the sketch), with older copies pruned; a copy
-// that cannot be written is said once, until one is written again.
+// Autosave: a stamped copy of the sketch once an interval passed with edits of any pattern,
+// into the autosave folder (or beside the sketch), with older copies pruned; a copy that cannot
+// be written is said once, until one is written again.
 
 #include "editor/core/TonquillAudioProcessorEditor.h"
 
 #include "app/AppSettings.h"
 #include "editor/files/AutosaveNames.h"
 #include "editor/files/EditorSession.h"
+#include "editor/files/UnkeptWork.h"
 #include "platform/FolderWriteCheck.h"
 #include "processor/core/TonquillAudioProcessor.h"
 
@@ -18,16 +19,6 @@ namespace tq
 namespace
 {
 constexpr int kAutosavedHintMs = 2000;
-
-bool sketchHasNotes (TonquillAudioProcessor& p)
-{
-    if (p.mainSequence.getNumNotes() > 0)
-        return true;
-    for (const auto& pattern : p.patternList.patterns)
-        if (pattern != nullptr && pattern->sequence != nullptr && pattern->sequence->getNumNotes() > 0)
-            return true;
-    return false;
-}
 } // namespace
 
 void TonquillAudioProcessorEditor::autosaveSketch()
@@ -49,8 +40,7 @@ void TonquillAudioProcessorEditor::autosaveSketch()
         return;
     state.autosaveClockMs = now;
 
-    const auto version = processor->mainSequence.getRevision();
-    if (version == state.lastSavedVersion || ! sketchHasNotes (*processor))
+    if (! workChangedSinceKept (*this) || ! sketchHasNotes (*processor))
         return;
 
     const auto sketch = processor->getSketchFile();
@@ -71,7 +61,7 @@ void TonquillAudioProcessorEditor::autosaveSketch()
         return;
     }
 
-    state.lastSavedVersion = version;
+    markWorkKept (*this);
     autosave::prune (folder, base, juce::jlimit (1, 100, settings.autosaveKeep));
     const bool failedBefore = std::exchange (state.autosaveFailureTold, false);
     state.autosaveFailure.clear();
@@ -106,8 +96,7 @@ std::optional<juce::File> keepSessionWork (TonquillAudioProcessorEditor& editor)
 {
     auto& p = *editor.processor;
     const auto sketch = p.getSketchFile();
-    const auto version = p.mainSequence.getRevision();
-    if (version == editor.sketchFiles.lastSavedVersion && sketch.existsAsFile())
+    if (! workChangedSinceKept (editor) && sketch.existsAsFile())
         return sketch;
     if (! sketchHasNotes (p))
         return juce::File();
@@ -118,7 +107,7 @@ std::optional<juce::File> keepSessionWork (TonquillAudioProcessorEditor& editor)
     const auto target = folder.getChildFile (base + autosave::kMarker + autosave::stamp (editor.sketchFiles.wallClock()) + ".tq");
     if (! editor.writeSketchFile (target, true, "autosave"))
         return std::nullopt;
-    editor.sketchFiles.lastSavedVersion = version;
+    markWorkKept (editor);
     return target;
 }
 

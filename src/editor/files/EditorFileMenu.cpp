@@ -7,6 +7,8 @@
 #include "app/ProductWebAddress.h"
 #include "editor/core/EditorPageAndPattern.h"
 #include "editor/core/EditorPaint.h"
+#include "editor/dialogs/SketchOpenDialog.h"
+#include "editor/files/UnkeptWork.h"
 #include "ui/ConfirmDialog.h"
 #include "ui/DialogCommon.h"
 #include "platform/AppFolders.h"
@@ -67,8 +69,8 @@ FileMenuFacts TonquillAudioProcessorEditor::collectFileMenuFacts() const
 {
     const auto& h = headerActions;
     FileMenuFacts f;
-    f.canUndo = processor->mainSequence.canUndo();
-    f.canRedo = processor->mainSequence.canRedo();
+    f.canUndo = shownSequence().canUndo();
+    f.canRedo = shownSequence().canRedo();
     f.hasScanLayers = roll.scanLayers != nullptr && ! roll.scanLayers->layers.empty();
     f.overlayImageShown = roll.overlayVisible;
     f.videoKnown = h.hasVideo && h.hasVideo();
@@ -105,13 +107,18 @@ void TonquillAudioProcessorEditor::showFileMenu()
 
 namespace
 {
+using EditorAnswer = std::function<void (TonquillAudioProcessorEditor&, bool)>;
+
 // The editor's one confirmation: replaces any shown one; `onAnswer` runs while the editor exists.
+// With `onSaveFirst`, the card says that no file holds the sketch's changes and offers to save
+// them first; that answer runs `onSaveFirst` instead.
 void askToConfirm (TonquillAudioProcessorEditor& editor, const juce::String& title, const juce::String& message,
-                   const juce::String& confirmLabel, std::function<void (TonquillAudioProcessorEditor&, bool)> onAnswer)
+                   const juce::String& confirmLabel, EditorAnswer onAnswer,
+                   std::function<void (TonquillAudioProcessorEditor&)> onSaveFirst = {})
 {
+    using Safe = juce::Component::SafePointer<TonquillAudioProcessorEditor>;
     auto dialog = std::make_unique<ConfirmDialog> (title, message, confirmLabel, true, "Cancel");
-    dialog->onResult = [safe = juce::Component::SafePointer<TonquillAudioProcessorEditor> (&editor),
-                        onAnswer = std::move (onAnswer)] (bool confirmed)
+    dialog->onResult = [safe = Safe (&editor), onAnswer = std::move (onAnswer)] (bool confirmed)
     {
         if (safe == nullptr)
             return;
@@ -119,6 +126,18 @@ void askToConfirm (TonquillAudioProcessorEditor& editor, const juce::String& tit
         dialog::dismissSlot (*safe, safe->confirmDialog);
         onAnswer (*safe, confirmed);
     };
+    if (onSaveFirst)
+    {
+        dialog->notice = SketchOpenDialog::unkeptLineText;
+        dialog->alternativeLabel = SketchOpenDialog::saveFirstText;
+        dialog->onAlternative = [safe = Safe (&editor), onSaveFirst = std::move (onSaveFirst)]
+        {
+            if (safe == nullptr)
+                return;
+            dialog::dismissSlot (*safe, safe->confirmDialog);
+            onSaveFirst (*safe);
+        };
+    }
     dialog::showInSlot (editor, editor.confirmDialog, std::move (dialog));
 }
 } // namespace
@@ -130,20 +149,35 @@ void TonquillAudioProcessorEditor::handleFileMenuResult (int id)
     switch (id)
     {
         case fileNewWorkspace:
+        {
             headerState.floatWindowHiddenForConfirm = sketchHooks.hideHostedWindow != nullptr;
             if (sketchHooks.hideHostedWindow)
                 sketchHooks.hideHostedWindow();
+            const auto showHostedAgain = [] (TonquillAudioProcessorEditor& e)
+            {
+                if (std::exchange (e.headerState.floatWindowHiddenForConfirm, false) && e.sketchHooks.showHostedWindow)
+                    e.sketchHooks.showHostedWindow();
+            };
+            // Over changes that no file holds: Save first writes them, then the workspace is new.
+            std::function<void (TonquillAudioProcessorEditor&)> saveFirst;
+            if (hasUnkeptWork (*this))
+                saveFirst = [showHostedAgain] (TonquillAudioProcessorEditor& e)
+                {
+                    showHostedAgain (e);
+                    e.saveSketch ([] (TonquillAudioProcessorEditor& saved) { saved.resetWorkspace(); });
+                };
             askToConfirm (*this, "New Workspace?",
                           "Clears all notes, curves, expression lanes and trigger cues, and unloads the hosted synth. "
                           "Cannot be undone.",
-                          "New Workspace", [] (TonquillAudioProcessorEditor& e, bool confirmed)
+                          "New Workspace", [showHostedAgain] (TonquillAudioProcessorEditor& e, bool confirmed)
                           {
-                              if (std::exchange (e.headerState.floatWindowHiddenForConfirm, false) && e.sketchHooks.showHostedWindow)
-                                  e.sketchHooks.showHostedWindow();
+                              showHostedAgain (e);
                               if (confirmed)
                                   e.resetWorkspace();
-                          });
+                          },
+                          std::move (saveFirst));
             break;
+        }
         case fileOpenSketch: openSketch(); break;
         case fileSaveSketch: saveSketch(); break;
         case fileSaveSketchAs: saveSketchAs(); break;
@@ -171,10 +205,14 @@ void TonquillAudioProcessorEditor::handleFileMenuResult (int id)
                           });
             break;
         case fileImportImage:
-            launchSketchChooser (openChooser, "Import Image for Overlay", platform::getUserFolder (platform::UserFolder::desktop),
+        {
+            const auto desktop = platform::getUserFolder (platform::UserFolder::desktop);
+            launchSketchChooser (openChooser, "Import Image for Overlay",
+                                 desktop.isDirectory() ? desktop : AppSettings::getInstance().getBrowseStartFolder(),
                                  "*.png;*.jpg;*.jpeg;*.bmp;*.gif", false,
                                  [] (TonquillAudioProcessorEditor& e, const juce::File& chosen) { e.onOverlayImageChosen (chosen); });
             break;
+        }
         case fileClearImage:
             roll.overlayVisible = false;
             roll.overlayPicture.image = {};

@@ -8,6 +8,7 @@
 #include "ui/DialogCommon.h"
 #include "editor/dialogs/SketchOpenDialog.h"
 #include "editor/files/EditorSession.h"
+#include "editor/files/UnkeptWork.h"
 #include "files/MidiImport.h"
 #include "files/MpeSketch.h"
 #include "model/xml/NoteXml.h"
@@ -15,6 +16,7 @@
 #include "pianoroll/core/RollTimelineFit.h"
 #include "platform/OutsideFile.h"
 #include "processor/core/TonquillAudioProcessor.h"
+#include "processor/state/SketchSectionImport.h"
 
 namespace tq
 {
@@ -52,14 +54,10 @@ void bringInNotes (TonquillAudioProcessorEditor& editor, const juce::File& chose
         editor.showInfoBox (replace ? "Import" : "Merge", whyNoNotes (chosen, read));
         return;
     }
-    installImportedNotes (editor.processor->mainSequence, notes, replace ? NoteInstall::replace : NoteInstall::add);
+    // Into the pattern the roll shows, one undo step there; the sketch keeps its name and file.
+    installImportedNotes (editor.shownSequence(), notes, replace ? NoteInstall::replace : NoteInstall::add);
     if (replace)
-    {
-        // Every note is the file's now: the sketch no longer is the one saved before, so a
-        // Save asks where instead of writing the import over it.
-        editor.processor->setSketchFile ({});
         fitTimelineToReplacedNotes (editor.roll);
-    }
     if (replace && editor.isStandalone())
         if (const auto tempo = readMidiFileTempo (chosen))
             editor.processor->tempoBpm.store (juce::jlimit (20.0, 999.0, *tempo));
@@ -137,6 +135,7 @@ void TonquillAudioProcessorEditor::openSketchFile (const juce::File& file)
 
     auto dialog = std::make_unique<SketchOpenDialog>();
     dialog->setFile (file);
+    dialog->unkeptWork = hasUnkeptWork (*this);
     auto* shown = dialog.get();
     dialog->onResult = [safe = EditorPointer (this), shown, bytes, file] (int choice) {
         if (safe != nullptr)
@@ -152,6 +151,12 @@ void TonquillAudioProcessorEditor::onOpenSketchAnswered (int choice, bool add, b
     dialog::dismissSlot (*this, sketchOpenDialog);
     if (sketchHooks.showHostedWindow)
         sketchHooks.showHostedWindow();
+    if (choice == SketchOpenDialog::saveFirst)
+    {
+        // Once the changes are in a file, the card asks again, now over saved work.
+        saveSketch ([file] (TonquillAudioProcessorEditor& saved) { saved.openSketchFile (file); });
+        return;
+    }
     if (choice < SketchOpenDialog::everything || choice > SketchOpenDialog::synthOnly)
         return;
 
@@ -167,11 +172,26 @@ void TonquillAudioProcessorEditor::onOpenSketchAnswered (int choice, bool add, b
         return;
     }
 
-    auto& sequence = processor->mainSequence;
+    // Notes added land in the pattern the roll shows; a sketch taken whole replaces every pattern.
+    const bool takeNotes = choice != SketchOpenDialog::synthOnly, takeSound = choice != SketchOpenDialog::notesOnly;
+    auto& sequence = takeNotes && add ? shownSequence() : processor->mainSequence;
     const auto previousFile = processor->getSketchFile();
     sequence.pushUndo();
-    const auto result = processor->importSketchSections (bytes, choice != SketchOpenDialog::synthOnly,
-                                                         choice != SketchOpenDialog::notesOnly, add, keepLook);
+    auto result = juce::Result::ok();
+    if (takeNotes && add)
+    {
+        if (takeSound)
+            result = processor->importSketchSections (bytes, false, true, false, keepLook);
+        if (result.wasOk())
+        {
+            if (auto root = readSketchContainerXml (bytes.getData(), bytes.getSize()))
+                addSketchNotes (*root, sequence, keepLook);
+            else
+                result = juce::Result::fail ("The file is not a readable sketch.");
+        }
+    }
+    else
+        result = processor->importSketchSections (bytes, takeNotes, takeSound, add, keepLook);
     // Only a whole sketch loaded in place becomes the open sketch; anything else is an import
     // into the current one, which stays unsaved.
     const bool adopted = result.wasOk() && choice == SketchOpenDialog::everything && ! add;
@@ -182,7 +202,7 @@ void TonquillAudioProcessorEditor::onOpenSketchAnswered (int choice, bool add, b
         // closed, under the sound of this one.
         sequence.clearHistory();
         processor->markNotesSaved();
-        sketchFiles.lastSavedVersion = sequence.getRevision();
+        markWorkKept (*this);
         noteSessionWork (file);
     }
     if (result.wasOk() && choice != SketchOpenDialog::synthOnly && ! add)

@@ -6,6 +6,7 @@
 #include "app/AppSettings.h"
 #include "editor/files/EditorSession.h"
 #include "editor/files/FailureText.h"
+#include "editor/files/UnkeptWork.h"
 #include "ui/ConfirmDialog.h"
 #include "ui/DialogCommon.h"
 #include "platform/SafeFileWrite.h"
@@ -31,40 +32,43 @@ juce::String savedCountText (int numNotes, const juce::String& instrument)
 }
 } // namespace
 
-void TonquillAudioProcessorEditor::saveSketch()
+void TonquillAudioProcessorEditor::saveSketch (AfterSave then)
 {
     const auto file = processor->getSketchFile();
     if (file == juce::File() || ! file.getParentDirectory().isDirectory())
     {
-        saveSketchAs();
+        saveSketchAs (std::move (then));
         return;
     }
     if (! writeSketchFile (file, false, "save"))
         return;
 
-    sketchFiles.lastSavedVersion = processor->mainSequence.getRevision();
+    markWorkKept (*this);
     roll.showHint ("Saved " + file.getFileName(), kSavedHintMs);
     const auto& host = processor->synthHost;
     const auto count = savedCountText (processor->mainSequence.getNumNotes(),
                                        host.isPluginLoaded() ? host.getPluginName() : juce::String());
     roll.showHeaderTip ("Saved " + file.getFileName() + "  (" + count + ")", file.getParentDirectory().getFullPathName());
+    if (then)
+        then (*this);
 }
 
-void TonquillAudioProcessorEditor::saveSketchAs()
+void TonquillAudioProcessorEditor::saveSketchAs (AfterSave then)
 {
     launchSketchChooser (saveChooser, "Save Sketch", AppSettings::getInstance().getSketchesStartFolder(), "*.tq", true,
-                         [] (TonquillAudioProcessorEditor& editor, const juce::File& chosen) { editor.onSaveSketchAsChosen (chosen); },
+                         [then = std::move (then)] (TonquillAudioProcessorEditor& editor, const juce::File& chosen)
+                         { editor.onSaveSketchAsChosen (chosen, then); },
                          false);
 }
 
-void TonquillAudioProcessorEditor::onSaveSketchAsChosen (const juce::File& chosen)
+void TonquillAudioProcessorEditor::onSaveSketchAsChosen (const juce::File& chosen, AfterSave then)
 {
     if (chosen == juce::File())
         return;
     AppSettings::getInstance().setLastSketchDirectory (chosen);
 
     const auto target = chosen.hasFileExtension ("tq") ? chosen : chosen.withFileExtension ("tq");
-    auto write = [safe = juce::Component::SafePointer<TonquillAudioProcessorEditor> (this), target] {
+    auto write = [safe = juce::Component::SafePointer<TonquillAudioProcessorEditor> (this), target, then = std::move (then)] {
         if (safe == nullptr)
             return;
         {
@@ -74,8 +78,10 @@ void TonquillAudioProcessorEditor::onSaveSketchAsChosen (const juce::File& chose
                 return;
         }
         safe->processor->setSketchFile (target);
-        safe->sketchFiles.lastSavedVersion = safe->processor->mainSequence.getRevision();
+        markWorkKept (*safe);
         safe->roll.showHint ("Saved " + target.getFileName(), kSavedHintMs);
+        if (then)
+            then (*safe);
     };
     // The chooser leaves the question to the editor, which names the file a link leads to.
     confirmReplaceThen (target, std::move (write));

@@ -2,6 +2,7 @@
 // confirmation says it cannot be undone.
 
 #include "editor/core/TonquillAudioProcessorEditor.h"
+#include "editor/files/UnkeptWork.h"
 #include "pianoroll/core/RollCanvasOwner.h"
 
 #include "processor/core/TonquillAudioProcessor.h"
@@ -92,7 +93,7 @@ void TonquillAudioProcessorEditor::resetWorkspace()
     // modals closed above, whose cancels may have stepped it).
     p.mainSequence.clearHistory();
     storeVoiceRouteLists();
-    sketchFiles.lastSavedVersion = p.mainSequence.getRevision();
+    markWorkKept (*this);
     roll.repaint();
 }
 

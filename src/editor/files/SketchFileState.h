@@ -13,8 +13,10 @@ namespace tq
 
 struct SketchFileState
 {
-    // The main sequence's revision at the last save, full open or autosave.
+    // The main sequence's revision at the last save, full open or autosave, and the other
+    // patterns' mark at the same moment (editor/files/UnkeptWork.h).
     std::int64_t lastSavedVersion = 0;
+    std::uint64_t lastSavedPatterns = 0;
 
     // Autosave: the interval is timed on a monotonic clock, so changing the system clock
     // neither stops nor hurries it; the wall clock only names the file. Tests replace both.

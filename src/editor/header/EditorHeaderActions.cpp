@@ -4,6 +4,7 @@
 #include "editor/core/TonquillAudioProcessorEditor.h"
 
 #include "app/AppSettings.h"
+#include "pianoroll/commands/RollToolDialogSwitch.h"
 #include "pianoroll/lanes/RollExpressionPanelState.h"
 #include "processor/core/TonquillAudioProcessor.h"
 
@@ -166,8 +167,9 @@ HeaderScopeHooks makeHeaderScopeHooks (TonquillAudioProcessorEditor& editor)
 
 void TonquillAudioProcessorEditor::undoOrRedoFromHeader (bool redo)
 {
-    auto& sequence = processor->mainSequence;
-    if (! (redo ? sequence.canRedo() : sequence.canUndo()))
+    // The pattern shown, as the roll's own keys step it.
+    auto& sequence = shownSequence();
+    if (undoWaitsForToolPreview (roll, redo) || ! (redo ? sequence.canRedo() : sequence.canUndo()))
         return;
     if (redo)
         sequence.redo();

@@ -3,11 +3,15 @@
 
 #include "editor/core/TonquillAudioProcessorEditor.h"
 
+#include "app/AppSettings.h"
+
 #include "ui/DialogCommon.h"
 #include "editor/dialogs/HouseModal.h"
 #include "editor/dialogs/ScanEntryComp.h"
 #include "model/NoteSequence.h"
 #include "model/playback/PatternList.h"
+#include "pianoroll/modals/RollExportRange.h"
+#include "pianoroll/modals/RollLoopRegion.h"
 #include "platform/AppFolders.h"
 #include "processor/recording/ScanLayers.h"
 #include "processor/core/TonquillAudioProcessor.h"
@@ -23,15 +27,16 @@ namespace
 constexpr double kEndlessPlayback = 100000.0;
 constexpr int kMinBars = 4;
 
-// The kind a render of `kind` comes down to: a selection or a loop that is not there is the
-// whole track.
+// The range a render of `kind` comes down to, as the MIDI export's ranges (kExportAll, Loop,
+// Selection, Song): one that is not there is the whole of the roll's notes.
 int availableRenderKind (PianoRollEditor& roll, int kind, double& selectionStart, double& selectionEnd)
 {
-    if (kind == 2 && roll.getSelectedNotesTimeSpan (selectionStart, selectionEnd))
-        return 2;
-    if (kind == 1 && roll.getPlaybackEndBeat() < kEndlessPlayback)
-        return 1;
-    return 0;
+    if (kind == kExportSelection && roll.getSelectedNotesTimeSpan (selectionStart, selectionEnd)
+        && roll.isExportRangeAvailable (kExportSelection))
+        return kExportSelection;
+    if ((kind == kExportLoop || kind == kExportSong) && roll.isExportRangeAvailable (kind))
+        return kind;
+    return kExportAll;
 }
 } // namespace
 
@@ -40,7 +45,7 @@ NoteList TonquillAudioProcessorEditor::getRenderNotes (int kind, juce::String* s
     double start = 0.0, end = 0.0;
     NoteList notes;
     juce::String name;
-    if (availableRenderKind (roll, kind, start, end) == 0 && ! processor->isPlaylistTrivial())
+    if (availableRenderKind (roll, kind, start, end) == kExportSong)
     {
         processor->getArrangementNotes (notes);
         name = "Song";
@@ -63,13 +68,13 @@ std::pair<double, double> TonquillAudioProcessorEditor::getRenderRange (int kind
 {
     double start = 0.0, end = 0.0;
     const int available = availableRenderKind (roll, kind, start, end);
-    if (available == 2)
+    if (available == kExportSelection)
         return { start, end };
-    if (available == 1)
-        return { 0.0, roll.getPlaybackEndBeat() };
+    if (available == kExportLoop)
+        return exportLoopRange (roll);
 
     double lastEnd = 0.0;
-    for (const auto& n : getRenderNotes (0))
+    for (const auto& n : getRenderNotes (available))
         lastEnd = std::max (lastEnd, n.start + n.len);
 
     const auto [numerator, denominator] = processor->getTimeSignature();
@@ -113,7 +118,9 @@ void TonquillAudioProcessorEditor::showScanAudioDialog()
             e.sketchHooks.renderForScan();
     });
     body->onLoadAudioFile = closing ([] (TonquillAudioProcessorEditor& e) {
-        e.launchSketchChooser (e.openChooser, "SCAN AUDIO (Spectrogram)", platform::getUserFolder (platform::UserFolder::music),
+        const auto music = platform::getUserFolder (platform::UserFolder::music);
+        e.launchSketchChooser (e.openChooser, "SCAN AUDIO (Spectrogram)",
+                               music.isDirectory() ? music : AppSettings::getInstance().getBrowseStartFolder(),
                                "*.wav;*.mp3;*.ogg;*.flac;*.aiff;*.aif", false,
                                [] (TonquillAudioProcessorEditor& editor, const juce::File& chosen) { editor.onScanAudioFileChosen (chosen); });
     });

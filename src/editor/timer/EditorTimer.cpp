@@ -216,12 +216,12 @@ void TonquillAudioProcessorEditor::runTick()
     updatePopupMenuColours();
     // 18 - 22
     item (TickItem::undoRedoButtons);
-    if (const bool u = p.mainSequence.canUndo(); u != ts.lastCanUndo)
+    if (const bool u = shownSequence().canUndo(); u != ts.lastCanUndo)
     {
         ts.lastCanUndo = u;
         undoButton.repaint();
     }
-    if (const bool r = p.mainSequence.canRedo(); r != ts.lastCanRedo)
+    if (const bool r = shownSequence().canRedo(); r != ts.lastCanRedo)
     {
         ts.lastCanRedo = r;
         redoButton.repaint();

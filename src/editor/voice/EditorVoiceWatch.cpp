@@ -378,7 +378,9 @@ int TonquillAudioProcessorEditor::printFromFile (std::shared_ptr<std::vector<Pit
     params.pressureMapper = makeVoiceRouteMapper (-1);
     params.slideMapper = makeVoiceRouteMapper (74);
     params.panMapper = makeVoiceRouteMapper (10);
-    int notes = static_cast<int> (transcribePitchTrack (p.mainSequence, track, params, filePrintSettings (voice.print, tracker)).size());
+    // The notes land in the pattern the roll shows, as an import's do.
+    auto& target = shownSequence();
+    int notes = static_cast<int> (transcribePitchTrack (target, track, params, filePrintSettings (voice.print, tracker)).size());
     printVoiceToLanes (track);
     if (kitFrames != nullptr)
     {
@@ -389,7 +391,7 @@ int TonquillAudioProcessorEditor::printFromFile (std::shared_ptr<std::vector<Pit
         {
             return VoiceAnalyser::levelCentreOf (f.samplePos, timing.levelWindow) * beatsPerSample + start;
         });
-        notes += placeKitHits (p.mainSequence, hits);
+        notes += placeKitHits (target, hits);
     }
 
     const juce::File file (voice.filePlayer.getFileName());

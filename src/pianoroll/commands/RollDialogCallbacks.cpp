@@ -1,10 +1,12 @@
 // What ties the note-editing dialogs to the roll's commands: the Groove opener behind its
-// command, Escape's cancel of the first open dialog, the closing of the other tool dialogs when
-// one opens, and the Chop dialog's rhythm rescan and deletion.
+// command, Escape's cancel of the first open dialog, undo and redo waiting for an open tool
+// preview, the closing of the other tool dialogs when one opens, and the Chop dialog's rhythm
+// rescan and deletion.
 
 #include "pianoroll/commands/RollToolDialogSwitch.h"
 
 #include "pianoroll/core/PianoRollEditor.h"
+#include "pianoroll/seams/RollTransformTools.h"
 
 namespace tq
 {
@@ -50,6 +52,46 @@ bool PianoRollEditor::cancelFirstOpenDialog()
     if (d.unisonDialog != nullptr && callCancel (d.unisonDialog->onCancel))
         return true;
     return noteDialogs.tuneDialog != nullptr && callCancel (noteDialogs.tuneDialog->onCancel);
+}
+
+juce::String openToolPreviewName (const PianoRollEditor& roll)
+{
+    const auto& d = roll.editDialogs;
+    if (roll.lfoGen.generator != nullptr || d.lfoDialog != nullptr)
+        return "LFO";
+    if (d.arpDialog != nullptr)
+        return "Arpeggiate";
+    if (d.unisonDialog != nullptr)
+        return "Detuned Unison";
+    if (d.strumDialog != nullptr)
+        return "Strum";
+    if (d.rampDialog != nullptr)
+        return "Ramp";
+    if (d.quantizeDialog != nullptr)
+        return "Quantize";
+    if (d.grooveDialog != nullptr)
+        return "Groove";
+    if (d.chopDialog != nullptr && ! d.chopClosing)
+        return "Chop";
+    if (d.equationDialog != nullptr)
+        return "Equation";
+    if (roll.simplify.dialog != nullptr || roll.simplify.pitchDialog != nullptr)
+        return "Simplify";
+    const auto* tools = roll.transformTools;
+    if (tools != nullptr && tools->isFreeTransformActive())
+        return "Free Transform";
+    if (tools != nullptr && tools->isDetuneArmed())
+        return "Detune";
+    return {};
+}
+
+bool undoWaitsForToolPreview (PianoRollEditor& roll, bool redo)
+{
+    const auto name = openToolPreviewName (roll);
+    if (name.isEmpty())
+        return false;
+    roll.showHint ("Apply or cancel " + name + " first, then " + (redo ? "redo" : "undo"), 2500);
+    return true;
 }
 
 void closeOtherToolDialogs (PianoRollEditor& roll, RollToolDialog opening)

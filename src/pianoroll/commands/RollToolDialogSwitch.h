@@ -1,6 +1,9 @@
 #pragma once
 
-// One tool dialog open at a time: each opener closes the others first.
+// One tool dialog open at a time: each opener closes the others first. Undo and redo wait
+// while a tool dialog or tool holds a preview in the notes.
+
+#include <juce_core/juce_core.h>
 
 namespace tq
 {
@@ -24,5 +27,13 @@ enum class RollToolDialog
 // Every open tool dialog but the kind that opens closes as its Cancel (or close) does, so its
 // preview is undone; each opener calls it before it reads the selection.
 void closeOtherToolDialogs (PianoRollEditor& roll, RollToolDialog opening);
+
+// The name of the open tool dialog or tool whose preview is in the notes; empty: none. An undo
+// under a preview would leave the dialog on notes that are gone and put the preview into the
+// redo list, so undo and redo wait until it is applied or cancelled.
+juce::String openToolPreviewName (const PianoRollEditor& roll);
+
+// True, with a hint saying why, while undo or redo waits for an open tool preview.
+bool undoWaitsForToolPreview (PianoRollEditor& roll, bool redo);
 
 } // namespace tq

@@ -8,6 +8,7 @@
 #include "pianoroll/paint/RollScanBoxes.h"
 #include "pianoroll/states/RollStrikeLabelTick.h"
 
+#include "analysis/ScanDecode.h"
 #include "app/AppSettings.h"
 #include "platform/NativeWindows.h"
 #include "processor/recording/ScanLayers.h"
@@ -25,6 +26,16 @@ void call (const std::function<void()>& f)
 {
     if (f)
         f();
+}
+
+// The notice of a shortened scan, naming the cap that shortened it: ten minutes, or less where
+// a fast sample rate reaches the sample cap first.
+juce::String scanCapNotice (double scannedSeconds)
+{
+    if (scannedSeconds >= kScanSecondsCap - 0.5)
+        return "Scan sources are capped at 10 minutes for memory";
+    return "Scan sources are capped at 10 minutes for memory (" + formatScanDuration (scannedSeconds)
+           + " at this file's sample rate)";
 }
 
 } // namespace
@@ -463,7 +474,7 @@ bool PianoRollEditor::stepScanProgress()
             const double scanned = activeAnalyzer->getScannedSeconds();
             if (total > scanned + 0.5)
                 showBanner ("Scanned the first " + formatScanDuration (scanned) + " of " + formatScanDuration (total),
-                            "Scan sources are capped at 10 minutes for memory");
+                            scanCapNotice (scanned));
             if (ts.centreOnScanResult)
             {
                 ts.centreOnScanResult = false;

@@ -7,6 +7,7 @@
 #include "files/MidiExport.h"
 #include "pianoroll/core/PianoRollEditor.h"
 #include "platform/AppFolders.h"
+#include "platform/PrivateFolder.h"
 #include "platform/SafeFileWrite.h"
 #include "processor/core/TonquillAudioProcessor.h"
 
@@ -52,30 +53,20 @@ juce::File checkedPrivateFolder (const juce::File& folder, bool create)
     return isPrivateFolder (folder) ? folder : juce::File();
 }
 
-namespace
-{
-juce::File exportTempFolderPath()
-{
-    const auto temp = platform::getUserFolder (platform::UserFolder::temp);
-    return temp == juce::File() ? juce::File() : temp.getChildFile ("tonquill-" + juce::String (static_cast<int> (::geteuid())));
-}
-} // namespace
-
 juce::File exportTempFolder()
 {
-    return checkedPrivateFolder (exportTempFolderPath(), true);
+    return platform::getOwnTempFolder();
 }
 
 juce::String exportTempFolderRefusal()
 {
-    const auto folder = exportTempFolderPath();
-    if (folder == juce::File())
+    if (exportTempFolder() != juce::File())
         return {};
+    auto temp = platform::getUserFolder (platform::UserFolder::temp);
+    const auto folder = (temp == juce::File() ? juce::File ("/tmp") : temp).getChildFile (platform::ownTempFolderName());
     if (const auto refusal = platform::linkRefusal (folder); refusal.isNotEmpty())
         return refusal;
-    if (checkedPrivateFolder (folder, true) == juce::File())
-        return folder.getFullPathName() + " is not a folder of this user's alone; Tonquill does not write the export there.";
-    return {};
+    return folder.getFullPathName() + " is not a folder of this user's alone; Tonquill does not write the export there.";
 }
 
 juce::String makeExportFileId()

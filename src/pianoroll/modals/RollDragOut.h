@@ -13,8 +13,9 @@ class PianoRollEditor;
 inline constexpr juce::int64 kExportTempMaxAgeMs = 604800000;  // 7 days
 
 // The folder drag-out files go to: a "tonquill-<uid>" folder in the user's temporary folder,
-// made with owner-only rights. A folder that is a symbolic link, belongs to someone else or
-// grants rights to others gives a missing file.
+// made with owner-only rights; when a link, a file or someone else's folder has that name, the
+// private folder <application data>/Tonquill/Runtime (platform/PrivateFolder.h). Empty when
+// neither can be had.
 juce::File exportTempFolder();
 // The same checks on a given folder (made when missing and `create` is set).
 juce::File checkedPrivateFolder (const juce::File& folder, bool create);
@@ -25,8 +26,9 @@ juce::File checkedPrivateFolder (const juce::File& folder, bool create);
 juce::File deleteOldExportTempFiles (const juce::String& baseName);
 juce::File deleteOldExportTempFiles (const juce::String& baseName, const juce::File& folder, juce::int64 nowMs);
 
-// Why the temporary folder of exports cannot be used: a link someone else made there (said as a
-// save onto such a link says it) or a folder that is not this user's alone; empty when it can.
+// Why there is no folder for exports: a link someone else made in the temporary folder (said as
+// a save onto such a link says it) or a name there that is not this user's alone, with no
+// fallback to be had; empty when there is a folder.
 juce::String exportTempFolderRefusal();
 
 // 32 lower-case hex digits of 128 random bits in the version-4 layout.

@@ -3,6 +3,7 @@
 
 #include "pianoroll/core/PianoRollEditor.h"
 #include "pianoroll/modals/RollExportSynthLink.h"
+#include "pianoroll/modals/RollExportTexts.h"
 #include "pianoroll/modals/RollExportZoom.h"
 
 #include "app/AppSettings.h"
@@ -24,7 +25,7 @@ const char* const kFormatDescriptions[] = {
     "Bends as runs of semitone notes on ch1. FL piano roll, any synth.",
     "Notes on ch1 + one pitch wheel. Non-MPE synths with a bend range.",
     "Per-note bends and expression on ch2-16. Ableton, Bitwig, Cubase, Reaper.",
-    "Each note keeps its channel. Hardware, FL's per-channel import.",
+    "Notes rotate over a channel range. Hardware, FL's per-channel import.",
 };
 const char* const kRangeNames[] = { "All", "Loop", "Selection", "Song" };
 const char* const kRangeHints[] = { "", "Set a loop first (drag on the ruler)", "Select some notes first",
@@ -72,6 +73,22 @@ void flipCheck (int i)
 }
 
 } // namespace
+
+juce::String exportRangeName (int range)
+{
+    return kRangeNames[juce::jlimit (0, 3, range)];
+}
+
+juce::String exportFormatDescription (int format)
+{
+    return kFormatDescriptions[juce::jlimit (0, 4, format)];
+}
+
+juce::String exportMultiChannelNote (int low, int high)
+{
+    return "Notes on Auto rotate over channels " + juce::String (low) + "-" + juce::String (high)
+           + " (the Multi-channel range); pinned notes keep theirs.";
+}
 
 int PianoRollEditor::selectedExportRange() const
 {
@@ -199,7 +216,7 @@ void PianoRollEditor::drawExportModal (juce::Graphics& g)
             g.fillEllipse ({ x0 + 9.0f, y + 9.0f, 6.0f, 6.0f });
         }
         p.text (kFormatNames[i], textColour, 11.5f, true, { x0 + 26.0f, y, 100.0f, 24.0f });
-        p.text (kFormatDescriptions[i], juce::Colours::grey, 9.5f, false, { x0 + 128.0f, y, l.descriptionWidth, 24.0f });
+        p.text (exportFormatDescription (i), juce::Colours::grey, 9.5f, false, { x0 + 128.0f, y, l.descriptionWidth, 24.0f });
     }
     // The options' column: under the formats, or beside them with the range label in its row.
     const float xr = b.getX() + l.x1, wr = l.columnWidth;
@@ -225,7 +242,7 @@ void PianoRollEditor::drawExportModal (juce::Graphics& g)
         else
             p.box (r, 4.0f, panel, shade);
         const auto colour = isExportRangeAvailable (i) ? textColour : textColour.withMultipliedAlpha (0.45f);
-        p.text (kRangeNames[i], colour, 10.5f, true, r, juce::Justification::centred);
+        p.text (exportRangeName (i), colour, 10.5f, true, r, juce::Justification::centred);
     }
     y += l.twoColumns ? 28.0f : 32.0f;
 
@@ -273,9 +290,8 @@ void PianoRollEditor::drawExportModal (juce::Graphics& g)
         }
     }
     if (mode == 4 && processor != nullptr)
-        p.text ("Notes on Auto rotate over channels " + juce::String (processor->multiChLo.load()) + "-"
-                    + juce::String (processor->multiChHi.load()) + " (the Multi-channel range); pinned notes keep theirs.",
-                secondary, 9.5f, false, { xr + 6.0f, y, wr - 12.0f, 16.0f });
+        p.text (exportMultiChannelNote (processor->multiChLo.load(), processor->multiChHi.load()), secondary, 9.5f, false,
+                { xr + 6.0f, y, wr - 12.0f, 16.0f });
 
     const auto drag = at (l.drag);
     m.controls[kExportDragArea] = drag;

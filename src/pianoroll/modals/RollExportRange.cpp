@@ -1,13 +1,23 @@
-// Export range availability and the playlist test behind the "Song" range.
+// Export range availability, the loop region and the playlist test behind the "Song" range.
 
 #include "pianoroll/core/PianoRollEditor.h"
+#include "pianoroll/modals/RollLoopRegion.h"
 
 #include "model/playback/PatternList.h"
 #include "model/playback/PlaylistFlatten.h"
 #include "processor/core/TonquillAudioProcessor.h"
 
+#include <algorithm>
+
 namespace tq
 {
+
+std::pair<double, double> exportLoopRange (const PianoRollEditor& roll)
+{
+    const double end = roll.getPlaybackEndBeat();
+    const double wrap = roll.loopWrapStart <= end - 1.0 ? std::max (0.0, roll.loopWrapStart) : 0.0;
+    return { wrap, end };
+}
 
 bool PianoRollEditor::isExportRangeAvailable (int range) const
 {
@@ -15,8 +25,8 @@ bool PianoRollEditor::isExportRangeAvailable (int range) const
     {
         case kExportLoop:
         {
-            const double end = getPlaybackEndBeat();
-            return end < 100000.0 && getBarStartBeat() < end;
+            const auto [start, end] = exportLoopRange (*this);
+            return end < 100000.0 && start < end;
         }
         case kExportSelection:
         {

@@ -140,7 +140,12 @@ void PianoRollEditor::setUiScaleFromHelpStrip (int percent)
     repaint();
 }
 
-void sizeWindowForUiScale (PianoRollEditor& roll)
+namespace
+{
+// Sizes the roll's owner to w x h within the scale's limits (the smallest size only, for a size
+// the user gave) and, frame included, the usable area of the window's display: centred on it,
+// or kept where the window lies.
+void fitWindow (PianoRollEditor& roll, int w, int hgt, bool centred)
 {
     auto* top = roll.getTopLevelComponent();
     const bool onScreen = top != nullptr && top->isOnDesktop();
@@ -154,12 +159,9 @@ void sizeWindowForUiScale (PianoRollEditor& roll)
                          || (roll.isFullscreen && roll.isFullscreen());
     if (auto* parent = roll.getParentComponent(); parent != nullptr && ! managed)
     {
-        // One size for a scale on a screen, whatever the scale before: the first editor's size at
-        // the scale, within the window's limits and, frame included, the display's usable area,
-        // centred on it.
-        const int maxW = std::max (2000, 2 * minW), maxH = std::max (1200, 2 * minH);
-        int w = juce::jlimit (minW, maxW, juce::roundToInt (static_cast<float> (kFirstEditorWidth) * n));
-        int hgt = juce::jlimit (minH, maxH, juce::roundToInt (static_cast<float> (kFirstEditorHeight) * n));
+        const int maxW = centred ? std::max (2000, 2 * minW) : w, maxH = centred ? std::max (1200, 2 * minH) : hgt;
+        w = std::max (minW, std::min (w, maxW));
+        hgt = std::max (minH, std::min (hgt, maxH));
         juce::Rectangle<int> kept;
         if (display.has_value())
         {
@@ -170,8 +172,8 @@ void sizeWindowForUiScale (PianoRollEditor& roll)
             const int extraW = top->getWidth() - parent->getWidth(), extraH = top->getHeight() - parent->getHeight();
             const auto area = display->userArea;
             const auto room = frame.subtractedFrom (area);
-            const auto wanted = juce::Rectangle<int> (std::min (w + extraW, room.getWidth()), std::min (hgt + extraH, room.getHeight()))
-                                    .withCentre (room.getCentre());
+            auto wanted = juce::Rectangle<int> (std::min (w + extraW, room.getWidth()), std::min (hgt + extraH, room.getHeight()));
+            wanted = centred ? wanted.withCentre (room.getCentre()) : wanted.withPosition (top->getScreenPosition());
             kept = boundsKeptInside (wanted, frame, area, minW + extraW, minH + extraH);
             w = kept.getWidth() - extraW;
             hgt = kept.getHeight() - extraH;
@@ -189,6 +191,21 @@ void sizeWindowForUiScale (PianoRollEditor& roll)
         parent->resized();
         parent->repaint();
     }
+}
+} // namespace
+
+void sizeWindowForUiScale (PianoRollEditor& roll)
+{
+    // One size for a scale on a screen, whatever the scale before: the first editor's size at
+    // the scale, centred on the display.
+    const float n = static_cast<float> (AppSettings::getInstance().getUiScalePercent()) / 100.0f;
+    fitWindow (roll, juce::roundToInt (static_cast<float> (kFirstEditorWidth) * n),
+               juce::roundToInt (static_cast<float> (kFirstEditorHeight) * n), true);
+}
+
+void fitSavedWindowSize (PianoRollEditor& roll, int width, int height)
+{
+    fitWindow (roll, width, height, false);
 }
 
 } // namespace tq

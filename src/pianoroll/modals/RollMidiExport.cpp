@@ -6,7 +6,10 @@
 #include "app/AppSettings.h"
 #include "model/NoteSequence.h"
 #include "pianoroll/modals/RollDragOut.h"
+#include "pianoroll/modals/RollLoopRegion.h"
 #include "processor/core/TonquillAudioProcessor.h"
+
+#include <tuple>
 
 namespace tq
 {
@@ -36,10 +39,7 @@ MidiExportSettings PianoRollEditor::getMidiExportSettings() const
     if (isExportRangeAvailable (range))
     {
         if (range == kExportLoop)
-        {
-            s.rangeStartBeat = getBarStartBeat();
-            s.rangeEndBeat = getPlaybackEndBeat();
-        }
+            std::tie (s.rangeStartBeat, s.rangeEndBeat) = exportLoopRange (*this);
         else if (range == kExportSelection)
         {
             double start = 0.0, end = 0.0;

@@ -1,7 +1,7 @@
 #include "processor/core/ProcessorUtilities.h"
 #include "processor/core/FittingUiScale.h"
 
-#include "platform/AppFolders.h"
+#include "files/AudioRenderFiles.h"
 #include "platform/PinnedScreen.h"
 
 namespace tq
@@ -9,10 +9,7 @@ namespace tq
 
 juce::File getTempFolder()
 {
-    auto temp = platform::getUserFolder(platform::UserFolder::temp);
-    if (temp == juce::File())
-        return {};
-    return temp.getChildFile("Tonquill");
+    return getScanRenderFolder();
 }
 
 int cleanupScanRenderFiles(const juce::File& folder, juce::Time now)

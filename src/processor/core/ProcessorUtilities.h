@@ -9,7 +9,9 @@
 namespace tq
 {
 
-// The temporary folder plus "Tonquill" (not created here).
+// The folder of renders made for the scan (getScanRenderFolder): the temporary folder plus
+// "Tonquill" when it is the user's alone, else a private folder in the application data folder;
+// created here, empty when none can be had.
 juce::File getTempFolder();
 
 // Deletes every "scan-render-*.wav" in the folder (not recursive) last written more than 48

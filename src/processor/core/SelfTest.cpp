@@ -2,6 +2,7 @@
 
 #include "app/VersionText.h"
 #include "platform/AppFolders.h"
+#include "platform/PrivateFolder.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -19,10 +20,9 @@ void SelfTestReport::addLine(const juce::String& name, bool passed, const juce::
 
 juce::File selfTestReportFile(const juce::StringArray& args)
 {
-    auto temp = platform::getUserFolder(platform::UserFolder::temp);
-    if (temp == juce::File())
-        temp = juce::File::getSpecialLocation(juce::File::tempDirectory);
-    juce::File file = temp.getChildFile("tonquill-selftest.txt");
+    // The user's own folder in the temporary folder: no other user reads or replaces the report.
+    const auto own = platform::getOwnTempFolder();
+    juce::File file = own == juce::File() ? juce::File() : own.getChildFile("tonquill-selftest.txt");
     for (const auto& a : args)
     {
         if (!a.startsWith("--selftest-out="))
@@ -69,6 +69,8 @@ SelfTestReport runSelfTestChecks(juce::AudioProcessor& processor)
 
 bool writeSelfTestReport(const SelfTestReport& report, const juce::File& file)
 {
+    if (file == juce::File())
+        return false;
     return file.replaceWithText(report.joined() + "\n", false, false, "\r\n");
 }
 

@@ -21,8 +21,9 @@ struct SelfTestReport
     juce::String joined() const { return lines.joinIntoString("\n"); }
 };
 
-// "tonquill-selftest.txt" in the temporary folder, or the path of the last "--selftest-out="
-// parameter with surrounding quotes removed.
+// "tonquill-selftest.txt" in the user's own folder of the temporary folder ("tonquill-<uid>",
+// platform/PrivateFolder.h; empty when there is none), or the path of the last
+// "--selftest-out=" parameter with surrounding quotes removed.
 juce::File selfTestReportFile(const juce::StringArray& args);
 
 // Runs the checks ("version", "state save / load") on the processor and adds the final line.

@@ -64,6 +64,22 @@ void stripLookAttributes(juce::XmlElement& notes)
     }
 }
 
+void addSketchNotes(juce::XmlElement& root, NoteSequence& target, bool keepLook)
+{
+    if (auto* notes = root.getChildByName("Notes"))
+    {
+        if (keepLook)
+            stripLookAttributes(*notes);
+        for (const auto* child : notes->getChildIterator())
+        {
+            auto note = readNotesXml(*child);
+            note.sgrp = 0;
+            target.addNoteCopy(std::move(note));
+        }
+    }
+    target.raiseGroupCounter();
+}
+
 void removeChildrenNamed(juce::XmlElement& element, const juce::String& tag)
 {
     while (auto* child = element.getChildByName(tag))
@@ -144,18 +160,7 @@ juce::Result TonquillAudioProcessor::importSketchSections(const juce::MemoryBloc
                 return sound;
         }
 
-        if (auto* notes = root->getChildByName("Notes"))
-        {
-            if (keepLook)
-                stripLookAttributes(*notes);
-            for (const auto* child : notes->getChildIterator())
-            {
-                auto note = readNotesXml(*child);
-                note.sgrp = 0;
-                mainSequence.addNoteCopy(std::move(note));
-            }
-        }
-        mainSequence.raiseGroupCounter();
+        addSketchNotes(*root, mainSequence, keepLook);
         return juce::Result::ok();
     }
 

@@ -14,6 +14,12 @@ namespace tq
 // Removes the note look from every child (note) of the element.
 void stripLookAttributes(juce::XmlElement& notes);
 
+class NoteSequence;
+
+// Adds the notes of a sketch document's "Notes" to the sequence, out of their groups (the look
+// stripped when the current one is kept), and raises its group counter.
+void addSketchNotes(juce::XmlElement& root, NoteSequence& target, bool keepLook);
+
 // Removes every child with that tag.
 void removeChildrenNamed(juce::XmlElement& element, const juce::String& tag);
 

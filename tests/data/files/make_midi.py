@@ -118,11 +118,47 @@ def general_midi():
     return [track(ev)]
 
 
-def mpe_members():
-    # The same bends on member channels 2 and 3, nothing on channel 1, no bend-range message.
+def two_parts():
+    # Two parts on channels 3 and 12 and nothing on channel 1, no bend-range message: a chord on
+    # channel 3 bent a quarter of the wheel up, a line on channel 12.
     ev = [(0, mido.MetaMessage('set_tempo', tempo=500000))]
-    ev += [bend(1, 8192 + 4096, 0), on(1, 60, 100, 1), off(1, 60, TPB)]
-    ev += [bend(2, 16383, 0), on(2, 43, 100, 1), off(2, 43, TPB)]
+    ev += [bend(2, 8192 + 4096, 0), on(2, 60, 100, 1), on(2, 64, 100, 1), off(2, 60, TPB), off(2, 64, TPB)]
+    ev += [on(11, 72, 100, 1), off(11, 72, TPB // 2), on(11, 74, 100, TPB // 2), off(11, 74, TPB)]
+    return [track(ev)]
+
+
+def gm_song():
+    # A General MIDI song: parts on channels 2 to 9, each a track of its own, drums on 10.
+    tracks = [track([(0, mido.MetaMessage('set_tempo', tempo=500000))])]
+    for part in range(1, 9):
+        ev = [(0, mido.Message('program_change', channel=part, program=8 * part))]
+        if part == 1:
+            ev.append(bend(part, 8192 + 4096, 0))
+        ev += [on(part, 40 + part, 100, 1), off(part, 40 + part, 2 * TPB)]
+        tracks.append(track(ev))
+    tracks.append(track([on(9, 36, 100, 1), off(9, 36, TPB // 4), on(9, 38, 100, TPB), off(9, 38, TPB + TPB // 4)]))
+    return tracks
+
+
+def sixteen_channels():
+    # A note on each of the 16 channels, all sounding together.
+    ev = [(0, mido.MetaMessage('set_tempo', tempo=500000))]
+    for ch in range(16):
+        ev += [on(ch, 48 + ch, 100, 0), off(ch, 48 + ch, 2 * TPB)]
+    return [track(ev)]
+
+
+def mpe_rotated():
+    # An MPE take without its configuration message or a bend range: each note on the next of
+    # member channels 2 to 4, one note at a time on each, the first bent a quarter of the wheel up.
+    ev = [(0, mido.MetaMessage('set_tempo', tempo=500000))]
+    for i, key in enumerate([60, 62, 64, 65, 67, 69]):
+        ch, start = 1 + i % 3, i * TPB // 2
+        if i == 0:
+            ev.append(bend(ch, 8192 + 4096, start))
+        ev += [on(ch, key, 100, start), off(ch, key, start + TPB)]
+        if i == 0:
+            ev.append(bend(ch, 8192, start + TPB + TPB // 4))
     return [track(ev)]
 
 
@@ -136,7 +172,9 @@ def mpe_configured():
     return [track(ev)]
 
 
-CASES = {'general_midi': general_midi, 'mpe_members': mpe_members, 'mpe_configured': mpe_configured,
+CASES = {'general_midi': general_midi, 'two_parts': two_parts, 'gm_song': gm_song, 'mpe_rotated': mpe_rotated,
+         'sixteen_channels': sixteen_channels,
+         'mpe_configured': mpe_configured,
          'mpe': mpe, 'stepped_bend': stepped_bend, 'one_channel': one_channel, 'overlap_tracks': overlap_tracks,
          'tempo_second_track': tempo_second_track, 'tempo_change': tempo_change, 'dense_bends': dense_bends}
 

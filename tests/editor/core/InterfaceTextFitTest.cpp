@@ -4,6 +4,7 @@
 
 #include "editor/core/EditorFixture.h"
 #include "editor/core/TextCutRecorder.h"
+#include "editor/files/UnkeptWork.h"
 
 #include "editor/header/EditorHeaderActions.h"
 #include "instruments/panels/BuiltInSoundFontPanel.h"
@@ -221,6 +222,25 @@ protected:
         e.handleFileMenuResult (fileNewWorkspace);
         surveyEditor ("New Workspace card");
         e.confirmDialog.reset();
+
+        {
+            // Over changes that no file holds, the cards that replace the sketch say so.
+            const auto id = roll.sequence->addNote (62, 0.0, 1.0);
+            EXPECT_TRUE (hasUnkeptWork (e));
+            e.handleFileMenuResult (fileNewWorkspace);
+            surveyEditor ("New Workspace card over unsaved changes");
+            e.confirmDialog.reset();
+            juce::MemoryBlock bytes;
+            processor->getStateInformation (bytes);
+            const juce::TemporaryFile sketch (".tq");
+            ASSERT_TRUE (sketch.getFile().replaceWithData (bytes.getData(), bytes.getSize()));
+            e.openSketchFile (sketch.getFile());
+            EXPECT_NE (e.sketchOpenDialog, nullptr);
+            surveyEditor ("Open Sketch card over unsaved changes");
+            e.sketchOpenDialog.reset();
+            roll.sequence->removeNoteById (id);
+            roll.refreshNoteCache();
+        }
 
         e.toggleMixerPanel();
         surveyEditor ("mixer");

@@ -202,7 +202,8 @@ TEST_F (ScanAudio, DialogWiresItsActionsAndClosesFirst)
     ASSERT_EQ (choosers.size(), 1u);
     EXPECT_EQ (choosers[0].title, "SCAN AUDIO (Spectrogram)");
     EXPECT_EQ (choosers[0].patterns, "*.wav;*.mp3;*.ogg;*.flac;*.aiff;*.aif");
-    EXPECT_EQ (choosers[0].start, platform::getUserFolder (platform::UserFolder::music));
+    const auto music = platform::getUserFolder (platform::UserFolder::music);
+    EXPECT_EQ (choosers[0].start, music.isDirectory() ? music : AppSettings::getInstance().getBrowseStartFolder());
     choosers[0].done (folder);  // a folder: nothing
     EXPECT_FALSE (editor->roll.scanConfirmOpen);
 
@@ -250,6 +251,50 @@ TEST_F (ScanAudio, ClosedRightBeforeShutdownLeavesNothingForTheWindowSystem)
             probe.shutDownAndExit();
         },
         ::testing::ExitedWithCode (0), "");
+}
+
+// The chooser's file field shows the start's name when the start is no folder: "LOAD AUDIO
+// FILE..." and Import Image start in the Music or Desktop folder when it exists, else in the
+// browse folder, else in the documents or the home folder, whichever exists.
+TEST_F (ScanAudio, ChoosersStartInAFolderThatExists)
+{
+    const auto made = folder.getChildFile ("made");
+    ASSERT_TRUE (made.getChildFile ("Music").createDirectory().wasOk());
+    ASSERT_TRUE (made.getChildFile ("Desktop").createDirectory().wasOk());
+    const auto missing = folder.getChildFile ("missing");
+    auto& settings = AppSettings::getInstance();
+    const auto savedBrowse = settings.lastBrowseDirectory;
+    struct Case
+    {
+        const char* what;
+        bool userFolders, browse, documents;
+        juce::File expected;
+    };
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    for (const auto& c : { Case { "Music and Desktop", true, true, true, {} },
+                           Case { "the browse folder", false, true, true, folder },
+                           Case { "the documents folder", false, false, true, made },
+                           Case { "the home folder", false, false, false, home } })
+    {
+        SCOPED_TRACE (c.what);
+        const platform::ScopedFolderOverride music (platform::UserFolder::music, (c.userFolders ? made : missing).getChildFile ("Music"));
+        const platform::ScopedFolderOverride desktop (platform::UserFolder::desktop,
+                                                      (c.userFolders ? made : missing).getChildFile ("Desktop"));
+        const platform::ScopedFolderOverride documents (platform::UserFolder::documents, c.documents ? made : missing);
+        settings.lastBrowseDirectory = c.browse ? folder.getFullPathName() : missing.getFullPathName();
+        choosers.clear();
+        editor->showScanAudioDialog();
+        ASSERT_NE (body(), nullptr);
+        body()->loadButton.triggerClick();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        editor->handleFileMenuResult (fileImportImage);
+        ASSERT_EQ (choosers.size(), 2u);
+        EXPECT_EQ (choosers[0].start, c.userFolders ? made.getChildFile ("Music") : c.expected);
+        EXPECT_EQ (choosers[1].start, c.userFolders ? made.getChildFile ("Desktop") : c.expected);
+        for (const auto& chooser : choosers)
+            EXPECT_TRUE (chooser.start.isDirectory()) << chooser.start.getFullPathName();
+    }
+    settings.lastBrowseDirectory = savedBrowse;
 }
 
 TEST_F (ScanAudio, RenderRangeByKind)

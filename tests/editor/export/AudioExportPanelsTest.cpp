@@ -30,13 +30,13 @@ struct SettingsPanel
     double endBeat = 16.0;
     std::unique_ptr<ExportSettingsComp> panel;
 
-    explicit SettingsPanel (bool loop = true, bool selection = false, int range = 1)
+    explicit SettingsPanel (bool loop = true, bool selection = false, int range = 1, bool song = false)
     {
         options.range = range;
         ExportSettingsComp::Queries q;
         q.renderRange = [this] (int) { return std::pair<double, double> { 0.0, endBeat }; };
         q.tempo = [] { return 120.0; };
-        panel = std::make_unique<ExportSettingsComp> (options, q, loop, selection);
+        panel = std::make_unique<ExportSettingsComp> (options, q, loop, selection, song);
     }
 
     const ExportOptionChip& chip (const juce::String& label) const
@@ -56,7 +56,7 @@ TEST (ExportSettingsPanel, DefaultsAndTheFormatDepthRule)
     SettingsPanel p;
     EXPECT_EQ (p.panel->getWidth(), 430);
     EXPECT_EQ (p.panel->getHeight(), 266);
-    for (const auto* label : { "WAV", "24-bit", "48k", "Loop region" })
+    for (const auto* label : { "WAV", "24-bit", "48k", "Loop" })
         EXPECT_TRUE (p.chip (label).selected) << label;
 
     p.press ("32 float");
@@ -82,27 +82,38 @@ TEST (ExportSettingsPanel, DefaultsAndTheFormatDepthRule)
 
     p.press ("96k");
     EXPECT_EQ (p.options.sampleRate, 96000.0);
-    p.press ("All content");
+    p.press ("All");
     EXPECT_EQ (p.options.range, 0);
-    p.press ("Loop region");
+    p.press ("Loop");
     EXPECT_EQ (p.options.range, 1);
 }
 
-TEST (ExportSettingsPanel, UnavailableRangesFallBackToAllContent)
+// The range chips are the MIDI export's, in its order and names; one that is not available is
+// greyed, cannot be chosen, and a remembered choice of it becomes "All".
+TEST (ExportSettingsPanel, UnavailableRangesFallBackToAll)
 {
     struct Case
     {
-        bool loop, selection;
+        bool loop, selection, song;
         int range, expected;
     };
-    for (const auto& c : { Case { false, false, 1, 0 }, Case { true, false, 2, 0 }, Case { true, true, 2, 2 }, Case { false, true, 2, 2 } })
+    for (const auto& c : { Case { false, false, false, 1, 0 }, Case { true, false, false, 2, 0 }, Case { true, true, false, 2, 2 },
+                           Case { false, true, false, 2, 2 }, Case { true, true, false, 3, 0 }, Case { false, false, true, 3, 3 } })
     {
-        SettingsPanel p (c.loop, c.selection, c.range);
+        SettingsPanel p (c.loop, c.selection, c.range, c.song);
         EXPECT_EQ (p.options.range, c.expected);
-        EXPECT_EQ (p.chip ("Loop region").enabled, c.loop);
+        std::vector<juce::String> names;
+        for (const auto& chip : p.panel->chips)
+            if (chip.group == 3)
+                names.push_back (chip.label);
+        EXPECT_EQ (names, (std::vector<juce::String> { "All", "Loop", "Selection", "Song" }));
+        EXPECT_EQ (p.chip ("Loop").enabled, c.loop);
         EXPECT_EQ (p.chip ("Selection").enabled, c.selection);
-        p.press ("Loop region");
+        EXPECT_EQ (p.chip ("Song").enabled, c.song);
+        p.press ("Loop");
         EXPECT_EQ (p.options.range == 1, c.loop);
+        p.press ("Song");
+        EXPECT_EQ (p.options.range == 3, c.song);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "editor/export/AudioExportResultComp.h"
 #include "editor/export/AudioExportState.h"
 #include "files/AudioRenderFiles.h"
+#include "support/PlantedLink.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -170,6 +171,44 @@ TEST_F (AudioSaveAsFullDisk, TheFailureTipIsDrawnAboveTheRenderedCard)
     editor->closeExportResult();
     EXPECT_GT (bannerPixels (*editor), 150);
     EXPECT_GT (bannerPixels (editor->roll), 150);
+}
+
+// SAVE AS onto a link another user planted in a shared folder: nothing goes through the link,
+// and the failure box names the link and where it leads, as Save Sketch and Export MIDI do,
+// instead of the tip about permissions and free space drawn over the card.
+TEST_F (AudioSaveAsFullDisk, ALinkAnotherUserPlantedIsNamedInTheFailureBox)
+{
+    test::TempFolder dir { "tq-save-audio-link-" };
+    const auto victim = dir.child ("home").getChildFile ("thesis.txt");
+    ASSERT_TRUE (victim.getParentDirectory().createDirectory().wasOk());
+    ASSERT_TRUE (victim.replaceWithText ("the user's thesis"));
+    const auto made = test::plantLink (dir.get(), "song.wav", victim);
+    ASSERT_TRUE (made.ok);
+    if (! made.madeByAnother)
+        GTEST_SKIP() << "cannot give a link to another user without the superuser's rights";
+
+    state().renderPeak = 0.5f;
+    const auto rendered = getAudioExportFolder().getChildFile ("Tonquill_render_link.wav");
+    ASSERT_TRUE (rendered.replaceWithText ("RIFF----WAVE"));
+    editor->finishAudioExport (true, rendered, 4.0, "24-bit 48kHz WAV", true, false, 0.0, 120.0, "Synth 10:00");
+    auto* panel = resultPanel();
+    ASSERT_NE (panel, nullptr);
+    const auto at = panel->getSaveAsArea().getCentre().toFloat();
+    panel->mouseDown (test::mouseAt (*panel, at, juce::ModifierKeys::leftButtonModifier));
+    panel->mouseUp (test::mouseAt (*panel, at));
+    ASSERT_EQ (choosers.size(), 1u);
+    choosers.front() (made.link);
+
+    EXPECT_EQ (victim.loadFileAsString(), "the user's thesis");
+    EXPECT_TRUE (made.link.isSymbolicLink());
+    EXPECT_EQ (made.shared.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1) << "no temporary left";
+    ASSERT_EQ (warnings.size(), 1) << warnings.joinIntoString ("\n");
+    EXPECT_EQ (warnings[0], "Save Audio As|Tonquill could not save the audio to:\n" + made.link.getFullPathName() + "\n\n"
+                                + made.link.getFullPathName() + " is a link to " + victim.getFullPathName()
+                                + " that another user made in a shared folder; Tonquill does not write through it.");
+    EXPECT_NE (editor->roll.canvas.bannerTitle, "Could not save the audio");
+    EXPECT_EQ (resultPanel(), panel) << "the card stays for another try";
+    EXPECT_TRUE (rendered.existsAsFile());
 }
 
 // A press routed as the window routes it: to the component under the point.

@@ -166,8 +166,9 @@ TEST_F (EditorMidiExport, ALinkAnotherUserPlantedIsRefusedInOneSentence)
 }
 
 // The file is built in the user's own folder of the temporary folder first; a link another
-// user planted under that folder's name in a shared temporary folder is named, not written
-// through, and the box says so instead of asking to check permissions and space.
+// user planted under that folder's name in a shared temporary folder is never written through:
+// the file is built in the user's own folder in the application data folder instead, and with
+// none to be had the box names the link instead of asking to check permissions and space.
 TEST_F (EditorMidiExport, ALinkPlantedAsTheBuildFolderIsNamed)
 {
     const auto victim = folder.getChildFile ("home").getChildFile ("private");
@@ -177,8 +178,20 @@ TEST_F (EditorMidiExport, ALinkPlantedAsTheBuildFolderIsNamed)
     if (! made.madeByAnother)
         GTEST_SKIP() << "cannot give a link to another user without the superuser's rights";
     const platform::ScopedFolderOverride temp (platform::UserFolder::temp, made.shared);
-
     const auto target = folder.getChildFile ("song.mid");
+    {
+        const auto config = folder.getChildFile ("config");
+        const platform::ScopedFolderOverride app (platform::UserFolder::applicationData, config);
+        editor->onExportMidiChosen (target);
+        EXPECT_TRUE (isMidiFile (target));
+        EXPECT_TRUE (warnings.empty());
+        EXPECT_EQ (victim.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+        EXPECT_EQ (config.getChildFile ("Tonquill").getChildFile ("Runtime").getNumberOfChildFiles (juce::File::findFiles), 1)
+            << "the built file is there, the user's own";
+        ASSERT_TRUE (target.deleteFile());
+    }
+
+    const platform::ScopedFolderOverride app (platform::UserFolder::applicationData, juce::File());
     editor->onExportMidiChosen (target);
     EXPECT_FALSE (target.exists());
     EXPECT_EQ (victim.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);

@@ -1,7 +1,7 @@
 // A song of two patterns built in the playlist view, exported as it plays: the MIDI export's
-// "Song" range (read back by mido) and the audio render of "All content" (heard by aubionotes)
-// hold every note of both patterns' clips, in order, as the song mode's playback does; in
-// pattern mode an audio render holds what the MIDI export of the same range holds.
+// "Song" range (read back by mido) and the audio render of "Song" (heard by aubionotes) hold
+// every note of both patterns' clips, in order, as the song mode's playback does; in pattern
+// mode each audio range renders what the MIDI export of the same range holds.
 
 #include "editor/core/EditorFixture.h"
 #include "pianoroll/core/RollMouseEvents.h"
@@ -12,6 +12,7 @@
 #include "editor/export/ExportSettingsComp.h"
 #include "files/AudioRenderFiles.h"
 #include "pianoroll/modals/RollExportModal.h"
+#include "pianoroll/modals/RollExportTexts.h"
 #include "pianoroll/playlist/PlaylistView.h"
 #include "support/PythonWith.h"
 #include "support/ToolRun.h"
@@ -201,15 +202,15 @@ protected:
         return target;
     }
 
-    // Export > Audio with "All content": the summary line, then the render's file.
-    juce::File renderAllContent (juce::String& summary) { return renderRange (0, summary); }
+    // Export > Audio with "Song": the summary line, then the render's file.
+    juce::File renderSong (juce::String& summary) { return renderRange (kExportSong, summary); }
 
-    // Export > Audio with the range (0 all content, 1 loop region, 2 selection): the summary
-    // line, then the render's file and the card's statistics line.
+    // Export > Audio with the range's chip pressed in the options (the MIDI export's range of
+    // the same index and name): the summary line, then the render's file and the card's
+    // statistics line.
     juce::File renderRange (int range, juce::String& summary, juce::String* stats = nullptr)
     {
         auto& x = *editor->audioExport;
-        x.options.range = range;
         x.options.tailSeconds = 0.5;
         x.options.flac = false;
         x.options.bitDepth = 24;
@@ -223,7 +224,23 @@ protected:
             return {};
         }
         if (auto* panel = dynamic_cast<ExportSettingsComp*> (modal->getContent()))
+        {
+            const ExportOptionChip* chip = nullptr;
+            for (const auto& c : panel->chips)
+                if (c.group == 3 && c.label == exportRangeName (range))
+                    chip = &c;
+            if (chip == nullptr)
+            {
+                ADD_FAILURE() << "no range chip " << exportRangeName (range);
+                return {};
+            }
+            EXPECT_TRUE (chip->enabled) << chip->label;
+            const auto at = chip->bounds.getCentre();
+            panel->mouseDown (rollMouseEvent (*panel, at.x, at.y));
+            panel->mouseUp (rollMouseEvent (*panel, at.x, at.y));
+            EXPECT_EQ (x.options.range, range) << "the chip is lit";
             summary = panel->summaryText;
+        }
         modal->onResult (true);
         EXPECT_TRUE (pumpUntil ([&x] { return ! x.renderRunning; }, 180000));
         auto* result = dynamic_cast<HouseModal*> (editor->headerState.exportResultPanel.get());
@@ -330,7 +347,7 @@ TEST_F (SongExportTest, MidiSongRangeHoldsEveryClipOfBothPatterns)
     EXPECT_TRUE (warnings.isEmpty()) << warnings.joinIntoString ("\n");
 }
 
-TEST_F (SongExportTest, AudioRenderOfAllContentSoundsEveryNoteInOrder)
+TEST_F (SongExportTest, AudioRenderOfTheSongSoundsEveryNoteInOrder)
 {
     if (! juce::File ("/usr/bin/aubionotes").existsAsFile())
         GTEST_SKIP() << "aubionotes is not installed (scripts/setup.sh installs aubio-tools)";
@@ -344,7 +361,7 @@ TEST_F (SongExportTest, AudioRenderOfAllContentSoundsEveryNoteInOrder)
         if (playing)
             playInsideTheSecondPattern();
         juce::String summary;
-        const auto file = renderAllContent (summary);
+        const auto file = renderSong (summary);
         EXPECT_TRUE (summary.startsWith ("20 beats" + dot + "0:10")) << summary.toStdString();  // five bars and the tail
         ASSERT_TRUE (file.existsAsFile());
         expectHeardInOrder (hearNotes (file), song);
@@ -354,9 +371,10 @@ TEST_F (SongExportTest, AudioRenderOfAllContentSoundsEveryNoteInOrder)
 }
 
 // Three patterns arranged in the playlist, Pattern 2 open in the roll and played on its own
-// (pattern mode): each audio render holds the notes of the MIDI export of the same range, keys
-// and times, and its panel and card say which. "All content" is the song, as the MIDI export's
-// "Song" range; "Selection" the roll's selected notes, as its "Selection" range.
+// (pattern mode): each range, chosen by its chip in the MIDI tab and by the chip of the same
+// name in the audio options, holds the same notes in both, keys and times, and the panel and
+// card say which: "All" the roll's pattern, "Loop" its notes in the loop, "Selection" those in
+// the selected notes' span, "Song" the whole arrangement.
 TEST_F (SongExportTest, AudioRenderHoldsTheNotesOfTheMidiExportOfTheSameRange)
 {
     if (findPythonWith ("mido").isEmpty() || ! juce::File ("/usr/bin/aubionotes").existsAsFile())
@@ -396,23 +414,29 @@ TEST_F (SongExportTest, AudioRenderHoldsTheNotesOfTheMidiExportOfTheSameRange)
 
     struct Case
     {
-        const char* what;
-        int audioRange, midiRange;
+        int range;
         juce::String source;
+        size_t notes;  // 0: the song's, not counted here
     };
-    for (const auto& c : { Case { "all content and the song", 0, kExportSong, "Song" },
-                           Case { "the selection", 2, kExportSelection, shownName } })
+    for (const auto& c : { Case { kExportAll, shownName, 2 }, Case { kExportLoop, shownName, 1 },
+                           Case { kExportSelection, shownName, 2 }, Case { kExportSong, "Song", 0 } })
     {
-        SCOPED_TRACE (c.what);
-        if (c.audioRange == 2)
+        SCOPED_TRACE (exportRangeName (c.range).toStdString());
+        if (c.range == kExportSelection)
             e.roll.selectAllFromKey();
-        const auto midiNotes = readNoteOns (exportMidiRange (c.midiRange, juce::String (c.midiRange) + ".mid"));
+        if (c.range == kExportLoop)
+            e.roll.setLoopRange (1.0, 3.0);  // G5 at beat 2 only
+        const auto midiNotes = readNoteOns (exportMidiRange (c.range, juce::String (c.range) + ".mid"));
         ASSERT_FALSE (midiNotes.empty());
+        if (c.notes > 0)
+            EXPECT_EQ (midiNotes.size(), c.notes) << describe (midiNotes);
         juce::String summary, stats;
-        const auto file = renderRange (c.audioRange, summary, &stats);
+        const auto file = renderRange (c.range, summary, &stats);
         ASSERT_TRUE (file.existsAsFile());
         EXPECT_TRUE (summary.contains (dot + c.source)) << summary;
         EXPECT_TRUE (stats.startsWith (c.source + dot)) << stats;
+        if (c.range == kExportLoop)
+            e.roll.loopMarkerGhosted = true;
         const auto heard = hearNotes (file);
         expectHeardInOrder (heard, midiNotes);
         // and nothing else: every heard note is one of the export's

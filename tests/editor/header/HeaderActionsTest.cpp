@@ -5,6 +5,7 @@
 #include "editor/core/EditorFixture.h"
 #include "editor/core/EditorMenuCapture.h"
 
+#include "app/AppSettings.h"
 #include "editor/dialogs/DialogTestSupport.h"
 #include "support/DisplayRequirement.h"
 #include "support/ForgivingXErrors.h"
@@ -249,6 +250,79 @@ TEST_F (HeaderActions, UndoAndRedoButtons)
     e.redoButton.onClick();
     ASSERT_EQ (seq.getNotes().size(), 1u);
     EXPECT_EQ (seq.getNotes().front().nn, 64);
+}
+
+// The header's buttons and the FILE menu's Undo and Redo wait while a tool dialog previews, as
+// the roll's keys do: the notes under the strum stay, the dialog stays, and its Cancel puts the
+// notes back with nothing to redo.
+TEST_F (HeaderActions, UndoAndRedoWaitForAnOpenToolDialog)
+{
+    auto& e = open();
+    auto& seq = processor->mainSequence;
+    for (const auto& [nn, start] : { std::pair { 88, 1.07 }, std::pair { 86, 1.09 }, std::pair { 89, 2.55 } })
+    {
+        seq.pushUndo();
+        seq.addNote (nn, start, 0.9);
+    }
+    e.roll.refreshNoteCache();
+    const auto notes = [&seq]
+    {
+        std::vector<std::pair<int, double>> out;
+        for (const auto& n : seq.getNotes())
+            out.emplace_back (n.nn, n.start);
+        return out;
+    };
+    const auto before = notes();
+    ASSERT_TRUE (e.roll.keyPressed (juce::KeyPress ('A', juce::ModifierKeys::ctrlModifier, 'a')));
+    ASSERT_TRUE (e.roll.keyPressed (juce::KeyPress ('G', {}, 'g')));
+    auto* strum = e.roll.editDialogs.strumDialog.get();
+    ASSERT_NE (strum, nullptr);
+    strum->amountSlider.setValue (0.5, juce::sendNotificationSync);
+    const auto preview = notes();
+    ASSERT_NE (preview, before);
+
+    const std::vector<std::pair<const char*, std::function<void()>>> routes {
+        { "undo button", [&e] { e.undoButton.onClick(); } },
+        { "redo button", [&e] { e.redoButton.onClick(); } },
+        { "FILE > Undo", [&e, this] { e.fileButton.onClick(); menus.answer (fileUndo); } },
+        { "FILE > Redo", [&e, this] { e.fileButton.onClick(); menus.answer (fileRedo); } },
+    };
+    for (const auto& [name, route] : routes)
+    {
+        SCOPED_TRACE (name);
+        route();
+        EXPECT_EQ (notes(), preview);
+        EXPECT_EQ (e.roll.editDialogs.strumDialog.get(), strum);
+        EXPECT_EQ (seq.getUndoDepth(), 3);
+        EXPECT_FALSE (seq.canRedo());
+    }
+
+    auto cancel = strum->onCancel;  // deletes the dialog
+    cancel();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    EXPECT_EQ (notes(), before);
+    e.redoButton.onClick();
+    EXPECT_EQ (notes(), before);
+    e.undoButton.onClick();
+    EXPECT_EQ (seq.getNotes().size(), 2u);
+    e.redoButton.onClick();
+    EXPECT_EQ (notes(), before);
+
+    // Free Transform takes the roll's Ctrl+Z for its own steps; the header's undo waits for it.
+    auto& settings = AppSettings::getInstance();
+    const bool savedShortcut = std::exchange (settings.freeTransformShortcut, true);
+    ASSERT_TRUE (e.roll.keyPressed (juce::KeyPress ('A', juce::ModifierKeys::ctrlModifier, 'a')));
+    ASSERT_TRUE (e.roll.keyPressed (juce::KeyPress ('T', juce::ModifierKeys::ctrlModifier, 't')));
+    ASSERT_TRUE (e.roll.transformTools != nullptr && e.roll.transformTools->isFreeTransformActive());
+    const int transformDepth = seq.getUndoDepth();  // with the transform's own step
+    e.undoButton.onClick();
+    EXPECT_EQ (notes(), before);
+    EXPECT_EQ (seq.getUndoDepth(), transformDepth);
+    EXPECT_TRUE (e.roll.transformTools->isFreeTransformActive());
+    EXPECT_TRUE (e.roll.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+    EXPECT_FALSE (e.roll.transformTools->isFreeTransformActive());
+    settings.freeTransformShortcut = savedShortcut;
+    EXPECT_EQ (notes(), before);
 }
 
 TEST_F (HeaderActions, LoopToggleCasesAndHints)

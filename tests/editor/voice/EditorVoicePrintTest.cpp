@@ -11,6 +11,7 @@
 #include "voice/files/VoiceFileFixtures.h"
 
 #include "model/CurveEval.h"
+#include "pianoroll/playlist/PlaylistView.h"
 
 #include <gtest/gtest.h>
 
@@ -103,6 +104,23 @@ TEST_F (EditorVoicePrintTest, APrintedFileLandsAtThePlayheadWithItsLane)
             EXPECT_GE (lane.points.front().t, 8.0 - 1e-6);
         }
     EXPECT_TRUE (laneFound);
+}
+
+// With another pattern opened in the roll from the playlist, the printed notes land in it and
+// the main pattern keeps its own.
+TEST_F (EditorVoicePrintTest, ThePrintLandsInThePatternShown)
+{
+    loadPhrase();
+    processor->mainSequence.addNote (50, 0.0, 1.0);
+    auto& verse = processor->patternList.addPattern ("Verse", 16.0);
+    editor->playlistView->onOpenPattern (verse.id);
+    ASSERT_EQ (editor->roll.getSequence(), verse.sequence);
+
+    editor->printNotesFromVoiceFile();
+    ASSERT_TRUE (test::settleUntil ([&] { return tipTitle().contains ("note(s) printed from"); }, 30000)) << tipTitle();
+    EXPECT_GE (verse.sequence->getNumNotes(), 2);
+    ASSERT_EQ (processor->mainSequence.getNumNotes(), 1);
+    EXPECT_EQ (processor->mainSequence.getNotes().front().nn, 50);
 }
 
 TEST_F (EditorVoicePrintTest, AFileDroppedOnThePanelPrintsWithThePrintButtonBesideItsTransport)

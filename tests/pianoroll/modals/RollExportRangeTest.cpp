@@ -5,6 +5,7 @@
 #include "pianoroll/core/RollProcessorFixture.h"
 
 #include "model/playback/PatternList.h"
+#include "pianoroll/modals/RollLoopRegion.h"
 
 #include <gtest/gtest.h>
 
@@ -71,6 +72,9 @@ TEST_F (RollExportRangeTest, AllAlwaysSongNeedsAProcessor)
     EXPECT_FALSE (roll->isExportRangeAvailable (kExportSong));
 }
 
+// The loop region runs from where playback wraps back to the loop's end, as the transport
+// loops: a wrap start within a beat of the end wraps to 0; the host's start bar is no part of
+// it (it maps roll beats to the host's).
 TEST_F (RollExportRangeTest, LoopNeedsAnEndAfterTheStart)
 {
     seq.addNote (60, 0.0, 6.0);
@@ -78,9 +82,17 @@ TEST_F (RollExportRangeTest, LoopNeedsAnEndAfterTheStart)
     roll->loopMarkerGhosted = false;  // loop on: ends at the notes' bar-rounded end (8 beats)
     roll->loopStartBar = 1.0;
     EXPECT_TRUE (roll->isExportRangeAvailable (kExportLoop));
-    roll->loopStartBar = 3.0;  // starts at beat 8, where the loop ends
-    EXPECT_FALSE (roll->isExportRangeAvailable (kExportLoop));
+    using Range = std::pair<double, double>;
+    EXPECT_EQ (exportLoopRange (*roll), (Range { 0.0, 8.0 }));
+    roll->loopWrapStart = 4.0;
+    EXPECT_EQ (exportLoopRange (*roll), (Range { 4.0, 8.0 }));
+    roll->loopStartBar = 3.0;
+    EXPECT_EQ (exportLoopRange (*roll), (Range { 4.0, 8.0 }));
+    roll->loopWrapStart = 7.5;
+    EXPECT_EQ (exportLoopRange (*roll), (Range { 0.0, 8.0 }));
+    EXPECT_TRUE (roll->isExportRangeAvailable (kExportLoop));
     roll->loopStartBar = 1.0;
+    roll->loopWrapStart = 0.0;
     roll->loopMarkerGhosted = true;  // loop off: the endless value
     roll->loopEndManual = false;
     EXPECT_FALSE (roll->isExportRangeAvailable (kExportLoop));

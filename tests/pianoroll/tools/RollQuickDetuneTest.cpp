@@ -198,6 +198,30 @@ TEST_F (RollQuickDetuneTest, PullingTheBoxHandleThroughTheRollSpreadsTheNote)
     EXPECT_EQ (roll->selectedNoteIds.size(), 3u);
 }
 
+TEST_F (RollQuickDetuneTest, UndoAndRedoWaitWhileTheVoicesPreview)
+{
+    seq.pushUndo();  // an earlier edit to undo
+    startOnNote();
+    pull (61.5);
+    endPull();
+    const auto preview = seq.getNotes();
+    ASSERT_EQ (preview.size(), 3u);
+    for (const auto& [code, mods] : { std::pair { 'Z', kCtrl }, std::pair { 'Z', kCtrl | juce::ModifierKeys::shiftModifier },
+                                      std::pair { 'Y', kCtrl } })
+    {
+        EXPECT_TRUE (key (code, mods, static_cast<juce::juce_wchar> (code + 32)));
+        EXPECT_TRUE (tools().isDetuneArmed());
+        EXPECT_EQ (seq.getNotes().size(), 3u);
+        EXPECT_EQ (seq.getUndoDepth(), depthBefore + 1);
+        EXPECT_FALSE (seq.canRedo());
+    }
+    EXPECT_TRUE (key (juce::KeyPress::escapeKey));
+    EXPECT_EQ (seq.getNotes().size(), 1u);
+    EXPECT_EQ (seq.getUndoDepth(), depthBefore);
+    EXPECT_TRUE (key ('Y', kCtrl, 'y'));
+    EXPECT_EQ (seq.getNotes().size(), 1u);
+}
+
 TEST_F (RollQuickDetuneTest, APressOutsideTheRailAppliesAndGoesOn)
 {
     startOnNote();

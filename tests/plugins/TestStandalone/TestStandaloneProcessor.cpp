@@ -1,8 +1,8 @@
 // A silent stereo instrument with a self-test that always passes: it writes the report named
-// by "--selftest-out=" (or "tonquill-selftest.txt" in the temporary folder) and ends the
-// process with 0, as the real instrument does after its checks.
+// by "--selftest-out=" (or "tonquill-selftest.txt" in the user's own folder of the temporary
+// folder) and ends the process with 0, as the real instrument does after its checks.
 
-#include "platform/AppFolders.h"
+#include "platform/PrivateFolder.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_events/juce_events.h>
@@ -14,7 +14,7 @@ namespace
 
 void runSelfTest()
 {
-    auto report = tq::platform::getUserFolder (tq::platform::UserFolder::temp).getChildFile ("tonquill-selftest.txt");
+    auto report = tq::platform::getOwnTempFolder().getChildFile ("tonquill-selftest.txt");
     for (const auto& a : juce::JUCEApplicationBase::getCommandLineParameterArray())
         if (a.startsWith ("--selftest-out="))
             report = juce::File::getCurrentWorkingDirectory().getChildFile (a.fromFirstOccurrenceOf ("=", false, false).unquoted());

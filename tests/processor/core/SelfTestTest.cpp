@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 namespace tq
 {
 namespace
@@ -76,7 +78,8 @@ TEST(SelfTest, CommandLine)
     EXPECT_FALSE(isSelfTestRequested({ "--selftests" }));
 
     const auto temp = platform::getUserFolder(platform::UserFolder::temp);
-    EXPECT_EQ(selfTestReportFile({ "--selftest" }), temp.getChildFile("tonquill-selftest.txt"));
+    const auto own = temp.getChildFile("tonquill-" + juce::String(static_cast<juce::int64>(::geteuid())));
+    EXPECT_EQ(selfTestReportFile({ "--selftest" }), own.getChildFile("tonquill-selftest.txt"));
     EXPECT_EQ(selfTestReportFile({ "--selftest", "--selftest-out=\"/tmp/a b/r.txt\"" }), juce::File("/tmp/a b/r.txt"));
     EXPECT_EQ(selfTestReportFile({ "--selftest-out='/tmp/one.txt'", "--selftest-out=/tmp/two.txt" }), juce::File("/tmp/two.txt"));
 }

@@ -3,6 +3,7 @@
 // pitch moves of the arrow keys (step duplicate, point moves, transpose).
 
 #include "app/ToolRegistry.h"
+#include "pianoroll/commands/RollToolDialogSwitch.h"
 #include "pianoroll/core/PianoRollEditor.h"
 #include "pianoroll/input/keys/RollKeyHelpers.h"
 #include "pianoroll/input/keys/RollKeyMatch.h"
@@ -229,7 +230,7 @@ bool PianoRollEditor::editShortcutKey (const juce::KeyPress& key)
 
 void PianoRollEditor::undoFromKey (bool redo)
 {
-    if (redo ? ! sequence->canRedo() : ! sequence->canUndo())
+    if (undoWaitsForToolPreview (*this, redo) || (redo ? ! sequence->canRedo() : ! sequence->canUndo()))
         return;
     clearNoteStrikes();
     if (redo)

@@ -3,6 +3,7 @@
 // selection, tool cycling and undo.
 
 #include "app/AppSettings.h"
+#include "pianoroll/commands/RollToolDialogSwitch.h"
 #include "pianoroll/core/PianoRollEditor.h"
 
 namespace tq
@@ -317,7 +318,8 @@ void PianoRollEditor::handleGamepadInput (const GamepadState& state, const Butto
         cycleTool (-1);
     if (edges[E::rightShoulderPressed])
         cycleTool (1);
-    if (edges[E::leftStickPressed] || edges[E::rightStickPressed])
+    if ((edges[E::leftStickPressed] || edges[E::rightStickPressed])
+        && ! undoWaitsForToolPreview (*this, ! edges[E::leftStickPressed]))
     {
         clearNoteStrikes();
         if (edges[E::leftStickPressed])

@@ -16,4 +16,10 @@ inline constexpr int kFirstEditorWidth = 1400, kFirstEditorHeight = 850;
 // twice that or 2000 x 1200) and, frame included, the usable area of its display, centred on it.
 void sizeWindowForUiScale (PianoRollEditor& roll);
 
+// A later start's window: the size saved, fitted as the scale's size is (no smaller than the
+// scale's smallest and, frame included, within the display's usable area) but kept where it was
+// placed, so a size the first start gave comes back the same. Does nothing where
+// sizeWindowForUiScale would not size the window.
+void fitSavedWindowSize (PianoRollEditor& roll, int width, int height);
+
 } // namespace tq

@@ -1,0 +1,229 @@
+// Undo and redo with a tool dialog open: Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y on the roll and on the
+// dialog leave the notes under its preview, the dialog and both undo lists as they were; Cancel
+// then leaves the notes as before the dialog opened, and no redo brings the preview back.
+
+#include "pianoroll/commands/RollToolDialogSwitch.h"
+#include "pianoroll/input/keys/RollKeyTestKeys.h"
+#include "pianoroll/input/press/RollBandPressFixture.h"
+
+#include <functional>
+#include <string>
+
+namespace tq::test
+{
+namespace
+{
+
+void drain() { juce::MessageManager::getInstance()->runDispatchLoopUntil (20); }
+
+void call (const std::function<void()>& f)
+{
+    auto copy = f;  // the call deletes the dialog that holds it
+    if (copy)
+        copy();
+}
+
+// A key pressed on a component goes up its parents until one takes it, as the framework does.
+bool pressOn (juce::Component& target, const juce::KeyPress& key)
+{
+    for (auto* c = &target; c != nullptr; c = c->getParentComponent())
+        if (c->keyPressed (key))
+            return true;
+    return false;
+}
+
+struct PreviewDialog
+{
+    const char* name;
+    std::function<void (PianoRollEditor&)> open;  // the user's key
+    std::function<juce::Component* (PianoRollEditor&)> dialog;
+    std::function<void (PianoRollEditor&)> change;  // a control moved (none: the opening previews)
+    std::function<void (PianoRollEditor&)> cancel;
+    bool previewInNotes = true;
+};
+
+constexpr int kE6 = 88, kD6 = 86, kF6 = 89;
+
+} // namespace
+
+class RollToolDialogUndoTest : public RollBandPressTest
+{
+protected:
+    void SetUp() override
+    {
+        RollBandPressTest::SetUp();
+        getToolRegistry().resetToDefaults();
+        savedCollapsed = AppSettings::getInstance().quickBarCollapsed;
+        AppSettings::getInstance().set (&AppSettings::quickBarCollapsed, false);
+        for (int i = 0; i < kQuickActionCount; ++i)
+            roll->quickBar.actionRects[static_cast<size_t> (i)] = control (900.0f, 150.0f + 20.0f * static_cast<float> (i));
+    }
+
+    void TearDown() override
+    {
+        drain();
+        getToolRegistry().resetToDefaults();
+        AppSettings::getInstance().set (&AppSettings::quickBarCollapsed, savedCollapsed);
+        RollBandPressTest::TearDown();
+    }
+
+    bool savedCollapsed = false;
+
+    // E6, D6 and F6 placed one after the other (an undo step each), off the grid and bent; E6 and
+    // D6 sound together.
+    void placeThreeNotes()
+    {
+        seq.clear();
+        seq.clearHistory();
+        roll->selectedNoteIds.clear();
+        roll->selectedPoints.clear();
+        roll->selectedSegments.clear();
+        roll->focusedNoteId = -1;
+        const auto place = [this] (int nn, double start)
+        {
+            PitchPointList bend (9);  // a rise with small wiggles, which Simplify takes out
+            for (int i = 0; i < 9; ++i)
+            {
+                bend[static_cast<size_t> (i)].t = i / 8.0;
+                bend[static_cast<size_t> (i)].p = 0.5 * i / 8.0 + (i % 2 == 1 ? 0.02 : 0.0);
+            }
+            seq.pushUndo();
+            add (curve (nn, start, 0.9, bend));
+        };
+        place (kE6, 1.07);
+        place (kD6, 1.09);
+        place (kF6, 2.55);
+        roll->refreshNoteCache();
+    }
+
+    // What a preview or an undo may change of each note.
+    std::vector<std::string> notesNow() const
+    {
+        std::vector<std::string> out;
+        for (const auto& n : seq.getNotes())
+        {
+            std::string text = std::to_string (n.nn) + "@" + std::to_string (n.start) + "+" + std::to_string (n.len)
+                               + (n.chop ? " chopped" : "") + " lfo " + std::to_string (n.LFO.size());
+            for (const auto& p : n.PP)
+                text += " " + std::to_string (p.t) + "/" + std::to_string (p.p);
+            out.push_back (text);
+        }
+        std::sort (out.begin(), out.end());
+        return out;
+    }
+
+    bool shown (const PreviewDialog& d) const
+    {
+        const auto* c = d.dialog (*roll);
+        return c != nullptr && c->isVisible() && c->getParentComponent() == roll.get();
+    }
+};
+
+TEST_F (RollToolDialogUndoTest, UndoAndRedoWaitWhileEachToolDialogPreviews)
+{
+    using R = PianoRollEditor;
+    const auto keyed = [] (juce::juce_wchar c, int modifiers = 0)
+    { return [c, modifiers] (R& r) { EXPECT_TRUE (r.keyPressed (charKey (c, modifiers))); }; };
+    const auto slider = [] (juce::Slider& s, double v) { s.setValue (v, juce::sendNotificationSync); };
+    const std::vector<PreviewDialog> dialogs {
+        { "arpeggiate", [] (R& r) { leftPressAt (r, r.quickBar.actionRects[static_cast<size_t> (kQuickArp)].getCentre()); }, [] (R& r) -> juce::Component* { return r.editDialogs.arpDialog.get(); },
+          {}, [] (R& r) { call (r.editDialogs.arpDialog->onCancel); } },
+        { "unison", keyed ('u'), [] (R& r) -> juce::Component* { return r.editDialogs.unisonDialog.get(); }, {},
+          [] (R& r) { call (r.editDialogs.unisonDialog->onCancel); } },
+        { "strum", keyed ('g'), [] (R& r) -> juce::Component* { return r.editDialogs.strumDialog.get(); },
+          [slider] (R& r) { slider (r.editDialogs.strumDialog->amountSlider, 0.5); },
+          [] (R& r) { call (r.editDialogs.strumDialog->onCancel); } },
+        { "ramp", keyed ('r', kCtrlKey), [] (R& r) -> juce::Component* { return r.editDialogs.rampDialog.get(); },
+          [slider] (R& r) { slider (r.editDialogs.rampDialog->depthSlider, 5.0); },
+          [] (R& r) { call (r.editDialogs.rampDialog->onCancel); } },
+        { "quantize", keyed ('q', kShiftKey), [] (R& r) -> juce::Component* { return r.editDialogs.quantizeDialog.get(); },
+          {}, [] (R& r) { call (r.editDialogs.quantizeDialog->onCancel); } },
+        { "groove", keyed ('g', kShiftKey), [] (R& r) -> juce::Component* { return r.editDialogs.grooveDialog.get(); },
+          [] (R& r)
+          {
+              auto& d = *r.editDialogs.grooveDialog;
+              d.settings.swing = 0.75f;
+              call ([&d] { d.onChange (d.settings); });
+          },
+          [] (R& r) { call (r.editDialogs.grooveDialog->onCancel); } },
+        { "chop", keyed ('k'), [] (R& r) -> juce::Component* { return r.editDialogs.chopDialog.get(); },
+          [slider] (R& r) { slider (r.editDialogs.chopDialog->slicesSlider, 6.0); },
+          [] (R& r) { call (r.editDialogs.chopDialog->onCancel); } },
+        { "lfo generator", keyed ('l', kCtrlKey), [] (R& r) -> juce::Component* { return r.editDialogs.lfoDialog.get(); },
+          {}, [] (R& r) { call (r.lfoGen.generator->onCancel); } },
+        { "simplify", keyed ('q', kCtrlKey), [] (R& r) -> juce::Component* { return r.simplify.pitchDialog.get(); },
+          [] (R& r)
+          {
+              auto& d = *r.simplify.pitchDialog;
+              d.options.mode = 1;
+              d.options.strength = 1.0;
+              d.syncGridSelection();
+              call (d.onOptionsChanged);
+          },
+          [] (R& r) { call (r.simplify.pitchDialog->onCancel); } },
+        { "equation", keyed ('y'), [] (R& r) -> juce::Component* { return r.editDialogs.equationDialog.get(); }, {},
+          [] (R& r) { r.closeEquationDialog(); }, false },
+    };
+    const std::vector<std::pair<const char*, juce::KeyPress>> undoKeys {
+        { "Ctrl+Z", charKey ('z', kCtrlKey) },
+        { "Ctrl+Shift+Z", charKey ('Z', kCtrlKey | kShiftKey) },
+        { "Ctrl+Y", charKey ('y', kCtrlKey) },
+    };
+    for (const auto& d : dialogs)
+    {
+        SCOPED_TRACE (d.name);
+        placeThreeNotes();
+        EXPECT_TRUE (roll->keyPressed (charKey ('a', kCtrlKey)));
+        const auto before = notesNow();
+        const int depth = seq.getUndoDepth();
+
+        d.open (*roll);
+        ASSERT_TRUE (shown (d));
+        if (d.change)
+            d.change (*roll);
+        drain();
+        const auto preview = notesNow();
+        if (d.previewInNotes)
+        {
+            EXPECT_NE (preview, before) << "the preview changes the notes";
+        }
+        const int depthOpen = seq.getUndoDepth();
+        auto* const dialog = d.dialog (*roll);
+        EXPECT_EQ (openToolPreviewName (*roll).isEmpty(), false);
+
+        for (const bool onDialog : { false, true })
+            for (const auto& [keyName, key] : undoKeys)
+            {
+                SCOPED_TRACE (std::string (keyName) + (onDialog ? " on the dialog" : " on the roll"));
+                EXPECT_TRUE (onDialog ? pressOn (*dialog, key) : roll->keyPressed (key));
+                drain();
+                EXPECT_EQ (notesNow(), preview);
+                EXPECT_EQ (d.dialog (*roll), dialog);
+                EXPECT_TRUE (shown (d));
+                EXPECT_EQ (seq.getUndoDepth(), depthOpen);
+                EXPECT_FALSE (seq.canRedo());
+            }
+        EXPECT_TRUE (roll->hintText.contains ("first, then"));
+
+        // Cancel leaves the notes as they were; no redo brings the preview back.
+        d.cancel (*roll);
+        drain();
+        EXPECT_FALSE (shown (d));
+        EXPECT_EQ (notesNow(), before);
+        EXPECT_EQ (seq.getUndoDepth(), depth);
+        EXPECT_FALSE (seq.canRedo());
+        EXPECT_TRUE (roll->keyPressed (charKey ('y', kCtrlKey)));
+        EXPECT_EQ (notesNow(), before);
+
+        // Undo and redo work again: F6 goes and comes back as it was placed.
+        EXPECT_TRUE (roll->keyPressed (charKey ('z', kCtrlKey)));
+        const auto undone = notesNow();
+        EXPECT_EQ (undone.size(), 2u);
+        const auto left = seq.getNotes();
+        EXPECT_TRUE (std::none_of (left.begin(), left.end(), [] (const NoteData& n) { return n.nn == kF6; }));
+        EXPECT_TRUE (roll->keyPressed (charKey ('y', kCtrlKey)));
+        EXPECT_EQ (notesNow(), before);
+    }
+}
+
+} // namespace tq::test
