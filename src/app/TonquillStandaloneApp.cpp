@@ -7,6 +7,7 @@
 
 #include "app/AppSettings.h"
 #include "app/DamagedSessionFile.h"
+#include "app/HomeWriteCheck.h"
 #include "app/PendingOpenFiles.h"
 #include "app/QuitSignals.h"
 #include "app/StandaloneSession.h"
@@ -128,13 +129,9 @@ juce::File sessionRecordsFolder()
 // gives, and the advice that fits it.
 juce::String sessionNotSavedText (bool secondInstance, const juce::File& where, int error)
 {
-    juce::String reason, advice = "once it can be written, quit again";
-    if (error == ENOSPC)
-        reason = "the disk is full", advice = "free some space and quit again";
-    else if (error == EROFS)
-        reason = "the disk is read-only";
-    else if (error != 0)
-        reason = platform::systemErrorText (error);
+    const auto reason = platform::writeErrorText (error);
+    const juce::String advice = error == ENOSPC || error == EDQUOT ? "free some space and quit again"
+                                                                   : "once it can be written, quit again";
     return "Tonquill could not save " + juce::String (secondInstance ? "this window's sketch" : "its session") + " to "
            + where.getFullPathName() + (reason.isEmpty() ? juce::String() : ": " + reason) + ".\n\nThe sketch is still open: "
            + advice + ", or save the sketch elsewhere with File > Save Sketch As.";
@@ -394,6 +391,12 @@ private:
     // cleanly was taken up (the first instance only), and the quit signals.
     void startSession()
     {
+        // A home that takes no files is said now, not first at the quit that cannot save.
+        juce::Array<juce::File> keptIn { platform::getApplicationDataFolder() };
+        if (secondSettings == nullptr)
+            keptIn.insert (0, properties.getUserSettings()->getFile().getParentDirectory());
+        tellWhenHomeTakesNoFiles (keptIn);
+
         const auto folder = sessionRecordsFolder();
         TakenUp carried;
         if (secondSettings == nullptr)

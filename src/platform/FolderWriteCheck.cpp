@@ -1,5 +1,7 @@
 #include "platform/FolderWriteCheck.h"
 
+#include "platform/SafeFileWrite.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/statvfs.h>
@@ -33,6 +35,30 @@ int folderWriteError(const juce::File& wanted)
     ::close(fd);
     ::unlink(probe.getFullPathName().toRawUTF8());
     return error;
+}
+
+juce::String writeErrorText(int error)
+{
+    if (error == ENOSPC || error == EDQUOT)
+        return "the disk is full";
+    if (error == EROFS)
+        return "the disk is read-only";
+    return systemErrorText(error);
+}
+
+juce::String whyFolderTakesNoFile(const juce::File& folder, const juce::String& writerReason)
+{
+    if (const auto reason = writeErrorText(folderWriteError(folder)); reason.isNotEmpty())
+        return reason;
+    return writerReason.isNotEmpty() ? writerReason : juce::String("it could not be written");
+}
+
+juce::String pathForNotice(const juce::File& file)
+{
+    const auto home = juce::File::getSpecialLocation(juce::File::userHomeDirectory);
+    if (home.getFullPathName().length() > 1 && file.isAChildOf(home))
+        return "~/" + file.getRelativePathFrom(home);
+    return file.getFullPathName();
 }
 
 }  // namespace tq::platform

@@ -14,4 +14,16 @@ namespace tq::platform
 // folder above it that exists.
 int folderWriteError(const juce::File& folder);
 
+// The reason for an errno of a write, in the user's words: "the disk is full" (ENOSPC, EDQUOT),
+// "the disk is read-only" (EROFS), else the system's text; empty for 0.
+juce::String writeErrorText(int error);
+
+// Why a new file in `folder` could not be written: the folder's own reason (folderWriteError)
+// when it gives one, else `writerReason` (what the writer met: a disk that filled during the
+// write), else a plain "it could not be written".
+juce::String whyFolderTakesNoFile(const juce::File& folder, const juce::String& writerReason);
+
+// The path as a notice gives it: inside the home folder from "~/", else whole.
+juce::String pathForNotice(const juce::File& file);
+
 }  // namespace tq::platform

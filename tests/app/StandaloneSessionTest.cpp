@@ -518,6 +518,7 @@ TEST_F (StandaloneSession, AQuitOnAFullDiskSaysSoAndStaysOpen)
     }
 
     ASSERT_TRUE (quitShowsABox (*program, w, "full-disk")) << "the quit on a full disk said nothing or did not stay open";
+    EXPECT_FALSE (outputSays ("full", "Settings and the session cannot be saved")) << "the disk had room at the start";
     EXPECT_EQ (notesIn (savedSession (home)), 4);
     EXPECT_TRUE (outputSays ("full", "Could not save the session: Tonquill could not save its session to "
                                          + stateFileIn (home).getFullPathName() + ": the disk is full.  The sketch is still "
@@ -588,6 +589,55 @@ TEST_F (StandaloneSession, AQuitOnAReadOnlyHomeWithoutTheStateFolderSaysWhy)
     unmount (home);
     program->signal (SIGTERM);
     program->wait (kStepWaitMs);
+}
+
+// A start on a home that takes no files, read-only or full: said at once, not first at the quit,
+// and once.
+TEST_F (StandaloneSession, AStartOnAHomeThatTakesNoFilesSaysSo)
+{
+    struct Case
+    {
+        const char* name;
+        bool readOnly;
+        const char* reason;
+    };
+    for (const auto& c : { Case { "start-read-only", true, "the disk is read-only" }, Case { "start-full", false, "the disk is full" } })
+    {
+        SCOPED_TRACE (c.name);
+        const auto& home = desk->home;
+        if (! homeOnSmallDisk())
+            GTEST_SKIP() << "cannot mount a small file system for the home (needs root)";
+        const auto* at = home.getFullPathName().toRawUTF8();
+        if (c.readOnly)
+        {
+            ASSERT_EQ (::mount (at, at, nullptr, MS_BIND, nullptr), 0);
+            mounts.push_back (home);
+            ASSERT_EQ (::mount (nullptr, at, nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr), 0);
+        }
+        else
+        {
+            const int fd = ::open (home.getChildFile ("filler").getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+            ASSERT_GE (fd, 0);
+            const std::vector<char> block (65536, 'x');
+            for (size_t size = block.size(); size > 0; size /= 2)
+                while (::write (fd, block.data(), size) > 0) {}
+            ::close (fd);
+        }
+
+        auto program = start (c.name);
+        const auto w = mainWindow (*program);
+        ASSERT_NE (w.window, 0u) << "no main window";
+        const juce::String said ("Tonquill: Settings and the session cannot be saved: ");
+        EXPECT_TRUE (waitFor ([&] { return outputSays (c.name, said); }, kStepWaitMs, *program)) << "nothing said at the start";
+        const auto out = dir.child (juce::String (c.name) + ".out").loadFileAsString();
+        const auto line = out.fromFirstOccurrenceOf (said, true, false).upToFirstOccurrenceOf ("\n", false, false);
+        EXPECT_TRUE (line.contains (juce::String (c.reason) + ". Save the sketch elsewhere with File > Save Sketch As")) << line;
+        EXPECT_FALSE (out.fromFirstOccurrenceOf (said, false, false).contains (said)) << "said more than once";
+        program->signal (SIGKILL);
+        program->wait (kStepWaitMs);
+        while (! mounts.empty())
+            unmount (mounts.back());
+    }
 }
 
 // Temporary files of a save and an autosave that were killed halfway: the start removes those

@@ -611,6 +611,19 @@ TEST_F(ExtractCli, ExistingOutputNeedsOverwrite)
     EXPECT_EQ(scratch.get().findChildFiles(juce::File::findFiles, false, ".*tmp-*").size(), 0);
 }
 
+// The system's folder that every user reaches and writes in, sticky (/tmp, else /var/tmp);
+// none when neither is.
+juce::File sharedStickyFolder()
+{
+    for (const char* path : {"/tmp", "/var/tmp"})
+    {
+        struct stat st{};
+        if (::stat(path, &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & 01777) == 01777)
+            return juce::File(path);
+    }
+    return {};
+}
+
 // An output name in a shared sticky folder (as /tmp is) that a third user holds as a link: a
 // user's run with --overwrite may not move its clip over that link, and says why in words;
 // nothing reaches the file the link points at.
@@ -618,8 +631,12 @@ TEST_F(ExtractCli, APlantedLinkAsTheOutputSaysWhyTheMoveFailed)
 {
     if (::geteuid() != 0 || ::access("/usr/bin/setpriv", X_OK) != 0)
         GTEST_SKIP() << "running the tool as another user needs the superuser and setpriv";
-    const juce::File shared = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                                  .getChildFile("tq-extract-shared-" + juce::Uuid().toString());
+    // In the system's shared folder, which both users reach: the test's own temporary folder
+    // may be private to its user (TMPDIR a 0700 folder).
+    const juce::File root = sharedStickyFolder();
+    if (root == juce::File())
+        GTEST_SKIP() << "no shared sticky folder (/tmp or /var/tmp with mode 1777)";
+    const juce::File shared = root.getChildFile("tq-extract-shared-" + juce::Uuid().toString());
     ASSERT_TRUE(shared.createDirectory().wasOk());
     struct Removal
     {

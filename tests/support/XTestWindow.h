@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace tq::test
@@ -184,6 +185,17 @@ public:
         if (data != nullptr)
             xfree (data);
         return found;
+    }
+
+    // Where the server has the window's top left corner on the screen (a window manager's frame
+    // around it counts as outside it); none when the window is gone.
+    std::optional<std::pair<int, int>> screenPositionOf (Window w)
+    {
+        int sx = 0, sy = 0;
+        Window ignored = 0;
+        if (translate (display, w, defaultRoot (display), 0, 0, &sx, &sy, &ignored) == 0)
+            return std::nullopt;
+        return std::make_pair (sx, sy);
     }
 
     void raise (Window w)

@@ -482,7 +482,9 @@ public:
     // replacing another file that the fix-up lands on, then writes and adopts the file.
     void onSaveSketchAsChosen (const juce::File& chosen, AfterSave then = {});
     // Writes the current state inside a revision of kind `reason`; the failure box unless quiet.
-    bool writeSketchFile (const juce::File& target, bool quiet, const juce::String& reason);
+    // `failure`, when given, receives why the write failed (empty when the system gave no reason).
+    bool writeSketchFile (const juce::File& target, bool quiet, const juce::String& reason,
+                          juce::String* failure = nullptr);
     void openSketch();
     // Reads the file and asks what to take from it (a folder or missing file: nothing).
     void openSketchFile (const juce::File& file);
@@ -493,8 +495,13 @@ public:
     void chooseMidiFileToImport();
     void onMergeSketchChosen (const juce::File& chosen);
     void onImportSketchChosen (const juce::File& chosen);
-    // Called on every tick; writes a stamped copy when an interval passed with changes.
+    // Called on every tick; writes a stamped copy when an interval passed with changes. A copy
+    // that cannot be written is said once in the roll's banner, and tried again each interval.
     void autosaveSketch();
+    // Keeps why `folder` took no autosave and says it (tellAutosaveFailure).
+    void noteAutosaveFailure (const juce::File& folder, const juce::String& writerReason);
+    // Says in the roll's banner why autosaves fail, once until one is written again.
+    void tellAutosaveFailure();
     void showScanAudioDialog();
     void onScanAudioFileChosen (const juce::File& chosen);
     // Kind 2 the selection, 1 the loop, else the whole track: start and end beats.

@@ -1,5 +1,6 @@
 // Autosave: a stamped copy of the sketch once an interval passed with edits of any pattern,
-// into the autosave folder (or beside the sketch), with older copies pruned.
+// into the autosave folder (or beside the sketch), with older copies pruned; a copy that cannot
+// be written is said once, until one is written again.
 
 #include "editor/core/TonquillAudioProcessorEditor.h"
 
@@ -7,7 +8,10 @@
 #include "editor/files/AutosaveNames.h"
 #include "editor/files/EditorSession.h"
 #include "editor/files/UnkeptWork.h"
+#include "platform/FolderWriteCheck.h"
 #include "processor/core/TonquillAudioProcessor.h"
+
+#include <utility>
 
 namespace tq
 {
@@ -24,6 +28,7 @@ void TonquillAudioProcessorEditor::autosaveSketch()
         return;
 
     auto& state = sketchFiles;
+    tellAutosaveFailure();
     const double now = state.monotonicMs();
     if (! state.autosaveClockStarted)
     {
@@ -44,19 +49,47 @@ void TonquillAudioProcessorEditor::autosaveSketch()
         folder = sketch.getParentDirectory();
     if (folder == juce::File())
         return;
-    if (! folder.isDirectory())
-        folder.createDirectory();
-    if (! folder.isDirectory())
-        return;
 
     const auto base = autosave::baseName (sketch, processor->instanceName, state.editorTag);
     const auto target = folder.getChildFile (base + autosave::kMarker + autosave::stamp (state.wallClock()) + ".tq");
-    if (! writeSketchFile (target, true, "autosave"))
+    juce::String failure;
+    if (! folder.isDirectory())
+        failure = folder.createDirectory().getErrorMessage();
+    if (! folder.isDirectory() || ! writeSketchFile (target, true, "autosave", &failure))
+    {
+        noteAutosaveFailure (folder, failure);
         return;
+    }
 
     markWorkKept (*this);
     autosave::prune (folder, base, juce::jlimit (1, 100, settings.autosaveKeep));
-    roll.showHint ("Autosaved " + state.wallClock().formatted ("%H:%M"), kAutosavedHintMs);
+    const bool failedBefore = std::exchange (state.autosaveFailureTold, false);
+    state.autosaveFailure.clear();
+    roll.showHint ("Autosaved " + state.wallClock().formatted ("%H:%M") + (failedBefore ? " - it can write again" : ""),
+                   kAutosavedHintMs);
+}
+
+void TonquillAudioProcessorEditor::noteAutosaveFailure (const juce::File& folder, const juce::String& writerReason)
+{
+    auto& state = sketchFiles;
+    const auto why = platform::whyFolderTakesNoFile (folder, writerReason);
+    state.autosaveFailure = platform::pathForNotice (folder) + ": " + why;
+    juce::Logger::writeToLog ("Autosave cannot write to " + folder.getFullPathName() + ": " + why);
+    tellAutosaveFailure();
+}
+
+void TonquillAudioProcessorEditor::tellAutosaveFailure()
+{
+    // Once until an autosave is written again, where the user sees it: the roll's banner waits
+    // while another tab covers the roll.
+    auto& state = sketchFiles;
+    if (state.autosaveFailure.isEmpty() || state.autosaveFailureTold || ! roll.isVisible())
+        return;
+    state.autosaveFailureTold = true;
+    const int minutes = juce::jlimit (1, 60, AppSettings::getInstance().autosaveIntervalMin);
+    roll.showHeaderTip ("Autosave cannot write",
+                        state.autosaveFailure + " - tried again every "
+                            + (minutes == 1 ? juce::String ("minute") : juce::String (minutes) + " minutes"));
 }
 
 std::optional<juce::File> keepSessionWork (TonquillAudioProcessorEditor& editor)

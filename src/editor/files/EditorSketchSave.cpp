@@ -87,11 +87,14 @@ void TonquillAudioProcessorEditor::onSaveSketchAsChosen (const juce::File& chose
     confirmReplaceThen (target, std::move (write));
 }
 
-bool TonquillAudioProcessorEditor::writeSketchFile (const juce::File& target, bool quiet, const juce::String& reason)
+bool TonquillAudioProcessorEditor::writeSketchFile (const juce::File& target, bool quiet, const juce::String& reason,
+                                                    juce::String* failureOut)
 {
     // A link someone else planted in a shared folder is not written through.
     if (const auto refusal = platform::linkRefusal (target); refusal.isNotEmpty())
     {
+        if (failureOut != nullptr)
+            *failureOut = refusal;
         if (! quiet)
             showFailureBox ("Save Sketch", "Failed to save sketch to:\n" + target.getFullPathName() + "\n" + refusal);
         return false;
@@ -109,6 +112,8 @@ bool TonquillAudioProcessorEditor::writeSketchFile (const juce::File& target, bo
                && written > 0;
     }, failure);
     processor->endRevision (ok);
+    if (failureOut != nullptr)
+        *failureOut = ok ? juce::String() : failure;
     // An autosave holds the work beside the sketch's own file; a save is that file.
     if (ok)
         noteSessionWork (target, reason == "autosave" ? processor->getSketchFile() : target);

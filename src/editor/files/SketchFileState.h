@@ -25,6 +25,10 @@ struct SketchFileState
     bool autosaveClockStarted = false;
     double autosaveClockMs = 0.0;   // when the current interval began (monotonic)
     juce::String editorTag;         // 1 to 4 lower-case hex digits, drawn once per editor
+    // While autosaves fail: the folder and why ("<folder>: the disk is full"), and whether the
+    // banner has said so (once, until one is written again).
+    juce::String autosaveFailure;
+    bool autosaveFailureTold = false;
 
     // Scan Audio: 1 the loop, 0 the whole track; true replaces the active layer.
     int scanRange = 0;

@@ -4,6 +4,7 @@
 
 #include "app/Theme.h"
 #include "app/UiStyle.h"
+#include "ui/TextWrap.h"
 
 namespace tq
 {
@@ -251,8 +252,13 @@ void BuiltInSoundFontPanel::paint(juce::Graphics& g)
     }
     if (errorText.isNotEmpty())
     {
+        // The whole reason, on as many lines as it takes (the column has room for a dozen).
         g.setColour(juce::Colour(0xfff59e0b));
-        g.drawText(errorText, juce::Rectangle<float>(586, errorY, 364, 14), juce::Justification::centredLeft, true);
+        for (const auto& part : wrapTextToWidth(errorText, g.getCurrentFont(), 364.0f))
+        {
+            line(part, errorY);
+            errorY += 15;
+        }
     }
 }
 

@@ -7,12 +7,15 @@
 #include "editor/files/UnkeptWork.h"
 
 #include "editor/header/EditorHeaderActions.h"
+#include "instruments/panels/BuiltInSoundFontPanel.h"
 #include "pianoroll/core/PianoRollEditor.h"
 #include "tools/dialogs/QuantizeDialog.h"
 #include "platform/PinnedScreen.h"
 #include "support/DisplayRequirement.h"
 #include "support/ForgivingXErrors.h"
 #include "support/SettleUntil.h"
+#include "support/SpecialFiles.h"
+#include "support/TestSupport.h"
 #include "voice/panel/VoiceSettingsComponent.h"
 
 #include <iostream>
@@ -321,6 +324,59 @@ TEST_P (InterfaceTextFit, NoTextIsCutShortWhereItsBoxCouldHoldIt)
         std::cout << "[text] " << line << std::endl;
         if (! allowed (f.surface, c.text))
             ADD_FAILURE() << line;
+    }
+}
+
+// The SoundFont loader's refusal of files that are no SoundFont, dropped on its panel on the
+// synth page as a user drops them: the whole reason is drawn, no part of it cut.
+TEST_P (InterfaceTextFit, TheSoundFontLoadersRefusalIsDrawnWhole)
+{
+    auto& e = openEditor();
+    e.stopTicking();
+    e.setSize (GetParam().width, GetParam().height);
+    e.setActiveTab (TonquillAudioProcessorEditor::Tab::Synth);
+    e.dismissQuickStartCard();
+    e.selectBuiltInInstrument (2, false);
+    ASSERT_NE (e.builtInShell, nullptr);
+    auto* panel = dynamic_cast<BuiltInSoundFontPanel*> (e.builtInShell->getPanel (2));
+    ASSERT_NE (panel, nullptr);
+    ASSERT_TRUE (panel->isVisible() && e.isParentOf (panel)) << "the SoundFont loader on the synth page";
+
+    test::TempFolder dir ("tq-sf-refusal-");
+    // A font cut off after its first chunk's header, 300 MB of zeros and a MIDI file, each
+    // named .sf2.
+    const char riff[] = { 'R', 'I', 'F', 'F', 0x00, 0x10, 0x00, 0x00, 's', 'f', 'b', 'k', 'L', 'I', 'S', 'T', 0x40, 0x00 };
+    const auto truncated = dir.child ("Piano cut short.sf2");
+    ASSERT_TRUE (truncated.replaceWithData (riff, sizeof (riff)));
+    const auto zeros = test::makeSparseFile (dir.get(), "zeros.sf2", juce::int64 (300) << 20);
+    ASSERT_NE (zeros, juce::File());
+    const unsigned char midi[] = { 'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96,
+                                   'M', 'T', 'r', 'k', 0, 0, 0, 4, 0, 0xFF, 0x2F, 0 };
+    const auto song = dir.child ("song.mid.sf2");
+    ASSERT_TRUE (song.replaceWithData (midi, sizeof (midi)));
+
+    for (const auto& file : { truncated, zeros, song })
+    {
+        SCOPED_TRACE (file.getFileName().toStdString());
+        panel->filesDropped ({ file.getFullPathName() }, 10, 10);
+        const auto refusal = panel->getErrorText();
+        ASSERT_TRUE (refusal.startsWith ("Could not load " + file.getFileName() + ": ")) << refusal;
+        found.clear();
+        seen.clear();
+        painted.clear();
+        survey ("SoundFont refusal of " + file.getFileName(), *panel);
+        for (const auto& f : found)
+            ADD_FAILURE() << f.surface << ": \"" << f.cut.text << "\" " << f.cut.how << ", needs " << f.cut.needed << " drawn "
+                          << f.cut.drawn;
+        // Every word of the reason is drawn, in its order.
+        juce::Image image (juce::Image::ARGB, panel->getWidth(), panel->getHeight(), true, juce::SoftwareImageType());
+        juce::Graphics g (image);
+        TextCutRecorder recorder;
+        panel->paintEntireComponent (g, true);
+        juce::StringArray drawn;
+        for (const auto& t : recorder.drawn)
+            drawn.add (t.text);
+        EXPECT_TRUE (drawn.joinIntoString (" ").contains (refusal)) << drawn.joinIntoString (" | ");
     }
 }
 

@@ -513,6 +513,28 @@ TEST (WindowStackingChild, TheVoiceWindowComesBackOverAClickedPlugInWindow)
         return x.hasWmState (static_cast<Window> (reinterpret_cast<std::uintptr_t> (w.getPeer()->getNativeHandle())),
                              "_NET_WM_STATE_ABOVE");
     };
+    // Every press below goes to a place on the screen worked out from where the framework has
+    // the windows. A window manager on a busy machine places, moves and frames a window late, and
+    // the framework learns of it later still: a place is taken once the server has the window
+    // where the framework does.
+    const auto placedOnServer = [&] (juce::Component& w)
+    {
+        auto* peer = w.getPeer();
+        const auto at = peer != nullptr ? x.screenPositionOf (static_cast<Window> (reinterpret_cast<std::uintptr_t> (peer->getNativeHandle())))
+                                        : std::nullopt;
+        const auto wanted = w.getScreenPosition();
+        return at && at->first == wanted.x && at->second == wanted.y;
+    };
+    const auto placeReport = [&] (juce::Component& w)
+    {
+        auto* peer = w.getPeer();
+        const auto at = peer != nullptr ? x.screenPositionOf (static_cast<Window> (reinterpret_cast<std::uintptr_t> (peer->getNativeHandle())))
+                                        : std::nullopt;
+        return "framework " + w.getScreenPosition().toString().toStdString() + ", server "
+               + (at ? std::to_string (at->first) + ", " + std::to_string (at->second) : std::string ("none"));
+    };
+    ASSERT_TRUE (settleUntil ([&] { return placedOnServer (*editor) && placedOnServer (*plugin); }, 30000))
+        << "editor " << placeReport (*editor) << "; plug-in " << placeReport (*plugin);
     const auto mic = editor->micButton.getScreenBounds().getCentre();
     const auto report = [&]
     {
@@ -534,10 +556,13 @@ TEST (WindowStackingChild, TheVoiceWindowComesBackOverAClickedPlugInWindow)
     // Moved below the header, and the plug-in's window over part of it, both clear of the mic
     // button.
     voice->setTopLeftPosition (std::max (0, mic.x - voice->getWidth() / 2), mic.y + 40);
-    ASSERT_TRUE (settleUntil ([&] { return voice->getScreenBounds().getY() > mic.y; }));
+    ASSERT_TRUE (settleUntil ([&] { return voice->getScreenBounds().getY() > mic.y && placedOnServer (*voice); }, 30000))
+        << "voice " << placeReport (*voice);
     const auto voiceArea = voice->getScreenBounds();
     const int screenRight = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->totalArea.getRight();
     plugin->setTopLeftPosition (std::max (0, std::min (voiceArea.getRight() - 200, screenRight - plugin->getWidth())), voiceArea.getY() + 60);
+    ASSERT_TRUE (settleUntil ([&] { return placedOnServer (*plugin) && placedOnServer (*voice); }, 30000))
+        << "plug-in " << placeReport (*plugin) << "; voice " << placeReport (*voice);
     EXPECT_TRUE (settleUntil (voiceOnTop, 30000)) << "opened: " << report();
 
     // A click in the plug-in's own editor brings its window over the voice window.
@@ -552,7 +577,8 @@ TEST (WindowStackingChild, TheVoiceWindowComesBackOverAClickedPlugInWindow)
     ASSERT_TRUE (inPlugin.has_value()) << "plug-in " << pluginArea.toString() << ", voice " << voiceArea.toString();
     input.click (*inPlugin);
     ASSERT_TRUE (settleUntil ([&] { return stackIndexOf (*plugin) > stackIndexOf (*voice); }, 30000))
-        << "clicked at " << inPlugin->toString() << ": " << report();
+        << "clicked at " << inPlugin->toString() << ": " << report() << "plug-in " << placeReport (*plugin) << ", voice "
+        << placeReport (*voice);
 
     // Opened again from the mic button: over the plug-in's window and the editor.
     input.rightClick (mic);

@@ -1,12 +1,19 @@
 // Autosave with injected clocks: the interval, the change and emptiness tests, the folder and
-// base-name rules, suffix stripping, legal names and pruning by modification time.
+// base-name rules, suffix stripping, legal names, pruning by modification time, and a failing
+// write said once in the roll's banner.
 
 #include "SketchFileFixture.h"
 
 #include "editor/files/AutosaveNames.h"
+#include "platform/FolderWriteCheck.h"
 
+#include <csignal>
 #include <fcntl.h>
+#include <functional>
+#include <iostream>
+#include <optional>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace tq::test
@@ -284,6 +291,207 @@ TEST_F (Autosave, AFailedWriteTriesAgainAfterTheNextInterval)
     EXPECT_TRUE (autosavesIn (dir).isEmpty());  // not before a full interval
     tickAt (2 * kInterval);
     EXPECT_EQ (autosavesIn (dir).size(), 1);
+}
+
+// Files this process writes stop at `bytes` (the write past it fails with EFBIG, as on a disk
+// that fills while the file is written), while the guard lives.
+struct ScopedFileSizeLimit
+{
+    explicit ScopedFileSizeLimit (rlim_t bytes)
+    {
+        ::getrlimit (RLIMIT_FSIZE, &saved);
+        previousHandler = std::signal (SIGXFSZ, SIG_IGN);
+        rlimit limit = saved;
+        limit.rlim_cur = bytes;
+        ok = ::setrlimit (RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~ScopedFileSizeLimit()
+    {
+        ::setrlimit (RLIMIT_FSIZE, &saved);
+        std::signal (SIGXFSZ, previousHandler);
+    }
+    rlimit saved {};
+    void (*previousHandler) (int) = SIG_DFL;
+    bool ok = false;
+};
+
+// Runs a program and waits for it; its exit code, -1 when it could not run.
+int runProgram (const juce::StringArray& args)
+{
+    juce::ChildProcess child;
+    if (! child.start (args, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+        return -1;
+    child.readAllProcessOutput();
+    return child.waitForProcessToFinish (30000) ? static_cast<int> (child.getExitCode()) : -1;
+}
+
+// A small tmpfs mounted on `folder` while the guard lives (where the superuser may mount),
+// filled to the last byte by fill().
+struct TinyDisk
+{
+    explicit TinyDisk (const juce::File& where) : folder (where)
+    {
+        mounted = folder.createDirectory().wasOk()
+                  && runProgram ({ "mount", "-t", "tmpfs", "-o", "size=64k", "tmpfs", folder.getFullPathName() }) == 0;
+    }
+    ~TinyDisk()
+    {
+        if (mounted)
+            runProgram ({ "umount", folder.getFullPathName() });
+    }
+    void fill() const
+    {
+        juce::FileOutputStream out (folder.getChildFile ("filler"));
+        const juce::HeapBlock<char> chunk (4096, true);
+        for (int i = 0; i < 64 && out.openedOk() && out.write (chunk, 4096); ++i)
+        {
+            out.flush();
+            if (out.getStatus().failed())
+                break;
+        }
+    }
+    void empty() const { folder.getChildFile ("filler").deleteFile(); }
+
+    juce::File folder;
+    bool mounted = false;
+};
+
+// Autosaves that cannot be written, made real without relying on permissions (the tests may run
+// as the superuser): the folder's place taken by a file, a write that stops part way, and a full
+// disk where one can be mounted. The banner says it once with the folder and the reason while
+// the failures go on, the next interval tries again, a written autosave clears it, and a new
+// failure is said again.
+TEST_F (Autosave, AFailingWriteIsSaidOnceUntilOneIsWrittenAgain)
+{
+    enum class Kind
+    {
+        fileInPlace,
+        sizeLimit,
+        fullDisk
+    };
+    struct Case
+    {
+        const char* name;
+        Kind kind;
+        const char* reason;  // what the banner gives as the reason
+    };
+    for (const auto& c : { Case { "a file in the folder's place", Kind::fileInPlace, "Not a directory" },
+                           Case { "a write that stops part way", Kind::sizeLimit, "File too large" },
+                           Case { "a full disk", Kind::fullDisk, "the disk is full" } })
+    {
+        SCOPED_TRACE (c.name);
+        freshEditor (juce::AudioProcessor::wrapperType_Standalone);
+        useClocks();
+        const auto dir = autosaveFolder();
+        dir.deleteRecursively();
+        ASSERT_TRUE (dir.getParentDirectory().createDirectory().wasOk());
+        std::optional<TinyDisk> disk;
+        if (c.kind == Kind::fullDisk)
+        {
+            disk.emplace (dir);
+            if (! disk->mounted)
+            {
+                std::cout << "[  SKIPPED ] " << c.name << ": no tmpfs could be mounted here" << std::endl;
+                continue;
+            }
+        }
+        const auto breakIt = [&]
+        {
+            if (c.kind == Kind::fileInPlace)
+            {
+                dir.deleteRecursively();
+                ASSERT_TRUE (dir.replaceWithText ("a file where the folder should be"));
+            }
+            if (c.kind == Kind::fullDisk)
+                disk->fill();
+        };
+        const auto mendIt = [&]
+        {
+            if (c.kind == Kind::fileInPlace)
+            {
+                ASSERT_TRUE (dir.deleteFile());
+            }
+            if (c.kind == Kind::fullDisk)
+                disk->empty();
+        };
+        // One autosave tick with the failure in force.
+        const auto failingTick = [&] (double ms)
+        {
+            if (c.kind != Kind::sizeLimit)
+            {
+                tickAt (ms);
+                return;
+            }
+            ASSERT_TRUE (dir.createDirectory().wasOk());
+            const ScopedFileSizeLimit limit (512);
+            ASSERT_TRUE (limit.ok);
+            tickAt (ms);
+        };
+        auto& roll = editor->roll;
+        const auto clearBanner = [&roll]
+        {
+            roll.canvas.bannerTitle.clear();
+            roll.canvas.bannerText.clear();
+            roll.canvas.bannerVisible = false;
+        };
+        breakIt();
+        clearBanner();
+
+        tickAt (0.0);
+        failingTick (kInterval);
+        EXPECT_TRUE (autosavesIn (dir).isEmpty());
+        EXPECT_EQ (roll.canvas.bannerTitle, "Autosave cannot write");
+        EXPECT_TRUE (roll.canvas.bannerText.startsWith (platform::pathForNotice (dir) + ": " + c.reason)) << roll.canvas.bannerText;
+        EXPECT_TRUE (roll.canvas.bannerText.contains ("tried again every 2 minutes")) << roll.canvas.bannerText;
+        EXPECT_TRUE (warnings.empty()) << "no box over the work";
+        EXPECT_TRUE (dir.findChildFiles (juce::File::findFiles, false, "*.tmp-*").isEmpty());
+
+        // Still failing, with more edits: tried again, not said again.
+        clearBanner();
+        processor->mainSequence.addNote (64, 2.0, 1.0);
+        failingTick (2 * kInterval);
+        EXPECT_TRUE (autosavesIn (dir).isEmpty());
+        EXPECT_EQ (roll.canvas.bannerTitle, "");
+
+        // The cause gone: the next interval writes it and says so in the hint.
+        mendIt();
+        tickAt (3 * kInterval);
+        EXPECT_EQ (autosavesIn (dir).size(), 1);
+        EXPECT_TRUE (roll.hintText.startsWith ("Autosaved ")) << roll.hintText;
+        EXPECT_TRUE (roll.hintText.endsWith (" - it can write again")) << roll.hintText;
+        EXPECT_EQ (roll.canvas.bannerTitle, "");
+
+        // Failing anew after that: said again, once.
+        processor->mainSequence.addNote (65, 3.0, 1.0);
+        breakIt();
+        failingTick (4 * kInterval);
+        EXPECT_EQ (roll.canvas.bannerTitle, "Autosave cannot write");
+        clearBanner();
+        processor->mainSequence.addNote (66, 4.0, 1.0);
+        failingTick (5 * kInterval);
+        EXPECT_EQ (roll.canvas.bannerTitle, "");
+        disk.reset();
+        dir.deleteRecursively();
+    }
+}
+
+// While the synth page covers the roll the banner waits, and says it once the roll shows.
+TEST_F (Autosave, AFailureFoundBehindTheSynthPageIsSaidWhenTheRollShows)
+{
+    const auto dir = autosaveFolder();
+    ASSERT_TRUE (dir.getParentDirectory().createDirectory().wasOk());
+    ASSERT_TRUE (dir.replaceWithText ("a file where the folder should be"));
+    auto& roll = editor->roll;
+    roll.canvas.bannerTitle.clear();
+    editor->setActiveTab (TonquillAudioProcessorEditor::Tab::Synth);
+    ASSERT_FALSE (roll.isVisible());
+    tickAt (0.0);
+    tickAt (kInterval);
+    EXPECT_EQ (roll.canvas.bannerTitle, "");
+    editor->setActiveTab (TonquillAudioProcessorEditor::Tab::PianoRoll);
+    tickAt (kInterval + 100.0);
+    EXPECT_EQ (roll.canvas.bannerTitle, "Autosave cannot write");
+    dir.deleteFile();
 }
 
 } // namespace

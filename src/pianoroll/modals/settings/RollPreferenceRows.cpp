@@ -5,6 +5,7 @@
 #include "app/Theme.h"
 #include "app/UiStyle.h"
 #include "pianoroll/modals/kit/RollModalKit.h"
+#include "ui/TextWrap.h"
 
 #include <cmath>
 
@@ -17,37 +18,6 @@ const juce::Colour kSlate (0xFF94A3B8);
 const juce::Colour kAmber (0xFFF59E0B);
 
 } // namespace
-
-juce::StringArray wrapPreferenceText (const juce::String& text, const juce::Font& font, float width)
-{
-    // Each word is measured once; a line's width is the sum of its words and spaces.
-    juce::StringArray words, lines;
-    words.addTokens (text, " ", "");
-    const float space = font.getStringWidthFloat (" ");
-    juce::String line;
-    float lineWidth = 0.0f;
-    for (const auto& word : words)
-    {
-        const float w = word.isEmpty() ? 0.0f : font.getStringWidthFloat (word);
-        if (line.isNotEmpty() && lineWidth + space + w > width && word.isNotEmpty())
-        {
-            lines.add (line.trimEnd());
-            line = word;
-            lineWidth = w;
-            continue;
-        }
-        if (line.isNotEmpty() || word.isEmpty())
-        {
-            line << " ";
-            lineWidth += space;
-        }
-        line << word;
-        lineWidth += w;
-    }
-    if (line.trim().isNotEmpty())
-        lines.add (line.trimEnd());
-    return lines;
-}
 
 float speedSliderPosition (int kind, float value)
 {
@@ -142,7 +112,7 @@ void RollPreferenceRows::help (const juce::String& text, float x, float width)
 {
     if (text.isEmpty())
         return;
-    const auto lines = wrapPreferenceText (text, helpFont, width);
+    const auto lines = wrapTextToWidth (text, helpFont, width);
     if (! measure)
     {
         g.setFont (helpFont);

@@ -12,10 +12,6 @@
 namespace tq
 {
 
-// Lines of a text wrapped to a width in a font (words kept whole; a word wider than the width
-// gets a line of its own).
-juce::StringArray wrapPreferenceText (const juce::String& text, const juce::Font& font, float width);
-
 class RollPreferenceRows
 {
 public:
