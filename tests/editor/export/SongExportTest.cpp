@@ -429,7 +429,9 @@ TEST_F (SongExportTest, AudioRenderHoldsTheNotesOfTheMidiExportOfTheSameRange)
         const auto midiNotes = readNoteOns (exportMidiRange (c.range, juce::String (c.range) + ".mid"));
         ASSERT_FALSE (midiNotes.empty());
         if (c.notes > 0)
+        {
             EXPECT_EQ (midiNotes.size(), c.notes) << describe (midiNotes);
+        }
         juce::String summary, stats;
         const auto file = renderRange (c.range, summary, &stats);
         ASSERT_TRUE (file.existsAsFile());
