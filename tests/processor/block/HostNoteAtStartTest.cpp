@@ -45,6 +45,8 @@ struct StartCase
 {
     const char* name;
     int ownRuns;  // the own transport's play and stop before the host's start
+    int noteBlock;  // the block of the host's note: 0 the first playing one, -1 the one before
+    double startBeat;  // the host's position in its first playing block (below 0: a pre-roll)
 };
 
 class HostNoteAtStart : public ::testing::TestWithParam<StartCase>
@@ -72,9 +74,14 @@ TEST_P(HostNoteAtStart, TheHostsNoteSoundsBesideTheSketchsNote)
             d.p.togglePlayback(0.0);
             d.runFor(static_cast<std::int64_t>(test::BlockDriver::kRate), 512);
         }
-        d.host.ppq = 0.0;
+        if (c.noteBlock < 0)
+        {
+            d.block(512, [](juce::MidiBuffer& m) { m.addEvent(juce::MidiMessage::noteOn(1, 69, 0.8f), 0); });
+        }
+        d.host.ppq = c.startBeat;
         d.host.playing = true;
-        d.at(d.position, juce::MidiMessage::noteOn(1, 69, 0.8f));
+        if (c.noteBlock == 0)
+            d.at(d.position, juce::MidiMessage::noteOn(1, 69, 0.8f));
         std::vector<float> left;
         const auto end = d.position + static_cast<std::int64_t>(test::BlockDriver::kSamplesPerBeat / 2);
         while (d.position < end)
@@ -93,8 +100,11 @@ TEST_P(HostNoteAtStart, TheHostsNoteSoundsBesideTheSketchsNote)
 }
 
 INSTANTIATE_TEST_SUITE_P(Starts, HostNoteAtStart,
-                         ::testing::Values(StartCase{ "Fresh", 0 }, StartCase{ "AfterOwnPlayAndStop", 1 },
-                                           StartCase{ "AfterTwoOwnRuns", 2 }),
+                         ::testing::Values(StartCase{ "Fresh", 0, 0, 0.0 }, StartCase{ "AfterOwnPlayAndStop", 1, 0, 0.0 },
+                                           StartCase{ "AfterTwoOwnRuns", 2, 0, 0.0 },
+                                           StartCase{ "NoteInTheBlockBeforeTheStart", 0, -1, 0.0 },
+                                           StartCase{ "NoteBeforeTheStartAfterOwnRun", 1, -1, 0.0 },
+                                           StartCase{ "PreRoll", 0, 0, -0.01 }, StartCase{ "PreRollAfterOwnRun", 1, 0, -0.01 }),
                          [](const ::testing::TestParamInfo<StartCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
