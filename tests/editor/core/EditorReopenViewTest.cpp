@@ -46,7 +46,7 @@ TEST_F (EditorReopen, AReopenedPluginEditorKeepsItsViewAndScale)
     processor->outputModeChosen.store (true);
 
     // The host's window: the editor's size at first, then the user's resize.
-    const auto settle = [this] (TonquillAudioProcessorEditor& e, int w, int h)
+    const auto settle = [] (TonquillAudioProcessorEditor& e, int w, int h)
     {
         e.setSize (w, h);
         for (int i = 0; i < 4; ++i)
