@@ -77,6 +77,7 @@ constexpr long sourcePager = 2;  // requests on the user's behalf are honoured w
 NativeWindowHandle clientWindowOf (NativeWindowHandle window)
 {
     auto& x = Library::get();
+    const x11::ErrorTrap trap (x);
     if (! x.hasStackingCalls() || window == 0)
         return 0;
     return static_cast<NativeWindowHandle> (client (x, static_cast<Window> (window)));
@@ -85,12 +86,14 @@ NativeWindowHandle clientWindowOf (NativeWindowHandle window)
 bool windowManagerRunning()
 {
     auto& x = Library::get();
+    const x11::ErrorTrap trap (x);
     return x.hasStackingCalls() && managed (x);
 }
 
 bool restackBelow (NativeWindowHandle window, NativeWindowHandle sibling)
 {
     auto& x = Library::get();
+    const x11::ErrorTrap trap (x);
     if (! x.hasStackingCalls() || window == 0 || sibling == 0)
         return false;
     const auto w = client (x, static_cast<Window> (window));
@@ -115,6 +118,7 @@ bool restackBelow (NativeWindowHandle window, NativeWindowHandle sibling)
 bool setKeepAbove (NativeWindowHandle window, bool above)
 {
     auto& x = Library::get();
+    const x11::ErrorTrap trap (x);
     if (! x.hasStackingCalls() || window == 0)
         return false;
     const auto w = client (x, static_cast<Window> (window));
@@ -136,6 +140,7 @@ bool setKeepAbove (NativeWindowHandle window, bool above)
 bool isKeptAbove (NativeWindowHandle window)
 {
     auto& x = Library::get();
+    const x11::ErrorTrap trap (x);
     if (! x.hasStackingCalls() || window == 0 || ! managed (x))
         return false;
     const auto w = client (x, static_cast<Window> (window));
@@ -160,6 +165,7 @@ bool isKeptAbove (NativeWindowHandle window)
 std::optional<FrameExtents> requestFrameExtents (NativeWindowHandle window, int timeoutMs)
 {
     auto& x = Library::get();
+    const x11::ErrorTrap trap (x);
     if (! x.hasStackingCalls() || window == 0 || ! managed (x))
         return std::nullopt;
     const auto w = static_cast<Window> (window);
@@ -199,6 +205,7 @@ std::optional<FrameExtents> requestFrameExtents (NativeWindowHandle window, int 
 std::vector<NativeWindowHandle> topLevelStackingOrder()
 {
     auto& x = Library::get();
+    const x11::ErrorTrap trap (x);
     std::vector<NativeWindowHandle> order;
     if (! x.hasStackingCalls())
         return order;

@@ -344,12 +344,13 @@ TEST_F (ClapPluginTest, ProcessorChangesReachTheHost)
     ClapTestHost host (*module, "Tonquill Test Host");
     const clap_id level = paramId (host, "Level");
 
-    // Outside processing the host is asked for a flush, which carries the value.
+    // A state the host loads changes the values without a report: no flush is asked for and
+    // a flush carries nothing, while the host reads the loaded value.
     ClapTestHost source (*module, "Tonquill Test Host");
     ASSERT_TRUE (source.activate (48000.0, 64));
     source.process (16, { tq::test::paramEvent (0, level, 0.25) });
     EXPECT_TRUE (host.loadState (source.saveState()));
-    EXPECT_GE (host.flushRequests, 1);
+    EXPECT_EQ (host.flushRequests, 0);
     std::vector<ClapEventCopy> flushed;
     clap_output_events_t out { &flushed, [] (const clap_output_events_t* l, const clap_event_header_t* h)
                                {
@@ -359,10 +360,8 @@ TEST_F (ClapPluginTest, ProcessorChangesReachTheHost)
                                    return true;
                                } };
     host.extension<clap_plugin_params_t> (CLAP_EXT_PARAMS)->flush (host.plugin(), nullptr, &out);
-    auto values = ofType (flushed, CLAP_EVENT_PARAM_VALUE);
-    ASSERT_FALSE (values.empty());
-    EXPECT_EQ (values.back().as<clap_event_param_value_t>().param_id, level);
-    EXPECT_NEAR (values.back().as<clap_event_param_value_t>().value, 0.25, 1e-6);
+    EXPECT_TRUE (ofType (flushed, CLAP_EVENT_PARAM_VALUE).empty());
+    EXPECT_NEAR (paramValue (host, level), 0.25, 1e-6);
 
     // A gesture made while processing comes out of the block, in order.
     ASSERT_TRUE (host.activate (48000.0, 64));

@@ -11,6 +11,8 @@
 #include <juce_core/juce_core.h>
 
 #include <chrono>
+#include <dlfcn.h>
+#include <vector>
 #include <cstdlib>
 #include <memory>
 #include <thread>
@@ -178,6 +180,95 @@ TEST_F (TonquillClapGui, LeavesAWindowReportThatReachesTheHostsWindow)
         ext->destroy (p);
     }
     x.destroy (frame);
+}
+
+// The X errors the process's handler gets while a test holds it, by the connection they came
+// on. A host keeps a handler of its own that ends the program on an error it does not expect.
+struct HostErrorHandler
+{
+    using Handler = int (*) (Display*, XErrorEvent*);
+    explicit HostErrorHandler (void* lib)
+    {
+        setHandler = reinterpret_cast<Handler (*) (Handler)> (dlsym (lib, "XSetErrorHandler"));
+        if (setHandler != nullptr)
+            previous = setHandler (&HostErrorHandler::record);
+    }
+    ~HostErrorHandler()
+    {
+        if (setHandler != nullptr)
+            setHandler (previous);
+    }
+    static int record (Display* display, XErrorEvent* e)
+    {
+        seen().push_back ({ display, static_cast<int> (e->error_code), static_cast<int> (e->request_code) });
+        return 0;
+    }
+    struct Seen
+    {
+        Display* display;
+        int error, request;
+    };
+    static std::vector<Seen>& seen()
+    {
+        static std::vector<Seen> list;
+        return list;
+    }
+    Handler (*setHandler) (Handler) = nullptr;
+    Handler previous = nullptr;
+};
+
+// The host destroys its window before it destroys the editor (closing a plug-in window does):
+// nothing the editor asks of the X server in between, or while it goes, raises an error that
+// would reach the host's handler.
+TEST_F (TonquillClapGui, AHostWindowDestroyedBeforeTheEditorRaisesNoErrorOfOurs)
+{
+    tq::test::XTestDisplay x;
+    ASSERT_TRUE (x.ok());
+    const auto frame = x.create (0, 40, 40, 1000, 700);
+    ASSERT_TRUE (ext->create (p, CLAP_WINDOW_API_X11, false));
+    clap_window_t window {};
+    window.api = CLAP_WINDOW_API_X11;
+    window.x11 = static_cast<clap_xwnd> (frame);
+    ASSERT_TRUE (ext->set_parent (p, &window));
+    ASSERT_TRUE (ext->set_size (p, 900, 600));
+    ASSERT_TRUE (ext->show (p));
+    const auto parent = static_cast<tq::platform::NativeWindowHandle> (frame);
+    tq::platform::NativeWindowHandle child = 0;
+    for (int i = 0; i < 1000 && child == 0; ++i)
+    {
+        p->on_main_thread (p);
+        std::this_thread::sleep_for (std::chrono::milliseconds (10));
+        child = tq::platform::findDescendantWindowNear (parent, 40, 40, 2);
+    }
+    ASSERT_NE (child, 0u) << "the editor's window inside the host's";
+    const auto pump = [this] (int ms)
+    {
+        for (int i = 0; i < ms / 10; ++i)
+        {
+            p->on_main_thread (p);
+            std::this_thread::sleep_for (std::chrono::milliseconds (10));
+        }
+    };
+    pump (1500);  // the editor settles in: its ticks, its own resize, the window report's timer
+
+    void* lib = dlopen ("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE (lib, nullptr);
+    {
+        HostErrorHandler host (lib);
+        HostErrorHandler::seen().clear();
+        x.destroy (frame);
+        pump (1500);  // the editor lives on for a while in a window that is gone
+        ASSERT_TRUE (ext->hide (p));
+        ext->destroy (p);
+        pump (300);
+        std::vector<HostErrorHandler::Seen> ours;
+        for (const auto& e : HostErrorHandler::seen())
+            if (e.display != x.display)
+                ours.push_back (e);
+        for (const auto& e : ours)
+            ADD_FAILURE() << "X error " << e.error << " on request " << e.request << " of the plug-in's connection";
+    }
+    dlclose (lib);
 }
 
 } // namespace

@@ -170,4 +170,47 @@ TEST_F (TonquillClapTest, StateRoundTrips)
     EXPECT_FALSE (other.saveState().empty());
 }
 
+// A host that opens a saved session loads the state and then reads the parameters: the load is
+// no change of the user's, so no parameter change goes to the host, neither asked for with a
+// flush nor in the blocks that follow.
+TEST_F (TonquillClapTest, LoadingASavedStateReportsNoChange)
+{
+    std::vector<uint8_t> saved;
+    std::vector<clap_param_info_t> list;
+    {
+        ClapTestHost host (*module, "Tonquill Test Host");
+        ASSERT_TRUE (host.activate (48000.0, 512));
+        list = params (host);
+        ASSERT_EQ (list.size(), 131u);
+        host.process (512, { tq::test::paramEvent (0, list[0].id, 0.7), tq::test::paramEvent (0, list[5].id, 0.25) });
+        host.process (512);
+        saved = host.saveState();
+    }
+    ASSERT_FALSE (saved.empty());
+
+    ClapTestHost other (*module, "Tonquill Test Host");
+    ASSERT_TRUE (other.activate (48000.0, 512));
+    ASSERT_TRUE (other.loadState (saved));
+    // The host's main-thread callbacks run what the load posted.
+    for (int i = 0; i < 30; ++i)
+    {
+        other.plugin()->on_main_thread (other.plugin());
+        juce::Thread::sleep (10);
+    }
+    std::vector<clap_id> changed;
+    const auto collect = [&changed] (const std::vector<ClapEventCopy>& events)
+    {
+        for (const auto& e : events)
+            if (e.header().space_id == CLAP_CORE_EVENT_SPACE_ID
+                && (e.header().type == CLAP_EVENT_PARAM_VALUE || e.header().type == CLAP_EVENT_PARAM_GESTURE_BEGIN))
+                changed.push_back (e.header().type == CLAP_EVENT_PARAM_VALUE ? e.as<clap_event_param_value_t>().param_id
+                                                                            : e.as<clap_event_param_gesture_t>().param_id);
+    };
+    for (int i = 0; i < 4; ++i)
+        collect (other.process (512).events);
+    EXPECT_EQ (other.flushRequests, 0) << "the load asked the host to flush parameter changes";
+    EXPECT_TRUE (changed.empty()) << changed.size() << " parameter changes sent to the host after the load, the first of id "
+                                  << (changed.empty() ? 0u : changed.front());
+}
+
 } // namespace

@@ -119,6 +119,39 @@ TEST_F(SynthFixture, ReleasedNoteLeavesNoSubnormalSamples)
     EXPECT_EQ(out.left.back(), 0.0f);
 }
 
+// A channel-1 note (a host's) and member notes that come after it: each member note gets an
+// idle voice and the channel-1 note keeps sounding; with every voice busy the member note takes
+// the channel-1 note's voice over, as before.
+TEST_F(SynthFixture, MemberNotesLeaveAChannelOneNoteSounding)
+{
+    renderSynth(synth, 64, midiOf({ MidiMessage::noteOn(1, 69, 0.8f) }));
+    int held = -1;
+    for (int i = 0; i < BuiltInSynth::numVoices; ++i)
+        if (synth.getVoiceNote(i) == 69)
+            held = i;
+    ASSERT_GE(held, 0);
+    // Its member channel, then every other: a bend before the note, then the note.
+    std::vector<int> channels { held + 2 };
+    for (int ch = 2; ch <= 15; ++ch)
+        if (ch != held + 2)
+            channels.push_back(ch);
+    for (size_t k = 0; k < channels.size(); ++k)
+    {
+        const int ch = channels[k];
+        renderSynth(synth, 64, midiOf({ MidiMessage::pitchWheel(ch, 8192 + 1000), MidiMessage::noteOn(ch, 40 + ch, 0.8f) }));
+        int members = 0;
+        for (int i = 0; i < BuiltInSynth::numVoices; ++i)
+            members += synth.getVoice(i).active && synth.getVoiceNote(i) < 0 ? 1 : 0;
+        EXPECT_EQ(members, static_cast<int>(k) + 1) << "channel " << ch;
+        if (k + 1 < channels.size())
+        {
+            EXPECT_EQ(synth.getVoiceNote(held), 69) << "the channel-1 note lost its voice to channel " << ch;
+            EXPECT_TRUE(synth.getVoice(held).active);
+        }
+    }
+    EXPECT_EQ(synth.getVoiceNote(held), -1) << "the fourteenth member note takes the last voice";
+}
+
 // ---- Envelopes ------------------------------------------------------------------------------
 
 struct EnvelopeCase
@@ -432,9 +465,14 @@ TEST_F(SynthFixture, PreviewChannelPlaysOnlyThePreviewVoiceAndAllSoundOffStopsIt
     EXPECT_FALSE(synth.getPreviewVoice().active);
 }
 
+// With every voice sounding a channel-1 note, a member note takes its channel's voice over:
+// channel 1 no longer reaches that voice.
 TEST_F(SynthFixture, MemberNoteOnClearsTheVoicesChannelOneNote)
 {
-    renderSynth(synth, 64, midiOf({ MidiMessage::noteOn(1, 60, 1.0f) }));
+    juce::MidiBuffer keys;
+    for (int i = 0; i < BuiltInSynth::numVoices; ++i)
+        keys.addEvent(MidiMessage::noteOn(1, 60 + i, 1.0f), 0);
+    renderSynth(synth, 64, keys);
     ASSERT_EQ(synth.getVoiceNote(0), 60);
     renderSynth(synth, 64, midiOf({ MidiMessage::noteOn(2, 67, 1.0f) }));
     EXPECT_EQ(synth.getVoiceNote(0), -1);

@@ -1,5 +1,7 @@
 #include "builds/clap/ClapGui.h"
 
+#include "platform/XErrorGuard.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <algorithm>
@@ -77,6 +79,8 @@ bool ClapGui::create (const char* api, bool floating)
 
 void ClapGui::destroy()
 {
+    // The host may have destroyed its window first: the editor's teardown asks about it.
+    platform::keepXErrorGuardOnTop();
     editor.reset();
 }
 

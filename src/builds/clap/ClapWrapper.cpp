@@ -405,7 +405,7 @@ private:
 
     void markPending (int index, uint32_t what, float value)
     {
-        if (index == hostChangingIndex.load() || index < 0 || static_cast<size_t> (index) >= params.size())
+        if (index == hostChangingIndex.load() || loadingState.load() || index < 0 || static_cast<size_t> (index) >= params.size())
             return;
         auto& slot = pending[static_cast<size_t> (index)];
         if ((what & pendingValue) != 0)
@@ -593,7 +593,10 @@ private:
             if (data.getDataSize() > static_cast<size_t> (std::numeric_limits<int>::max()))
                 return false;
         }
+        // The host loads what it saved: the values that change with it are no change to report.
+        loadingState.store (true);
         processor->setStateInformation (data.getData(), static_cast<int> (data.getDataSize()));
+        loadingState.store (false);
         return true;
     }
 
@@ -627,6 +630,7 @@ private:
     bool active = false;
     std::atomic<bool> processing { false };
     std::atomic<int> hostChangingIndex { -1 };
+    std::atomic<bool> loadingState { false };
     int blockFrames = 0;
 };
 

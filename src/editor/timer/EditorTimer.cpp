@@ -14,6 +14,7 @@
 #include "hosting/PluginBreadcrumbs.h"
 #include "editor/services/StandaloneAudioRuns.h"
 #include "platform/NativeWindows.h"
+#include "platform/XErrorGuard.h"
 #include "processor/core/TonquillAudioProcessor.h"
 
 #include <cmath>
@@ -144,6 +145,7 @@ WhatsNewAction decideWhatsNew (const WhatsNewInputs& in, const juce::String& cur
 
 void TonquillAudioProcessorEditor::runTick()
 {
+    platform::keepXErrorGuardOnTop();  // before this tick's questions to the X server
     auto& p = *processor;
     auto& ts = timerState;
     auto& pv = processTimerValues();

@@ -242,7 +242,7 @@ void PianoRollEditor::drawDesignModal (juce::Graphics& g)
     g.setColour (juce::Colour (labelText));
     g.setFont (makeJuraSemiBoldFont (11.0f));
     g.drawText ("UI Scale", juce::Rectangle<float> (cx, footerTop, cw, 44.0f * s), juce::Justification::centredLeft, false);
-    const int percent = AppSettings::getInstance().getUiScalePercent();
+    const int percent = AppSettings::getInstance().getChosenUiScalePercent();
     const float bw = 42.0f * s, bh = 24.0f * s, by = footerTop + (44.0f * s - bh) / 2.0f;
     const float bx = cx + cw - bw * static_cast<float> (kDesignUiScales.size());
     for (size_t i = 0; i < kDesignUiScales.size(); ++i)

@@ -18,6 +18,35 @@ namespace tq
 namespace
 {
 
+// The scale a row of scale buttons marks, read from the drawn row: the lit button is the one
+// clearly brighter than the others on average over its face; -1 when none is.
+int markedScale (const juce::Image& image, const std::vector<std::pair<int, juce::Rectangle<float>>>& buttons, juce::String& seen)
+{
+    int marked = -1;
+    float brightest = -1.0f, next = -1.0f;
+    for (const auto& [percent, r] : buttons)
+    {
+        const auto face = r.reduced (2.0f).toNearestInt().getIntersection (image.getBounds());
+        double sum = 0.0;
+        for (int y = face.getY(); y < face.getBottom(); ++y)
+            for (int x = face.getX(); x < face.getRight(); ++x)
+                sum += image.getPixelAt (x, y).getPerceivedBrightness();
+        const float b = face.isEmpty() ? 0.0f : static_cast<float> (sum / (face.getWidth() * face.getHeight()));
+        seen << percent << "%: " << juce::String (b, 2) << "  ";
+        if (b > brightest)
+        {
+            next = brightest;
+            brightest = b;
+            marked = percent;
+        }
+        else
+        {
+            next = std::max (next, b);
+        }
+    }
+    return brightest > next + 0.03f ? marked : -1;
+}
+
 struct SizeCase
 {
     const char* name;
@@ -274,6 +303,30 @@ TEST_F (EditorOpeningSize, AScaleStepOnASmallScreenIsToldAndKeepsASensibleWindow
             const bool told = std::any_of (recorder.drawn.begin(), recorder.drawn.end(),
                                            [&why] (const test::DrawnText& d) { return d.text.contains (why); });
             EXPECT_EQ (told, c.expected != c.pressed) << "\"" << why << "\" drawn";
+            if (c.expected != c.pressed)
+            {
+                EXPECT_TRUE (roll.canvas.bannerText.contains ("Shown at " + juce::String (c.expected) + "%"))
+                    << "the notice names the scale shown: " << roll.canvas.bannerText;
+            }
+
+            // The row marks the scale chosen, also when a smaller one is shown.
+            {
+                const auto image = test::paintToImage (roll);
+                std::vector<std::pair<int, juce::Rectangle<float>>> buttons;
+                if (c.from == From::quickStart)
+                {
+                    for (size_t i = 0; i < kHelpStripScales.size(); ++i)
+                        buttons.emplace_back (kHelpStripScales[i], roll.bandPress.helpStrip.scaleRects[i]);
+                }
+                else
+                {
+                    for (const auto& row : roll.settingsModals.prefs.rows)
+                        if (row.control == PrefControl::uiScale)
+                            buttons.emplace_back (row.value, row.rect);
+                }
+                juce::String seen;
+                EXPECT_EQ (markedScale (image, buttons, seen), c.pressed) << "the scale row marks another scale than the one chosen; " << seen;
+            }
 
             EXPECT_TRUE (area.contains (window.getScreenBounds())) << window.getScreenBounds().toString();
             if (c.pressed < c.start)

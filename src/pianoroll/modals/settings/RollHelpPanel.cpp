@@ -279,14 +279,16 @@ void PianoRollEditor::drawHelpStrip (juce::Graphics& g)
 
     // UI scale
     const float scaleRight = pair.getX() - 10.0f * s, scaleLeft = scaleRight - 6.0f * 34.0f * s;
-    const float current = settings.getUiScale();
+    // The row marks the scale chosen; a window or screen too small for it shows a smaller one
+    // and says so in the notice.
+    const int chosen = settings.getChosenUiScalePercent();
     const juce::Font scaleFont (getSairaSemiBoldTypeface());
     const auto labelFont = scaleFont.withHeight (12.54f * s);
     for (size_t i = 0; i < kHelpStripScales.size(); ++i)
     {
         const juce::Rectangle<float> r (scaleLeft + static_cast<float> (i) * 34.0f * s, pair.getY(), 34.0f * s, 26.0f * s);
         h.scaleRects[i] = r;
-        const bool on = std::abs (current - static_cast<float> (kHelpStripScales[i]) / 100.0f) < 0.01f;
+        const bool on = kHelpStripScales[i] == chosen;
         drawHelpSegment (g, r, on, i == 0, i + 1 == kHelpStripScales.size(), accent, false);
         if (i + 1 < kHelpStripScales.size())
             divider (g, r.getRight(), r);

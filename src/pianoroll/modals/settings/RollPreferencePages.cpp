@@ -68,7 +68,7 @@ float PianoRollEditor::drawPreferencePage (juce::Graphics& g, bool measureOnly, 
             labels.add (juce::String (percent) + "%");
             values.push_back (percent);
         }
-        rows.choice ({}, labels, values, settings.getUiScalePercent(), PrefControl::uiScale,
+        rows.choice ({}, labels, values, settings.getChosenUiScalePercent(), PrefControl::uiScale,
                      std::floor (std::min (cw / 6.0f, 56.0f * s)));
         rows.caption ("Window");
         rows.toggle ("Navigation Bar", {}, settings.navBarVisible, PrefControl::navBar,
