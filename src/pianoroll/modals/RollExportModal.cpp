@@ -11,6 +11,8 @@
 #include "ui/RollColours.h"
 #include "processor/core/TonquillAudioProcessor.h"
 
+#include <utility>
+
 namespace tq
 {
 namespace
@@ -199,7 +201,7 @@ void PianoRollEditor::drawExportModal (juce::Graphics& g)
             g.fillEllipse ({ x0 + 9.0f, y + 9.0f, 6.0f, 6.0f });
         }
         p.text (kFormatNames[i], textColour, 11.5f, true, { x0 + 26.0f, y, 100.0f, 24.0f });
-        p.text (kFormatDescriptions[i], juce::Colours::grey, 9.5f, false, { x0 + 128.0f, y, l.descriptionWidth, 24.0f });
+        p.text (kFormatDescriptions[i], juce::Colours::grey, 10.0f, false, { x0 + 128.0f, y, l.descriptionWidth, 24.0f });
     }
     // The options' column: under the formats, or beside them with the range label in its row.
     const float xr = b.getX() + l.x1, wr = l.columnWidth;
@@ -246,7 +248,7 @@ void PianoRollEditor::drawExportModal (juce::Graphics& g)
         p.box (plus, 3.0f, panel, shade);
         p.text (juce::String::fromUTF8 ("\xe2\x88\x92"), textColour, 12.0f, true, minus, juce::Justification::centred);
         p.text ("+", textColour, 12.0f, true, plus, juce::Justification::centred);
-        p.text ("written as RPN 0 so the DAW decodes the bends", secondary, 9.5f, false,
+        p.text ("written as RPN 0 so the DAW decodes the bends", secondary, 10.0f, false,
                 { xr + noteX, y, l.twoColumns ? wr - noteX : 220.0f, 18.0f });
         y += 24.0f;
     }
@@ -275,7 +277,7 @@ void PianoRollEditor::drawExportModal (juce::Graphics& g)
     if (mode == 4 && processor != nullptr)
         p.text ("Notes on Auto rotate over channels " + juce::String (processor->multiChLo.load()) + "-"
                     + juce::String (processor->multiChHi.load()) + " (the Multi-channel range); pinned notes keep theirs.",
-                secondary, 9.5f, false, { xr + 6.0f, y, wr - 12.0f, 16.0f });
+                secondary, 10.0f, false, { xr + 6.0f, y, wr - 12.0f, 16.0f });
 
     const auto drag = at (l.drag);
     m.controls[kExportDragArea] = drag;
@@ -294,6 +296,31 @@ void PianoRollEditor::drawExportModal (juce::Graphics& g)
             r = r.transformedBy (juce::AffineTransform::scale (exportModalZoom (*this)));
 }
 
+void PianoRollEditor::openExportModal (int tab)
+{
+    if (tab >= 0)
+        exportModalTab = tab;
+    if (! exportModalOpen)
+        for (auto* child : getChildren())
+            if (child->isVisible())
+            {
+                exportModal.hiddenPanels.emplace_back (child);
+                child->setVisible (false);
+            }
+    exportModalOpen = true;
+    repaint();
+}
+
+void PianoRollEditor::closeExportModal()
+{
+    exportModalOpen = false;
+    exportModal.dragHover = false;
+    for (auto& panel : std::exchange (exportModal.hiddenPanels, {}))
+        if (panel != nullptr && panel->getParentComponent() == this)
+            panel->setVisible (true);
+    repaint();
+}
+
 bool PianoRollEditor::exportModalPress (juce::Point<float> point)
 {
     auto& m = exportModal;
@@ -303,10 +330,7 @@ bool PianoRollEditor::exportModalPress (juce::Point<float> point)
     const auto b = exportModalDesignBounds (*this);
     const auto l = exportModalLayout (*this);
     const auto at = point / exportModalZoom (*this);  // in the design units of b
-    auto close = [this] {
-        exportModalOpen = false;
-        exportModal.dragHover = false;
-    };
+    auto close = [this] { closeExportModal(); };
 
     if (! b.contains (at))
         close();
@@ -380,10 +404,10 @@ void PianoRollEditor::exportModalMidiPress (juce::Point<float> point)
     else if (hit == kExportDragArea)
         m.pressInDragArea = true;
     else if (hit == kExportCancel)
-        exportModalOpen = false;
+        closeExportModal();
     else if (hit == kExportToFile)
     {
-        exportModalOpen = false;
+        closeExportModal();
         if (onExportMidi)
             onExportMidi (resolveExportMidiFormat());
     }

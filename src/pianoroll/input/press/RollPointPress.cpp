@@ -63,7 +63,7 @@ bool RollPencilPress::joinPointsMenu()
         return false;
     RollMenuItem item;
     item.id = 1;
-    item.text = "Join Points (" + getToolRegistry().getKeyText (quickJoin) + ")";
+    item.text = "Join Points" + getToolRegistry().keySuffix (quickJoin);
     item.enabled = static_cast<bool> (roll.commandHooks.joinSelectedPoints);
     showRollPopupMenu (roll, { item }, { x, y }, onJoinPointsMenuResult);
     return true;
