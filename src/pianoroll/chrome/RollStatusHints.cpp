@@ -222,7 +222,7 @@ float PianoRollEditor::centreBannerLift() const
     // Above the strip where the tool row leaves room, else below it (where neither has room,
     // the banner is drawn on one line above the strip: placeCentreBanner).
     const float up = card.getBottom() - (helpStripRect.getY() - gap);
-    const float room = card.getY() - (static_cast<float> (toolbarH) + gap);
+    const float room = card.getY() - (getRollContentArea().getY() + gap);
     if (up <= room)
         return lift + up;
     const float down = helpStripRect.getBottom() + gap - card.getY();

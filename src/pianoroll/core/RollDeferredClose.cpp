@@ -78,10 +78,10 @@ ExportModalLayout twoColumns()
 {
     ExportModalLayout l;
     l.twoColumns = true;
-    l.width = 776.0f;
+    l.width = 756.0f;
     l.height = 290.0f;
-    l.columnWidth = 360.0f;
-    l.descriptionWidth = 232.0f;
+    l.columnWidth = 350.0f;
+    l.descriptionWidth = 222.0f;
     l.x1 = l.x0 + l.columnWidth + 16.0f;
     l.closeGlyph = { l.width - 30.0f, 8.0f, 20.0f, 20.0f };
     l.drag = { l.x0, l.height - 46.0f, l.columnWidth, 38.0f };

@@ -8,6 +8,7 @@
 #include "app/AppSettings.h"
 #include "app/Theme.h"
 #include "app/UiStyle.h"
+#include "ui/OwnerShownPanel.h"
 #include "ui/RollColours.h"
 #include "processor/core/TonquillAudioProcessor.h"
 
@@ -25,9 +26,11 @@ const char* const kFormatDescriptions[] = {
     "The note rows, no bends. Notation, sharing.",
     "Bends as runs of semitone notes on ch1. FL piano roll, any synth.",
     "Notes on ch1 + one pitch wheel. Non-MPE synths with a bend range.",
-    "Per-note bends and expression on ch2-16. Ableton, Bitwig, Cubase, Reaper.",
+    "Per-note bends, expression on ch2-16. Ableton, Bitwig, Cubase, Reaper.",
     "Each note keeps its channel. Hardware, FL's per-channel import.",
 };
+// The smallest print: the Saira size 11 px high at 100 %.
+constexpr float kSmallPrint = 9.7f;
 const char* const kRangeNames[] = { "All", "Loop", "Selection", "Song" };
 const char* const kRangeHints[] = { "", "Set a loop first (drag on the ruler)", "Select some notes first",
                                     "Song needs the Playlist driving playback" };
@@ -201,7 +204,7 @@ void PianoRollEditor::drawExportModal (juce::Graphics& g)
             g.fillEllipse ({ x0 + 9.0f, y + 9.0f, 6.0f, 6.0f });
         }
         p.text (kFormatNames[i], textColour, 11.5f, true, { x0 + 26.0f, y, 100.0f, 24.0f });
-        p.text (kFormatDescriptions[i], juce::Colours::grey, 10.0f, false, { x0 + 128.0f, y, l.descriptionWidth, 24.0f });
+        p.text (kFormatDescriptions[i], juce::Colours::grey, kSmallPrint, false, { x0 + 128.0f, y, l.descriptionWidth, 24.0f });
     }
     // The options' column: under the formats, or beside them with the range label in its row.
     const float xr = b.getX() + l.x1, wr = l.columnWidth;
@@ -248,7 +251,7 @@ void PianoRollEditor::drawExportModal (juce::Graphics& g)
         p.box (plus, 3.0f, panel, shade);
         p.text (juce::String::fromUTF8 ("\xe2\x88\x92"), textColour, 12.0f, true, minus, juce::Justification::centred);
         p.text ("+", textColour, 12.0f, true, plus, juce::Justification::centred);
-        p.text ("written as RPN 0 so the DAW decodes the bends", secondary, 10.0f, false,
+        p.text ("written as RPN 0 so the DAW decodes the bends", secondary, kSmallPrint, false,
                 { xr + noteX, y, l.twoColumns ? wr - noteX : 220.0f, 18.0f });
         y += 24.0f;
     }
@@ -277,7 +280,7 @@ void PianoRollEditor::drawExportModal (juce::Graphics& g)
     if (mode == 4 && processor != nullptr)
         p.text ("Notes on Auto rotate over channels " + juce::String (processor->multiChLo.load()) + "-"
                     + juce::String (processor->multiChHi.load()) + " (the Multi-channel range); pinned notes keep theirs.",
-                secondary, 10.0f, false, { xr + 6.0f, y, wr - 12.0f, 16.0f });
+                secondary, kSmallPrint, false, { xr + 6.0f, y, wr - 12.0f, 16.0f });
 
     const auto drag = at (l.drag);
     m.controls[kExportDragArea] = drag;
@@ -300,9 +303,10 @@ void PianoRollEditor::openExportModal (int tab)
 {
     if (tab >= 0)
         exportModalTab = tab;
+    // (a panel whose owner shows it aside from the roll's modals itself, as the mixer, is left to it)
     if (! exportModalOpen)
         for (auto* child : getChildren())
-            if (child->isVisible())
+            if (child->isVisible() && ! isShownByItsOwner (*child))
             {
                 exportModal.hiddenPanels.emplace_back (child);
                 child->setVisible (false);

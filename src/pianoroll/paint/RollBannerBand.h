@@ -25,7 +25,8 @@ inline juce::Rectangle<int> centreBannerBand (juce::Point<float> size, float yOf
     return juce::Rectangle<float> (0.0f, card.getY(), size.x, card.getHeight()).getSmallestIntegerContainer().expanded (0, 1);
 }
 
-// Where the banner is drawn in a roll of `size` whose tool row ends at `top`: the two-line card
+// Where the banner is drawn in a roll of `size` whose grid starts at `top` (below the tool row and
+// the ruler): the two-line card
 // lifted by `lift` (the lift clears an open Quick Start strip when there is room above or below
 // it, see PianoRollEditor::centreBannerLift), else, while the strip would lie under it, the title
 // and the text on one line just above the strip, or nothing where that has no room either (the

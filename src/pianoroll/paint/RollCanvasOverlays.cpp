@@ -387,7 +387,7 @@ void PianoRollEditor::drawCentreBanner (juce::Graphics& g)
                                  std::max (160.0f, static_cast<float> (getWidth()) - 40.0f * s));
     const float lift = centreBannerLift();
     const auto oneLine = canvas.bannerTitle + "  -  " + canvas.bannerText;
-    const auto placed = placeCentreBanner ({ static_cast<float> (getWidth()), getHeightF() }, static_cast<float> (toolbarH), lift, span,
+    const auto placed = placeCentreBanner ({ static_cast<float> (getWidth()), getHeightF() }, getRollContentArea().getY(), lift, span,
                                            textFont.getStringWidthFloat (oneLine), helpStripOpen ? helpStripRect : juce::Rectangle<float>(), s);
     if (placed.card.isEmpty())
         return;

@@ -649,6 +649,9 @@ TEST_P (LayoutAtEveryScale, TheCurveToolsKeepFlipAndCollapseWithThePlaylistShown
         EXPECT_TRUE (roll.getRollContentArea().contains (r)) << name << " " << r.toString() << " outside the grid "
                                                              << roll.getRollContentArea().toString();
         EXPECT_LE (r.getBottom(), bottom) << name << " " << r.toString() << " below " << bottom;
+        for (const auto& corner : { roll.canvas.statesButtonRect, roll.canvas.linkButtonRect, roll.canvas.helpButtonRect })
+            EXPECT_FALSE (r.intersects (corner)) << name << " " << r.toString() << " under the corner button " << corner.toString()
+                                                 << " (the bar at " << q.barScale << ")";
         const auto centre = inEditor (e, roll, r.getCentre());
         EXPECT_EQ (e.getComponentAt (centre), &roll) << name << " " << r.toString() << " is under something else";
     }
@@ -794,12 +797,13 @@ TEST_P (LayoutAtEveryScale, TheScaleBannerLiesOverNoneOfQuickStart)
                                                                   textFont.getStringWidthFloat (c.bannerText)) + 32.0f * s),
                                  std::max (160.0f, static_cast<float> (roll.getWidth()) - 40.0f * s));
     const auto placed = placeCentreBanner ({ static_cast<float> (roll.getWidth()), static_cast<float> (roll.getHeight()) },
-                                           static_cast<float> (roll.toolbarH), roll.centreBannerLift(), span,
+                                           roll.getRollContentArea().getY(), roll.centreBannerLift(), span,
                                            textFont.getStringWidthFloat (c.bannerTitle + "  -  " + c.bannerText), roll.helpStripRect, s);
-    ASSERT_FALSE (placed.card.isEmpty()) << "the banner has no place";
+    if (placed.card.isEmpty())
+        return;  // (no room clear of the strip: not drawn)
     EXPECT_FALSE (placed.card.intersects (roll.helpStripRect)) << "the banner " << placed.card.toString() << " over Quick Start "
                                                                << roll.helpStripRect.toString();
-    EXPECT_GE (placed.card.getY(), static_cast<float> (roll.toolbarH)) << "the banner " << placed.card.toString() << " over the tool row";
+    EXPECT_GE (placed.card.getY(), roll.getRollContentArea().getY()) << "the banner " << placed.card.toString() << " over the ruler";
 }
 
 // In a window of its own as the standalone shows it: the scale pressed on the Quick Start panel

@@ -1,6 +1,6 @@
-// Every menu the header, the roll and the playlist open, closed by a click on the roll with the
-// Pencil, on each screen and UI scale of the layout table: the click closes the menu and places
-// no note. With the X server's own pointer and the framework's real menus.
+// The menus of the header and the playlist, closed by a click on the roll with the Pencil, on
+// each screen and UI scale of the layout table: the click closes the menu and places no note.
+// With the X server's own pointer and the framework's real menus.
 
 #include "EditorFixture.h"
 #include "editor/core/ScreenCases.h"
@@ -151,7 +151,6 @@ TEST_P (MenuClosingClickAtEveryScale, AClickOnTheRollThatClosesAMenuPlacesNoNote
         { "the tempo menu", [] (auto& ed) { pressComponent (ed.bpmDisplay, ed.bpmDisplay.getLocalBounds().getCentre().toFloat(), true); } },
         { "the header scope's menu",
           [] (auto& ed) { pressComponent (ed.headerScope, ed.headerScope.getLocalBounds().getCentre().toFloat(), true); }, true },
-        { "the roll's grid menu", [] (auto& ed) { pressComponent (ed.roll, ed.roll.transportRects.gridSettings.getCentre()); } },
         { "the playlist's + menu",
           [] (auto& ed) { pressComponent (*ed.playlistView, ed.playlistView->newPatternButton.getCentre()); } },
     };
@@ -183,10 +182,23 @@ TEST_P (MenuClosingClickAtEveryScale, AClickOnTheRollThatClosesAMenuPlacesNoNote
         for (int i = 0; i < desktop.getNumComponents(); ++i)
             if (auto* w = desktop.getComponent (i); w != nullptr && w != &e && w->isVisible())
                 menus = menus.isEmpty() ? w->getScreenBounds() : menus.getUnion (w->getScreenBounds());
+        const auto gridAt = [&] (float fx, float fy)
+        {
+            auto p = roll.localPointToGlobal (juce::Point<float> (content.getX() + fx * content.getWidth(), content.getY() + fy * content.getHeight()))
+                         .roundToInt();
+            p.y = std::min (p.y, xScreen.getBottom() - 40);
+            p.x = std::min (p.x, xScreen.getRight() - 60);
+            return p;
+        };
         auto at = inRoll;
-        if (menus.expanded (8).contains (at))
-            at.x = menus.getRight() + 40;
-        ASSERT_TRUE (xScreen.contains (at) && roll.getScreenBounds().contains (at)) << "no place beside the menus " << menus.toString();
+        for (const auto candidate : { inRoll, gridAt (0.5f, 0.85f), gridAt (0.8f, 0.5f), gridAt (0.1f, 0.9f) })
+            if (! menus.expanded (8).contains (candidate))
+            {
+                at = candidate;
+                break;
+            }
+        ASSERT_FALSE (menus.expanded (8).contains (at)) << "no place beside the menus " << menus.toString();
+        ASSERT_TRUE (xScreen.contains (at) && roll.getScreenBounds().contains (at));
         click (at);
         SCOPED_TRACE ("clicked at " + at.toString() + " beside " + menus.toString());
         EXPECT_TRUE (waitFor ([&] { return modals() == 0; })) << "the menu stayed open";

@@ -12,10 +12,6 @@ namespace tq
 
 void PianoRollEditor::mouseUp (const juce::MouseEvent& e)
 {
-    // A release whose press the roll never took (the click that closed a menu: the menu kept
-    // the press) ends nothing here.
-    if (! press.buttonHeld)
-        return;
     // The drag's last record when this gesture was dragged, else one made from the press.
     RollPointer previous = drag.pointer;
     if (drag.gestureDownMs != e.mouseDownTime.toMilliseconds() || drag.pointer.pressPosition != e.mouseDownPosition)
