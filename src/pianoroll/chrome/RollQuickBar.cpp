@@ -31,14 +31,10 @@ float FlyoutAnimation::step (bool open, double now)
     return t;
 }
 
-constexpr float kQuickBarSmallest = 0.35f;  // of the UI scale
-
 float quickBarScale (float avail, float s)
 {
-    // Down to 0.35 of the UI scale, which keeps the whole column (its flip button and chevron
-    // too) above the corner buttons of a short roll, such as one below the playlist row.
     if (avail > 120.0f && avail < 359.0f * s)
-        return std::max (avail / (359.0f * s), kQuickBarSmallest) * s;
+        return std::max (avail / (359.0f * s), 0.55f) * s;
     return s;
 }
 
@@ -64,8 +60,8 @@ float quickStartStripRight (const PianoRollEditor& roll, float right, float top)
         return right;
     const float s = roll.uiScale();
     const float above = quickBarRoom (roll, std::min (quickBarOwnLimit (roll), top), s);
-    // (the bar's smallest is kQuickBarSmallest s; with 120 pixels or less it keeps its full size)
-    if (above > 120.0f && above >= kQuickBarSmallest * 359.0f * s)
+    // (the bar's smallest is 0.55 s; with 120 pixels or less it keeps its full size)
+    if (above > 120.0f && above >= 0.55f * 359.0f * s)
         return right;
     const float b = quickBarScale (quickBarRoom (roll, quickBarOwnLimit (roll), s), s);
     return std::min (right, static_cast<float> (roll.getWidth()) - 40.0f * b - 8.0f * s);

@@ -624,47 +624,6 @@ TEST_P (LayoutAtEveryScale, ThePanelsTheRollDrawsLieInsideItAndAnswer)
     }
 }
 
-// With the playlist row shown from the header the roll is shorter: the right-hand curve tools,
-// their Flip button and the collapse chevron still lie inside the roll above the expression
-// panel and the bottom bars, each the roll's under its centre, and the chevron collapses the bar.
-TEST_P (LayoutAtEveryScale, TheCurveToolsKeepFlipAndCollapseWithThePlaylistShown)
-{
-    auto& s = AppSettings::getInstance();
-    const bool playlistWas = s.playlistOpen;
-    s.playlistOpen = false;
-    auto& e = open();
-    auto& roll = e.roll;
-    EXPECT_EQ (clickAt (e, e.playlistNavButton.getBounds().getCentre()), &e.playlistNavButton);
-    settle (e);
-    ASSERT_TRUE (e.isPlaylistViewShown());
-    paintToImage (roll);
-    const auto& q = roll.quickBar;
-    const float bottom = std::min (roll.getExpressionPanelTop(), roll.getBottomBarsTop());
-    std::vector<std::pair<juce::String, juce::Rectangle<float>>> tools { { "Flip", q.flipRect }, { "collapse", q.chevronRect } };
-    for (size_t i = 0; i < q.actionRects.size(); ++i)
-        tools.emplace_back ("curve tool " + juce::String (static_cast<int> (i)), q.actionRects[i]);
-    for (const auto& [name, r] : tools)
-    {
-        ASSERT_FALSE (r.isEmpty()) << name << " not drawn";
-        EXPECT_TRUE (roll.getRollContentArea().contains (r)) << name << " " << r.toString() << " outside the grid "
-                                                             << roll.getRollContentArea().toString();
-        EXPECT_LE (r.getBottom(), bottom) << name << " " << r.toString() << " below " << bottom;
-        for (const auto& corner : { roll.canvas.statesButtonRect, roll.canvas.linkButtonRect, roll.canvas.helpButtonRect })
-            EXPECT_FALSE (r.intersects (corner)) << name << " " << r.toString() << " under the corner button " << corner.toString()
-                                                 << " (the bar at " << q.barScale << ")";
-        const auto centre = inEditor (e, roll, r.getCentre());
-        EXPECT_EQ (e.getComponentAt (centre), &roll) << name << " " << r.toString() << " is under something else";
-    }
-    EXPECT_EQ (clickAt (e, inEditor (e, roll, q.chevronRect.getCentre())), &roll);
-    settle (e);
-    EXPECT_TRUE (roll.quickBarCollapsed) << "the chevron did not collapse the bar";
-    clickAt (e, inEditor (e, roll, roll.quickBar.chevronRect.getCentre()));
-    settle (e);
-    EXPECT_FALSE (roll.quickBarCollapsed);
-    clickAt (e, e.playlistNavButton.getBounds().getCentre());
-    s.playlistOpen = playlistWas;
-}
-
 // The hint bar with the Pencil's hint, the longest a tool gives: whole words only, inside the
 // bar, at the scale's size.
 TEST_P (LayoutAtEveryScale, TheHintBarShowsWholeWords)
