@@ -92,7 +92,7 @@ if(CMAKE_SCRIPT_MODE_FILE)
     # A suite that moves the shared display's pointer into a real menu runs alone: another
     # test's window taking the focus, or its pointer, closes the menu.
     set(serial "")
-    if(suite MATCHES "(^|/)(EditorPlaylistMenuClickTest|PluginHeaderMenuClickTest)$")
+    if(suite MATCHES "(^|/)(EditorPlaylistMenuClickTest|PluginHeaderMenuClickTest)$|^Screens/MenuClosingClickAtEveryScale$")
       set(serial " RUN_SERIAL TRUE")
     endif()
     string(APPEND script

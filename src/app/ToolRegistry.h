@@ -130,6 +130,17 @@ public:
     juce::String getAltKeyText (int actionId) const;
     juce::String getBindingText (int actionId) const;
 
+    // The key a label names for the action: its key, else its alternative key, upper-cased;
+    // empty when it has neither. The affixes are empty then too, so a label names no key.
+    juce::String getLabelKeyText (int actionId) const;
+    juce::String keySuffix (int actionId) const;  // "  (K)"
+    juce::String keyPrefix (int actionId) const;  // "(K) "
+    // "Ctrl+K" for the key (Ctrl reaches the key only, not the alternative); empty when unbound.
+    juce::String ctrlKeyText (int actionId) const;
+    juce::String ctrlKeySuffix (int actionId) const;  // "  (Ctrl+K)"
+    // A dialog's "Quick Apply: K   Settings: Ctrl+K"; empty when the action has no key.
+    juce::String quickApplyText (int actionId) const;
+
     // The press's text character, lower-cased, equals the key or the alt key; never while Ctrl
     // is held for a plainKeyOnly binding.
     bool keyMatchesAction (int actionId, const juce::KeyPress& key) const;

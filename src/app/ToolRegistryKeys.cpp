@@ -66,6 +66,45 @@ juce::String ToolRegistry::getBindingText (int actionId) const
     return text;
 }
 
+juce::String ToolRegistry::getLabelKeyText (int actionId) const
+{
+    const auto& b = getBinding (actionId);
+    return upperText (b.key != 0 ? b.key : b.altKey);
+}
+
+juce::String ToolRegistry::keySuffix (int actionId) const
+{
+    const auto key = getLabelKeyText (actionId);
+    return key.isEmpty() ? juce::String() : "  (" + key + ")";
+}
+
+juce::String ToolRegistry::keyPrefix (int actionId) const
+{
+    const auto key = getLabelKeyText (actionId);
+    return key.isEmpty() ? juce::String() : "(" + key + ") ";
+}
+
+juce::String ToolRegistry::ctrlKeyText (int actionId) const
+{
+    const auto key = getKeyText (actionId);
+    return key.isEmpty() ? juce::String() : "Ctrl+" + key;
+}
+
+juce::String ToolRegistry::ctrlKeySuffix (int actionId) const
+{
+    const auto ctrl = ctrlKeyText (actionId);
+    return ctrl.isEmpty() ? juce::String() : "  (" + ctrl + ")";
+}
+
+juce::String ToolRegistry::quickApplyText (int actionId) const
+{
+    const auto key = getLabelKeyText (actionId);
+    if (key.isEmpty())
+        return {};
+    const auto ctrl = ctrlKeyText (actionId);
+    return "Quick Apply: " + key + (ctrl.isEmpty() ? juce::String() : "   Settings: " + ctrl);
+}
+
 bool ToolRegistry::keyMatchesAction (int actionId, const juce::KeyPress& key) const
 {
     const auto it = bindings.find (actionId);

@@ -35,6 +35,14 @@ void SafeFontLookAndFeel::getIdealPopupMenuItemSize (const juce::String& text, b
         idealHeight = juce::roundToInt (static_cast<float> (idealHeight) * getUiScaleFactor());
 }
 
+juce::PopupMenu::Options SafeFontLookAndFeel::getOptionsForComboBoxPopupMenu (juce::ComboBox& box, juce::Label& label)
+{
+    auto options = juce::LookAndFeel_V4::getOptionsForComboBoxPopupMenu (box, label);
+    if (auto* window = box.getTopLevelComponent(); window != nullptr && window != &box)
+        options = options.withTargetComponent (window).withTargetScreenArea (box.getScreenBounds());
+    return options;
+}
+
 namespace
 {
 

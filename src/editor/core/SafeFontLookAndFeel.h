@@ -2,7 +2,8 @@
 
 // The process's default look-and-feel. Its changes from the framework's: a font never resolves
 // to no typeface (when the standard resolution yields none, as fontconfig may for the default
-// sans-serif name, the embedded Saira typeface is used), and popup menus follow the UI scale.
+// sans-serif name, the embedded Saira typeface is used), popup menus follow the UI scale, and a
+// combo box's list closes on a click in its window that then does nothing else.
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -25,6 +26,8 @@ public:
     juce::Font getPopupMenuFont() override;
     void getIdealPopupMenuItemSize (const juce::String& text, bool isSeparator, int standardMenuItemHeight, int& idealWidth,
                                     int& idealHeight) override;
+    // A combo box's list is attached to its window (see WindowMenuOptions.h).
+    juce::PopupMenu::Options getOptionsForComboBoxPopupMenu (juce::ComboBox& box, juce::Label& label) override;
 
 private:
     Resolver resolver;

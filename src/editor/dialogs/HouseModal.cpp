@@ -163,8 +163,8 @@ void HouseModal::paint (juce::Graphics& g)
     g.setFont (chromeFont (makeSairaSemiBoldFont (13.0f)));
     g.drawText (confirmText, r, juce::Justification::centred, true);
     g.setColour (juce::Colours::white.withAlpha (hover == 2 ? 0.75f : 0.45f));
-    g.setFont (chromeFont (makeSairaRegularFont (9.0f)));
-    g.drawText ("Enter", juce::Rectangle<float> (r.getX(), r.getY() + 33.0f, kConfirmW, 11.0f), juce::Justification::centred, true);
+    g.setFont (chromeFont (makeSairaRegularFont (10.0f)));
+    g.drawText ("Enter", juce::Rectangle<float> (r.getX(), r.getY() + 33.0f, kConfirmW, 12.0f), juce::Justification::centred, true);
 }
 
 } // namespace tq

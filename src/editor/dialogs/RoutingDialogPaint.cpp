@@ -273,7 +273,7 @@ void RoutingDialog::paintMidiInTab (juce::Graphics& g, Layout& l)
     {
         const auto line = "showing " + juce::String (firstVisibleInput + 1) + "-" + juce::String (firstVisibleInput + visibleInputRows)
                           + " of " + juce::String (ports) + "  (scroll)";
-        text (g, line, { l.x, l.y, l.w, 12.0f * s }, makeSairaRegularFont (9.5f), Colour (dialog::idleTextArgb), juce::Justification::centredRight);
+        text (g, line, { l.x, l.y, l.w, 12.0f * s }, makeSairaRegularFont (10.0f), Colour (dialog::idleTextArgb), juce::Justification::centredRight);
         l.y += 12.0f * s;
     }
     l.y += 4.0f * s;

@@ -75,7 +75,7 @@ void ScanEntryComp::paint (juce::Graphics& g)
                 juce::Rectangle<int> (0, 59, 252, 16), juce::Justification::centred, true);
     g.drawText ("WAV, MP3, FLAC, OGG or AIFF", juce::Rectangle<int> (268, 59, 252, 16), juce::Justification::centred, true);
 
-    g.setFont (makeScaledPanelFont (makeJuraSemiBoldFont (10.0f)));
+    g.setFont (makeScaledPanelFont (makeJuraSemiBoldFont (11.0f)));
     g.setColour (juce::Colour (0xFF93A4BA));
     g.drawText ("RANGE", juce::Rectangle<int> (0, 84, 82, 27), juce::Justification::centredLeft, true);
     g.drawText ("ADD AS", juce::Rectangle<int> (0, 121, 82, 27), juce::Justification::centredLeft, true);

@@ -60,8 +60,7 @@ struct SynthLinkClick : juce::MouseListener
         auto& roll = editor.roll;
         if (e.eventComponent != &roll || ! e.mods.isLeftButtonDown() || ! exportSynthLinkArea (roll).contains (e.position))
             return;
-        roll.exportModalOpen = false;
-        roll.repaint();
+        roll.closeExportModal();
         editor.setActiveTab (TonquillAudioProcessorEditor::Tab::Synth);
     }
 

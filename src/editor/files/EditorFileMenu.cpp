@@ -5,6 +5,7 @@
 
 #include "app/AppSettings.h"
 #include "app/ProductWebAddress.h"
+#include "app/ToolRegistry.h"
 #include "editor/core/EditorPageAndPattern.h"
 #include "editor/core/EditorPaint.h"
 #include "editor/dialogs/SketchOpenDialog.h"
@@ -23,9 +24,10 @@ juce::String supportPageAddress() { return productWebPage ("/go/app-support"); }
 RollMenuItems fileMenuItems (const FileMenuFacts& f)
 {
     const auto separator = RollMenuItem::separator();
-    juce::String visualizer = "Visualizer  (O)";
+    const auto& keys = getToolRegistry();
+    juce::String visualizer = "Visualizer" + keys.keySuffix (toggleOscilloscope);
     if (f.openVisualizers > 0)
-        visualizer = "New Visualizer  (O)  -  " + juce::String (f.openVisualizers) + " open";
+        visualizer = "New Visualizer" + keys.keySuffix (toggleOscilloscope) + "  -  " + juce::String (f.openVisualizers) + " open";
     juce::String news = "What's New";
     if (f.unseenNews > 0)
         news += juce::String::fromUTF8 ("   \xe2\x97\x8f");
@@ -54,7 +56,7 @@ RollMenuItems fileMenuItems (const FileMenuFacts& f)
         { fileCloseVideo, "Close Video", videoItems },
         separator,
         { fileVisualizer, visualizer, f.visualizer },
-        { fileEquation, "Equation to MIDI...  (Y)", f.equation },
+        { fileEquation, "Equation to MIDI..." + keys.keySuffix (actionEquation), f.equation },
         { fileHeaderWaveform, "Header Waveform", true, f.headerScopeShown },
         separator,
         { fileHelp, "Help...", f.help },
@@ -185,8 +187,7 @@ void TonquillAudioProcessorEditor::handleFileMenuResult (int id)
         case fileSaveTemplate: if (h.chooseTemplateToSave) h.chooseTemplateToSave(); break;
         case fileExport:
             rollToFront();
-            roll.exportModalOpen = true;
-            roll.repaint();
+            roll.openExportModal();
             break;
         case fileUndo:
         case fileRedo:

@@ -1,4 +1,5 @@
 #include "editor/fx/FxMixerPanel.h"
+#include "ui/WindowMenuOptions.h"
 
 #include "app/UiStyle.h"
 #include "editor/core/EditorDeferred.h"
@@ -215,7 +216,7 @@ void FxMixerPanel::showMenu (const juce::PopupMenu& menu, std::function<void (in
         return;
     }
     auto shown = menu;
-    shown.showMenuAsync (juce::PopupMenu::Options().withMousePosition(),
+    shown.showMenuAsync (windowMenuOptionsAtMouse (*this),
                          [r = std::move (onResult)] (int result) { r (result); });
 }
 

@@ -1,4 +1,5 @@
 #include "editor/header/BpmDisplay.h"
+#include "ui/WindowMenuOptions.h"
 
 #include "app/Theme.h"
 #include "app/UiStyle.h"
@@ -264,7 +265,7 @@ void BpmDisplay::showMenu()
         // The stretch is offered only once the owner wired it.
         menu.addItem (item.id, item.text, item.enabled && (item.id != 3 || onStretchMidiToBpm != nullptr));
     }
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this),
+    menu.showMenuAsync (windowMenuOptions (*this),
                         [safe = juce::Component::SafePointer<BpmDisplay> (this)] (int result)
                         {
                             if (auto* display = safe.getComponent())

@@ -2,6 +2,7 @@
 // mute, the settings menu, the mixer and playlist toggles, loop, metronome and tempo.
 
 #include "editor/core/TonquillAudioProcessorEditor.h"
+#include "ui/WindowMenuOptions.h"
 
 #include "app/AppSettings.h"
 #include "pianoroll/commands/RollToolDialogSwitch.h"
@@ -70,7 +71,7 @@ void TonquillAudioProcessorEditor::showEditorMenu (const RollMenuItems& items, j
         headerActions.menuPresenter (items, target, std::move (deliver));
         return;
     }
-    buildRollPopupMenu (items).showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&target), std::move (deliver));
+    buildRollPopupMenu (items).showMenuAsync (windowMenuOptions (target), std::move (deliver));
 }
 
 void TonquillAudioProcessorEditor::ensureRollView()

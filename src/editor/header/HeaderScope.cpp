@@ -1,7 +1,9 @@
 #include "editor/header/HeaderScope.h"
+#include "ui/WindowMenuOptions.h"
 
 #include "app/AppSettings.h"
 #include "app/Theme.h"
+#include "app/ToolRegistry.h"
 #include "app/UiStyle.h"
 #include "processor/core/TonquillAudioProcessor.h"
 
@@ -39,9 +41,13 @@ HeaderScopeSettings currentHeaderScopeSettings()
     return { s.headerScopeRangeMs, s.headerScopeLock, s.headerScopeLockNote, s.headerScopeCycles };
 }
 
-HeaderScope::HeaderScope()
+HeaderScope::HeaderScope() = default;
+
+juce::String HeaderScope::getTooltip()
 {
-    setTooltip ("Output waveform, locked to the lowest note - click: open a Visualizer (O), right-click: settings");
+    const auto key = getToolRegistry().getLabelKeyText (toggleOscilloscope);
+    return "Output waveform, locked to the lowest note - click: open a Visualizer" + (key.isEmpty() ? juce::String() : " (" + key + ")")
+           + ", right-click: settings";
 }
 
 HeaderScope::~HeaderScope() { stopTimer(); }
@@ -134,7 +140,7 @@ RollMenuItems HeaderScope::getMenuItems() const
     item (styleFilled, "Filled", s.headerScopeStyle == 1);
     item (volumeColour, "Colour by volume", s.headerScopeVolumeColour);
     items.push_back (RollMenuItem::separator());
-    item (openVisualizer, "Open Visualizer  (O)", false, onClick != nullptr);
+    item (openVisualizer, "Open Visualizer" + getToolRegistry().keySuffix (toggleOscilloscope), false, onClick != nullptr);
     item (tuningSnap, "Tuning Snap...", false, onTuningSnap != nullptr);
     item (hideFromHeader, "Hide from header", false);
     return items;
@@ -197,7 +203,7 @@ void HeaderScope::mouseDown (const juce::MouseEvent& e)
         if (menuPresenter)
             menuPresenter (items, *this, std::move (answer));
         else
-            buildRollPopupMenu (items).showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this), std::move (answer));
+            buildRollPopupMenu (items).showMenuAsync (windowMenuOptions (*this), std::move (answer));
         return;
     }
     if (e.mods.isLeftButtonDown())

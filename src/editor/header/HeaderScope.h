@@ -47,6 +47,8 @@ public:
     HeaderScopeFeed readFeed() const;
 
     RollMenuItems getMenuItems() const;
+    // Names the Visualizer's key as it is bound now.
+    juce::String getTooltip() override;
     void handleMenuResult (int id);
 
     // The plot's stroke colour for the current settings and peak.

@@ -141,17 +141,66 @@ void StatusBar::paint (juce::Graphics& g)
         paintOneLine (g, s, emphasis);
 }
 
+// The line as it fits in `room` pixels: whole parts after the head (the rest dropped), or a plain
+// text's whole words and "..." after them. Nothing is drawn cut.
+StatusLineFields fitStatusLine (const juce::String& text, const juce::Font& body, const juce::Font& head, float headGap, float room)
+{
+    auto fields = splitStatusLine (text);
+    if (! fields.hasHead)
+    {
+        if (body.getStringWidthFloat (text) <= room)
+        {
+            fields.tail = text;
+            return fields;
+        }
+        const auto words = juce::StringArray::fromTokens (text, " ", {});
+        juce::String shown;
+        for (const auto& word : words)
+        {
+            const auto longer = shown.isEmpty() ? word : shown + " " + word;
+            if (body.getStringWidthFloat (longer + "...") > room)
+                break;
+            shown = longer;
+        }
+        fields.tail = shown.isEmpty() ? juce::String() : shown.trimEnd() + "...";
+        return fields;
+    }
+    const float separator = body.getStringWidthFloat (kPartSeparator);
+    float used = head.getStringWidthFloat (fields.head) + headGap;
+    juce::StringArray kept;
+    for (const auto& part : fields.parts)
+    {
+        const float w = (kept.isEmpty() ? 0.0f : separator) + body.getStringWidthFloat (part);
+        if (used + w > room)
+            break;
+        used += w;
+        kept.add (part);
+    }
+    if (kept.size() < fields.parts.size())
+    {
+        fields.parts = kept;
+        fields.tail = kept.joinIntoString (kPartSeparator);
+    }
+    return fields;
+}
+
 void StatusBar::paintOneLine (juce::Graphics& g, float s, juce::Colour emphasis)
 {
     const float W = static_cast<float> (getWidth()), H = static_cast<float> (getHeight());
     const float a = alpha;
-    const auto fields = splitStatusLine (shownText);
     const auto body = bodyFont(), head = headFont();
     const bool hasImage = shownImage.isValid();
 
+    // What fits between the text's start and the panel's right edge at the bar's end.
+    const float lead = 4.0f * s + (hasImage ? 16.0f * s + 10.0f : 8.0f);
+    const auto fields = fitStatusLine (shownText, body, head, 7.0f * s, W - lead - 8.0f * s);
+    const juce::String plain = fields.hasHead ? juce::String() : fields.tail;
+
     float m = 8.0f * s + (hasImage ? 16.0f * s + 10.0f : 0.0f);
     const float headWidth = fields.hasHead ? head.getStringWidthFloat (fields.head) : 0.0f;
-    m += fields.hasHead ? headWidth + 7.0f * s + body.getStringWidthFloat (fields.tail) : body.getStringWidthFloat (shownText);
+    // (a text of which no word fits takes the whole bar, drawn empty)
+    m += fields.hasHead ? headWidth + 7.0f * s + body.getStringWidthFloat (fields.tail)
+                        : body.getStringWidthFloat (plain.isEmpty() ? shownText : plain);
 
     const float rowH = juce::jmin (22.0f * s, H);
     panelBounds = { 0.0f, H - rowH + 1.0f, juce::jmin (12.0f * s + m, W), juce::jmax (rowH - 2.0f, 0.0f) };
@@ -177,16 +226,18 @@ void StatusBar::paintOneLine (juce::Graphics& g, float s, juce::Colour emphasis)
     };
     if (! fields.hasHead)
     {
+        if (plain.isEmpty())
+            return;
         g.setFont (body);
         g.setColour (kBodyColour.withMultipliedAlpha (a));
-        g.drawText (shownText, box (x, right - x), juce::Justification::centredLeft, true);
+        g.drawText (plain, box (x, body.getStringWidthFloat (plain) + 2.0f), juce::Justification::centredLeft, false);
         return;
     }
 
     g.setFont (head);
     g.setColour (emphasis.withMultipliedAlpha (a));
-    const float headBox = juce::jmin (right - x, headWidth + 7.0f * s);
-    g.drawText (fields.head, box (x, headBox), juce::Justification::centredLeft, true);
+    const float headBox = headWidth + 7.0f * s;
+    g.drawText (fields.head, box (x, headBox), juce::Justification::centredLeft, false);
     x += headBox;
     g.setFont (body);
     const float separatorWidth = body.getStringWidthFloat (kPartSeparator);

@@ -21,6 +21,10 @@ struct StatusLineFields
     juce::StringArray parts;
 };
 StatusLineFields splitStatusLine (const juce::String& text);
+// The split as it fits in `room` pixels with these fonts (`headGap` after the head): the whole
+// parts that fit (the rest dropped), or for a text without a head its whole words that fit with
+// "..." after them. The tail is the kept parts joined as drawn.
+StatusLineFields fitStatusLine (const juce::String& text, const juce::Font& body, const juce::Font& head, float headGap, float room);
 
 // The two-line text split: fields starting with "Key" on the key line, the rest on the info
 // line, each joined by three spaces; empty fields dropped; an empty key line reads a dash.

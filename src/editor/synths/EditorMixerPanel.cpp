@@ -11,6 +11,7 @@
 #include "editor/fx/FxMixerPanel.h"
 #include "editor/hosted/HostedPluginEditor.h"
 #include "editor/synths/PanelUnderModals.h"
+#include "ui/OwnerShownPanel.h"
 
 #include <algorithm>
 
@@ -76,6 +77,7 @@ void TonquillAudioProcessorEditor::installMixerPanel()
         mixerPanel->setVisible (open);
     };
     addChildComponent (panel);
+    panel.getProperties().set (kShownByItsOwner, true);  // (kept under the roll's modals by the tick)
     hostMixerPanel();
     placeMixerPanelInEditor();
     panel.setVisible (AppSettings::getInstance().mixerPanelOpen);

@@ -2,6 +2,7 @@
 // uses.
 
 #include "editor/core/TonquillAudioProcessorEditor.h"
+#include "ui/WindowMenuOptions.h"
 
 #include "processor/core/TonquillAudioProcessor.h"
 
@@ -30,7 +31,7 @@ void TonquillAudioProcessorEditor::showUnloadSynthMenu()
 {
     if (! processor->synthHost.isPluginLoaded())
         return;
-    buildUnloadSynthMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&synthTabButton),
+    buildUnloadSynthMenu().showMenuAsync (windowMenuOptions (synthTabButton),
                                           [safe = juce::Component::SafePointer<TonquillAudioProcessorEditor> (this)] (int id)
                                           {
                                               if (auto* e = safe.getComponent())

@@ -19,7 +19,7 @@ inline constexpr const char* expressionCollapse = "Expression  |  Click to colla
 inline constexpr const char* expressionExpand = "Expression  |  Click to expand the panel";
 inline constexpr const char* keyColumnEdge = "Drag: resize key column  |  Double-click: auto-fit";
 
-// tool buttons ("(K) " is put in front)
+// tool buttons ("(K) " is put in front while the tool has a key)
 inline constexpr const char* pencilRightErase = "Pencil  |  LClick: Draw  |  DblClick: Pitch pt  |  RClick: Erase  |  Hold RClick: Menu  |  Esc: Stop all notes";
 inline constexpr const char* pencilRightDelete = "Pencil  |  LClick: Draw  |  DblClick: Pitch pt  |  RDrag: Delete  |  RClick: Menu  |  Esc: Stop all notes";
 inline constexpr const char* pointTool = "Point  |  DblClick: Add pt  |  Shift: XY snap  |  Drag: Highlight  |  Ctrl+RDrag: Select pts  |  ";
@@ -112,10 +112,10 @@ inline constexpr const char* stampPreviewOff = "Chord preview OFF: the Stamp mak
 inline constexpr const char* endEdge = "Drag: Extend/shorten end  |  Alt+Drag: Unsnapped";
 inline constexpr const char* edgeShared = "Drag: Extend/shorten  |  Alt+Drag: Unsnapped";
 inline constexpr const char* startEdge = "Drag: Trim start  |  Alt+Drag: Unsnapped";
-inline constexpr const char* pencilPoint = ") Pencil  |  Pitch Point: Drag to bend  |  Alt/MidBtn+Drag: Bezier  |  Alt/MidBtn Click: Remove bezier  |  Ctrl+Drag: Free (unsnapped)";
-inline constexpr const char* pencilSegment = ") Pencil  |  Segment: Hold+Drag to move note  |  Alt/MidBtn+Drag: Bend curve";
-inline constexpr const char* pencilNote = ") Pencil  |  Note: Drag to move  |  Shift+Drag: Duplicate  |  DblClick: Add pitch point";
-inline constexpr const char* pencilEmpty = ") Pencil  |  Click: Place note  |  DblClick note: Add pitch point";
+inline constexpr const char* pencilPoint = "Pencil  |  Pitch Point: Drag to bend  |  Alt/MidBtn+Drag: Bezier  |  Alt/MidBtn Click: Remove bezier  |  Ctrl+Drag: Free (unsnapped)";
+inline constexpr const char* pencilSegment = "Pencil  |  Segment: Hold+Drag to move note  |  Alt/MidBtn+Drag: Bend curve";
+inline constexpr const char* pencilNote = "Pencil  |  Note: Drag to move  |  Shift+Drag: Duplicate  |  DblClick: Add pitch point";
+inline constexpr const char* pencilEmpty = "Pencil  |  Click: Place note  |  DblClick note: Add pitch point";
 
 // lanes panel
 inline constexpr std::array<const char*, 8> collapsedLaneButtons {

@@ -24,7 +24,7 @@ bool holdsInclusive (const juce::Rectangle<float>& r, juce::Point<float> p)
 
 juce::String keyed (int action, const char* rest)
 {
-    return "(" + getToolRegistry().getKeyText (action) + ") " + rest;
+    return getToolRegistry().keyPrefix (action) + rest;
 }
 
 } // namespace
@@ -168,12 +168,12 @@ bool PianoRollEditor::hoverToolbarStrip (const RollPointer& p)
                                                           : (status.chordFamilyName ? status.chordFamilyName() : juce::String());
                 const auto chord = stampChords != nullptr ? stampChords->chordName (chordSelection.chordFamilyIndex, chordSelection.chordIndex)
                                                          : (status.currentChordName ? status.currentChordName() : juce::String());
-                text = "(" + registry.getKeyText (toolStamp) + ") Stamp [" + family + " > " + chord + "]  |  "
+                text = registry.keyPrefix (toolStamp) + "Stamp [" + family + " > " + chord + "]  |  "
                        + formatAuditionKeyText() + hints::stampToolTail;
                 break;
             }
             default:
-                text = registry.hasKey (toolPerform) ? keyed (toolPerform, hints::performTool) : juce::String (hints::performTool);
+                text = keyed (toolPerform, hints::performTool);
                 break;
         }
         status.hoverHint = text;

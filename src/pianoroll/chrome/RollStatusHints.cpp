@@ -21,7 +21,7 @@ juce::String text (const std::function<juce::String()>& f) { return f ? f() : ju
 
 juce::String toolHintText (const ToolHintInputs& in)
 {
-    const juce::String k = "(" + in.key + ") ";
+    const juce::String k = in.key.isEmpty() ? juce::String() : "(" + in.key + ") ";
     switch (in.tool)
     {
         case kToolPencil:
@@ -56,7 +56,7 @@ juce::String toolHintText (const ToolHintInputs& in)
         case kToolCamera:
             return "Camera  |  Click: Add pt  |  Drag: Move  |  RClick: Delete";
         default:
-            return "(V) Pencil  |  LClick: Draw  |  DblClick note: Pitch pt  |  Shift+Click: Place pts  |  Space: Play  |  "
+            return getToolRegistry().keyPrefix (toolPencil) + "Pencil  |  LClick: Draw  |  DblClick note: Pitch pt  |  Shift+Click: Place pts  |  Space: Play  |  "
                    "Esc: Stop all notes";
     }
 }
@@ -75,7 +75,7 @@ juce::String PianoRollEditor::updateStatusHint (const juce::Image*& icon)
     const auto& settings = AppSettings::getInstance();
     if (status.eraserHold)
     {
-        const auto key = registry.getKeyText (21);
+        const auto key = registry.getLabelKeyText (holdErase);
         return "Eraser (" + key + " held)  |  "
                + (settings.holdEraseHover ? "Hover: Erase  |  Drag: Erase" : "Click: Delete note  |  Drag: Erase")
                + "  |  Release " + key + ": Back to tool";
@@ -106,13 +106,10 @@ juce::String PianoRollEditor::updateStatusHint (const juce::Image*& icon)
     ToolHintInputs in;
     in.tool = tool;
     if (tool >= 0 && tool < 6)
-        in.key = registry.getBinding (toolActions[tool]).key > 0
-                     ? juce::String::charToString (static_cast<juce::juce_wchar> (registry.getBinding (toolActions[tool]).key))
-                           .toUpperCase()
-                     : juce::String();
+        in.key = registry.getLabelKeyText (toolActions[tool]);
     in.modifier = formatModifierName (registry.getModifierBinding (0));
-    if (registry.hasKey (21) && registry.getKeyText (21).isNotEmpty())
-        in.eraseSuffix = "  |  Hold " + registry.getKeyText (21) + "+Drag: Erase";
+    if (const auto eraseKey = registry.getLabelKeyText (holdErase); eraseKey.isNotEmpty())
+        in.eraseSuffix = "  |  Hold " + eraseKey + "+Drag: Erase";
     in.rightClickMode = settings.rightClickMode;
     in.rightClickPointsMode = settings.rightClickPointsMode;
     in.auditionKey = text (status.auditionKeyText);
@@ -211,13 +208,36 @@ void PianoRollEditor::showStoppedDawBanner()
     showBanner ("Stopped your DAW", "Space is set to PLUGIN - press Space again to play Tonquill");
 }
 
+float PianoRollEditor::centreBannerLift() const
+{
+    const float s = uiScale();
+    const juce::Point<float> size (static_cast<float> (getWidth()), getHeightF());
+    float lift = canvas.bannerYOffset;
+    if (! helpStripOpen || helpStripRect.isEmpty())
+        return lift;
+    const auto card = centreBannerCard (size, lift, 0.0f, s);
+    const float gap = 6.0f * s;
+    if (card.getBottom() <= helpStripRect.getY() - gap || card.getY() >= helpStripRect.getBottom() + gap)
+        return lift;
+    // Above the strip where the tool row leaves room, else below it (where neither has room,
+    // the banner is drawn on one line above the strip: placeCentreBanner).
+    const float up = card.getBottom() - (helpStripRect.getY() - gap);
+    const float room = card.getY() - (getRollContentArea().getY() + gap);
+    if (up <= room)
+        return lift + up;
+    const float down = helpStripRect.getBottom() + gap - card.getY();
+    if (card.getBottom() + down <= getHeightF())
+        return lift - down;
+    return lift;
+}
+
 void PianoRollEditor::tickFadeAnimation()
 {
     if (! canvas.bannerVisible)
         return;
     // Only the banner's rows, where it was and where it goes: the rest of the roll is unchanged.
     const juce::Point<float> size (static_cast<float> (getWidth()), getHeightF());
-    const auto before = centreBannerBand (size, canvas.bannerYOffset, uiScale());
+    const auto before = centreBannerBand (size, centreBannerLift(), uiScale());
     canvas.bannerYOffset += 0.4f;
     canvas.bannerAlpha -= 0.0055f;
     if (canvas.bannerAlpha <= 0.0f)
@@ -225,7 +245,10 @@ void PianoRollEditor::tickFadeAnimation()
         canvas.bannerAlpha = 0.0f;
         canvas.bannerVisible = false;
     }
-    repaint (before.getUnion (centreBannerBand (size, canvas.bannerYOffset, uiScale())));
+    if (helpStripOpen)
+        repaint();  // (the banner may lie on one line above the strip)
+    else
+        repaint (before.getUnion (centreBannerBand (size, centreBannerLift(), uiScale())));
 }
 
 } // namespace tq

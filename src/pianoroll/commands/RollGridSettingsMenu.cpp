@@ -51,7 +51,7 @@ RollMenuItems PianoRollEditor::getGridSettingsMenuItems() const
         ghosts += n.ghosted ? 1 : 0;
 
     RollMenuItems items;
-    items.push_back ({ idTunePoints, "Tune Points  (" + tuneKeysText (getToolRegistry()) + ")",
+    items.push_back ({ idTunePoints, "Tune Points" + tuneKeysSuffix (getToolRegistry()),
                        ! selectedNoteIds.empty() && static_cast<bool> (h.showTuneDialog) });
     items.push_back (RollMenuItem::separator());
     items.push_back ({ idMpeDefaults, mpeDefaultsMode == 1 ? "MPE Defaults  (Manual)" : "MPE Defaults  (Auto)",

@@ -11,8 +11,8 @@ namespace tq
 class ToolRegistry;
 
 // Tune's own key, and Ctrl with it unless that is Ctrl+T while the Free Transform shortcut is
-// on: "T / Ctrl+T" or "T".
-juce::String tuneKeysText (const ToolRegistry& keys);
+// on: "  (T / Ctrl+T)" or "  (T)"; empty while Tune has no key.
+juce::String tuneKeysSuffix (const ToolRegistry& keys);
 // "Free Transform...", with "  (Ctrl+T)" while the shortcut is on.
 juce::String freeTransformItemText();
 

@@ -1,6 +1,7 @@
 // Item lists to framework popup menus, shown asynchronously with a safe pointer to the roll.
 
 #include "pianoroll/commands/RollMenus.h"
+#include "ui/WindowMenuOptions.h"
 #include "pianoroll/commands/RollMenuKeyTexts.h"
 
 #include "pianoroll/core/PianoRollEditor.h"
@@ -11,11 +12,14 @@
 namespace tq
 {
 
-juce::String tuneKeysText (const ToolRegistry& keys)
+juce::String tuneKeysSuffix (const ToolRegistry& keys)
 {
-    const auto key = keys.getKeyText (actionTune);
-    const bool ctrlIsFreeTransform = AppSettings::getInstance().freeTransformShortcut && key.equalsIgnoreCase ("T");
-    return ctrlIsFreeTransform ? key : key + " / Ctrl+" + key;
+    const auto key = keys.getLabelKeyText (actionTune);
+    if (key.isEmpty())
+        return {};
+    const auto ctrl = keys.ctrlKeyText (actionTune);
+    const bool ctrlIsFreeTransform = AppSettings::getInstance().freeTransformShortcut && ctrl.equalsIgnoreCase ("Ctrl+T");
+    return "  (" + (ctrlIsFreeTransform || ctrl.isEmpty() ? key : key + " / " + ctrl) + ")";
 }
 
 juce::String freeTransformItemText()
@@ -141,7 +145,7 @@ void showRollPopupMenuAtScreen (PianoRollEditor& roll, const RollMenuItems& item
         return;
     }
     buildRollPopupMenu (items).showMenuAsync (
-        juce::PopupMenu::Options().withTargetComponent (&roll).withTargetScreenArea ({ screen.x, screen.y, 1, 1 }),
+        windowMenuOptions (roll, { screen.x, screen.y, 1, 1 }),
         [safe, onResult = std::move (onResult)] (int result)
         {
             if (result == 0 || safe == nullptr || ! onResult)

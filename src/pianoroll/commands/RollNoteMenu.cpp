@@ -94,7 +94,7 @@ RollMenuItems PianoRollEditor::getNoteContextMenuItems (const RollNoteMenuContex
     RollMenuItems items;
     if (selectedPoints.size() >= 2)
     {
-        items.push_back ({ noteMenuJoinPoints, "Join Points  (" + keys.getKeyText (quickJoin) + ")", h.joinSelectedPoints != nullptr });
+        items.push_back ({ noteMenuJoinPoints, "Join Points" + keys.keySuffix (quickJoin), h.joinSelectedPoints != nullptr });
         items.push_back (sep);
     }
     if (c.underNoteId >= 0)
@@ -126,12 +126,12 @@ RollMenuItems PianoRollEditor::getNoteContextMenuItems (const RollNoteMenuContex
     }
     else if (target != nullptr)
     {
-        items.push_back ({ noteMenuLfo, "LFO...  (Ctrl+L)", lfoOpener });
+        items.push_back ({ noteMenuLfo, "LFO..." + keys.ctrlKeySuffix (quickLFO), lfoOpener });
         items.push_back (sep);
     }
     const bool chopOpener = h.openChopForSegment != nullptr;
     if (! chopOn)
-        items.push_back ({ noteMenuChop, "Chop...  (Ctrl+" + keys.getKeyText (actionChop) + ")", chopOpener });
+        items.push_back ({ noteMenuChop, "Chop..." + keys.ctrlKeySuffix (actionChop), chopOpener });
     else
     {
         items.push_back ({ noteMenuEditChop, "Edit Chop...", chopOpener });
@@ -145,7 +145,7 @@ RollMenuItems PianoRollEditor::getNoteContextMenuItems (const RollNoteMenuContex
     items.push_back ({ noteMenuArpeggiate, "Arpeggiate " + notes, h.showArpDialog != nullptr });
     if (count > 1)
         items.push_back ({ noteMenuTune, "Tune " + juce::String (count) + " notes (JI)", h.showTuneDialog != nullptr });
-    items.push_back ({ noteMenuUnison, "Detuned Unison...  (" + keys.getKeyText (actionUnison) + ")", h.showUnisonDialog != nullptr });
+    items.push_back ({ noteMenuUnison, "Detuned Unison..." + keys.keySuffix (actionUnison), h.showUnisonDialog != nullptr });
     items.push_back (sep);
     items.push_back ({ noteMenuSetPitch, "Set Pitch...", h.openSetPitchModal != nullptr });
     items.push_back ({ noteMenuCopyPitch, "Copy Pitch" });

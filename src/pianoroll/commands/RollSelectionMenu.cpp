@@ -1,6 +1,7 @@
 // The small menu of actions on the selected notes, opened at the gamepad cursor.
 
 #include "pianoroll/core/PianoRollEditor.h"
+#include "ui/WindowMenuOptions.h"
 
 namespace tq
 {
@@ -50,7 +51,7 @@ void PianoRollEditor::showSelectionMenu()
         return;
     }
     juce::Component::SafePointer<PianoRollEditor> safe (this);
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea ({ screen.x, screen.y, 1, 1 }),
+    menu.showMenuAsync (windowMenuOptions (*this, { screen.x, screen.y, 1, 1 }),
                                         [safe] (int result)
                                         {
                                             if (safe != nullptr)

@@ -514,6 +514,9 @@ public:
     void drawBannersAndNotices (juce::Graphics& g);
     void drawDisabledBanner (juce::Graphics& g);
     void drawCentreBanner (juce::Graphics& g);
+    // How far the centre banner is lifted: its fade's drift, and above the Quick Start strip
+    // while the strip is open under it (the banner is translucent: it would print over its text).
+    float centreBannerLift() const;
     void drawHoldRing (juce::Graphics& g);
     void drawHeldSegmentMarks (juce::Graphics& g);
     void drawKeyboardMidiNotice (juce::Graphics& g);
@@ -1082,6 +1085,10 @@ public:
     // The modal's pointer steps, called by the roll's press, drag, release and move handlers
     // while the modal is open. A press never reaches the roll below (always true).
     bool exportModalPress (juce::Point<float> point);
+    // Opens the modal on `tab` (-1: the last one) over the roll's panels, which it hides until
+    // it closes; closing shows them again.
+    void openExportModal (int tab = -1);
+    void closeExportModal();
     void exportModalMidiPress (juce::Point<float> point);
     void exportModalDrag (juce::Point<float> point);
     void exportModalRelease();

@@ -3,6 +3,7 @@
 // goes straight to the focused note and the selected notes.
 
 #include "pianoroll/design/RollColourPicker.h"
+#include "ui/WindowMenuOptions.h"
 #include "pianoroll/design/RollColourPickerLook.h"
 
 #include "app/Theme.h"
@@ -369,8 +370,7 @@ bool RollColourPicker::pressExpressionTab (const RollPointer& p)
         if (showLaneMenu)
             showLaneMenu (menu, std::move (choose));
         else
-            menu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea (
-                                    juce::Rectangle<int> (1, 1).withPosition (roll.localPointToGlobal (at).roundToInt())),
+            menu.showMenuAsync (windowMenuOptions (roll, juce::Rectangle<int> (1, 1).withPosition (roll.localPointToGlobal (at).roundToInt())),
                                 std::move (choose));
         return true;
     }

@@ -2,6 +2,7 @@
 // closing, skins, saved themes and their menu, the custom colours and the UI scale footer.
 
 #include "pianoroll/core/PianoRollEditor.h"
+#include "ui/WindowMenuOptions.h"
 
 #include "app/AppSettings.h"
 #include "app/Theme.h"
@@ -135,7 +136,7 @@ void PianoRollEditor::showSavedThemesMenu()
     }
     juce::Component::SafePointer<PianoRollEditor> safe (this);
     buildRollPopupMenu (items).showMenuAsync (
-        juce::PopupMenu::Options().withTargetComponent (this).withTargetScreenArea (area).withMinimumWidth (area.getWidth()),
+        windowMenuOptions (*this, area).withMinimumWidth (area.getWidth()),
         [safe, answer] (int result)
         {
             if (result != 0 && safe != nullptr)

@@ -9,8 +9,11 @@
 #include "app/AppSettings.h"
 #include "app/Theme.h"
 #include "app/UiStyle.h"
+#include "ui/OwnerShownPanel.h"
 #include "ui/RollColours.h"
 #include "processor/core/TonquillAudioProcessor.h"
+
+#include <utility>
 
 namespace tq
 {
@@ -24,9 +27,11 @@ const char* const kFormatDescriptions[] = {
     "The note rows, no bends. Notation, sharing.",
     "Bends as runs of semitone notes on ch1. FL piano roll, any synth.",
     "Notes on ch1 + one pitch wheel. Non-MPE synths with a bend range.",
-    "Per-note bends and expression on ch2-16. Ableton, Bitwig, Cubase, Reaper.",
+    "Per-note bends, expression on ch2-16. Ableton, Bitwig, Cubase, Reaper.",
     "Notes rotate over a channel range. Hardware, FL's per-channel import.",
 };
+// The smallest print: the Saira size 11 px high at 100 %.
+constexpr float kSmallPrint = 9.7f;
 const char* const kRangeNames[] = { "All", "Loop", "Selection", "Song" };
 const char* const kRangeHints[] = { "", "Set a loop first (drag on the ruler)", "Select some notes first",
                                     "Song needs the Playlist driving playback" };
@@ -216,7 +221,7 @@ void PianoRollEditor::drawExportModal (juce::Graphics& g)
             g.fillEllipse ({ x0 + 9.0f, y + 9.0f, 6.0f, 6.0f });
         }
         p.text (kFormatNames[i], textColour, 11.5f, true, { x0 + 26.0f, y, 100.0f, 24.0f });
-        p.text (exportFormatDescription (i), juce::Colours::grey, 9.5f, false, { x0 + 128.0f, y, l.descriptionWidth, 24.0f });
+        p.text (exportFormatDescription (i), juce::Colours::grey, kSmallPrint, false, { x0 + 128.0f, y, l.descriptionWidth, 24.0f });
     }
     // The options' column: under the formats, or beside them with the range label in its row.
     const float xr = b.getX() + l.x1, wr = l.columnWidth;
@@ -263,7 +268,7 @@ void PianoRollEditor::drawExportModal (juce::Graphics& g)
         p.box (plus, 3.0f, panel, shade);
         p.text (juce::String::fromUTF8 ("\xe2\x88\x92"), textColour, 12.0f, true, minus, juce::Justification::centred);
         p.text ("+", textColour, 12.0f, true, plus, juce::Justification::centred);
-        p.text ("written as RPN 0 so the DAW decodes the bends", secondary, 9.5f, false,
+        p.text ("written as RPN 0 so the DAW decodes the bends", secondary, kSmallPrint, false,
                 { xr + noteX, y, l.twoColumns ? wr - noteX : 220.0f, 18.0f });
         y += 24.0f;
     }
@@ -290,7 +295,7 @@ void PianoRollEditor::drawExportModal (juce::Graphics& g)
         }
     }
     if (mode == 4 && processor != nullptr)
-        p.text (exportMultiChannelNote (processor->multiChLo.load(), processor->multiChHi.load()), secondary, 9.5f, false,
+        p.text (exportMultiChannelNote (processor->multiChLo.load(), processor->multiChHi.load()), secondary, kSmallPrint, false,
                 { xr + 6.0f, y, wr - 12.0f, 16.0f });
 
     const auto drag = at (l.drag);
@@ -310,6 +315,32 @@ void PianoRollEditor::drawExportModal (juce::Graphics& g)
             r = r.transformedBy (juce::AffineTransform::scale (exportModalZoom (*this)));
 }
 
+void PianoRollEditor::openExportModal (int tab)
+{
+    if (tab >= 0)
+        exportModalTab = tab;
+    // (a panel whose owner shows it aside from the roll's modals itself, as the mixer, is left to it)
+    if (! exportModalOpen)
+        for (auto* child : getChildren())
+            if (child->isVisible() && ! isShownByItsOwner (*child))
+            {
+                exportModal.hiddenPanels.emplace_back (child);
+                child->setVisible (false);
+            }
+    exportModalOpen = true;
+    repaint();
+}
+
+void PianoRollEditor::closeExportModal()
+{
+    exportModalOpen = false;
+    exportModal.dragHover = false;
+    for (auto& panel : std::exchange (exportModal.hiddenPanels, {}))
+        if (panel != nullptr && panel->getParentComponent() == this)
+            panel->setVisible (true);
+    repaint();
+}
+
 bool PianoRollEditor::exportModalPress (juce::Point<float> point)
 {
     auto& m = exportModal;
@@ -319,10 +350,7 @@ bool PianoRollEditor::exportModalPress (juce::Point<float> point)
     const auto b = exportModalDesignBounds (*this);
     const auto l = exportModalLayout (*this);
     const auto at = point / exportModalZoom (*this);  // in the design units of b
-    auto close = [this] {
-        exportModalOpen = false;
-        exportModal.dragHover = false;
-    };
+    auto close = [this] { closeExportModal(); };
 
     if (! b.contains (at))
         close();
@@ -396,10 +424,10 @@ void PianoRollEditor::exportModalMidiPress (juce::Point<float> point)
     else if (hit == kExportDragArea)
         m.pressInDragArea = true;
     else if (hit == kExportCancel)
-        exportModalOpen = false;
+        closeExportModal();
     else if (hit == kExportToFile)
     {
-        exportModalOpen = false;
+        closeExportModal();
         if (onExportMidi)
             onExportMidi (resolveExportMidiFormat());
     }

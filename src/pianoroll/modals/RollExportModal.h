@@ -53,6 +53,10 @@ struct RollExportModalState
     // Starts the external drag of the built file (offered for copying); the default uses the
     // roll's drag-and-drop container.
     std::function<void (const juce::File&)> startExternalDrag;
+
+    // The roll's panels and dialogs hidden while the modal is open (they would lie over it),
+    // shown again when it closes.
+    std::vector<juce::Component::SafePointer<juce::Component>> hiddenPanels;
 };
 
 struct MidiExportRequest;

@@ -141,6 +141,10 @@ std::vector<ShortcutRow> buildShortcutRows (const ToolRegistry& r)
 {
     const auto key = [&r] (int id) { return r.getKeyText (id); };
     const auto binding = [&r] (int id) { return r.getBindingText (id); };
+    // A key with more around it, or no key (empty) while the command has none.
+    const auto around = [&r] (const juce::String& before, int id, const juce::String& after)
+    { return r.getLabelKeyText (id).isEmpty() ? juce::String() : before + r.getLabelKeyText (id) + after; };
+    const auto lfoCtrl = r.ctrlKeyText (quickLFO);
     return {
         { binding (toolPencil), "Pencil (Draw) tool", 1 },
         { key (toolPoint), "Point tool", 1 },
@@ -158,7 +162,7 @@ std::vector<ShortcutRow> buildShortcutRows (const ToolRegistry& r)
         { "DblClick note", "Add pitch point", 2 },
         { "Shift+Click", "Place pitch points on note", 2 },
         { "RClick+Drag", "Erase notes (or delete per pref)", 2 },
-        { "Hold " + key (holdErase) + "+Drag", "Erase notes (click: delete one)", 2 },
+        { around ("Hold ", holdErase, "+Drag"), "Erase notes (click: delete one)", 2 },
         { "Drag note body", "Move note", 2 },
         { "Hold on segment", "Grab whole note to drag", 2 },
         { "Alt/MidBtn+Drag", "Bend curve shape (bezier)", 2 },
@@ -195,10 +199,10 @@ std::vector<ShortcutRow> buildShortcutRows (const ToolRegistry& r)
         { "Ctrl+Q", "Simplify / reduce pitch points", 3 },
         { "Delete / Bksp", "Delete selected notes/points", 3 },
         { key (quickJoin), "Join / merge selected notes", 3 },
-        { key (quickJoin) + " (Point)", "Merge selected pitch points", 3 },
-        { key (quickLFO), "LFO (quick-apply or Ctrl+L editor)", 3 },
+        { around ("", quickJoin, " (Point)"), "Merge selected pitch points", 3 },
+        { key (quickLFO), lfoCtrl.isEmpty() ? "LFO (quick-apply)" : "LFO (quick-apply or " + lfoCtrl + " editor)", 3 },
         { key (quickRamp), "Quick-apply ramp (last settings)", 3 },
-        { "Ctrl+R", "Open Ramp Editor dialog", 3 },
+        { r.ctrlKeyText (quickRamp), "Open Ramp Editor dialog", 3 },
         { "Shift+Up/Down", "Transpose +/-1 semitone", 3 },
         { "Ctrl+Up/Down", "Transpose +/-12 (octave)", 3 },
         { "Ctrl+Shift+Up/Dn", "Duplicate selection +/-1 st, keep pressing to move it", 3 },

@@ -25,4 +25,18 @@ inline juce::Rectangle<int> centreBannerBand (juce::Point<float> size, float yOf
     return juce::Rectangle<float> (0.0f, card.getY(), size.x, card.getHeight()).getSmallestIntegerContainer().expanded (0, 1);
 }
 
+// Where the banner is drawn in a roll of `size` whose grid starts at `top` (below the tool row and
+// the ruler): the two-line card
+// lifted by `lift` (the lift clears an open Quick Start strip when there is room above or below
+// it, see PianoRollEditor::centreBannerLift), else, while the strip would lie under it, the title
+// and the text on one line just above the strip, or nothing where that has no room either (the
+// banner is translucent: it would print over the strip's text).
+struct CentreBannerPlacement
+{
+    juce::Rectangle<float> card;  // empty: not drawn
+    bool oneLine = false;
+};
+CentreBannerPlacement placeCentreBanner (juce::Point<float> size, float top, float lift, float span, float oneLineWidth,
+                                         juce::Rectangle<float> strip, float s);
+
 } // namespace tq

@@ -362,6 +362,20 @@ void PianoRollEditor::drawDisabledBanner (juce::Graphics& g)
                 juce::Justification::centred, true);
 }
 
+CentreBannerPlacement placeCentreBanner (juce::Point<float> size, float top, float lift, float span, float oneLineWidth,
+                                         juce::Rectangle<float> strip, float s)
+{
+    const auto card = centreBannerCard (size, lift, span, s);
+    const float gap = 6.0f * s;
+    if (strip.isEmpty() || card.getBottom() <= strip.getY() - gap || card.getY() >= strip.getBottom() + gap)
+        return { card, false };
+    const float w = std::min (oneLineWidth + 40.0f * s, size.x - 20.0f * s), h = 34.0f * s;
+    const juce::Rectangle<float> line (size.x / 2.0f - w / 2.0f, strip.getY() - gap - h, w, h);
+    if (line.getY() < top + 2.0f * s || oneLineWidth + 40.0f * s > size.x - 20.0f * s)
+        return {};
+    return { line, true };
+}
+
 void PianoRollEditor::drawCentreBanner (juce::Graphics& g)
 {
     const float s = uiScale();
@@ -371,11 +385,21 @@ void PianoRollEditor::drawCentreBanner (juce::Graphics& g)
                                   textFont.getStringWidthFloat (canvas.bannerText));
     const float span = std::min (std::max (520.0f * s, textW + 32.0f * s),
                                  std::max (160.0f, static_cast<float> (getWidth()) - 40.0f * s));
-    const auto card = centreBannerCard ({ static_cast<float> (getWidth()), getHeightF() }, canvas.bannerYOffset, span, s);
-    const float top = getHeightF() / 2.0f - canvas.bannerYOffset - 54.0f * s / 2.0f;
+    const float lift = centreBannerLift();
+    const auto oneLine = canvas.bannerTitle + "  -  " + canvas.bannerText;
+    const auto placed = placeCentreBanner ({ static_cast<float> (getWidth()), getHeightF() }, getRollContentArea().getY(), lift, span,
+                                           textFont.getStringWidthFloat (oneLine), helpStripOpen ? helpStripRect : juce::Rectangle<float>(), s);
+    if (placed.card.isEmpty())
+        return;
     const float cx = static_cast<float> (getWidth()) / 2.0f;
     g.setColour (juce::Colours::black.withAlpha (alpha * 0.65f));
-    g.fillRoundedRectangle (card, 10.0f * s);
+    g.fillRoundedRectangle (placed.card, 10.0f * s);
+    if (placed.oneLine)
+    {
+        drawBannerText (g, oneLine, textFont, cx, placed.card.getWidth(), placed.card.getCentreY() - textFont.getHeight() / 2.0f, alpha, s);
+        return;
+    }
+    const float top = getHeightF() / 2.0f - lift - 54.0f * s / 2.0f;
     drawBannerText (g, canvas.bannerTitle, titleFont, cx, span, top, alpha, s);
     drawBannerText (g, canvas.bannerText, textFont, cx, span, top + 34.0f * s, alpha * 0.75f, s);
 }

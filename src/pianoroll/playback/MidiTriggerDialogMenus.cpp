@@ -3,6 +3,7 @@
 // that still exists.
 
 #include "pianoroll/playback/MidiTriggerDialog.h"
+#include "ui/WindowMenuOptions.h"
 
 #include "pianoroll/commands/RollTextPromptWindow.h"
 #include "pianoroll/core/RollNaming.h"
@@ -65,8 +66,7 @@ void MidiTriggerDialog::showMenu (const RollMenuItems& items, std::function<void
         return;
     }
     const auto at = juce::Desktop::getMousePosition();
-    buildRollPopupMenu (items).showMenuAsync (
-        juce::PopupMenu::Options().withTargetComponent (this).withTargetScreenArea ({ at.x, at.y, 1, 1 }), std::move (done));
+    buildRollPopupMenu (items).showMenuAsync (windowMenuOptions (*this, { at.x, at.y, 1, 1 }), std::move (done));
 }
 
 void MidiTriggerDialog::showPrompt (const RollTextPrompt& prompt,

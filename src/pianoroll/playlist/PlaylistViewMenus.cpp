@@ -1,6 +1,7 @@
 // The playlist view's menus (new pattern, pattern row, clip) and the inline rename field.
 
 #include "pianoroll/playlist/PlaylistView.h"
+#include "ui/WindowMenuOptions.h"
 
 #include "app/Theme.h"
 #include "app/UiStyle.h"
@@ -64,12 +65,9 @@ void PlaylistView::showMenu (const juce::PopupMenu& menu, std::function<void (Pl
         menuPresenter (menu, std::move (done));
     else
     {
-        // Attached to the whole window: the framework lets a click that closes a menu go on to
-        // what lies under it unless it lands on the menu's target, so a click on the roll that
-        // closes this menu would also draw there.
+        // Attached to the whole window: a click on the roll that closes this menu draws nothing.
         juce::PopupMenu shown (menu);
-        shown.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (getTopLevelComponent()).withMousePosition(),
-                             std::move (done));
+        shown.showMenuAsync (windowMenuOptionsAtMouse (*this), std::move (done));
     }
 }
 

@@ -2,6 +2,7 @@
 // the timer step that completes switches which landed.
 
 #include "pianoroll/states/RollStatesPanel.h"
+#include "ui/WindowMenuOptions.h"
 
 #include "app/Theme.h"
 #include "app/UiStyle.h"
@@ -540,7 +541,7 @@ void RollStatesPanel::showStateChipMenu (int stateId)
     menu.addSeparator();
     menu.addItem (4, "Delete");
     juce::Component::SafePointer<PianoRollEditor> safe (&roll);
-    menu.showMenuAsync (juce::PopupMenu::Options().withMousePosition(), [safe, stateId] (int result)
+    menu.showMenuAsync (windowMenuOptionsAtMouse (roll), [safe, stateId] (int result)
     {
         if (safe == nullptr || result == 0)
             return;

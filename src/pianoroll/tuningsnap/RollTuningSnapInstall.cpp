@@ -3,6 +3,7 @@
 // import chooser and the reference menu with its inline editor.
 
 #include "app/FileChoosers.h"
+#include "ui/WindowMenuOptions.h"
 #include "pianoroll/core/PianoRollEditor.h"
 
 #include "app/Theme.h"
@@ -179,9 +180,7 @@ void PianoRollEditor::showTuningSnapValueEditor()
     menu.addItem (100, "Type a value...");
     const auto box = tuningSnapUi.layout.referenceBox;
     juce::Component::SafePointer<PianoRollEditor> safe (this);
-    menu.showMenuAsync (juce::PopupMenu::Options()
-                            .withTargetComponent (this)
-                            .withTargetScreenArea (localAreaToGlobal (box.getSmallestIntegerContainer())),
+    menu.showMenuAsync (windowMenuOptions (*this, localAreaToGlobal (box.getSmallestIntegerContainer())),
                         [safe] (int result)
                         {
                             if (safe == nullptr || result == 0)

@@ -90,7 +90,7 @@ void PianoRollEditor::drawTuningSnapModal (juce::Graphics& g)
     // The notice takes a second line when one does not hold it whole.
     const int n = oldTuningNoteCount;
     const auto notice = oldTuningNotice (n, mtsMode, blocked, tuneSnapOn, edo);
-    const auto noticeFont = makeJuraMediumFont (10.5f);
+    const auto noticeFont = makeJuraMediumFont (11.0f);
     const bool noticeWraps = ! mtsMode && notice.isNotEmpty() && noticeFont.getStringWidthFloat (notice) > CW0;
     const float noticeBlock = mtsMode ? 54.0f * s : (noticeWraps ? 32.0f * s : 18.0f * s);
     const float F = 278.0f * s + (mismatch ? 22.0f * s : 0.0f) + noticeBlock;
@@ -132,7 +132,7 @@ void PianoRollEditor::drawTuningSnapModal (juce::Graphics& g)
     g.setFont (makeSairaSemiBoldFont (13.0f));
     tq::exactDrawText (g, "TUNING SNAP", juce::Rectangle<float> (Lx, top, CW, 22.0f * s).toNearestInt(), juce::Justification::centredLeft, true);
     {
-        const auto pillFont = makeSairaSemiBoldFont (9.5f);
+        const auto pillFont = makeSairaSemiBoldFont (10.0f);
         const juce::String text = tuneSnapOn ? "ON" : "OFF";
         const float pw = pillFont.getStringWidthFloat (text) + 16.0f * s;
         const juce::Rectangle<float> pill (R - pw, top + 3.0f * s, pw, 16.0f * s);
@@ -171,7 +171,7 @@ void PianoRollEditor::drawTuningSnapModal (juce::Graphics& g)
         tq::exactDrawText (g, "Snap notes to this tuning", juce::Rectangle<float> (Lx + 10.0f * s, top + 3.0f * s, tw, 17.0f * s).toNearestInt(),
                     juce::Justification::centredLeft, true);
         g.setColour (juce::Colour (0xFF94A3B8));
-        g.setFont (makeJuraMediumFont (10.0f));
+        g.setFont (makeJuraMediumFont (11.0f));
         tq::exactDrawText (g, "Drawn and moved notes land on the preset's pitches",
                     juce::Rectangle<float> (Lx + 10.0f * s, top + 16.0f * s, tw, 15.0f * s).toNearestInt(),
                     juce::Justification::centredLeft, true);
@@ -182,7 +182,7 @@ void PianoRollEditor::drawTuningSnapModal (juce::Graphics& g)
         const juce::Rectangle<float> band (Lx, top, CW, 18.0f * s);
         g.setColour (juce::Colour (0xFFF59E0B).withAlpha (0.1f));
         g.fillRoundedRectangle (band, 3.0f * s);
-        fittedText (g, edoGridHint (edoDivisions), makeJuraMediumFont (10.0f), juce::Colour (0xFFF59E0B).withAlpha (0.95f),
+        fittedText (g, edoGridHint (edoDivisions), makeJuraMediumFont (11.0f), juce::Colour (0xFFF59E0B).withAlpha (0.95f),
                     band.reduced (6.0f * s, 0.0f), 1);
         top += 18.0f * s + 4.0f * s;
     }
@@ -267,8 +267,8 @@ void PianoRollEditor::drawTuningSnapModal (juce::Graphics& g)
     // ---- pitch division ----
     drawModalCaption (k, { Lx, top, 160.0f * s, 16.0f * s }, "PITCH DIVISION  (EDO)");
     g.setColour (juce::Colour (0xFF94A3B8));
-    g.setFont (makeJuraMediumFont (10.0f));
-    tq::exactDrawText (g, "equal steps per octave - changes the grid",
+    g.setFont (makeJuraMediumFont (11.0f));
+    tq::exactDrawText (g, "steps per octave - changes the grid",
                 juce::Rectangle<float> (Lx + 150.0f * s, top, CW - 150.0f * s, 16.0f * s).toNearestInt(),
                 juce::Justification::centredRight, true);
     {
@@ -296,7 +296,7 @@ void PianoRollEditor::drawTuningSnapModal (juce::Graphics& g)
         const float bw = font.getStringWidthFloat (text) + 32.0f * s;
         L.referenceBox = { R - bw, top, bw, 22.0f * s };
         g.setColour (juce::Colour (0xFF8A99AD));
-        g.setFont (makeJuraMediumFont (10.0f));
+        g.setFont (makeJuraMediumFont (11.0f));
         tq::exactDrawText (g, "tuned notes follow this A",
                     juce::Rectangle<float> (Lx + 76.0f * s, top, CW - 76.0f * s - bw - 8.0f * s, 22.0f * s).toNearestInt(),
                     juce::Justification::centredLeft, true);
@@ -321,7 +321,7 @@ void PianoRollEditor::drawTuningSnapModal (juce::Graphics& g)
         if (notice.isNotEmpty())
             fittedText (g, notice, noticeFont, juce::Colour (0xFFFBBF24), { Lx, top - 4.0f * s, CW, 28.0f * s }, 2);
         fittedText (g, "Adaptive tunings: turn Tuning Snap off and let your synth follow MTS-ESP directly.",
-                    makeJuraMediumFont (10.0f), juce::Colour (0xFF8A99AD), { Lx, top + 26.0f * s, CW, 24.0f * s }, 2);
+                    makeJuraMediumFont (11.0f), juce::Colour (0xFF8A99AD), { Lx, top + 26.0f * s, CW, 24.0f * s }, 2);
         top += 54.0f * s;
     }
     else

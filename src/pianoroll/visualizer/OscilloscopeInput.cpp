@@ -2,6 +2,7 @@
 // moving and resizing, and the locked window that hands clicks to the roll.
 
 #include "pianoroll/visualizer/Oscilloscope.h"
+#include "ui/WindowMenuOptions.h"
 
 #include "app/AppSettings.h"
 
@@ -46,7 +47,7 @@ void Oscilloscope::mouseDown (const juce::MouseEvent& e)
     if (e.mods.isPopupMenu())
     {
         juce::Component::SafePointer<Oscilloscope> safe (this);
-        showMenu (menuPresenter, getContextMenuItems(), juce::PopupMenu::Options().withTargetScreenArea ({ e.getScreenX(), e.getScreenY(), 1, 1 }),
+        showMenu (menuPresenter, getContextMenuItems(), windowMenuOptions (*this, { e.getScreenX(), e.getScreenY(), 1, 1 }),
                   [safe] (int id)
                   {
                       if (safe != nullptr)
@@ -168,7 +169,7 @@ void Oscilloscope::mouseDown (const juce::MouseEvent& e)
     {
         juce::Component::SafePointer<Oscilloscope> safe (this);
         const auto area = localAreaToGlobal (hits.viewButton.toNearestInt());
-        showMenu (menuPresenter, getViewMenuItems(), juce::PopupMenu::Options().withTargetScreenArea (area),
+        showMenu (menuPresenter, getViewMenuItems(), windowMenuOptions (*this, area),
                   [safe] (int id)
                   {
                       if (safe != nullptr)

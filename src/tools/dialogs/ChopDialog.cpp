@@ -3,6 +3,7 @@
 // ChopDialogLayout.cpp.
 
 #include "tools/dialogs/ChopDialog.h"
+#include "ui/WindowMenuOptions.h"
 
 #include "app/Theme.h"
 #include "app/ToolRegistry.h"
@@ -357,7 +358,7 @@ void ChopDialog::showPresetsMenu()
     presetsMenuOpen = true;
     repaint();
     auto menu = makeLibraryPopupMenu (presetsMenu (files));
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea (localAreaToGlobal (presetsButtonRect)),
+    menu.showMenuAsync (windowMenuOptions (*this, localAreaToGlobal (presetsButtonRect)),
                         [safe = juce::Component::SafePointer<ChopDialog> (this), files] (int id) {
                             if (auto* dialog = safe.getComponent())
                                 dialog->onPresetMenuResult (id, files);
@@ -378,8 +379,7 @@ void ChopDialog::savePreset()
 
 juce::String ChopDialog::shortcutHintText() const
 {
-    const auto key = getToolRegistry().getKeyText (actionChop);
-    return "Quick Apply: " + key + "   Settings: Ctrl+" + key;
+    return getToolRegistry().quickApplyText (actionChop);
 }
 
 } // namespace tq

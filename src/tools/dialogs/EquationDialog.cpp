@@ -1,6 +1,7 @@
 #include "tools/dialogs/EquationDialog.h"
 
 #include "app/PanelGradient.h"
+#include "app/ToolRegistry.h"
 #include "app/UiStyle.h"
 #include "tools/equation/EquationProgram.h"
 #include "model/xml/XmlValues.h"
@@ -358,7 +359,7 @@ juce::String EquationDialog::getStatusText() const
 juce::String EquationDialog::getSubtitle() const
 {
     return juce::String (settings.beatsOctaves ? "x = beats from the start, 1 y = an octave" : "x runs across the bars, y is pitch")
-           + "  -  Cmd/Ctrl+Enter: place  (Y)";
+           + "  -  Cmd/Ctrl+Enter: place" + getToolRegistry().keySuffix (actionEquation);
 }
 
 // ---- edits ----

@@ -115,8 +115,7 @@ juce::String JoinSettingsDialog::readoutText() const
 
 juce::String JoinSettingsDialog::shortcutHintText() const
 {
-    const auto key = getToolRegistry().getKeyText (quickJoin);
-    return "Quick Apply: " + key + "   Settings: Ctrl+" + key;
+    return getToolRegistry().quickApplyText (quickJoin);
 }
 
 int JoinSettingsDialog::selectedStop() const

@@ -180,8 +180,7 @@ juce::String LFODialog::titleText() const
 
 juce::String LFODialog::shortcutHintText() const
 {
-    const auto key = getToolRegistry().getKeyText (quickLFO);
-    return "Quick Apply: " + key + "   Settings: Ctrl+" + key;
+    return getToolRegistry().quickApplyText (quickLFO);
 }
 
 void LFODialog::drawSeparator (juce::Graphics& g, int y) const

@@ -2,6 +2,7 @@
 // menu behind "Saved" and "+", and what the preset and shape flows read and set in the panel.
 
 #include "tools/dialogs/LFODialog.h"
+#include "ui/WindowMenuOptions.h"
 
 #include "tools/library/LibraryPopupMenu.h"
 #include "tools/library/ShapeThumbnail.h"
@@ -142,7 +143,7 @@ void LFODialog::showShapeMenu()
     };
     auto menu = makeLibraryPopupMenu (buildShapeMenu (*entries), makeRow);
     menu.setLookAndFeel (&comboLook);
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&savedButton),
+    menu.showMenuAsync (windowMenuOptions (savedButton),
                         [safe = juce::Component::SafePointer<LFODialog> (this), entries, reopen] (int result) {
                             if (auto* dialog = safe.getComponent())
                                 dialog->handleShapeMenuResult (result, *entries, *reopen);

@@ -273,8 +273,7 @@ int RampDialog::selectedTimeSegment() const
 
 juce::String RampDialog::shortcutHintText() const
 {
-    const auto key = getToolRegistry().getKeyText (quickRamp);
-    return "Quick Apply: " + key + "   Settings: Ctrl+" + key;
+    return getToolRegistry().quickApplyText (quickRamp);
 }
 
 RampDialog::HeaderLayout RampDialog::headerLayout() const

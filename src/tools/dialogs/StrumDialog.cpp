@@ -130,8 +130,7 @@ void StrumDialog::updateAmountLabel()
 
 juce::String StrumDialog::shortcutHintText() const
 {
-    const auto key = getToolRegistry().getKeyText (actionStrum);
-    return "Quick Apply: " + key + "   Settings: Ctrl+" + key;
+    return getToolRegistry().quickApplyText (actionStrum);
 }
 
 std::vector<juce::Rectangle<float>> StrumDialog::presetCells() const

@@ -225,7 +225,8 @@ void UnisonDialog::onDetuneTyped()
 
 juce::String UnisonDialog::shortcutHintText() const
 {
-    return "Apply: " + getToolRegistry().getKeyText (actionUnison);
+    const auto key = getToolRegistry().getLabelKeyText (actionUnison);
+    return key.isEmpty() ? juce::String() : "Apply: " + key;
 }
 
 // ---- layout ------------------------------------------------------------------------------

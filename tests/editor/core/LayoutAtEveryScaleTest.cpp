@@ -5,6 +5,7 @@
 
 #include "editor/core/EditorFixture.h"
 #include "editor/core/ExportModalControls.h"
+#include "editor/core/ScreenCases.h"
 #include "editor/core/EditorLayout.h"
 #include "editor/core/TextCutRecorder.h"
 #include "editor/dialogs/HouseModal.h"
@@ -16,6 +17,7 @@
 #include "pianoroll/core/RollPointer.h"
 #include "pianoroll/modals/RollExportModal.h"
 #include "pianoroll/modals/RollExportZoom.h"
+#include "pianoroll/paint/RollBannerBand.h"
 #include "pianoroll/stamps/RollChordFeature.h"
 #include "platform/PinnedScreen.h"
 #include "support/DisplayRequirement.h"
@@ -28,11 +30,6 @@ namespace tq::test
 {
 namespace
 {
-
-struct ScreenCase
-{
-    int width, height, scalePercent;
-};
 
 juce::MouseEvent pressOn (juce::Component& c, juce::Point<float> at)
 {
@@ -63,6 +60,21 @@ juce::Component* clickOn (juce::Component& e, juce::Point<int> at)
     hit->mouseDown (pressOn (*hit, local));
     hit->mouseUp (pressOn (*hit, local));
     return hit;
+}
+
+// Every text the recorder saw drawn at 11 px times the scale its surface is shown at or more:
+// the smallest print the interface uses at 100 %, grown with the scale. `onPixels`: its font's
+// height on the target's pixels, for a surface drawn at `scale`; else in the drawing's units,
+// which hold the UI scale before the zoom of a panel shown smaller where the roll holds it only so.
+void expectNoTextUnderTheFloor (const TextCutRecorder& recorder, const juce::String& where, bool onPixels = false, float scale = 0.0f)
+{
+    const float floor = 11.0f * (scale > 0.0f ? scale : AppSettings::getInstance().getUiScale()) - 0.05f;
+    for (const auto& d : recorder.drawn)
+    {
+        const float height = onPixels ? d.pixelHeight : d.fontHeight;
+        if (d.text.trim().isNotEmpty() && height < floor)
+            ADD_FAILURE() << where << ": \"" << d.text << "\" " << height << " high, under " << floor;
+    }
 }
 
 class LayoutAtEveryScale : public SteppedEditorTest, public ::testing::WithParamInterface<ScreenCase>
@@ -141,11 +153,7 @@ protected:
     std::tuple<bool, int, int, bool> savedPanels;
 
 public:
-    static std::string paramName (const ::testing::TestParamInfo<ScreenCase>& info)
-    {
-        return std::to_string (info.param.width) + "x" + std::to_string (info.param.height) + "At"
-               + std::to_string (info.param.scalePercent);
-    }
+    static std::string paramName (const ::testing::TestParamInfo<ScreenCase>& info) { return screenCaseName (info); }
 };
 
 // A user opens the export modal and clicks the tabs one after another where they see them.
@@ -212,6 +220,7 @@ TEST_P (LayoutAtEveryScale, TheExportModalDrawsItsTextAtTheScale)
         }
         for (const auto& cut : recorder.cuts)
             ADD_FAILURE() << "\"" << cut.text << "\" " << cut.how << ", box " << cut.box.toString() << " needs " << cut.needed;
+        expectNoTextUnderTheFloor (recorder, "the export modal", true);
         const auto title = std::find_if (recorder.drawn.begin(), recorder.drawn.end(), [] (const auto& d) { return d.text == "Export"; });
         ASSERT_NE (title, recorder.drawn.end()) << "no title drawn";
         EXPECT_GE (title->pixelHeight / titleAtTheScale, 0.99f) << "the title " << title->pixelHeight << " px high, " << titleAtTheScale
@@ -345,6 +354,68 @@ TEST_P (LayoutAtEveryScale, ScaleHighlightHoldsItsRowsAndDoneAnswers)
     EXPECT_EQ (roll.noteDialogs.scaleHighlightDialog, nullptr) << "Done did not close the panel";
 }
 
+// Scale Highlight closes on Escape as Done closes it; open while the File menu's Export... opens
+// the export modal, it lies over none of the modal (its range chips answer where they are drawn)
+// and is back once the modal closes.
+TEST_P (LayoutAtEveryScale, ScaleHighlightClosesOnEscapeAndNeverCoversTheExportModal)
+{
+    auto& e = open();
+    auto& roll = e.roll;
+    const auto scaleButton = roll.transportRects.scale;
+    ASSERT_FALSE (scaleButton.isEmpty());
+    const auto openFromTheToolRow = [&]
+    {
+        EXPECT_EQ (clickAt (e, inEditor (e, roll, scaleButton.getCentre())), &roll);
+        settle (e);
+        return roll.noteDialogs.scaleHighlightDialog.get();
+    };
+    ASSERT_NE (openFromTheToolRow(), nullptr) << "the tool row's scale button did not open Scale Highlight";
+    EXPECT_TRUE (roll.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    EXPECT_EQ (roll.noteDialogs.scaleHighlightDialog, nullptr) << "Escape left Scale Highlight open";
+
+    auto* panel = openFromTheToolRow();
+    ASSERT_NE (panel, nullptr);
+    auto& prefs = AppSettings::getInstance();
+    const int rangeWas = prefs.exportMidiRange;
+    prefs.exportMidiRange = 1;
+    e.handleFileMenuResult (fileExport);
+    roll.exportModalTab = kExportTabMidi;
+    settle (e);
+    ASSERT_TRUE (roll.exportModalOpen);
+    const auto box = roll.getExportModalBounds() + roll.getPosition();
+    // (the editor is not on the desktop here: shown means visible up to the roll)
+    const auto shownInRoll = [&roll] (juce::Component* c)
+    {
+        for (; c != nullptr && c != &roll; c = c->getParentComponent())
+            if (! c->isVisible())
+                return false;
+        return c == &roll;
+    };
+    if (shownInRoll (panel))
+    {
+        const auto shown = e.getLocalArea (panel, panel->getLocalBounds());
+        EXPECT_FALSE (shown.intersects (box)) << "Scale Highlight " << shown.toString() << " over the export modal " << box.toString();
+    }
+    for (int chip = kExportRangeChip0; chip < kExportRangeChip0 + 4; ++chip)
+    {
+        const auto r = roll.exportModal.controls[static_cast<size_t> (chip)];
+        if (r.isEmpty())
+            continue;
+        const auto at = inEditor (e, roll, r.getCentre());
+        EXPECT_EQ (e.getComponentAt (at), &roll) << "range chip " << chip - kExportRangeChip0 << " " << r.toString() << " is covered";
+    }
+    clickAt (e, inEditor (e, roll, roll.exportModal.controls[static_cast<size_t> (kExportRangeChip0)].getCentre()));
+    settle (e);
+    EXPECT_EQ (prefs.exportMidiRange, 0) << "the first range chip did not answer";
+    EXPECT_TRUE (roll.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+    settle (e);
+    EXPECT_FALSE (roll.exportModalOpen);
+    ASSERT_EQ (roll.noteDialogs.scaleHighlightDialog.get(), panel);
+    EXPECT_TRUE (shownInRoll (panel)) << "Scale Highlight did not come back when the modal closed";
+    prefs.exportMidiRange = rangeWas;
+}
+
 // The Equation dialog opened from the roll: its buttons whole, clear of the status line, and
 // Cancel closes it.
 TEST_P (LayoutAtEveryScale, TheEquationDialogShowsItsButtonsWhole)
@@ -386,6 +457,17 @@ TEST_P (LayoutAtEveryScale, TuningSnapLiesInsideTheRollAndCloses)
     EXPECT_EQ (clickAt (e, inEditor (e, roll, button.getCentre())), &roll);
     settle (e);
     ASSERT_TRUE (roll.tuningSnapOpen) << "the tuning button did not open Tuning Snap";
+    {
+        TextCutRecorder recorder;
+        juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true, juce::SoftwareImageType());
+        juce::Graphics g (image);
+        roll.paintSlots[PaintSlot::tuningSnapModal](g);
+        EXPECT_GT (recorder.textsSeen, 0);
+        for (const auto& c : recorder.cuts)
+            if (c.how != "clipped")  // (rows of the scrolling tuning list are cut at its edges)
+                ADD_FAILURE() << "\"" << c.text << "\" " << c.how << " in " << c.box.toString() << ", needs " << c.needed;
+        expectNoTextUnderTheFloor (recorder, "Tuning Snap");
+    }
     const auto& l = roll.tuningSnapUi.layout;
     const auto panel = l.panel.getSmallestIntegerContainer();
     EXPECT_TRUE (roll.getLocalBounds().contains (panel)) << "the panel " << panel.toString() << " leaves the roll "
@@ -474,6 +556,12 @@ TEST_P (LayoutAtEveryScale, TheDialogsDrawTheirTextAtTheScaleWhole)
             EXPECT_GT (recorder.textsSeen, 0);
             for (const auto& c : recorder.cuts)
                 ADD_FAILURE() << "\"" << c.text << "\" " << c.how << " in " << c.box.toString() << ", needs " << c.needed;
+            // (a house modal draws in its 100 % units under its zoom: on pixels, at the scale it is shown at)
+            if (surface.widthAt100 != nullptr)
+                expectNoTextUnderTheFloor (recorder, surface.name, true,
+                                           static_cast<float> (panel.getWidth()) / surface.widthAt100 (*overlay));
+            else
+                expectNoTextUnderTheFloor (recorder, surface.name);
         }
 
         const auto close = inEditor (e, *overlay, surface.closeButton (*overlay).getCentre());
@@ -534,6 +622,28 @@ TEST_P (LayoutAtEveryScale, ThePanelsTheRollDrawsLieInsideItAndAnswer)
         settle (e);
         EXPECT_TRUE (surface.acted (roll)) << "the press did not act";
     }
+}
+
+// The hint bar with the Pencil's hint, the longest a tool gives: whole words only, inside the
+// bar, at the scale's size.
+TEST_P (LayoutAtEveryScale, TheHintBarShowsWholeWords)
+{
+    auto& e = open();
+    ASSERT_EQ (e.roll.tool, kToolPencil);
+    e.updateStatusBar();
+    for (int i = 0; i < 20; ++i)
+        e.statusBar.animate();
+    ASSERT_TRUE (e.statusBar.isVisible());
+    ASSERT_TRUE (e.statusBar.shownText.contains ("Pencil")) << e.statusBar.shownText;
+    TextCutRecorder recorder;
+    juce::Image image (juce::Image::ARGB, e.statusBar.getWidth(), e.statusBar.getHeight(), true, juce::SoftwareImageType());
+    juce::Graphics g (image);
+    e.statusBar.paintEntireComponent (g, true);
+    EXPECT_GT (recorder.textsSeen, 0);
+    for (const auto& c : recorder.cuts)
+        ADD_FAILURE() << "\"" << c.text << "\" " << c.how << " in " << c.box.toString() << ", needs " << c.needed;
+    expectNoTextUnderTheFloor (recorder, "the hint bar");
+    EXPECT_LE (e.statusBar.panelBounds.getRight(), static_cast<float> (e.statusBar.getWidth()) + 0.01f);
 }
 
 // A press on the Quick Start panel's button for `percent`.
@@ -623,6 +733,36 @@ TEST_P (LayoutAtEveryScale, AtFirstStartQuickStartAndTheMixerLieApart)
     EXPECT_GE (mixerShown().getY(), toolRowBottom) << "the mixer " << mixerShown().toString() << " over the tool row";
     EXPECT_FALSE (mixerShown().intersects (expression)) << "the mixer " << mixerShown().toString() << " over EXPRESSION";
     window.clearContentComponent();
+}
+
+// 200 % pressed on the Quick Start panel of a screen that holds less: the banner saying so lies
+// over none of the panel's text (it is translucent).
+TEST_P (LayoutAtEveryScale, TheScaleBannerLiesOverNoneOfQuickStart)
+{
+    auto& e = open();
+    auto& roll = e.roll;
+    pressQuickStartScale (roll, 200);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    roll.helpStripOpen = true;
+    settle (e);
+    paintToImage (roll);
+    if (! roll.canvas.bannerVisible)
+        return;  // (the screen holds 200 %)
+    ASSERT_FALSE (roll.helpStripRect.isEmpty());
+    const float s = AppSettings::getInstance().getUiScale();
+    const auto textFont = makeSairaRegularFont (13.0f), titleFont = makeSairaSemiBoldFont (18.0f);
+    const auto& c = roll.canvas;
+    const float span = std::min (std::max (520.0f * s, std::max (titleFont.getStringWidthFloat (c.bannerTitle),
+                                                                  textFont.getStringWidthFloat (c.bannerText)) + 32.0f * s),
+                                 std::max (160.0f, static_cast<float> (roll.getWidth()) - 40.0f * s));
+    const auto placed = placeCentreBanner ({ static_cast<float> (roll.getWidth()), static_cast<float> (roll.getHeight()) },
+                                           roll.getRollContentArea().getY(), roll.centreBannerLift(), span,
+                                           textFont.getStringWidthFloat (c.bannerTitle + "  -  " + c.bannerText), roll.helpStripRect, s);
+    if (placed.card.isEmpty())
+        return;  // (no room clear of the strip: not drawn)
+    EXPECT_FALSE (placed.card.intersects (roll.helpStripRect)) << "the banner " << placed.card.toString() << " over Quick Start "
+                                                               << roll.helpStripRect.toString();
+    EXPECT_GE (placed.card.getY(), roll.getRollContentArea().getY()) << "the banner " << placed.card.toString() << " over the ruler";
 }
 
 // In a window of its own as the standalone shows it: the scale pressed on the Quick Start panel
@@ -920,13 +1060,7 @@ TEST_F (PluginWindowTip, TheOutputPillsTipLiesOverNoHeaderControl)
     EXPECT_GT (drawn, 0) << "the tip never shown";
 }
 
-INSTANTIATE_TEST_SUITE_P (Screens, LayoutAtEveryScale,
-                          ::testing::Values (ScreenCase { 1366, 768, 150 }, ScreenCase { 1366, 768, 175 },
-                                             ScreenCase { 1366, 768, 200 }, ScreenCase { 1920, 1080, 150 },
-                                             ScreenCase { 1920, 1080, 175 }, ScreenCase { 1920, 1080, 200 },
-                                             ScreenCase { 2560, 1440, 150 }, ScreenCase { 2560, 1440, 175 },
-                                             ScreenCase { 2560, 1440, 200 }),
-                          LayoutAtEveryScale::paramName);
+INSTANTIATE_TEST_SUITE_P (Screens, LayoutAtEveryScale, kScreensAtLargeScales, LayoutAtEveryScale::paramName);
 
 INSTANTIATE_TEST_SUITE_P (Windows, PluginWindowAtScale,
                           ::testing::Values (ScreenCase { 1400, 884, 150 }, ScreenCase { 1400, 884, 175 }, ScreenCase { 1400, 884, 200 },

@@ -19,7 +19,7 @@ namespace
 
 using C = juce::MouseCursor;
 
-juce::String pencilText (const char* rest) { return "(" + getToolRegistry().getKeyText (toolPencil) + rest; }
+juce::String pencilText (const char* rest) { return getToolRegistry().keyPrefix (toolPencil) + rest; }
 
 // A hovered pitch point is drawn larger and lighter, and its note's markers directly rather than
 // from their image: the columns of the note, its markers' reach to each side, below the header.

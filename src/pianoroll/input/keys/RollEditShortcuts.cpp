@@ -113,11 +113,7 @@ bool PianoRollEditor::editShortcutKey (const juce::KeyPress& key)
         if (onSaveSketch)
             onSaveSketch();
         else
-        {
-            exportModalOpen = true;
-            exportModalTab = 2;
-            repaint();
-        }
+            openExportModal (2);
         return true;
     }
     if (is (key, 'z', kCtrl))

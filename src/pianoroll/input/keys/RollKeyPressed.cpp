@@ -90,8 +90,7 @@ bool PianoRollEditor::keyLayers (const juce::KeyPress& key)
     // 7 Escape closes the export modal
     if (escape && exportModalOpen)
     {
-        exportModalOpen = false;
-        repaint();
+        closeExportModal();
         return true;
     }
 
@@ -312,6 +311,14 @@ bool PianoRollEditor::escapeClosesModal()
         if (auto doneWith = join->onDone)  // keeps the settings shown; its close is posted
             doneWith();
         closeJoinSettingsDialog();
+        return done();
+    }
+    if (auto* scale = noteDialogs.scaleHighlightDialog.get())
+    {
+        if (auto doneWith = scale->onDone)  // keeps what it shows; its close is posted
+            doneWith();
+        else
+            closeScaleHighlightDialog();
         return done();
     }
     if (helpStripOpen)

@@ -63,7 +63,8 @@ bool RollPencilPress::joinPointsMenu()
         return false;
     RollMenuItem item;
     item.id = 1;
-    item.text = "Join Points (" + getToolRegistry().getKeyText (quickJoin) + ")";
+    const auto key = getToolRegistry().getLabelKeyText (quickJoin);
+    item.text = key.isEmpty() ? juce::String ("Join Points") : "Join Points (" + key + ")";
     item.enabled = static_cast<bool> (roll.commandHooks.joinSelectedPoints);
     showRollPopupMenu (roll, { item }, { x, y }, onJoinPointsMenuResult);
     return true;

@@ -107,7 +107,7 @@ juce::Rectangle<float> drawModalCloseGlyph (const RollModalKit& k, float right, 
 
 void drawModalCaption (const RollModalKit& k, juce::Rectangle<float> r, const juce::String& t)
 {
-    k.g.setFont (makeSairaSemiBoldFont (8.5f));
+    k.g.setFont (makeSairaSemiBoldFont (10.0f));
     k.g.setColour (kSlate64);
     text (k.g, t, r, juce::Justification::centredLeft);
 }
@@ -131,7 +131,7 @@ void modalSectionCaptionRow (RollModalKit& k, const juce::String& t, bool first)
 
 juce::Rectangle<float> modalCheckboxRow (RollModalKit& k, const juce::String& label, const juce::String& description, bool on)
 {
-    const auto labelFont = makeJuraSemiBoldFont (12.0f), descFont = makeJuraMediumFont (10.0f);
+    const auto labelFont = makeJuraSemiBoldFont (12.0f), descFont = makeJuraMediumFont (11.0f);
     const float s = k.s;
     const float d = std::max (4.0f * s + labelFont.getHeight(), 16.0f * s);
     const float c = std::max (0.85f * labelFont.getHeight(), 13.0f * s);
@@ -147,7 +147,7 @@ juce::Rectangle<float> modalCheckboxRow (RollModalKit& k, const juce::String& la
         if (on)
         {
             k.g.setColour (juce::Colours::white);
-            k.g.setFont (makeJuraSemiBoldFont (9.0f));
+            k.g.setFont (makeJuraSemiBoldFont (11.0f));
             text (k.g, juce::String::charToString (0x2713), box, juce::Justification::centred);
         }
         k.g.setColour (juce::Colours::white);
@@ -170,7 +170,7 @@ ModalSliderRects modalCameraSliderRow (RollModalKit& k, const juce::String& labe
                                        const juce::String& leftLabel, const juce::String& rightLabel)
 {
     const float s = k.s;
-    const auto labelFont = makeJuraSemiBoldFont (12.0f), endFont = makeJuraMediumFont (10.0f);
+    const auto labelFont = makeJuraSemiBoldFont (12.0f), endFont = makeJuraMediumFont (11.0f);
     const float d = std::max (4.0f * s + labelFont.getHeight(), 16.0f * s);
     const float r = std::max (0.6f * endFont.getHeight(), 7.0f * s);
     const float e = std::max (4.0f * s + endFont.getHeight(), 14.0f * s);
@@ -306,7 +306,7 @@ void drawModalSegment (const RollModalKit& k, juce::Rectangle<float> r, bool sel
     exactFillPath (g, shape, exactRoundedInterior (r, 3.0f * s));
     g.setColour (selected ? modalDarkened (k.accent, 0.5f) : juce::Colour (hover ? 0xFF5B6B82u : 0xFF475569u));
     g.strokePath (shape, juce::PathStrokeType (std::max (0.8f * s, 0.8f)));
-    g.setFont (makeSairaSemiBoldFont (9.5f));
+    g.setFont (makeSairaSemiBoldFont (10.0f));
     g.setColour (selected ? readableOn (modalDarkened (k.accent, 0.1f), modalDarkened (k.accent, 0.4f), juce::Colours::white)
                           : juce::Colour (hover ? 0xFFD0D8E0u : 0xFF94A3B8u));
     text (g, label, r, juce::Justification::centred);
@@ -346,7 +346,7 @@ void modalListGroupHeader (RollModalKit& k, const juce::String& t, float listTop
     const float s = k.s;
     if (! k.measureOnly && k.y >= listTop - 22.0f * s && k.y < listTop + visibleHeight)
     {
-        const auto font = makeSairaSemiBoldFont (8.5f);
+        const auto font = makeSairaSemiBoldFont (10.0f);
         k.g.setFont (font);
         k.g.setColour (kSlate64);
         text (k.g, t, { k.x + 6.0f * s, k.y + 3.0f * s, k.w, 19.0f * s }, juce::Justification::centredLeft);

@@ -7,7 +7,20 @@ namespace tq
 
 juce::StringArray quickStartHints (int tab, const ToolRegistry& r, int rightClickMode)
 {
-    const auto key = [&r] (int action) { return r.getKeyText (action); };
+    const auto key = [&r] (int action) { return r.getLabelKeyText (action); };
+    // A hint that names a key, or none (its slot dropped) while the command has no key.
+    const auto keyed = [&key] (int action, const juce::String& rest) { return key (action).isEmpty() ? juce::String() : key (action) + rest; };
+    // The editor's Ctrl shortcut after a quick command, while it has one.
+    const auto withCtrl = [&r] (int action) { const auto c = r.ctrlKeyText (action); return c.isEmpty() ? juce::String() : ", " + c + " = editor"; };
+    // The tool keys of a line, each only while bound.
+    const auto tools = [&key] (std::initializer_list<std::pair<int, const char*>> list)
+    {
+        juce::StringArray parts;
+        for (const auto& [action, name] : list)
+            if (key (action).isNotEmpty())
+                parts.add (key (action) + "=" + name);
+        return parts.joinIntoString (" ");
+    };
     const auto mod = formatModifierName (r.getModifierBinding (ModifierActionId::highlightSelect));
     std::array<juce::String, 9> slots;
     switch (juce::jlimit (0, 6, tab))
@@ -20,8 +33,8 @@ juce::StringArray quickStartHints (int tab, const ToolRegistry& r, int rightClic
             break;
         case 1:
             slots = { "Drag pitch points around", "Mid / Alt+click = curve", "Alt+drag handle = bezier",
-                      key (quickJoin) + " = join notes/points", key (quickLFO) + " = quick LFO, Ctrl+L = editor",
-                      key (quickRamp) + " = quick ramp, Ctrl+R = editor", "Delete = remove points", "Scroll to zoom", {} };
+                      keyed (quickJoin, " = join notes/points"), keyed (quickLFO, " = quick LFO" + withCtrl (quickLFO)),
+                      keyed (quickRamp, " = quick ramp" + withCtrl (quickRamp)), "Delete = remove points", "Scroll to zoom", {} };
             break;
         case 2:
             slots = { mod + "+drag = box select", mod + "+Right-drag = select points", "Hold+drag = whole note",
@@ -30,8 +43,8 @@ juce::StringArray quickStartHints (int tab, const ToolRegistry& r, int rightClic
             break;
         case 3:
             slots = { "Scroll = pan horizontally", "Mid-click+drag = pan view", "Ctrl+Scroll = H zoom", "Alt+Scroll = V zoom",
-                      key (zoomToFit) + " = zoom to fit all notes", key (zoomToFit) + " (with selection) = fit sel",
-                      key (cycleFollow) + " = toggle follow mode", "Loop: click the ruler flag, drag = end",
+                      keyed (zoomToFit, " = zoom to fit all notes"), keyed (zoomToFit, " (with selection) = fit sel"),
+                      keyed (cycleFollow, " = toggle follow mode"), "Loop: click the ruler flag, drag = end",
                       "Alt+Right-drag = hear any moment" };
             break;
         case 4:
@@ -41,10 +54,11 @@ juce::StringArray quickStartHints (int tab, const ToolRegistry& r, int rightClic
             break;
         case 5:
             slots = { "Drag+drop file icon = MIDI", "Starting bar sets offset", "File > New Workspace",
-                      r.getBindingText (toggleHelp) + " = shortcuts reference", "Shift+Up/Down = transpose",
+                      r.getBindingText (toggleHelp).isEmpty() ? juce::String() : r.getBindingText (toggleHelp) + " = shortcuts reference",
+                      "Shift+Up/Down = transpose",
                       "Ctrl+Z = undo, Ctrl+Y = redo",
-                      key (toolPencil) + "=Pencil " + key (toolPoint) + "=Point " + key (toolSelect) + "=Select",
-                      key (toolCut) + "=Cut " + key (toolBrush) + "=Brush " + key (toolStamp) + "=Stamp",
+                      tools ({ { toolPencil, "Pencil" }, { toolPoint, "Point" }, { toolSelect, "Select" } }),
+                      tools ({ { toolCut, "Cut" }, { toolBrush, "Brush" }, { toolStamp, "Stamp" } }),
                       "Ctrl+Shift+Up/Down = duplicate & move" };
             break;
         default:
@@ -55,11 +69,8 @@ juce::StringArray quickStartHints (int tab, const ToolRegistry& r, int rightClic
     }
     juce::StringArray out;
     for (const auto& slot : slots)
-    {
-        if (slot.isEmpty())
-            break;
-        out.add (slot);
-    }
+        if (slot.isNotEmpty())
+            out.add (slot);
     return out;
 }
 

@@ -208,7 +208,7 @@ TEST_F (RollHoverTest, PencilNoteAreaTexts)
 {
     roll->tool = kToolPencil;
     const int plain = addNote (64, 1.0, 2.0);
-    const juce::String k = "(" + getToolRegistry().getKeyText (toolPencil);
+    const juce::String k = "(" + getToolRegistry().getKeyText (toolPencil) + ") ";
 
     hover (onNote (plain));
     EXPECT_EQ (statusHint(), k + hints::pencilNote);

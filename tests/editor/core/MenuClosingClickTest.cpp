@@ -1,0 +1,219 @@
+// The menus of the header and the playlist, closed by a click on the roll with the Pencil, on
+// each screen and UI scale of the layout table: the click closes the menu and places no note.
+// With the X server's own pointer and the framework's real menus.
+
+#include "EditorFixture.h"
+#include "editor/core/ScreenCases.h"
+
+#include "app/AppSettings.h"
+#include "pianoroll/core/PianoRollEditor.h"
+#include "pianoroll/playlist/PlaylistView.h"
+#include "platform/PinnedScreen.h"
+#include "support/ForgivingXErrors.h"
+
+#include <gtest/gtest.h>
+
+// Last: the X headers define macros (KeyPress, None) that clash with names above.
+#include "support/XTestInput.h"
+
+namespace tq::test
+{
+namespace
+{
+
+juce::MouseEvent pressOn (juce::Component& c, juce::Point<float> at, juce::ModifierKeys mods)
+{
+    const auto now = juce::Time::getCurrentTime();
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, mods, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now, at,
+                             now, 1, false);
+}
+
+// A press given to the component itself, as a click there would give it.
+void pressComponent (juce::Component& c, juce::Point<float> at, bool right = false)
+{
+    const auto mods = juce::ModifierKeys (right ? juce::ModifierKeys::rightButtonModifier : juce::ModifierKeys::leftButtonModifier);
+    c.mouseDown (pressOn (c, at, mods));
+    c.mouseUp (pressOn (c, at, mods));
+}
+
+struct MenuOpener
+{
+    const char* name;
+    std::function<void (TonquillAudioProcessorEditor&)> open;
+    bool onlyWithTheScope = false;  // the header scope is shown where the header has room
+};
+
+class MenuClosingClickAtEveryScale : public SteppedEditorTest, public ::testing::WithParamInterface<ScreenCase>
+{
+protected:
+    void SetUp() override
+    {
+        SteppedEditorTest::SetUp();
+        const auto c = GetParam();
+        pin.emplace (platform::PinnedScreen { c.width, c.height, 0.0, 0.0 });
+        auto& s = AppSettings::getInstance();
+        saved = { s.mixerPanelOpen, s.showQuickStartOnOpen, s.playlistOpen };
+        s.pluginContext = false;
+        s.uiScale = c.scalePercent;
+        s.uiScaleChosen = true;
+        s.pillCalloutDismissed = true;
+        s.showSynthQuickStart = false;
+        s.mixerPanelOpen = false;
+        s.showQuickStartOnOpen = false;
+        s.playlistOpen = true;
+    }
+
+    void TearDown() override
+    {
+        auto& s = AppSettings::getInstance();
+        std::tie (s.mixerPanelOpen, s.showQuickStartOnOpen, s.playlistOpen) = saved;
+        SteppedEditorTest::TearDown();
+    }
+
+    std::optional<platform::ScopedPinnedScreen> pin;
+    std::tuple<bool, bool, bool> saved;
+};
+
+TEST_P (MenuClosingClickAtEveryScale, AClickOnTheRollThatClosesAMenuPlacesNoNote)
+{
+    ForgivingXErrors forgiving;
+    XTestDisplay x;
+    XTestInput input (x);
+    if (! input.ok())
+        GTEST_SKIP() << "needs an X display with the XTest extension";
+    const auto c = GetParam();
+    makeProcessor (juce::AudioProcessor::wrapperType_Standalone);
+    processor->editorW = c.width - 2;
+    processor->editorH = c.height - 25;
+    processor->outputModeChosen.store (true);  // no first-run card over the window
+    auto& e = openSteppedEditor();
+    e.setTopLeftPosition (0, 0);
+    e.addToDesktop (0);
+    e.setVisible (true);
+    const auto settle = [] (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); };
+    const auto waitFor = [&] (auto&& reached)
+    {
+        const auto deadline = juce::Time::getMillisecondCounter() + 20000;
+        while (! reached() && juce::Time::getMillisecondCounter() < deadline)
+            settle (20);
+        return reached();
+    };
+    ASSERT_TRUE (waitFor ([&] { return e.isShowing() && e.getPeer() != nullptr; }));
+    // (a menu left open by a failed step would outlive the editor)
+    const juce::ScopeGuard closeMenus { [&]
+    {
+        juce::PopupMenu::dismissAllActiveMenus();
+        settle (100);
+        e.removeFromDesktop();
+    } };
+    e.toFront (true);  // a menu of a program in the background closes itself
+    waitFor ([&] { return e.getPeer()->isFocused(); });
+    auto& roll = e.roll;
+    ASSERT_EQ (roll.tool, kToolPencil);
+    ASSERT_NE (e.playlistView, nullptr);
+    ASSERT_TRUE (e.isPlaylistViewShown());
+
+    auto* peer = e.getPeer();
+    juce::int64 t = juce::Time::currentTimeMillis();
+    const auto send = [&] (juce::Point<int> screen, juce::ModifierKeys mods)
+    {
+        input.moveTo (screen);
+        settle (30);
+        t += 300;  // no double click
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, (screen - e.getScreenPosition()).toFloat(), mods,
+                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, t);
+        settle (40);
+    };
+    const auto click = [&] (juce::Point<int> screen)
+    {
+        send (screen, {});
+        send (screen, juce::ModifierKeys::leftButtonModifier);
+        send (screen, {});
+    };
+    const auto notes = [&] { return processor->mainSequence.getNotes().size(); };
+    const auto modals = [] { return juce::ModalComponentManager::getInstance()->getNumModalComponents(); };
+    const auto menuShowing = [&]
+    {
+        auto* modal = juce::ModalComponentManager::getInstance()->getModalComponent (0);
+        return modal != nullptr && modal->isShowing() && modal->getPeer() != nullptr;
+    };
+    // An empty place of the roll's grid near its left edge, on the X screen.
+    const auto content = roll.getRollContentArea();
+    const auto xScreen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->totalArea;
+    auto inRoll = roll.localPointToGlobal (juce::Point<float> (content.getX() + 30.0f, content.getCentreY())).roundToInt();
+    inRoll.y = std::min (inRoll.y, xScreen.getBottom() - 40);
+    ASSERT_TRUE (xScreen.contains (inRoll));
+
+    const MenuOpener openers[] = {
+        { "FILE", [] (auto& ed) { ed.showFileMenu(); } },
+        { "the gear", [] (auto& ed) { ed.showSettingsMenu(); } },
+        { "the record menu", [] (auto& ed) { ed.showRecordMenu(); } },
+        { "the tempo menu", [] (auto& ed) { pressComponent (ed.bpmDisplay, ed.bpmDisplay.getLocalBounds().getCentre().toFloat(), true); } },
+        { "the header scope's menu",
+          [] (auto& ed) { pressComponent (ed.headerScope, ed.headerScope.getLocalBounds().getCentre().toFloat(), true); }, true },
+        { "the playlist's + menu",
+          [] (auto& ed) { pressComponent (*ed.playlistView, ed.playlistView->newPatternButton.getCentre()); } },
+    };
+    const auto before = notes();
+    for (const auto& opener : openers)
+    {
+        SCOPED_TRACE (opener.name);
+        if (opener.onlyWithTheScope && ! e.headerScope.isShowing())
+            continue;
+        // A menu closes itself when another program's window takes the focus (tests beside this
+        // one share the display): it is opened again until it is still open just before the click.
+        bool openAtTheClick = false;
+        for (int attempt = 0; attempt < 5 && ! openAtTheClick; ++attempt)
+        {
+            juce::PopupMenu::dismissAllActiveMenus();
+            waitFor ([&] { return modals() == 0; });
+            e.toFront (true);
+            waitFor ([&] { return e.getPeer()->isFocused(); });
+            opener.open (e);
+            if (! waitFor (menuShowing))
+                continue;
+            settle (300);  // (a menu takes no click in its first quarter second)
+            openAtTheClick = menuShowing() && e.getPeer()->isFocused();
+        }
+        ASSERT_TRUE (openAtTheClick) << "the menu did not open";
+        // Beside the menu (and a submenu the pointer opened) where they lie over the place.
+        juce::Rectangle<int> menus;
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if (auto* w = desktop.getComponent (i); w != nullptr && w != &e && w->isVisible())
+                menus = menus.isEmpty() ? w->getScreenBounds() : menus.getUnion (w->getScreenBounds());
+        const auto gridAt = [&] (float fx, float fy)
+        {
+            auto p = roll.localPointToGlobal (juce::Point<float> (content.getX() + fx * content.getWidth(), content.getY() + fy * content.getHeight()))
+                         .roundToInt();
+            p.y = std::min (p.y, xScreen.getBottom() - 40);
+            p.x = std::min (p.x, xScreen.getRight() - 60);
+            return p;
+        };
+        auto at = inRoll;
+        for (const auto candidate : { inRoll, gridAt (0.5f, 0.85f), gridAt (0.8f, 0.5f), gridAt (0.1f, 0.9f) })
+            if (! menus.expanded (8).contains (candidate))
+            {
+                at = candidate;
+                break;
+            }
+        ASSERT_FALSE (menus.expanded (8).contains (at)) << "no place beside the menus " << menus.toString();
+        ASSERT_TRUE (xScreen.contains (at) && roll.getScreenBounds().contains (at));
+        click (at);
+        SCOPED_TRACE ("clicked at " + at.toString() + " beside " + menus.toString());
+        EXPECT_TRUE (waitFor ([&] { return modals() == 0; })) << "the menu stayed open";
+        settle (200);
+        EXPECT_EQ (notes(), before) << "the click that closed the menu placed a note";
+    }
+    juce::PopupMenu::dismissAllActiveMenus();
+    settle (100);
+
+    // A plain click there places a note: the place is one a click acts on.
+    click (inRoll);
+    EXPECT_TRUE (waitFor ([&] { return notes() == before + 1; })) << "a click on the roll places no note there";
+}
+
+INSTANTIATE_TEST_SUITE_P (Screens, MenuClosingClickAtEveryScale, kScreensAtLargeScales, screenCaseName);
+
+} // namespace
+} // namespace tq::test
