@@ -227,6 +227,12 @@ int VoiceBus::read (float* destination, int count) noexcept
     return n;
 }
 
+void VoiceBus::countReaderCall() noexcept
+{
+    if (block != nullptr && ! isForeign())
+        __atomic_fetch_add (fieldAt<std::uint64_t> (block, readerCounterOffset), 1u, __ATOMIC_ACQ_REL);
+}
+
 int VoiceBus::look (float* destination, int count, std::uint32_t& cursor) const noexcept
 {
     if (block == nullptr || isForeign() || destination == nullptr || count < 1)

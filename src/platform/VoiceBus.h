@@ -108,6 +108,9 @@ public:
     // position: nothing in the block is written, so another reader loses nothing to it.
     int availableFrom (std::uint32_t cursor) const noexcept;
     int look (float* destination, int count, std::uint32_t& cursor) const noexcept;
+    // Advances the reader counter alone (an instrument that follows the bus without claiming
+    // it): the sender sees a reader there, the read position and reader id stay as they are.
+    void countReaderCall() noexcept;
     // The writer block counter; 0 while closed.
     std::uint64_t writerHeartbeat() const noexcept { return getWriterCounter(); }
 
@@ -156,8 +159,15 @@ public:
     // Claimed (the default), it reads the bus as its reader. Not claimed it only follows the bus,
     // behind a cursor of its own: an instrument whose voice input is off takes nothing from the
     // one whose input is on.
-    void setClaimed (bool on) noexcept { claimed.store (on); }
+    void setClaimed (bool on) noexcept
+    {
+        if (claimed.exchange (on) != on)
+            claimChanged.store (true);
+    }
     bool isClaimed() const noexcept { return claimed.load(); }
+    // True once after the claim changed (audio thread): the shared read position and the own
+    // cursor stand apart, so the reader starts again from the newest sample.
+    bool takeClaimChange() noexcept { return claimChanged.exchange (false); }
 
     int available() const noexcept { return claimed.load() ? bus.available() : bus.availableFrom (lookCursor.load()); }
     int read (float* destination, int count) noexcept
@@ -167,6 +177,8 @@ public:
         auto cursor = lookCursor.load();
         const int n = bus.look (destination, count, cursor);
         lookCursor.store (cursor);
+        // Still an instrument on this bus: the sender's presence check counts its calls too.
+        bus.countReaderCall();
         return n;
     }
     void resync() noexcept
@@ -183,7 +195,7 @@ public:
 
 private:
     VoiceBus bus;
-    std::atomic<bool> claimed { true };
+    std::atomic<bool> claimed { true }, claimChanged { false };
     std::atomic<std::uint32_t> lookCursor { 0 };
 };
 

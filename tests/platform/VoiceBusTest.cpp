@@ -332,9 +332,10 @@ TEST_F (VoiceBusTest, AReaderThatOnlyFollowsTakesNothingFromTheReader)
     EXPECT_EQ (follower.read (seen, 25), 25);
     EXPECT_EQ (follower.read (seen + 25, 40), 15);
     EXPECT_EQ (follower.available(), 0);
-    // The block is as the follower found it: the reader gets everything and meets nobody.
+    // The block is as the follower found it, but for its calls in the reader counter (the
+    // sender sees an instrument there): the reader gets everything and meets nobody.
     EXPECT_EQ (writer.getReadPosition(), 0u);
-    EXPECT_EQ (writer.getReaderCounter(), 0u);
+    EXPECT_EQ (writer.getReaderCounter(), 2u);
     EXPECT_EQ (writer.getReaderId(), 0u);
     EXPECT_EQ (reader.available(), 40);
     EXPECT_EQ (reader.read (got, 40), 40);

@@ -80,11 +80,14 @@ void TonquillAudioProcessor::runVoiceInputStage(juce::AudioBuffer<float>& buffer
         }
     }
 
+    // A reader that starts or stops claiming the bus reads from another position than the one
+    // it followed: it starts again from the newest sample rather than from a stale backlog.
+    const bool claimChanged = voiceBusReader.takeClaimChange();
     if (source == 0)
     {
         if (live && st.sidechainHold == 0 && voiceBusBuffer.getNumSamples() >= n)
         {
-            if (!st.busReading)
+            if (!st.busReading || claimChanged)
             {
                 st.busReading = true;
                 voiceBusReader.resync();

@@ -3,7 +3,7 @@
 // What the voice panel's timer, mouse handling, key listening and latency test keep between
 // calls. Plain members, message thread only.
 
-#include <juce_core/juce_core.h>
+#include <juce_graphics/juce_graphics.h>
 
 #include <array>
 #include <cstdint>
@@ -30,6 +30,9 @@ struct VoicePanelTickState
     int busStaleTicks = 0;
     int lastBlockCount = 0;
     int lastReaderCollisions = 0;
+    juce::String statusMessage;           // the bus status line as last painted
+    juce::uint32 statusDot = 0, statusText = 0;
+    juce::Rectangle<int> lastRepaint;     // the region the last tick repainted
     int meterPeakHoldTicks = 0;
     bool rangeKnobsSet = false;
 };

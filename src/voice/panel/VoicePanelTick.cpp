@@ -440,6 +440,18 @@ void VoiceSettingsComponent::tickRepaint()
     const int state = host.getVoiceCalibration().state.load();
     if (state != 0 && state != 3)
         add (L.calibrationHoldsArea);
+    // The bus status line follows the flags: it joins the region whenever its text or colours change.
+    const int bus = host.getVoiceBusIndex();
+    const auto line = voiceStatusLine (display.feed, host.getVoiceTracker().feedbackNotice.load(), bus,
+                                       host.getHostSampleRate(), host.getBusRoutingHint (bus));
+    auto& t = tickState;
+    if (line.message != t.statusMessage || line.dot.getARGB() != t.statusDot || line.text.getARGB() != t.statusText)
+    {
+        t.statusMessage = line.message;
+        t.statusDot = line.dot.getARGB();
+        t.statusText = line.text.getARGB();
+        add (L.busRowRest);
+    }
     if (currentTab == tabTune)
         add (L.pitchLaneArea);
     else if (currentTab == tabRoutes)
@@ -449,6 +461,7 @@ void VoiceSettingsComponent::tickRepaint()
     display.keyListening = keyListening;
     display.keyNotesHeard = keyDetect.keyNotesHeard;
     display.vowelCaptureActive = vowelCaptureActive;
+    t.lastRepaint = region;
     if (! region.isEmpty())
         repaint (region);
 }

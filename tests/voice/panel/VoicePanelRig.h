@@ -35,7 +35,8 @@ struct RigHost : VoicePanelHost
     double getHostSampleRate() const override { return 48000.0; }
     int getHostBlockSize() const override { return 512; }
     int getVoiceBusIndex() const override { return bus; }
-    VoiceInputFeed getVoiceInputFeed() const override { return {}; }
+    VoiceInputFeed feed;
+    VoiceInputFeed getVoiceInputFeed() const override { return feed; }
     bool isStandaloneProgram() const override { return standalone; }
     bool isVoiceTrackerActive() const override { return trackerOn; }
     void setVoiceTrackerActive (bool on) override

@@ -175,6 +175,26 @@ TEST_F (Tick, StepsRunInOrderAndEmptyHooksAreSkipped)
     p->tickLog = nullptr;
 }
 
+// The bus status line repaints when its text changes, and only then: a window opened while
+// the Audio Send was live but not yet read kept saying it waits for the DAW input to go quiet.
+TEST_F (Tick, TheBusStatusLineRepaintsWhenItChanges)
+{
+    open (1.0f, false);
+    const auto line = p->layoutState.busRowRest;
+    ASSERT_FALSE (line.isEmpty());
+    host.feed.busWriterLive = true;
+    p->timerCallback();
+    EXPECT_TRUE (p->tickState.lastRepaint.contains (line));
+    EXPECT_EQ (p->tickState.statusMessage, "Audio Send is live on bus A - waiting for the DAW input to go quiet");
+    p->timerCallback();
+    EXPECT_FALSE (p->tickState.lastRepaint.intersects (line)) << "a steady line is not repainted";
+
+    host.feed.busReceiving = true;
+    p->timerCallback();
+    EXPECT_TRUE (p->tickState.lastRepaint.contains (line));
+    EXPECT_EQ (p->tickState.statusMessage, "Receiving from Tonquill Audio Send");
+}
+
 // A standalone whose sound card has no inputs (an output-only device): the panel open on it
 // leaves the running device alone tick after tick. Reopening it on every tick kept the
 // message thread waiting on the device's thread, so the program stopped answering.
