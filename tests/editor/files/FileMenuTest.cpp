@@ -172,10 +172,13 @@ TEST_F (FileMenu, EachActionIsReached)
     }
     EXPECT_EQ (editor->roll.hintText, "Window report copied - paste it to us (Discord or email)");
 
-    // The image chooser starts on the desktop with the image patterns.
+    // The image chooser starts on the desktop (where there is one) with the image patterns.
+    const auto desktopFolder = folder.getChildFile ("Desktop");
+    ASSERT_TRUE (desktopFolder.createDirectory().wasOk());
+    const platform::ScopedFolderOverride desktop (platform::UserFolder::desktop, desktopFolder);
     choosers.clear();
     choose (10);
-    EXPECT_EQ (choosers.front().start, platform::getUserFolder (platform::UserFolder::desktop));
+    EXPECT_EQ (choosers.front().start, desktopFolder);
     EXPECT_EQ (choosers.front().patterns, "*.png;*.jpg;*.jpeg;*.bmp;*.gif");
     EXPECT_FALSE (choosers.front().saving);
 
