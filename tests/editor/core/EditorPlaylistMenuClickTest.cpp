@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 // Last: the X headers define macros (KeyPress, None) that clash with names above.
-#include "support/XTestInput.h"
+#include "editor/core/RealPointerPresses.h"
 
 namespace tq::test
 {
@@ -55,42 +55,19 @@ TEST_F (EditorPlaylistMenuClickTest, AClickOnTheRollThatClosesThePlusMenuPlacesN
     e.setTopLeftPosition (40, 40);
     e.addToDesktop (0);
     e.setVisible (true);
-    const auto settle = [] (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); };
+    const auto settle = settleMessages;
     // Waits for a state rather than a time, so a busy machine only makes it slower.
-    const auto waitFor = [&] (auto&& reached)
-    {
-        const auto deadline = juce::Time::getMillisecondCounter() + 20000;
-        while (! reached() && juce::Time::getMillisecondCounter() < deadline)
-            settle (20);
-        return reached();
-    };
+    const auto waitFor = [] (auto&& reached) { return settleUntil (reached, 20000); };
     ASSERT_TRUE (waitFor ([&] { return e.isShowing() && e.getPeer() != nullptr; }));
     e.toFront (true);  // a menu of a program in the background closes itself
     waitFor ([&] { return e.getPeer()->isFocused(); });
     auto& view = *e.playlistView;
     ASSERT_TRUE (view.isShowing());
-    // The X pointer is put where the press is, then the press goes in through the window's
-    // peer: the menu asks the pointer where it is.
-    auto* peer = e.getPeer();
-    ASSERT_NE (peer, nullptr);
-    juce::int64 t = juce::Time::currentTimeMillis();
-    const auto send = [&] (juce::Point<int> screen, juce::ModifierKeys mods)
-    {
-        input.moveTo (screen);
-        settle (30);
-        t += 300;  // no double click
-        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, (screen - e.getScreenPosition()).toFloat(), mods,
-                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, t);
-        settle (50);
-    };
-    const auto click = [&] (juce::Point<int> screen)
-    {
-        send (screen, {});
-        send (screen, juce::ModifierKeys::leftButtonModifier);
-        send (screen, {});
-    };
+    ASSERT_NE (e.getPeer(), nullptr);
+    RealPointerPresses pointer (input, e, 50);
+    const auto click = [&] (juce::Point<int> screen) { pointer.click (screen); };
     const auto notes = [&] { return processor->mainSequence.getNotes().size(); };
-    const auto modals = [] { return juce::ModalComponentManager::getInstance()->getNumModalComponents(); };
+    const auto modals = openModalCount;
     const auto inRoll = e.roll.getScreenBounds().getCentre() + juce::Point<int> (0, 40);
     const auto before = notes();
 

@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 // Last: the X headers define macros (KeyPress, None) that clash with names above.
-#include "support/XTestInput.h"
+#include "editor/core/RealPointerPresses.h"
 
 namespace tq::test
 {
@@ -90,14 +90,9 @@ TEST_P (MenuClosingClickAtEveryScale, AClickOnTheRollThatClosesAMenuPlacesNoNote
     e.setTopLeftPosition (0, 0);
     e.addToDesktop (0);
     e.setVisible (true);
-    const auto settle = [] (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); };
-    const auto waitFor = [&] (auto&& reached)
-    {
-        const auto deadline = juce::Time::getMillisecondCounter() + 20000;
-        while (! reached() && juce::Time::getMillisecondCounter() < deadline)
-            settle (20);
-        return reached();
-    };
+    const auto settle = settleMessages;
+    // Waits for a state rather than a time, so a busy machine only makes it slower.
+    const auto waitFor = [] (auto&& reached) { return settleUntil (reached, 20000); };
     ASSERT_TRUE (waitFor ([&] { return e.isShowing() && e.getPeer() != nullptr; }));
     // (a menu left open by a failed step would outlive the editor)
     const juce::ScopeGuard closeMenus { [&]
@@ -113,25 +108,11 @@ TEST_P (MenuClosingClickAtEveryScale, AClickOnTheRollThatClosesAMenuPlacesNoNote
     ASSERT_NE (e.playlistView, nullptr);
     ASSERT_TRUE (e.isPlaylistViewShown());
 
-    auto* peer = e.getPeer();
-    juce::int64 t = juce::Time::currentTimeMillis();
-    const auto send = [&] (juce::Point<int> screen, juce::ModifierKeys mods)
-    {
-        input.moveTo (screen);
-        settle (30);
-        t += 300;  // no double click
-        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, (screen - e.getScreenPosition()).toFloat(), mods,
-                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, t);
-        settle (40);
-    };
-    const auto click = [&] (juce::Point<int> screen)
-    {
-        send (screen, {});
-        send (screen, juce::ModifierKeys::leftButtonModifier);
-        send (screen, {});
-    };
+    ASSERT_NE (e.getPeer(), nullptr);
+    RealPointerPresses pointer (input, e, 40);
+    const auto click = [&] (juce::Point<int> screen) { pointer.click (screen); };
     const auto notes = [&] { return processor->mainSequence.getNotes().size(); };
-    const auto modals = [] { return juce::ModalComponentManager::getInstance()->getNumModalComponents(); };
+    const auto modals = openModalCount;
     const auto menuShowing = [&]
     {
         auto* modal = juce::ModalComponentManager::getInstance()->getModalComponent (0);

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 // Last: the X headers define macros (KeyPress, None) that clash with names above.
-#include "support/XTestInput.h"
+#include "editor/core/RealPointerPresses.h"
 
 namespace tq::test
 {
@@ -40,30 +40,17 @@ TEST_P (PluginHeaderMenuClickTest, FileAndGearOpenTheirMenusOnTheScreen)
     e.setTopLeftPosition (40, 40);
     e.addToDesktop (0);
     e.setVisible (true);
-    const auto settle = [] (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); };
-    const auto waitFor = [&] (auto&& reached)
-    {
-        const auto deadline = juce::Time::getMillisecondCounter() + 20000;
-        while (! reached() && juce::Time::getMillisecondCounter() < deadline)
-            settle (20);
-        return reached();
-    };
+    const auto settle = settleMessages;
+    // Waits for a state rather than a time, so a busy machine only makes it slower.
+    const auto waitFor = [] (auto&& reached) { return settleUntil (reached, 20000); };
     ASSERT_TRUE (waitFor ([&] { return e.isShowing() && e.getPeer() != nullptr; }));
     for (int i = 0; i < 3; ++i)
         e.runTick();
     settle (50);
-    auto* peer = e.getPeer();
-    juce::int64 t = juce::Time::currentTimeMillis();
-    const auto send = [&] (juce::Point<int> screen, juce::ModifierKeys mods)
-    {
-        input.moveTo (screen);
-        settle (30);
-        t += 300;
-        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, (screen - e.getScreenPosition()).toFloat(), mods,
-                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, t);
-        settle (30);
-    };
-    const auto modals = [] { return juce::ModalComponentManager::getInstance()->getNumModalComponents(); };
+    ASSERT_NE (e.getPeer(), nullptr);
+    RealPointerPresses pointer (input, e, 30);
+    const auto send = [&] (juce::Point<int> screen, juce::ModifierKeys mods) { pointer.send (screen, mods); };
+    const auto modals = openModalCount;
     const auto menuShowing = []
     {
         auto* modal = juce::ModalComponentManager::getInstance()->getModalComponent (0);

@@ -14,6 +14,7 @@
 #include "files/AudioRenderFiles.h"
 #include "support/AudioFileFacts.h"
 #include "support/BareHostedView.h"
+#include "support/SettleUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -26,18 +27,6 @@ namespace tq
 {
 namespace
 {
-
-bool pumpUntil (const std::function<bool()>& condition, int timeoutMs)
-{
-    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-    }
-    return true;
-}
 
 using test::readAudioFileFacts;
 
@@ -67,7 +56,7 @@ struct AudioExportRenderTest : test::EditorTest
 
     void TearDown() override
     {
-        pumpUntil ([] { return false; }, 20);  // posted deletions
+        test::settleUntil ([] { return false; }, 20);  // posted deletions
         for (const auto& f : getAudioExportFolder().findChildFiles (juce::File::findFiles, false, "Tonquill_render_*"))
             f.deleteFile();
         EditorTest::TearDown();
@@ -85,7 +74,7 @@ struct AudioExportRenderTest : test::EditorTest
     void renderExport()
     {
         editor->startAudioExportRender (false, false);
-        ASSERT_TRUE (pumpUntil ([this] { return ! state().renderRunning; }, 120000));
+        ASSERT_TRUE (test::settleUntil ([this] { return ! state().renderRunning; }, 120000));
     }
 
     AudioExportResultComp* resultPanel()
@@ -143,7 +132,7 @@ TEST_F (AudioExportRenderTest, BuiltInSynthRendersWhileLiveBlocksStaySilent)
         EXPECT_FALSE (view.window.isEnabled()) << "the floating synth window takes no input";
         liveDone.signal();
         EXPECT_EQ (live.getMagnitude (0, kDeviceBlock), 0.0f) << "live output is silent during the render";
-        ASSERT_TRUE (pumpUntil ([this] { return ! state().renderRunning; }, 120000));
+        ASSERT_TRUE (test::settleUntil ([this] { return ! state().renderRunning; }, 120000));
         EXPECT_TRUE (view.window.isEnabled());
 
         EXPECT_EQ (processor->outputEnabled.load(), outputWasOn);
@@ -299,7 +288,7 @@ TEST_F (AudioExportRenderTest, HostedTestSynthRenders)
     host.setSettings (&rules);
     bool done = false, ok = false;
     host.loadPluginFromFile (TQ_VST3_TQ_TEST_SYNTH_VST3_BUNDLE, [&] (bool success, const juce::String&) { done = true; ok = success; });
-    ASSERT_TRUE (pumpUntil ([&] { return done; }, 30000));
+    ASSERT_TRUE (test::settleUntil ([&] { return done; }, 30000));
     ASSERT_TRUE (ok);
     // A fresh load plays its first 2 seconds silent; the notes come after that.
     for (int i = 0; i < 4; ++i)
@@ -317,7 +306,7 @@ TEST_F (AudioExportRenderTest, HostedTestSynthRenders)
     while (reached.load() < 300 && ! host.hasPendingPrepare() && juce::Time::getMillisecondCounter() < end)
         std::this_thread::yield();
     EXPECT_LT (reached.load(), 0) << "the render played the synth before it was prepared for the render's blocks";
-    ASSERT_TRUE (pumpUntil ([this] { return ! state().renderRunning; }, 120000));
+    ASSERT_TRUE (test::settleUntil ([this] { return ! state().renderRunning; }, 120000));
     state().renderBlockProbe = nullptr;
     EXPECT_GT (reached.load(), 300);
 
@@ -379,7 +368,7 @@ TEST_F (AudioExportRenderTest, EscapeCancelsAndDeletesTheFile)
     modal->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
     EXPECT_TRUE (editor->headerState.renderCancelled.load());
     release.signal();
-    ASSERT_TRUE (pumpUntil ([this] { return ! state().renderRunning; }, 60000));
+    ASSERT_TRUE (test::settleUntil ([this] { return ! state().renderRunning; }, 60000));
 
     EXPECT_EQ (editor->roll.canvas.bannerTitle, "Export cancelled");
     EXPECT_EQ (editor->roll.canvas.bannerText, "Nothing was written.");
@@ -425,7 +414,7 @@ TEST_F (AudioExportRenderTest, ClosingTheEditorMidRenderJoinsAndDeletesThePartia
     EXPECT_TRUE (getAudioExportFolder().findChildFiles (juce::File::findFiles, false, "Tonquill_render_*").isEmpty());
     EXPECT_FALSE (processor->outputEnabled.load()) << "the switch as it was before the render";
     EXPECT_FALSE (processor->block.exportRendering.load());
-    pumpUntil ([] { return false; }, 50);  // the result message finds no editor
+    test::settleUntil ([] { return false; }, 50);  // the result message finds no editor
 }
 
 TEST_F (AudioExportRenderTest, ScanRenderHandsTheFileToTheScanFeature)
@@ -450,7 +439,7 @@ TEST_F (AudioExportRenderTest, ScanRenderHandsTheFileToTheScanFeature)
     auto* modal = dynamic_cast<HouseModal*> (editor->exportProgressOverlay.get());
     ASSERT_NE (modal, nullptr);
     EXPECT_EQ (modal->title, "Rendering for Scan");
-    ASSERT_TRUE (pumpUntil ([this] { return ! state().renderRunning; }, 120000));
+    ASSERT_TRUE (test::settleUntil ([this] { return ! state().renderRunning; }, 120000));
 
     ASSERT_TRUE (handed.existsAsFile());
     EXPECT_TRUE (handed.getFileName().startsWith ("scan-render-"));
@@ -503,7 +492,7 @@ TEST_F (AudioExportRenderTest, RefusalsChangeNothing)
     state().options.tailSeconds = 0.0;
     modal->finish (true);
     EXPECT_TRUE (state().renderRunning);
-    ASSERT_TRUE (pumpUntil ([this] { return ! state().renderRunning; }, 120000));
+    ASSERT_TRUE (test::settleUntil ([this] { return ! state().renderRunning; }, 120000));
 }
 
 TEST_F (AudioExportRenderTest, FullScanLayersRefuseUnlessReplacing)
@@ -524,7 +513,7 @@ TEST_F (AudioExportRenderTest, FullScanLayersRefuseUnlessReplacing)
     editor->sketchFiles.scanReplaceActive = true;
     editor->startAudioExportRender (true, false);
     EXPECT_TRUE (state().renderRunning);
-    ASSERT_TRUE (pumpUntil ([this] { return ! state().renderRunning; }, 120000));
+    ASSERT_TRUE (test::settleUntil ([this] { return ! state().renderRunning; }, 120000));
     EXPECT_EQ (editor->roll.canvas.bannerTitle, "Scan layers are full");
     EXPECT_EQ (editor->roll.scanLayers->layers.size(), 8u);
     editor->roll.scanLayers->layers.clear();

@@ -9,6 +9,7 @@
 #include "editor/export/AudioExportState.h"
 #include "platform/AppFolders.h"
 #include "support/TestSupport.h"
+#include "support/SettleUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -20,18 +21,6 @@ namespace tq
 {
 namespace
 {
-
-bool pumpUntil (const std::function<bool()>& condition, int timeoutMs)
-{
-    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-    }
-    return true;
-}
 
 struct stat lstatOf (const juce::File& f)
 {
@@ -106,7 +95,7 @@ struct AudioRenderFolder : test::EditorTest
 
     void TearDown() override
     {
-        pumpUntil ([] { return false; }, 20);  // posted deletions
+        test::settleUntil ([] { return false; }, 20);  // posted deletions
         editor.reset();
         processor.reset();
         config.reset();
@@ -147,13 +136,13 @@ TEST_F (AudioRenderFolder, RendersGoToAFolderOfTheUsersAlone)
         openWith (planted);
 
         editor->startAudioExportRender (false, false);
-        ASSERT_TRUE (pumpUntil ([this] { return ! editor->audioExport->renderRunning; }, 120000));
-        ASSERT_TRUE (pumpUntil ([this] { return renderedFile() != juce::File(); }, 5000)) << warnings.joinIntoString ("\n");
+        ASSERT_TRUE (test::settleUntil ([this] { return ! editor->audioExport->renderRunning; }, 120000));
+        ASSERT_TRUE (test::settleUntil ([this] { return renderedFile() != juce::File(); }, 5000)) << warnings.joinIntoString ("\n");
         expectOwn (renderedFile(), home.getChildFile ("Tonquill").getChildFile ("AudioExport"));
 
         editor->startAudioExportRender (true, false);
-        ASSERT_TRUE (pumpUntil ([this] { return ! editor->audioExport->renderRunning; }, 120000));
-        ASSERT_TRUE (pumpUntil ([this] { return scanFile != juce::File(); }, 5000)) << warnings.joinIntoString ("\n");
+        ASSERT_TRUE (test::settleUntil ([this] { return ! editor->audioExport->renderRunning; }, 120000));
+        ASSERT_TRUE (test::settleUntil ([this] { return scanFile != juce::File(); }, 5000)) << warnings.joinIntoString ("\n");
         expectOwn (scanFile, home.getChildFile ("Tonquill").getChildFile ("ScanRenders"));
 
         // Nothing went into what the other user left.

@@ -13,6 +13,7 @@
 #include "files/AudioRenderFiles.h"
 #include "support/PlantedLink.h"
 #include "support/TestSupport.h"
+#include "support/SettleUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -20,18 +21,6 @@ namespace tq
 {
 namespace
 {
-
-bool pumpUntil (const std::function<bool()>& condition, int timeoutMs)
-{
-    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-    }
-    return true;
-}
 
 // Runs a program and waits for it; its exit code, -1 when it could not run.
 int runProgram (const juce::StringArray& args)
@@ -99,7 +88,7 @@ struct AudioSaveAsFullDisk : test::EditorTest
 
     void TearDown() override
     {
-        pumpUntil ([] { return false; }, 20);  // posted deletions
+        test::settleUntil ([] { return false; }, 20);  // posted deletions
         for (const auto& f : getAudioExportFolder().findChildFiles (juce::File::findFiles, false, "Tonquill_render_*"))
             f.deleteFile();
         EditorTest::TearDown();
@@ -141,8 +130,8 @@ TEST_F (AudioSaveAsFullDisk, TheFailureTipIsDrawnAboveTheRenderedCard)
     processor->setBuiltInKind (BuiltInInstrumentType::synth);
     state().options.range = 0;
     editor->startAudioExportRender (false, false);
-    ASSERT_TRUE (pumpUntil ([this] { return ! state().renderRunning; }, 120000));
-    ASSERT_TRUE (pumpUntil ([this] { return resultPanel() != nullptr; }, 5000)) << warnings.joinIntoString ("\n");
+    ASSERT_TRUE (test::settleUntil ([this] { return ! state().renderRunning; }, 120000));
+    ASSERT_TRUE (test::settleUntil ([this] { return resultPanel() != nullptr; }, 5000)) << warnings.joinIntoString ("\n");
     auto& panel = *resultPanel();
     ASSERT_TRUE (panel.file.existsAsFile());
 
@@ -239,7 +228,7 @@ TEST_F (AudioSaveAsFullDisk, ASavedFileClosesTheCardAndTheNextClickOnFileOpensIt
     pressInWindow (*editor, editor->getLocalPoint (panel, at));
     ASSERT_EQ (choosers.size(), 1u);
     choosers.back() (juce::File());
-    pumpUntil ([] { return false; }, 50);
+    test::settleUntil ([] { return false; }, 50);
     ASSERT_EQ (resultPanel(), panel);
 
     // Saved: the file is there and the card goes.
@@ -250,7 +239,7 @@ TEST_F (AudioSaveAsFullDisk, ASavedFileClosesTheCardAndTheNextClickOnFileOpensIt
     choosers.back() (target);
     EXPECT_EQ (target.loadFileAsString(), "RIFF----WAVE");
     EXPECT_EQ (editor->roll.canvas.bannerTitle, "Saved mix.wav");
-    ASSERT_TRUE (pumpUntil ([this] { return editor->headerState.exportResultPanel == nullptr; }, 5000))
+    ASSERT_TRUE (test::settleUntil ([this] { return editor->headerState.exportResultPanel == nullptr; }, 5000))
         << "the card stays open after Save As";
 
     // The next click on FILE opens the File menu.

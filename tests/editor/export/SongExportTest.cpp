@@ -16,6 +16,7 @@
 #include "pianoroll/playlist/PlaylistView.h"
 #include "support/PythonWith.h"
 #include "support/ToolRun.h"
+#include "support/SettleUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -46,18 +47,6 @@ std::vector<SongNote> wholeSong()
     return all;
 }
 
-bool pumpUntil (const std::function<bool()>& condition, int timeoutMs)
-{
-    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-    }
-    return true;
-}
-
 class SongExportTest : public SteppedEditorTest
 {
 protected:
@@ -86,7 +75,7 @@ protected:
 
     void TearDown() override
     {
-        pumpUntil ([] { return false; }, 20);  // posted deletions
+        test::settleUntil ([] { return false; }, 20);  // posted deletions
         for (const auto& f : getAudioExportFolder().findChildFiles (juce::File::findFiles, false, "Tonquill_render_*"))
             f.deleteFile();
         folder.deleteRecursively();
@@ -242,7 +231,7 @@ protected:
             summary = panel->summaryText;
         }
         modal->onResult (true);
-        EXPECT_TRUE (pumpUntil ([&x] { return ! x.renderRunning; }, 180000));
+        EXPECT_TRUE (test::settleUntil ([&x] { return ! x.renderRunning; }, 180000));
         auto* result = dynamic_cast<HouseModal*> (editor->headerState.exportResultPanel.get());
         auto* panel = result == nullptr ? nullptr : dynamic_cast<AudioExportResultComp*> (result->getContent());
         if (panel == nullptr)
