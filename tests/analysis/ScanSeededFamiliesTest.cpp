@@ -1,11 +1,11 @@
 // Re-struck keys, key changes and extra notes on material drawn from fixed seeds: 30 GM programs
 // in ten families (brass, bowed, plucked, struck, reeds, flutes, keyboards, organs, voices, synth
-// leads), each playing a melody made from a seed of its row: keys at random over the program's
+// leads), each playing melodies made from seeds of its row: keys at random over the program's
 // range, velocities 40 to 127, a tempo of 70 to 160, most keys struck twice with the first let go
 // 15 to 60 ms before the second, the rest followed by another key; rendered by fluidsynth at a
 // user's defaults in one of the two Debian SoundFonts, brought to a level of -30 to -1 dBFS,
 // written as a 24-bit WAV and read the way Scan Audio reads it (decodeScanSource). Each program
-// plays one melody of the tuning seeds and one of the scoring seeds (never used to tune a rule).
+// plays two melodies of the tuning seeds and two of the scoring seeds (never used to tune a rule).
 // A mix of six programs in turn is scanned too, with copies at 10 dB SNR and with +0.2 added.
 // Every render is scanned by the native engine and the classic one at every FFT size and in
 // "BLEND", aubionotes beside (scored within 50 ms and within 100 ms); the tables are printed per
@@ -22,7 +22,6 @@
 #include <iomanip>
 #include <iostream>
 #include <map>
-#include <mutex>
 #include <sstream>
 #include <thread>
 
@@ -60,7 +59,8 @@ const std::vector<Program> kPrograms {
 const std::vector<const char*> kFamilies { "brass", "bowed", "plucked", "struck", "reeds", "flutes", "keyboards", "organs", "voices", "synthleads" };
 
 // The seed of a program's melody in a set: the tuning seeds and the scoring seeds never meet.
-constexpr unsigned kTuningSeed = 17500, kScoringSeed = 27500;
+// Each program plays kTakes melodies of each set.
+constexpr unsigned kTuningSeed = 17500, kScoringSeed = 27500, kTakes = 2;
 
 struct SeededNote
 {
@@ -116,15 +116,10 @@ Draw drawMelody (unsigned seed, const Program& in, double seconds)
     return d;
 }
 
-// Tools are run one at a time: children forked at once from the threads of a sanitized test
-// program fail now and then.
-std::mutex toolRuns;
-
 // The melody written by python3-mido and rendered by `fluidsynth -F` at its defaults (44.1 kHz,
 // gain 0.2); its mono samples at the render's rate.
 std::vector<float> renderDraw (const test::TempFolder& dir, const std::string& name, int program, const Draw& d, double& rate)
 {
-    const std::lock_guard<std::mutex> one (toolRuns);
     const auto python = test::findPythonWith ("mido");
     if (python.isEmpty())
         return {};
@@ -207,10 +202,7 @@ bool isAubio (const Engine& e) { return e.detail == -2; }
 std::vector<notematch::Note> notesOf (const Piece& p, int detail)
 {
     if (detail == -2)
-    {
-        const std::lock_guard<std::mutex> one (toolRuns);
         return aubioNotes (p.wav);
-    }
     return detail == -1 ? asNotes (nativeNotes (p)) : asNotes (classicNotes (p, detail));
 }
 
@@ -265,7 +257,8 @@ std::string cells (const Total& t)
     return s.str();
 }
 
-// Runs fn(0) .. fn(n - 1) over a few threads.
+// Runs fn(0) .. fn(n - 1) over a few threads. No tool runs meanwhile: a child forked while other
+// threads of a sanitized program allocate can hang on the allocator's lock before it execs.
 void parallelFor (size_t n, const std::function<void (size_t)>& fn)
 {
     const size_t threads = std::min<size_t> (n, std::max (2u, std::thread::hardware_concurrency() / 2));
@@ -285,13 +278,14 @@ struct Row
 {
     const Program* in = nullptr;
     bool scoring = false;
+    unsigned take = 0;
     Draw draw;
     Piece piece;
     std::pair<double, double> span;
     std::vector<Result> byEngine;
 };
 
-// What the scans keep on these seeds, per engine over the 30 programs of either set: a share of
+// What the scans keep on these seeds, per engine over the 60 melodies of either set: a share of
 // the pairs split and a precision 0.07 and 0.05 under the lesser set's, and at most two notes
 // more outside the sound than the set with more. (Today a few notes start up to 100 ms before
 // the first sound at low levels, and a few in the tails of ringing and reverberant sounds under
@@ -303,9 +297,9 @@ struct Floor
 };
 
 const std::map<std::string, Floor> kFloors {
-    { "native", { 0.50, 0.73, 3 } },    { "classic512", { 0.37, 0.71, 3 } }, { "classic1K", { 0.45, 0.71, 3 } },
-    { "classic2K", { 0.51, 0.72, 4 } }, { "classic4K", { 0.50, 0.72, 5 } },  { "classic8K", { 0.48, 0.74, 4 } },
-    { "classicBLEND", { 0.50, 0.71, 7 } },
+    { "native", { 0.50, 0.71, 5 } },    { "classic512", { 0.41, 0.72, 3 } }, { "classic1K", { 0.49, 0.72, 3 } },
+    { "classic2K", { 0.52, 0.74, 4 } }, { "classic4K", { 0.51, 0.73, 6 } },  { "classic8K", { 0.49, 0.75, 6 } },
+    { "classicBLEND", { 0.51, 0.73, 9 } },
 };
 
 void printTable (const std::string& title, const std::vector<Row>& rows, bool scoring)
@@ -334,37 +328,48 @@ TEST (ScanSeededFamilies, SeededMelodiesOfThirtyProgramsKeepWhatTheyReach)
     test::TempFolder dir ("tq-scanseededfamilies-");
     std::vector<Row> rows;
     for (const bool scoring : { false, true })
-        for (size_t k = 0; k < kPrograms.size(); ++k)
-        {
-            Row r;
-            r.in = &kPrograms[k];
-            r.scoring = scoring;
-            r.draw = drawMelody ((scoring ? kScoringSeed : kTuningSeed) + static_cast<unsigned> (k), kPrograms[k], 7.0);
-            rows.push_back (std::move (r));
-        }
-    parallelFor (rows.size(), [&] (size_t k) {
+        for (unsigned take = 0; take < kTakes; ++take)
+            for (size_t k = 0; k < kPrograms.size(); ++k)
+            {
+                Row r;
+                r.in = &kPrograms[k];
+                r.scoring = scoring;
+                r.take = take;
+                r.draw = drawMelody ((scoring ? kScoringSeed : kTuningSeed) + 100 * take + static_cast<unsigned> (k), kPrograms[k], 7.0);
+                rows.push_back (std::move (r));
+            }
+    for (size_t k = 0; k < rows.size(); ++k)
+    {
         auto& r = rows[k];
-        const std::string name = std::string (r.in->name) + (r.scoring ? "-scoring" : "-tuning");
+        const std::string name = std::string (r.in->name) + (r.scoring ? "-scoring" : "-tuning") + std::to_string (r.take);
         double rate = 44100.0;
         auto samples = renderDraw (dir, name + "-render", r.in->program, r.draw, rate);
         if (samples.empty())
-            return;
+            continue;
         scaleToDb (samples, r.draw.levelDb);
         r.piece = decoded (dir, name, samples, rate, truthOf (r.draw.notes));
         r.span = soundSpan (r.piece);
         r.byEngine.resize (kEngines.size());
-    });
+    }
     for (const auto& r : rows)
         ASSERT_GT (r.piece.samples.size(), static_cast<size_t> (r.piece.rate)) << r.in->name << ": fluidsynth or python3-mido missing";
     parallelFor (rows.size() * kEngines.size(), [&] (size_t k) {
         auto& r = rows[k / kEngines.size()];
         const auto e = k % kEngines.size();
-        r.byEngine[e] = resultOf (r.piece.notes, notesOf (r.piece, kEngines[e].detail), r.span, kEngines[e].within);
+        if (! isAubio (kEngines[e]))
+            r.byEngine[e] = resultOf (r.piece.notes, notesOf (r.piece, kEngines[e].detail), r.span, kEngines[e].within);
     });
+    for (auto& r : rows)
+    {
+        const auto aubio = aubioNotes (r.piece.wav);
+        for (size_t e = 0; e < kEngines.size(); ++e)
+            if (isAubio (kEngines[e]))
+                r.byEngine[e] = resultOf (r.piece.notes, aubio, r.span, kEngines[e].within);
+    }
     for (const auto& r : rows)
     {
         std::ostringstream s;
-        s << std::fixed << std::setprecision (2) << (r.scoring ? "scoring " : "tuning ") << r.in->family << ", " << r.in->name << " ("
+        s << std::fixed << std::setprecision (2) << (r.scoring ? "scoring " : "tuning ") << r.take << " " << r.in->family << ", " << r.in->name << " ("
           << (std::string (r.draw.soundFont) == kFluidGm ? "FluidR3" : "TimGM6mb") << ", " << r.draw.tempo << " BPM, " << r.draw.levelDb
           << " dBFS, " << r.draw.notes.size() << " notes, sound from " << r.span.first << " to " << r.span.second << " s):";
         std::cout << s.str() << "\n";
@@ -410,12 +415,13 @@ TEST (ScanSeededMix, SixFamiliesInTurnWithNoiseAndAnOffset)
     for (const auto* name : parts)
         programs.push_back (&*std::find_if (kPrograms.begin(), kPrograms.end(), [&] (const Program& p) { return std::string (p.name) == name; }));
     std::vector<double> rates (parts.size(), 44100.0);
-    parallelFor (parts.size(), [&] (size_t k) {
+    for (size_t k = 0; k < parts.size(); ++k)
+    {
         draws[k] = drawMelody (kScoringSeed + 100 + static_cast<unsigned> (k), *programs[k], seconds);
         renders[k] = renderDraw (dir, std::string ("mix-") + parts[k], programs[k]->program, draws[k], rates[k]);
         // each part at its own level, within 12 dB
         scaleToDb (renders[k], -6.0 - (draws[k].levelDb + 30.0) / 29.0 * 12.0);
-    });
+    }
     std::vector<float> mix;
     std::vector<notematch::Note> truth;
     std::vector<double> starts;
@@ -456,7 +462,13 @@ TEST (ScanSeededMix, SixFamiliesInTurnWithNoiseAndAnOffset)
         ASSERT_GT (p.samples.size(), static_cast<size_t> (40.0 * p.rate));
     const auto span = soundSpan (pieces[0]);
     std::vector<std::vector<notematch::Note>> found (copies.size() * kEngines.size());
-    parallelFor (found.size(), [&] (size_t k) { found[k] = notesOf (pieces[k / kEngines.size()], kEngines[k % kEngines.size()].detail); });
+    parallelFor (found.size(), [&] (size_t k) {
+        if (! isAubio (kEngines[k % kEngines.size()]))
+            found[k] = notesOf (pieces[k / kEngines.size()], kEngines[k % kEngines.size()].detail);
+    });
+    for (size_t k = 0; k < found.size(); ++k)
+        if (isAubio (kEngines[k % kEngines.size()]))
+            found[k] = notesOf (pieces[k / kEngines.size()], -2);
     const auto partOf = [&] (const std::vector<notematch::Note>& notes, size_t k) {
         std::vector<notematch::Note> out;
         for (const auto& n : notes)
