@@ -1,0 +1,509 @@
+// Re-struck keys, key changes and extra notes on material drawn from fixed seeds: 30 GM programs
+// in ten families (brass, bowed, plucked, struck, reeds, flutes, keyboards, organs, voices, synth
+// leads), each playing melodies made from seeds of its row: keys at random over the program's
+// range, velocities 40 to 127, a tempo of 70 to 160, most keys struck twice with the first let go
+// 15 to 60 ms before the second, the rest followed by another key; rendered by fluidsynth at a
+// user's defaults in one of the two Debian SoundFonts, brought to a level of -30 to -1 dBFS,
+// written as a 24-bit WAV and read the way Scan Audio reads it (decodeScanSource). Each program
+// plays two melodies of the tuning seeds and two of the scoring seeds (never used to tune a rule).
+// A mix of six programs in turn is scanned too, with copies at 10 dB SNR and with +0.2 added.
+// Every render is scanned by the native engine and the classic one at every FFT size and in
+// "BLEND", aubionotes beside (scored within 50 ms and within 100 ms); the tables are printed per
+// seed set, family and engine. What is asserted is what the scans reach today with a margin: a
+// floor under the pairs split and the precision, a ceiling on the notes outside the sound.
+
+#include "analysis/ScanDecode.h"
+#include "analysis/ScanMaterial.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <iomanip>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <thread>
+
+namespace tq
+{
+namespace
+{
+
+using namespace testscan;
+using notematch::NoteScore;
+using notematch::scoreNotes;
+
+struct Program
+{
+    const char* family;
+    const char* name;
+    int program;
+    int low, high;  // the keys its melodies draw from
+};
+
+// (FluidR3's drawbar organs sound an octave under their keys: the organs are pipe and reed ones)
+const std::vector<Program> kPrograms {
+    { "brass", "trumpet", 56, 55, 82 },         { "brass", "trombone", 57, 40, 72 },        { "brass", "frenchhorn", 60, 41, 77 },
+    { "bowed", "violin", 40, 55, 88 },          { "bowed", "viola", 41, 48, 76 },           { "bowed", "cello", 42, 36, 69 },
+    { "plucked", "nylonguitar", 24, 40, 76 },   { "plucked", "steelguitar", 25, 40, 76 },   { "plucked", "harp", 46, 40, 84 },
+    { "struck", "vibraphone", 11, 53, 89 },     { "struck", "marimba", 12, 48, 84 },        { "struck", "xylophone", 13, 65, 96 },
+    { "reeds", "altosax", 65, 49, 81 },         { "reeds", "oboe", 68, 58, 91 },            { "reeds", "clarinet", 71, 50, 89 },
+    { "flutes", "flute", 73, 60, 96 },          { "flutes", "recorder", 74, 60, 91 },       { "flutes", "panflute", 75, 60, 91 },
+    { "keyboards", "piano", 0, 40, 88 },        { "keyboards", "electricpiano", 4, 40, 88 }, { "keyboards", "harpsichord", 6, 41, 89 },
+    { "organs", "churchorgan", 19, 48, 84 },    { "organs", "reedorgan", 20, 48, 84 },      { "organs", "accordion", 21, 53, 89 },
+    { "voices", "choiraahs", 52, 48, 79 },      { "voices", "voiceoohs", 53, 48, 79 },      { "voices", "synthvoice", 54, 48, 79 },
+    { "synthleads", "squarelead", 80, 48, 84 }, { "synthleads", "sawlead", 81, 48, 84 },    { "synthleads", "voicelead", 85, 48, 84 },
+};
+
+const std::vector<const char*> kFamilies { "brass", "bowed", "plucked", "struck", "reeds", "flutes", "keyboards", "organs", "voices", "synthleads" };
+
+// The seed of a program's melody in a set: the tuning seeds and the scoring seeds never meet.
+// Each program plays kTakes melodies of each set.
+constexpr unsigned kTuningSeed = 17500, kScoringSeed = 27500, kTakes = 2;
+
+struct SeededNote
+{
+    int key;
+    double onset, length;
+    int velocity;
+};
+
+// A melody and how it is rendered, from a seed.
+struct Draw
+{
+    std::vector<SeededNote> notes;
+    double tempo = 120.0;
+    const char* soundFont = kFluidGm;
+    double levelDb = -6.0;
+};
+
+Draw drawMelody (unsigned seed, const Program& in, double seconds)
+{
+    std::mt19937 random (seed);
+    const auto uniform = [&] (double a, double b) { return std::uniform_real_distribution<double> (a, b) (random); };
+    const auto between = [&] (int a, int b) { return std::uniform_int_distribution<int> (a, b) (random); };
+    Draw d;
+    d.tempo = uniform (70.0, 160.0);
+    d.soundFont = between (0, 1) == 0 ? kFluidGm : kTimGm;
+    d.levelDb = uniform (-30.0, -1.0);
+    const double beat = 60.0 / d.tempo;
+    // a note lasts half a beat, a beat or one and a half, and at least 0.25 s
+    const auto step = [&] { return std::max (0.25, beat * 0.5 * between (1, 3)); };
+    double on = 0.5;
+    int last = -1;
+    while (on < seconds - 1.5)
+    {
+        int key = between (in.low, in.high);
+        if (key == last)
+            key = key < in.high ? key + 1 : key - 1;
+        const double first = step();
+        if (between (0, 9) < 6)
+        {
+            const double second = step(), gap = between (15, 60) / 1000.0;
+            d.notes.push_back ({ key, on, first - gap, between (40, 127) });
+            d.notes.push_back ({ key, on + first, second - 0.01, between (40, 127) });
+            on += first + second;
+        }
+        else
+        {
+            d.notes.push_back ({ key, on, first - 0.01, between (40, 127) });
+            on += first;
+        }
+        last = key;
+    }
+    d.notes.back().length = std::max (d.notes.back().length, 2.0 * beat);
+    return d;
+}
+
+// The melody written by python3-mido and rendered by `fluidsynth -F` at its defaults (44.1 kHz,
+// gain 0.2); its mono samples at the render's rate.
+std::vector<float> renderDraw (const test::TempFolder& dir, const std::string& name, int program, const Draw& d, double& rate)
+{
+    const auto python = test::findPythonWith ("mido");
+    if (python.isEmpty())
+        return {};
+    juce::String script;
+    script << midoScriptOpening (program) << "notes = [";
+    for (size_t k = 0; k < d.notes.size(); ++k)
+        script << (k > 0 ? "," : "") << "(" << d.notes[k].key << "," << d.notes[k].onset << "," << d.notes[k].length << ","
+               << d.notes[k].velocity << ")";
+    script << "]\n"
+           << "events = sorted([(tick(on + length), 0, n, 0) for n, on, length, v in notes] + [(tick(on), 1, n, v) for n, on, length, v in notes])\n"
+           << "at = 0\n"
+           << "for when, kind, n, v in events:\n"
+           << "    t.append(mido.Message('note_on' if kind else 'note_off', note=n, velocity=v, time=when - at)); at = when\n"
+           << "t.append(mido.MetaMessage('end_of_track', time=480))\n"
+           << "mid.save(sys.argv[1])\n";
+    return renderMidoScript (dir, name, python, script, "0.2", "44100", d.soundFont, &rate);
+}
+
+std::vector<notematch::Note> truthOf (const std::vector<SeededNote>& notes, double shift = 0.0)
+{
+    std::vector<notematch::Note> out;
+    for (const auto& n : notes)
+        out.push_back ({ n.onset + shift, static_cast<double> (n.key), n.length });
+    return out;
+}
+
+float peakOf (const std::vector<float>& s)
+{
+    float peak = 0.0f;
+    for (float x : s)
+        peak = std::max (peak, std::abs (x));
+    return peak;
+}
+
+void scaleToDb (std::vector<float>& s, double db)
+{
+    const float peak = peakOf (s);
+    if (peak <= 0.0f)
+        return;
+    const auto g = static_cast<float> (std::pow (10.0, db / 20.0) / peak);
+    for (auto& x : s)
+        x *= g;
+}
+
+// The piece Scan Audio reads from a 24-bit WAV of the samples.
+Piece decoded (const test::TempFolder& dir, const std::string& name, const std::vector<float>& samples, double rate,
+               std::vector<notematch::Note> truth)
+{
+    Piece p;
+    p.name = name;
+    p.kind = Kind::melody;
+    p.notes = std::move (truth);
+    p.wav = dir.child (name + ".wav");
+    if (! test::writeScanWav (p.wav, rate, { samples }, 24))
+        return p;
+    ScanDecodeRequest request;
+    request.path = p.wav.getFullPathName();
+    auto got = decodeScanSource (request, nullptr);
+    if (got.status != ScanDecodeResult::Status::decoded)
+        return p;
+    p.samples = std::move (got.mono);
+    p.rate = got.sampleRate;
+    return p;
+}
+
+struct Engine
+{
+    const char* name;
+    int detail;  // -1: native, -2: aubionotes
+    double within = 0.05;  // s between a found onset and the played one
+};
+
+const std::vector<Engine> kEngines { { "native", -1 },        { "classic512", kDetail512 }, { "classic1K", kDetail1k },
+                                     { "classic2K", kDetail2k }, { "classic4K", kDetail4k }, { "classic8K", kDetail8k },
+                                     { "classicBLEND", kDetailBlend }, { "aubionotes", -2 },
+                                     { "aubionotes100ms", -2, 0.1 } };
+
+bool isAubio (const Engine& e) { return e.detail == -2; }
+
+std::vector<notematch::Note> notesOf (const Piece& p, int detail)
+{
+    if (detail == -2)
+        return aubioNotes (p.wav);
+    return detail == -1 ? asNotes (nativeNotes (p)) : asNotes (classicNotes (p, detail));
+}
+
+// What one engine found in one render.
+struct Result
+{
+    NoteScore score;
+    RestruckCount pairs;
+    int early = 0, late = 0;  // notes starting before the first sound, after the last release
+    std::string outside, notes;
+};
+
+Result resultOf (const std::vector<notematch::Note>& played, const std::vector<notematch::Note>& found, std::pair<double, double> span,
+                 double within = 0.05)
+{
+    Result r;
+    r.score = scoreNotes (played, found, within);
+    r.pairs = countRestruck (played, found);
+    r.notes = notematch::notesText (found);
+    for (const auto& f : found)
+    {
+        if (f.onset < span.first - 0.03)
+            ++r.early;
+        if (f.onset > span.second)
+            ++r.late;
+        if (f.onset < span.first - 0.03 || f.onset > span.second)
+            r.outside += " " + std::to_string (f.onset).substr (0, 6) + "/" + std::to_string (static_cast<int> (f.pitch));
+    }
+    return r;
+}
+
+struct Total
+{
+    NoteScore score;
+    int pairs = 0, split = 0, early = 0, late = 0;
+
+    void add (const Result& r)
+    {
+        score += r.score;
+        pairs += r.pairs.pairs;
+        split += r.pairs.split;
+        early += r.early;
+        late += r.late;
+    }
+};
+
+std::string cells (const Total& t)
+{
+    std::ostringstream s;
+    s << std::fixed << std::setprecision (2) << t.split << "/" << t.pairs << " (" << (t.pairs > 0 ? 100 * t.split / t.pairs : 100) << " %) | "
+      << t.score.precision() << " | " << t.score.recall() << " | " << t.early << " | " << t.late;
+    return s.str();
+}
+
+// Runs fn(0) .. fn(n - 1) over a few threads. No tool runs meanwhile: a child forked while other
+// threads of a sanitized program allocate can hang on the allocator's lock before it execs.
+void parallelFor (size_t n, const std::function<void (size_t)>& fn)
+{
+    const size_t threads = std::min<size_t> (n, std::max (2u, std::thread::hardware_concurrency() / 2));
+    std::atomic<size_t> next { 0 };
+    std::vector<std::thread> pool;
+    for (size_t t = 0; t < threads; ++t)
+        pool.emplace_back ([&] {
+            for (size_t k = next++; k < n; k = next++)
+                fn (k);
+        });
+    for (auto& t : pool)
+        t.join();
+}
+
+// A render of one program's melody in one seed set, and what each engine found in it.
+struct Row
+{
+    const Program* in = nullptr;
+    bool scoring = false;
+    unsigned take = 0;
+    Draw draw;
+    Piece piece;
+    std::pair<double, double> span;
+    std::vector<Result> byEngine;
+};
+
+// What the scans keep on these seeds, per engine over the 60 melodies of either set: a share of
+// the pairs split and a precision 0.07 and 0.05 under the lesser set's, and at most two notes
+// more outside the sound than the set with more. (Today a few notes start up to 100 ms before
+// the first sound at low levels, and a few in the tails of ringing and reverberant sounds under
+// 40 dB of their peak.)
+struct Floor
+{
+    double split, precision;
+    int outside;
+};
+
+const std::map<std::string, Floor> kFloors {
+    { "native", { 0.50, 0.71, 5 } },    { "classic512", { 0.41, 0.72, 3 } }, { "classic1K", { 0.49, 0.72, 3 } },
+    { "classic2K", { 0.52, 0.74, 4 } }, { "classic4K", { 0.51, 0.73, 6 } },  { "classic8K", { 0.49, 0.75, 6 } },
+    { "classicBLEND", { 0.51, 0.73, 9 } },
+};
+
+void printTable (const std::string& title, const std::vector<Row>& rows, bool scoring)
+{
+    std::cout << "\n" << title << "\n| family | engine | pairs split | precision | recall | before the sound | after it |\n|---|---|---|---|---|---|---|\n";
+    std::vector<Total> all (kEngines.size());
+    for (const auto* family : kFamilies)
+        for (size_t e = 0; e < kEngines.size(); ++e)
+        {
+            Total t;
+            for (const auto& r : rows)
+                if (r.scoring == scoring && std::string (r.in->family) == family && ! r.byEngine.empty())
+                    t.add (r.byEngine[e]);
+            for (const auto& r : rows)
+                if (r.scoring == scoring && std::string (r.in->family) == family && ! r.byEngine.empty())
+                    all[e].add (r.byEngine[e]);
+            std::cout << "| " << family << " | " << kEngines[e].name << " | " << cells (t) << " |\n";
+        }
+    for (size_t e = 0; e < kEngines.size(); ++e)
+        std::cout << "| all | " << kEngines[e].name << " | " << cells (all[e]) << " |\n";
+    std::cout << std::flush;
+}
+
+TEST (ScanSeededFamilies, SeededMelodiesOfThirtyProgramsKeepWhatTheyReach)
+{
+    test::TempFolder dir ("tq-scanseededfamilies-");
+    std::vector<Row> rows;
+    for (const bool scoring : { false, true })
+        for (unsigned take = 0; take < kTakes; ++take)
+            for (size_t k = 0; k < kPrograms.size(); ++k)
+            {
+                Row r;
+                r.in = &kPrograms[k];
+                r.scoring = scoring;
+                r.take = take;
+                r.draw = drawMelody ((scoring ? kScoringSeed : kTuningSeed) + 100 * take + static_cast<unsigned> (k), kPrograms[k], 7.0);
+                rows.push_back (std::move (r));
+            }
+    for (size_t k = 0; k < rows.size(); ++k)
+    {
+        auto& r = rows[k];
+        const std::string name = std::string (r.in->name) + (r.scoring ? "-scoring" : "-tuning") + std::to_string (r.take);
+        double rate = 44100.0;
+        auto samples = renderDraw (dir, name + "-render", r.in->program, r.draw, rate);
+        if (samples.empty())
+            continue;
+        scaleToDb (samples, r.draw.levelDb);
+        r.piece = decoded (dir, name, samples, rate, truthOf (r.draw.notes));
+        r.span = soundSpan (r.piece);
+        r.byEngine.resize (kEngines.size());
+    }
+    for (const auto& r : rows)
+        ASSERT_GT (r.piece.samples.size(), static_cast<size_t> (r.piece.rate)) << r.in->name << ": fluidsynth or python3-mido missing";
+    parallelFor (rows.size() * kEngines.size(), [&] (size_t k) {
+        auto& r = rows[k / kEngines.size()];
+        const auto e = k % kEngines.size();
+        if (! isAubio (kEngines[e]))
+            r.byEngine[e] = resultOf (r.piece.notes, notesOf (r.piece, kEngines[e].detail), r.span, kEngines[e].within);
+    });
+    for (auto& r : rows)
+    {
+        const auto aubio = aubioNotes (r.piece.wav);
+        for (size_t e = 0; e < kEngines.size(); ++e)
+            if (isAubio (kEngines[e]))
+                r.byEngine[e] = resultOf (r.piece.notes, aubio, r.span, kEngines[e].within);
+    }
+    for (const auto& r : rows)
+    {
+        std::ostringstream s;
+        s << std::fixed << std::setprecision (2) << (r.scoring ? "scoring " : "tuning ") << r.take << " " << r.in->family << ", " << r.in->name << " ("
+          << (std::string (r.draw.soundFont) == kFluidGm ? "FluidR3" : "TimGM6mb") << ", " << r.draw.tempo << " BPM, " << r.draw.levelDb
+          << " dBFS, " << r.draw.notes.size() << " notes, sound from " << r.span.first << " to " << r.span.second << " s):";
+        std::cout << s.str() << "\n";
+        for (size_t e = 0; e < kEngines.size(); ++e)
+        {
+            const auto& got = r.byEngine[e];
+            std::cout << "  " << kEngines[e].name << ": " << got.score.text() << ", pairs split " << got.pairs.split << " of "
+                      << got.pairs.pairs << ", outside the sound " << got.early + got.late << got.outside << "\n";
+            if (got.early + got.late > 0)
+                std::cout << "    played" << notematch::notesText (r.piece.notes) << "\n    found" << got.notes << "\n";
+        }
+    }
+    printTable ("Tuning seeds", rows, false);
+    printTable ("Scoring seeds", rows, true);
+    for (const bool scoring : { false, true })
+        for (size_t e = 0; e < kEngines.size(); ++e)
+        {
+            if (isAubio (kEngines[e]))
+                continue;
+            Total t;
+            for (const auto& r : rows)
+                if (r.scoring == scoring)
+                    t.add (r.byEngine[e]);
+            const auto& floor = kFloors.at (kEngines[e].name);
+            SCOPED_TRACE (std::string (scoring ? "scoring, " : "tuning, ") + kEngines[e].name + ": " + cells (t));
+            EXPECT_GE (t.split, floor.split * t.pairs);
+            EXPECT_GE (t.score.precision(), floor.precision);
+            EXPECT_LE (t.early + t.late, floor.outside);
+        }
+}
+
+// Six programs of six families in turn, 8 s each, from the scoring seeds, with copies at 10 dB
+// SNR (white noise) and with +0.2 added: the clean copy's notes and the offset one's lie inside
+// the sound, and the native engine finds the same notes with the offset as without it.
+TEST (ScanSeededMix, SixFamiliesInTurnWithNoiseAndAnOffset)
+{
+    test::TempFolder dir ("tq-scanseededmix-");
+    const std::vector<const char*> parts { "cello", "altosax", "harp", "marimba", "choiraahs", "squarelead" };
+    const double seconds = 8.0;
+    std::vector<std::vector<float>> renders (parts.size());
+    std::vector<Draw> draws (parts.size());
+    std::vector<const Program*> programs;
+    for (const auto* name : parts)
+        programs.push_back (&*std::find_if (kPrograms.begin(), kPrograms.end(), [&] (const Program& p) { return std::string (p.name) == name; }));
+    std::vector<double> rates (parts.size(), 44100.0);
+    for (size_t k = 0; k < parts.size(); ++k)
+    {
+        draws[k] = drawMelody (kScoringSeed + 100 + static_cast<unsigned> (k), *programs[k], seconds);
+        renders[k] = renderDraw (dir, std::string ("mix-") + parts[k], programs[k]->program, draws[k], rates[k]);
+        // each part at its own level, within 12 dB
+        scaleToDb (renders[k], -6.0 - (draws[k].levelDb + 30.0) / 29.0 * 12.0);
+    }
+    std::vector<float> mix;
+    std::vector<notematch::Note> truth;
+    std::vector<double> starts;
+    for (size_t k = 0; k < parts.size(); ++k)
+    {
+        ASSERT_GT (renders[k].size(), static_cast<size_t> (seconds / 2 * 44100)) << "fluidsynth or python3-mido missing";
+        ASSERT_EQ (rates[k], 44100.0);
+        starts.push_back (static_cast<double> (mix.size()) / 44100.0);
+        for (const auto& n : truthOf (draws[k].notes, starts.back()))
+            truth.push_back (n);
+        renders[k].resize (static_cast<size_t> (seconds * 44100), 0.0f);
+        mix.insert (mix.end(), renders[k].begin(), renders[k].end());
+    }
+    starts.push_back (1e9);
+    scaleToDb (mix, -8.0);
+    double power = 0.0;
+    size_t sounding = 0;
+    const float floor = peakOf (mix) * 0.01f;
+    for (float x : mix)
+        if (std::abs (x) > floor)
+        {
+            power += static_cast<double> (x) * x;
+            ++sounding;
+        }
+    const double noiseRms = std::sqrt (power / static_cast<double> (std::max<size_t> (sounding, 1)) / 10.0);
+    std::mt19937 random (kScoringSeed + 99);
+    std::normal_distribution<double> gauss (0.0, noiseRms);
+    auto noisy = mix, offset = mix;
+    for (auto& x : noisy)
+        x += static_cast<float> (gauss (random));
+    for (auto& x : offset)
+        x += 0.2f;
+    const std::vector<std::pair<const char*, const std::vector<float>*>> copies { { "clean", &mix }, { "snr10", &noisy }, { "dc0.2", &offset } };
+    std::vector<Piece> pieces;
+    for (const auto& [name, samples] : copies)
+        pieces.push_back (decoded (dir, std::string ("mix-") + name, *samples, 44100.0, truth));
+    for (const auto& p : pieces)
+        ASSERT_GT (p.samples.size(), static_cast<size_t> (40.0 * p.rate));
+    const auto span = soundSpan (pieces[0]);
+    std::vector<std::vector<notematch::Note>> found (copies.size() * kEngines.size());
+    parallelFor (found.size(), [&] (size_t k) {
+        if (! isAubio (kEngines[k % kEngines.size()]))
+            found[k] = notesOf (pieces[k / kEngines.size()], kEngines[k % kEngines.size()].detail);
+    });
+    for (size_t k = 0; k < found.size(); ++k)
+        if (isAubio (kEngines[k % kEngines.size()]))
+            found[k] = notesOf (pieces[k / kEngines.size()], -2);
+    const auto partOf = [&] (const std::vector<notematch::Note>& notes, size_t k) {
+        std::vector<notematch::Note> out;
+        for (const auto& n : notes)
+            if (n.onset >= starts[k] - 0.03 && n.onset < starts[k + 1] - 0.03)
+                out.push_back (n);
+        return out;
+    };
+    std::cout << "| copy | engine | pairs split | precision | recall | before the sound | after it |\n|---|---|---|---|---|---|---|\n";
+    for (size_t c = 0; c < copies.size(); ++c)
+        for (size_t e = 0; e < kEngines.size(); ++e)
+        {
+            const auto& f = found[c * kEngines.size() + e];
+            Total t;
+            const auto r = resultOf (truth, f, span, kEngines[e].within);
+            t.add (r);
+            std::cout << "| " << copies[c].first << " | " << kEngines[e].name << " | " << cells (t) << " |";
+            for (size_t k = 0; k < parts.size(); ++k)
+            {
+                const auto rp = resultOf (partOf (truth, k), partOf (f, k), span, kEngines[e].within);
+                std::cout << " " << parts[k] << " " << rp.score.matched << "/" << rp.score.played << " (" << rp.score.found << " found, "
+                          << rp.pairs.split << "/" << rp.pairs.pairs << ")";
+            }
+            std::cout << "\n";
+            if (isAubio (kEngines[e]) || c == 1)
+                continue;
+            // (noise at 10 dB SNR sounds before the first note: its notes there are not counted)
+            SCOPED_TRACE (std::string (copies[c].first) + ", " + kEngines[e].name);
+            EXPECT_EQ (r.early, 0) << r.outside;
+            EXPECT_EQ (r.late, 0) << r.outside;
+        }
+    std::cout << std::flush;
+    const auto same = scoreNotes (found[0], found[2 * kEngines.size()], 0.02);
+    EXPECT_EQ (same.matched, static_cast<int> (found[0].size())) << same.text();
+    EXPECT_EQ (found[2 * kEngines.size()].size(), found[0].size());
+}
+
+}  // namespace
+}  // namespace tq
