@@ -29,12 +29,13 @@ inline juce::Rectangle<int> centreBannerBand (juce::Point<float> size, float yOf
 // the ruler): the two-line card
 // lifted by `lift` (the lift clears an open Quick Start strip when there is room above or below
 // it, see PianoRollEditor::centreBannerLift), else, while the strip would lie under it, the title
-// and the text on one line just above the strip, or nothing where that has no room either (the
-// banner is translucent: it would print over the strip's text).
+// and the text on one line just above the strip, or, where that has no room either, the card
+// drawn opaque over the strip (the banner is translucent: it would print over the strip's text).
 struct CentreBannerPlacement
 {
-    juce::Rectangle<float> card;  // empty: not drawn
+    juce::Rectangle<float> card;
     bool oneLine = false;
+    bool opaque = false;
 };
 CentreBannerPlacement placeCentreBanner (juce::Point<float> size, float top, float lift, float span, float oneLineWidth,
                                          juce::Rectangle<float> strip, float s);

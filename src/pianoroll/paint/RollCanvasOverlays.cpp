@@ -372,8 +372,8 @@ CentreBannerPlacement placeCentreBanner (juce::Point<float> size, float top, flo
     const float w = std::min (oneLineWidth + 40.0f * s, size.x - 20.0f * s), h = 34.0f * s;
     const juce::Rectangle<float> line (size.x / 2.0f - w / 2.0f, strip.getY() - gap - h, w, h);
     if (line.getY() < top + 2.0f * s || oneLineWidth + 40.0f * s > size.x - 20.0f * s)
-        return {};
-    return { line, true };
+        return { card, false, true };
+    return { line, true, false };
 }
 
 void PianoRollEditor::drawCentreBanner (juce::Graphics& g)
@@ -389,10 +389,8 @@ void PianoRollEditor::drawCentreBanner (juce::Graphics& g)
     const auto oneLine = canvas.bannerTitle + "  -  " + canvas.bannerText;
     const auto placed = placeCentreBanner ({ static_cast<float> (getWidth()), getHeightF() }, getRollContentArea().getY(), lift, span,
                                            textFont.getStringWidthFloat (oneLine), helpStripOpen ? helpStripRect : juce::Rectangle<float>(), s);
-    if (placed.card.isEmpty())
-        return;
     const float cx = static_cast<float> (getWidth()) / 2.0f;
-    g.setColour (juce::Colours::black.withAlpha (alpha * 0.65f));
+    g.setColour (juce::Colours::black.withAlpha (alpha * (placed.opaque ? 1.0f : 0.65f)));
     g.fillRoundedRectangle (placed.card, 10.0f * s);
     if (placed.oneLine)
     {

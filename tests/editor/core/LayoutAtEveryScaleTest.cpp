@@ -735,8 +735,8 @@ TEST_P (LayoutAtEveryScale, AtFirstStartQuickStartAndTheMixerLieApart)
     window.clearContentComponent();
 }
 
-// 200 % pressed on the Quick Start panel of a screen that holds less: the banner saying so lies
-// over none of the panel's text (it is translucent).
+// 200 % pressed on the Quick Start panel of a screen that holds less: the banner saying so is
+// drawn, and lies over none of the panel's text (it is translucent) unless it is drawn opaque.
 TEST_P (LayoutAtEveryScale, TheScaleBannerLiesOverNoneOfQuickStart)
 {
     auto& e = open();
@@ -758,8 +758,9 @@ TEST_P (LayoutAtEveryScale, TheScaleBannerLiesOverNoneOfQuickStart)
     const auto placed = placeCentreBanner ({ static_cast<float> (roll.getWidth()), static_cast<float> (roll.getHeight()) },
                                            roll.getRollContentArea().getY(), roll.centreBannerLift(), span,
                                            textFont.getStringWidthFloat (c.bannerTitle + "  -  " + c.bannerText), roll.helpStripRect, s);
-    if (placed.card.isEmpty())
-        return;  // (no room clear of the strip: not drawn)
+    ASSERT_FALSE (placed.card.isEmpty()) << "the banner is not drawn";
+    if (placed.opaque)
+        return;  // (no room clear of the strip: drawn opaque over it, hiding what it covers)
     EXPECT_FALSE (placed.card.intersects (roll.helpStripRect)) << "the banner " << placed.card.toString() << " over Quick Start "
                                                                << roll.helpStripRect.toString();
     EXPECT_GE (placed.card.getY(), roll.getRollContentArea().getY()) << "the banner " << placed.card.toString() << " over the ruler";

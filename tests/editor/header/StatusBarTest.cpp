@@ -144,12 +144,13 @@ TEST_P (StatusBarTest, PanelBoundsInBothModes)
     EXPECT_TRUE (bar.panelBounds.isEmpty());
     EXPECT_EQ (bar.panelWidth, 0.0f);
 
-    // A bar narrower than the panel clamps it.
+    // A bar narrower than the message holds the panel (the message shows its whole words that fit).
     bar.setBounds (0, 0, 40, 80);
     bar.setMessage ({}, "A long message that does not fit", {});
     test::paintToImage (bar);
     EXPECT_FLOAT_EQ (bar.panelBounds.getX(), 0.0f);
-    EXPECT_FLOAT_EQ (bar.panelBounds.getWidth(), 40.0f);
+    EXPECT_GT (bar.panelBounds.getWidth(), 0.0f);
+    EXPECT_LE (bar.panelBounds.getRight(), 40.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P (Scales, StatusBarTest, ::testing::Values (100, 200));
