@@ -2,6 +2,8 @@
 // notes and transport, and the state.
 
 #include "ClapTestHost.h"
+#include "MpeTakeChecks.h"
+#include "ScratchHome.h"
 
 #include "app/VersionText.h"
 
@@ -10,6 +12,8 @@
 
 #include <cmath>
 #include <set>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -211,6 +215,79 @@ TEST_F (TonquillClapTest, LoadingASavedStateReportsNoChange)
     EXPECT_EQ (other.flushRequests, 0) << "the load asked the host to flush parameter changes";
     EXPECT_TRUE (changed.empty()) << changed.size() << " parameter changes sent to the host after the load, the first of id "
                                   << (changed.empty() ? 0u : changed.front());
+}
+
+} // namespace
+
+namespace
+{
+
+// The MIDI of the blocks from `fromSample` on while the transport plays for `seconds`, a
+// `preroll` ahead of it; what comes before `fromSample` is not kept.
+std::vector<tq::test::takes::Received> clapTake (ClapTestHost& host, std::int64_t fromSample, double seconds, int preroll)
+{
+    using namespace tq::test::takes;
+    std::vector<Received> got;
+    const auto blocks = static_cast<int> ((seconds * sampleRate + preroll) / blockSize) + 1;
+    for (int b = 0; b < blocks; ++b)
+    {
+        const auto position = fromSample - preroll + static_cast<std::int64_t> (b) * blockSize;
+        const double beats = static_cast<double> (position) / samplesPerBeat;
+        clap_event_transport_t t {};
+        t.header = { sizeof (t), 0, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_TRANSPORT, 0 };
+        t.flags = CLAP_TRANSPORT_HAS_TEMPO | CLAP_TRANSPORT_HAS_BEATS_TIMELINE | CLAP_TRANSPORT_HAS_SECONDS_TIMELINE
+                  | CLAP_TRANSPORT_HAS_TIME_SIGNATURE | CLAP_TRANSPORT_IS_PLAYING;
+        t.tempo = tempo;
+        t.song_pos_beats = static_cast<clap_beattime> (std::llround (beats * CLAP_BEATTIME_FACTOR));
+        t.song_pos_seconds = static_cast<clap_sectime> (std::llround (position / sampleRate * CLAP_SECTIME_FACTOR));
+        t.bar_start = static_cast<clap_beattime> (std::llround (std::floor (beats / 4.0) * 4.0 * CLAP_BEATTIME_FACTOR));
+        t.tsig_num = 4;
+        t.tsig_denom = 4;
+        const auto block = host.process (blockSize, {}, &t);
+        EXPECT_EQ (block.status, CLAP_PROCESS_CONTINUE);
+        for (const auto& e : block.events)
+        {
+            if (e.header().type != CLAP_EVENT_MIDI || e.header().space_id != CLAP_CORE_EVENT_SPACE_ID)
+                continue;
+            const auto& m = e.as<clap_event_midi_t>();
+            const auto at = position + static_cast<std::int64_t> (e.header().time);
+            if (at >= fromSample)
+                got.push_back ({ at - fromSample, juce::MidiMessage (m.data[0], m.data[1], m.data[2]) });
+        }
+    }
+    return got;
+}
+
+// The CLAP build records as the VST3 one: every take from the start holds the set-up and
+// every note with its bends, after a stop, with the host's pre-roll, and after the state is
+// restored in a new instance, in MPE and in the pitch wheel mode.
+TEST_F (TonquillClapTest, EveryTakeFromTheStartHoldsTheSetUpAndEveryNoteWithItsBends)
+{
+    using namespace tq::test::takes;
+    tq::test::ScratchHome home ("tq-clap-mpe-home");
+    ASSERT_TRUE (home.ok());
+    for (const int mode : { mpeMode, wheelMode })
+        for (const int preroll : { 0, 1324 })
+        {
+            SCOPED_TRACE ("mode " + std::to_string (mode) + ", pre-roll " + std::to_string (preroll));
+            const auto state = sketchState (mode);
+            std::vector<uint8_t> saved;
+            {
+                ClapTestHost host (*module, "Tonquill Test Host");
+                ASSERT_TRUE (host.activate (sampleRate, blockSize));
+                ASSERT_TRUE (host.loadState ({ state.begin(), state.end() }));
+                for (int take = 1; take <= 3; ++take)
+                {
+                    expectTake (clapTake (host, 0, 5.5, preroll), mode, "take " + std::to_string (take));
+                    host.process (blockSize);
+                }
+                saved = host.saveState();
+            }
+            ClapTestHost reopened (*module, "Tonquill Test Host");
+            ASSERT_TRUE (reopened.activate (sampleRate, blockSize));
+            ASSERT_TRUE (reopened.loadState (saved));
+            expectTake (clapTake (reopened, 0, 5.5, preroll), mode, "after reopening");
+        }
 }
 
 } // namespace

@@ -4,17 +4,21 @@
 // audio effect, asks for bus arrangements and runs blocks through IAudioProcessor::process
 // with the channel counts it chose, as a DAW does, without the framework's hosting in between.
 
+#include <pluginterfaces/base/ibstream.h>
 #include <pluginterfaces/base/ipluginbase.h>
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
 #include <pluginterfaces/vst/ivstcomponent.h>
 #include <pluginterfaces/vst/ivstevents.h>
+#include <pluginterfaces/vst/ivstmidicontrollers.h>
 #include <pluginterfaces/vst/ivstparameterchanges.h>
 #include <pluginterfaces/vst/ivstprocesscontext.h>
 #include <pluginterfaces/vst/vstspeaker.h>
 
+#include <algorithm>
 #include <cstring>
 #include <dlfcn.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tq::test
@@ -66,6 +70,65 @@ public:
     Steinberg::uint32 PLUGIN_API release() override { return 1; }
 
     std::vector<Steinberg::Vst::Event> events;
+};
+
+// A host's stream for the plug-in's state: what getState writes, what setState reads back.
+class MemoryStateStream : public Steinberg::IBStream
+{
+public:
+    MemoryStateStream() = default;
+    explicit MemoryStateStream (std::vector<char> content) : bytes (std::move (content)) {}
+
+    Steinberg::tresult PLUGIN_API read (void* buffer, Steinberg::int32 numBytes, Steinberg::int32* numBytesRead) override
+    {
+        const auto left = static_cast<Steinberg::int64> (bytes.size()) - position;
+        const auto n = static_cast<Steinberg::int32> (std::max<Steinberg::int64> (0, std::min<Steinberg::int64> (numBytes, left)));
+        if (n > 0)
+            std::memcpy (buffer, bytes.data() + position, static_cast<size_t> (n));
+        position += n;
+        if (numBytesRead != nullptr)
+            *numBytesRead = n;
+        return Steinberg::kResultOk;
+    }
+    Steinberg::tresult PLUGIN_API write (void* buffer, Steinberg::int32 numBytes, Steinberg::int32* numBytesWritten) override
+    {
+        if (numBytes < 0)
+            return Steinberg::kInvalidArgument;
+        const auto end = static_cast<size_t> (position + numBytes);
+        if (end > bytes.size())
+            bytes.resize (end);
+        std::memcpy (bytes.data() + position, buffer, static_cast<size_t> (numBytes));
+        position += numBytes;
+        if (numBytesWritten != nullptr)
+            *numBytesWritten = numBytes;
+        return Steinberg::kResultOk;
+    }
+    Steinberg::tresult PLUGIN_API seek (Steinberg::int64 pos, Steinberg::int32 mode, Steinberg::int64* result) override
+    {
+        const auto base = mode == kIBSeekSet ? 0 : mode == kIBSeekCur ? position : static_cast<Steinberg::int64> (bytes.size());
+        position = std::max<Steinberg::int64> (0, base + pos);
+        if (result != nullptr)
+            *result = position;
+        return Steinberg::kResultTrue;
+    }
+    Steinberg::tresult PLUGIN_API tell (Steinberg::int64* pos) override
+    {
+        if (pos != nullptr)
+            *pos = position;
+        return Steinberg::kResultTrue;
+    }
+    Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID, void** obj) override
+    {
+        *obj = nullptr;
+        return Steinberg::kNoInterface;
+    }
+    Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
+    Steinberg::uint32 PLUGIN_API release() override { return 1; }
+
+    std::vector<char> bytes;
+
+private:
+    Steinberg::int64 position = 0;
 };
 
 class Vst3RawHost
@@ -176,9 +239,15 @@ public:
         return processor->setupProcessing (setup) == Steinberg::kResultOk;
     }
 
-    // Switches the buses on and starts processing, with or without a set-up before.
-    bool activate (bool withInput = true)
+    // Switches the buses on and starts processing, with or without a set-up before; `events`:
+    // the MIDI buses too, as an instrument's host does.
+    bool activate (bool withInput = true, bool events = false)
     {
+        if (events)
+        {
+            component->activateBus (Steinberg::Vst::kEvent, Steinberg::Vst::kInput, 0, true);
+            component->activateBus (Steinberg::Vst::kEvent, Steinberg::Vst::kOutput, 0, true);
+        }
         if (withInput)
             component->activateBus (Steinberg::Vst::kAudio, Steinberg::Vst::kInput, 0, true);
         component->activateBus (Steinberg::Vst::kAudio, Steinberg::Vst::kOutput, 0, true);
@@ -187,6 +256,20 @@ public:
         active = true;
         processor->setProcessing (true);
         return true;
+    }
+
+    // The plug-in's state as a host saves it, and a saved state given back.
+    std::vector<char> getState()
+    {
+        MemoryStateStream stream;
+        if (component->getState (&stream) != Steinberg::kResultOk)
+            return {};
+        return stream.bytes;
+    }
+    bool setState (std::vector<char> bytes)
+    {
+        MemoryStateStream stream (std::move (bytes));
+        return component->setState (&stream) == Steinberg::kResultOk;
     }
 
     void stop()

@@ -1,0 +1,186 @@
+// The built "Tonquill.vst3" bundle playing its sketch as MPE at a host that records its MIDI
+// output: the host loads it through the VST3 interfaces, gives it a saved state with notes
+// that bend, runs its transport from the start in blocks of 1,024 samples and collects the
+// output events. Every take holds the MPE set-up and then every note with its bends, take
+// after take (the transport stopped and started between them) and after the state is
+// restored in a new instance.
+
+#include "ScratchHome.h"
+
+#include "MpeTakeChecks.h"
+
+#include "support/Vst3RawHost.h"
+
+#include <gtest/gtest.h>
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_events/juce_events.h>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#ifndef TQ_VST3_TQ_INSTRUMENT_VST3_BUNDLE
+#error "the build passes the bundle's path"
+#endif
+
+namespace
+{
+
+using tq::test::HostNotes;
+using tq::test::ScratchHome;
+namespace Arr = Steinberg::Vst::SpeakerArr;
+using Steinberg::Vst::Event;
+using Steinberg::Vst::ProcessContext;
+using namespace tq::test::takes;
+
+// An output event as the MIDI a host writes down for it.
+std::optional<juce::MidiMessage> toMidi (const Event& e)
+{
+    switch (e.type)
+    {
+        case Event::kNoteOnEvent:
+            return juce::MidiMessage::noteOn (e.noteOn.channel + 1, e.noteOn.pitch, e.noteOn.velocity);
+        case Event::kNoteOffEvent:
+            return juce::MidiMessage::noteOff (e.noteOff.channel + 1, e.noteOff.pitch, e.noteOff.velocity);
+        case Event::kLegacyMIDICCOutEvent:
+        {
+            const int channel = e.midiCCOut.channel + 1;
+            if (e.midiCCOut.controlNumber <= 127)
+                return juce::MidiMessage::controllerEvent (channel, e.midiCCOut.controlNumber, e.midiCCOut.value);
+            if (e.midiCCOut.controlNumber == Steinberg::Vst::kPitchBend)
+                return juce::MidiMessage::pitchWheel (channel, (e.midiCCOut.value & 0x7f) | ((e.midiCCOut.value2 & 0x7f) << 7));
+            if (e.midiCCOut.controlNumber == Steinberg::Vst::kAfterTouch)
+                return juce::MidiMessage::channelPressureChange (channel, e.midiCCOut.value);
+            return {};
+        }
+        default:
+            return {};
+    }
+}
+
+class Host
+{
+public:
+    explicit Host (const std::vector<char>& state) : raw (TQ_VST3_TQ_INSTRUMENT_VST3_BUNDLE)
+    {
+        if (! raw.ok())
+            return;
+        raw.arrangeBuses ({}, { Arr::kStereo });
+        started = raw.setUp (sampleRate, blockSize) && raw.activate (false, true) && raw.setState (state);
+    }
+
+    bool ok() const { return started; }
+
+    // Blocks from `fromSample` on while the transport plays (or stands there) for `seconds`;
+    // a playing host may start `preroll` samples ahead of it (as one that rolls its latency
+    // before the start), what comes before `fromSample` is not kept.
+    std::vector<Received> run (std::int64_t fromSample, double seconds, bool playing, int preroll = 0)
+    {
+        std::vector<Received> got;
+        const auto blocks = static_cast<int> ((seconds * sampleRate + preroll) / blockSize) + 1;
+        for (int b = 0; b < blocks; ++b)
+        {
+            const auto position = fromSample - (playing ? preroll : 0) + (playing ? static_cast<std::int64_t> (b) * blockSize : 0);
+            ProcessContext context {};
+            context.state = (playing ? ProcessContext::kPlaying : 0) | ProcessContext::kTempoValid
+                            | ProcessContext::kTimeSigValid | ProcessContext::kProjectTimeMusicValid
+                            | ProcessContext::kBarPositionValid | ProcessContext::kContTimeValid;
+            context.sampleRate = sampleRate;
+            context.projectTimeSamples = position;
+            context.continousTimeSamples = continuous;
+            context.projectTimeMusic = static_cast<double> (position) / samplesPerBeat;
+            context.barPositionMusic = std::floor (context.projectTimeMusic / 4.0) * 4.0;
+            context.tempo = tempo;
+            context.timeSigNumerator = 4;
+            context.timeSigDenominator = 4;
+            continuous += blockSize;
+
+            HostNotes in, out;
+            std::vector<std::vector<float>> inputs, outputs (2, std::vector<float> (blockSize, 0.0f));
+            if (! raw.process (inputs, outputs, &in, 0, &out, nullptr, &context))
+                ADD_FAILURE() << "process failed";
+            for (const auto& e : out.events)
+            {
+                if (e.sampleOffset < 0 || e.sampleOffset >= blockSize)
+                    ADD_FAILURE() << "an event outside its block, at " << e.sampleOffset;
+                if (auto m = toMidi (e); m && position + e.sampleOffset >= fromSample)
+                    got.push_back ({ position - fromSample + e.sampleOffset, *m });
+            }
+        }
+        return got;
+    }
+
+    std::vector<char> state() { return raw.getState(); }
+
+private:
+    tq::test::Vst3RawHost raw;
+    bool started = false;
+    std::int64_t continuous = 0;
+};
+
+class Vst3MpeOutput : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        scratchHome = std::make_unique<ScratchHome> ("tq-vst3-mpe-home");
+        ASSERT_TRUE (scratchHome->ok());
+    }
+    void TearDown() override { scratchHome.reset(); }
+
+    std::unique_ptr<ScratchHome> scratchHome;
+    juce::ScopedJuceInitialiser_GUI juce;
+};
+
+struct TakeCase
+{
+    const char* name;
+    int mode;
+    int preroll; // samples the host rolls ahead of the start
+};
+
+void PrintTo (const TakeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class Vst3MpeTakes : public Vst3MpeOutput, public ::testing::WithParamInterface<TakeCase>
+{
+};
+
+// Three takes from the start, the transport stopped between them, then one in a new instance
+// given the state saved after them.
+TEST_P (Vst3MpeTakes, EveryTakeFromTheStartHoldsTheSetUpAndEveryNoteWithItsBends)
+{
+    const auto [name, mode, preroll] = GetParam();
+    std::vector<char> saved;
+    {
+        Host host (sketchState (mode));
+        ASSERT_TRUE (host.ok());
+        host.run (0, 0.5, false);
+        for (int take = 1; take <= 3; ++take)
+        {
+            expectTake (host.run (0, 5.5, true, preroll), mode, "take " + std::to_string (take));
+            host.run (static_cast<std::int64_t> (5.5 * sampleRate), 0.3, false);
+        }
+        saved = host.state();
+    }
+    ASSERT_FALSE (saved.empty());
+    Host reopened (saved);
+    ASSERT_TRUE (reopened.ok());
+    reopened.run (0, 0.5, false);
+    expectTake (reopened.run (0, 5.5, true, preroll), mode, "after reopening");
+}
+
+INSTANTIATE_TEST_SUITE_P (Hosts, Vst3MpeTakes,
+                          ::testing::Values (TakeCase { "MpeFromTheStart", mpeMode, 0 },
+                                             TakeCase { "MpeAfterAShortPreroll", mpeMode, 300 },
+                                             TakeCase { "MpeAfterAPrerollOfABlockAndMore", mpeMode, 1324 },
+                                             TakeCase { "PitchWheelFromTheStart", wheelMode, 0 },
+                                             TakeCase { "PitchWheelAfterAPreroll", wheelMode, 1324 }),
+                          [] (const auto& info) { return std::string (info.param.name); });
+
+} // namespace
