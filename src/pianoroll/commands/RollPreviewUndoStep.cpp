@@ -157,7 +157,19 @@ void withoutToolPreview (const PianoRollEditor& roll, NoteSequence::UndoSnapshot
 
 void installToolPreviewUndoFilter (PianoRollEditor& roll)
 {
-    roll.getSequence()->setUndoStepFilter ([&roll] (NoteSequence::UndoSnapshot& step) { withoutToolPreview (roll, step); });
+    auto* const sequence = roll.getSequence();
+    if (sequence == nullptr)
+        return;
+    // The filter stays with the sequence when the roll shows another pattern or is deleted: it
+    // does nothing unless the roll still edits this sequence. The roll's dialogs are read on the
+    // message thread only; a step pushed on another thread is kept as taken.
+    sequence->setUndoStepFilter ([safe = juce::Component::SafePointer<PianoRollEditor> (&roll), sequence] (NoteSequence::UndoSnapshot& step)
+    {
+        if (! juce::MessageManager::existsAndIsCurrentThread())
+            return;
+        if (auto* r = safe.getComponent(); r != nullptr && r->getSequence() == sequence)
+            withoutToolPreview (*r, step);
+    });
 }
 
 } // namespace tq

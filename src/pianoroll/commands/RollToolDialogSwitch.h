@@ -43,7 +43,8 @@ bool undoWaitsForToolPreview (PianoRollEditor& roll, bool redo);
 // notes and lanes as the dialog's Cancel would leave them, so that no undo or redo brings a
 // cancelled preview back.
 void withoutToolPreview (const PianoRollEditor& roll, NoteSequence::UndoSnapshot& step);
-// Makes the roll's sequence pass each new undo step through withoutToolPreview.
+// Makes the roll's sequence pass each new undo step through withoutToolPreview (again each time
+// the roll is pointed at another sequence).
 void installToolPreviewUndoFilter (PianoRollEditor& roll);
 
 } // namespace tq

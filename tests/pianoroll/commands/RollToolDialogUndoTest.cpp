@@ -2,13 +2,11 @@
 // dialog leave the notes under its preview, the dialog and both undo lists as they were; Cancel
 // then leaves the notes as before the dialog opened, and no redo brings the preview back.
 
+#include "pianoroll/commands/RollToolDialogFixture.h"
 #include "pianoroll/commands/RollToolDialogSwitch.h"
 #include "pianoroll/core/RollMouseEvents.h"
-#include "pianoroll/input/keys/RollKeyTestKeys.h"
-#include "pianoroll/input/press/RollBandPressFixture.h"
 #include "pianoroll/states/RollStatesPanel.h"
 
-#include <functional>
 #include <string>
 
 namespace tq::test
@@ -16,14 +14,7 @@ namespace tq::test
 namespace
 {
 
-void drain() { juce::MessageManager::getInstance()->runDispatchLoopUntil (20); }
-
-void call (const std::function<void()>& f)
-{
-    auto copy = f;  // the call deletes the dialog that holds it
-    if (copy)
-        copy();
-}
+void drain() { drainMessages(); }
 
 // A key pressed on a component goes up its parents until one takes it, as the framework does.
 bool pressOn (juce::Component& target, const juce::KeyPress& key)
@@ -34,91 +25,13 @@ bool pressOn (juce::Component& target, const juce::KeyPress& key)
     return false;
 }
 
-struct PreviewDialog
-{
-    const char* name;
-    std::function<void (PianoRollEditor&)> open;  // the user's key
-    std::function<juce::Component* (PianoRollEditor&)> dialog;
-    std::function<void (PianoRollEditor&)> change;  // a control moved (none: the opening previews)
-    std::function<void (PianoRollEditor&)> cancel;
-    bool previewInNotes = true;
-};
-
 constexpr int kE6 = 88, kD6 = 86, kF6 = 89;
-
-// The tool dialogs that preview, each opened by its key or quick action on the selection.
-std::vector<PreviewDialog> previewDialogs()
-{
-    using R = PianoRollEditor;
-    const auto keyed = [] (juce::juce_wchar c, int modifiers = 0)
-    { return [c, modifiers] (R& r) { EXPECT_TRUE (r.keyPressed (charKey (c, modifiers))); }; };
-    const auto slider = [] (juce::Slider& s, double v) { s.setValue (v, juce::sendNotificationSync); };
-    return {
-        { "arpeggiate", [] (R& r) { leftPressAt (r, r.quickBar.actionRects[static_cast<size_t> (kQuickArp)].getCentre()); }, [] (R& r) -> juce::Component* { return r.editDialogs.arpDialog.get(); },
-          {}, [] (R& r) { call (r.editDialogs.arpDialog->onCancel); } },
-        { "unison", keyed ('u'), [] (R& r) -> juce::Component* { return r.editDialogs.unisonDialog.get(); }, {},
-          [] (R& r) { call (r.editDialogs.unisonDialog->onCancel); } },
-        { "strum", keyed ('g'), [] (R& r) -> juce::Component* { return r.editDialogs.strumDialog.get(); },
-          [slider] (R& r) { slider (r.editDialogs.strumDialog->amountSlider, 0.5); },
-          [] (R& r) { call (r.editDialogs.strumDialog->onCancel); } },
-        { "ramp", keyed ('r', kCtrlKey), [] (R& r) -> juce::Component* { return r.editDialogs.rampDialog.get(); },
-          [slider] (R& r) { slider (r.editDialogs.rampDialog->depthSlider, 5.0); },
-          [] (R& r) { call (r.editDialogs.rampDialog->onCancel); } },
-        { "quantize", keyed ('q', kShiftKey), [] (R& r) -> juce::Component* { return r.editDialogs.quantizeDialog.get(); },
-          {}, [] (R& r) { call (r.editDialogs.quantizeDialog->onCancel); } },
-        { "groove", keyed ('g', kShiftKey), [] (R& r) -> juce::Component* { return r.editDialogs.grooveDialog.get(); },
-          [] (R& r)
-          {
-              auto& d = *r.editDialogs.grooveDialog;
-              d.settings.swing = 0.75f;
-              call ([&d] { d.onChange (d.settings); });
-          },
-          [] (R& r) { call (r.editDialogs.grooveDialog->onCancel); } },
-        { "chop", keyed ('k'), [] (R& r) -> juce::Component* { return r.editDialogs.chopDialog.get(); },
-          [slider] (R& r) { slider (r.editDialogs.chopDialog->slicesSlider, 6.0); },
-          [] (R& r) { call (r.editDialogs.chopDialog->onCancel); } },
-        { "lfo generator", keyed ('l', kCtrlKey), [] (R& r) -> juce::Component* { return r.editDialogs.lfoDialog.get(); },
-          {}, [] (R& r) { call (r.lfoGen.generator->onCancel); } },
-        { "simplify", keyed ('q', kCtrlKey), [] (R& r) -> juce::Component* { return r.simplify.pitchDialog.get(); },
-          [] (R& r)
-          {
-              auto& d = *r.simplify.pitchDialog;
-              d.options.mode = 1;
-              d.options.strength = 1.0;
-              d.syncGridSelection();
-              call (d.onOptionsChanged);
-          },
-          [] (R& r) { call (r.simplify.pitchDialog->onCancel); } },
-        { "equation", keyed ('y'), [] (R& r) -> juce::Component* { return r.editDialogs.equationDialog.get(); }, {},
-          [] (R& r) { r.closeEquationDialog(); }, false },
-    };
-}
 
 } // namespace
 
-class RollToolDialogUndoTest : public RollBandPressTest
+class RollToolDialogUndoTest : public RollToolDialogTest
 {
 protected:
-    void SetUp() override
-    {
-        RollBandPressTest::SetUp();
-        getToolRegistry().resetToDefaults();
-        savedCollapsed = AppSettings::getInstance().quickBarCollapsed;
-        AppSettings::getInstance().set (&AppSettings::quickBarCollapsed, false);
-        for (int i = 0; i < kQuickActionCount; ++i)
-            roll->quickBar.actionRects[static_cast<size_t> (i)] = control (900.0f, 150.0f + 20.0f * static_cast<float> (i));
-    }
-
-    void TearDown() override
-    {
-        drain();
-        getToolRegistry().resetToDefaults();
-        AppSettings::getInstance().set (&AppSettings::quickBarCollapsed, savedCollapsed);
-        RollBandPressTest::TearDown();
-    }
-
-    bool savedCollapsed = false;
-
     // E6, D6 and F6 placed one after the other (an undo step each), off the grid and bent; E6 and
     // D6 sound together.
     void placeThreeNotes()
@@ -161,17 +74,11 @@ protected:
         std::sort (out.begin(), out.end());
         return out;
     }
-
-    bool shown (const PreviewDialog& d) const
-    {
-        const auto* c = d.dialog (*roll);
-        return c != nullptr && c->isVisible() && c->getParentComponent() == roll.get();
-    }
 };
 
 TEST_F (RollToolDialogUndoTest, UndoAndRedoWaitWhileEachToolDialogPreviews)
 {
-    const auto dialogs = previewDialogs();
+    const auto dialogs = previewToolDialogs();
     const std::vector<std::pair<const char*, juce::KeyPress>> undoKeys {
         { "Ctrl+Z", charKey ('z', kCtrlKey) },
         { "Ctrl+Shift+Z", charKey ('Z', kCtrlKey | kShiftKey) },
@@ -265,7 +172,7 @@ TEST_F (RollToolDialogUndoTest, EditsUnderAPreviewUndoWithoutThePreview)
         { "Ctrl+B", [] (PianoRollEditor& r) { EXPECT_TRUE (r.keyPressed (charKey ('b', kCtrlKey))); }, false },
     };
     for (const auto& edit : edits)
-        for (const auto& d : previewDialogs())
+        for (const auto& d : previewToolDialogs())
         {
             SCOPED_TRACE (std::string (edit.name) + " under " + d.name);
             placeThreeNotes();
@@ -320,7 +227,7 @@ TEST_F (RollToolDialogUndoTest, StatesWaitWhileEachToolDialogPreviews)
     roll->statesPanelOpen = true;
     auto* panel = RollStatesPanel::of (*roll);
     ASSERT_NE (panel, nullptr);
-    for (const auto& d : previewDialogs())
+    for (const auto& d : previewToolDialogs())
     {
         SCOPED_TRACE (d.name);
         placeThreeNotes();
