@@ -492,9 +492,18 @@ void NoteSequence::pushUndo(std::shared_ptr<const UndoCompanion> companion)
     undoStack.back().companion = std::move(companion);
 }
 
+void NoteSequence::setUndoStepFilter(std::function<void(UndoSnapshot&)> filter)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    undoStepFilter = std::move(filter);
+}
+
 void NoteSequence::pushUndoLocked()
 {
-    undoStack.push_back(makeUndoSnapshotLocked());
+    auto step = makeUndoSnapshotLocked();
+    if (undoStepFilter)
+        undoStepFilter(step);
+    undoStack.push_back(std::move(step));
     while (undoStack.size() > static_cast<size_t>(kMaxHistory))
         undoStack.pop_front();
     redoStack.clear();

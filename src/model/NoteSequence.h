@@ -25,6 +25,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -339,6 +340,9 @@ public:
     // An undo step that also restores the companion's outside state.
     void pushUndo(std::shared_ptr<const UndoCompanion> companion);
     void pushUndoLocked();  // mutex held
+    // Called on each new undo step before it is kept, with the mutex held: it may change the
+    // step, not the sequence. Empty: steps are kept as taken.
+    void setUndoStepFilter(std::function<void(UndoSnapshot&)> filter);
     bool canUndo() const;
     // Steps on the undo list.
     int getUndoDepth() const;
@@ -453,6 +457,7 @@ private:
     std::int32_t grooveDivision = 4;
     bool grooveActive = false;
     std::deque<UndoSnapshot> undoStack, redoStack;
+    std::function<void(UndoSnapshot&)> undoStepFilter;
     std::uint64_t nextUndoSerial = 1;
 
     CCLaneList ccLanes;

@@ -16,13 +16,15 @@ namespace tq::test
 
 // The Audio Send opens the real bus names ("TonquillVoiceBus_A".."H"), and ctest runs test
 // cases in parallel processes: every test that touches them holds this lock, and starts
-// from fresh buses.
+// from fresh buses. The buses are one set for the user on the whole machine, whatever a
+// process's TMPDIR, so the lock lies beside them in /dev/shm.
 class RealBusesLock
 {
 public:
     RealBusesLock()
     {
-        const auto path = juce::File::getSpecialLocation (juce::File::tempDirectory)
+        const juce::File shm ("/dev/shm");
+        const auto path = (shm.isDirectory() ? shm : juce::File ("/tmp"))
                               .getChildFile ("tq-voicebus-tests." + juce::String (static_cast<juce::uint64> (::geteuid())) + ".lock");
         fd = ::open (path.getFullPathName().toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         if (fd >= 0)

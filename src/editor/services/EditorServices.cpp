@@ -9,6 +9,7 @@
 #include "editor/midi/GamepadManager.h"
 #include "editor/services/DisplayLimits.h"
 #include "online/WhatsNewDialog.h"
+#include "pianoroll/commands/RollToolDialogSwitch.h"
 #include "pianoroll/states/RollStatesPanel.h"
 #include "pianoroll/tools/RollWarpTools.h"
 #include "platform/DesktopOpen.h"
@@ -167,6 +168,7 @@ void TonquillAudioProcessorEditor::selectPatternForEditing (int patternId, doubl
         if (roll.sequence != nullptr && roll.sequence != pattern->sequence)
             roll.sequence->clearQueuedState();
         roll.sequence = pattern->sequence;
+        installToolPreviewUndoFilter (roll);
         services.patternOffset = offset;
         roll.refreshNoteCache();
         roll.repaint();

@@ -4,6 +4,7 @@
 
 #include "app/AppSettings.h"
 #include "app/ToolRegistry.h"
+#include "pianoroll/commands/RollToolDialogSwitch.h"
 #include "pianoroll/core/RollNaming.h"
 #include "pianoroll/paint/RollBannerBand.h"
 #include "processor/core/TonquillAudioProcessor.h"
@@ -128,6 +129,9 @@ juce::String PianoRollEditor::getModalBlockerMessage() const
         return "Apply or cancel Free Transform first (Enter / Esc)";
     if (ask (status.lfoGeneratorOpen))
         return "Close the LFO Generator first";
+    // Any other tool preview would be stored with the notes, and its Cancel land on the new state.
+    if (const auto name = openToolPreviewName (*this); name.isNotEmpty())
+        return "Apply or cancel " + name + " first";
     if (ask (status.linkSwapActive))
         return "Restore the Link MIDI swap first - states are per instance";
     if (timerState.take.recording || (processor != nullptr && processor->isRecording.load()))

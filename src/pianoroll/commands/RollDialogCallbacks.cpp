@@ -36,6 +36,7 @@ void PianoRollEditor::installDialogCallbacks()
             dialog->scanUserRhythms();
     };
     installDialogLaunchers();
+    installToolPreviewUndoFilter (*this);
 }
 
 bool PianoRollEditor::cancelFirstOpenDialog()

@@ -66,6 +66,7 @@ struct RollDialogCallbacksState
     int unisonContextBackup = -1;
     std::vector<int> unisonPreviewIds;
     std::uint64_t unisonUndoId = 0;
+    std::vector<NoteData> unisonOtherNotes;  // the rest of the selection, voiced beside it
 
     // Strum and Ramp: the notes as they were when the dialog opened (their stored settings
     // are the roll's strum* and ramp* members).

@@ -48,6 +48,7 @@ void voiceTheWholeSelection (PianoRollEditor& roll, const NoteList& selected)
         return;
     NoteList none;
     roll.sequence->replaceNotes (ids, none);
+    d.unisonOtherNotes = others;
 
     dialog->onPreview = [&roll, others] (std::vector<NoteData> voices)
     {

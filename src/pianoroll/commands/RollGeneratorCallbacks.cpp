@@ -157,6 +157,7 @@ void PianoRollEditor::applyUnison()
     selectNoteIds (d.unisonPreviewIds);
     d.unisonContextBackup = -1;
     d.unisonPreviewIds.clear();
+    d.unisonOtherNotes.clear();
     d.unisonUndoId = 0;
     closeOwnedDialog (*this, d.retiredDialogs, d.unisonDialog);
     repaint();
@@ -178,6 +179,7 @@ void PianoRollEditor::cancelUnison()
     if (d.unisonContextBackup >= 0)
         selectedNoteIds.insert (d.unisonContextBackup);
     d.unisonContextBackup = -1;
+    d.unisonOtherNotes.clear();
     d.unisonUndoId = 0;
     closeOwnedDialog (*this, d.retiredDialogs, d.unisonDialog);
     refreshNoteCache();

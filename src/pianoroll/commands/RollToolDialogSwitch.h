@@ -1,7 +1,10 @@
 #pragma once
 
 // One tool dialog open at a time: each opener closes the others first. Undo and redo wait
-// while a tool dialog or tool holds a preview in the notes.
+// while a tool dialog or tool holds a preview in the notes, and the undo steps edits take
+// meanwhile hold no preview.
+
+#include "model/NoteSequence.h"
 
 #include <juce_core/juce_core.h>
 
@@ -35,5 +38,13 @@ juce::String openToolPreviewName (const PianoRollEditor& roll);
 
 // True, with a hint saying why, while undo or redo waits for an open tool preview.
 bool undoWaitsForToolPreview (PianoRollEditor& roll, bool redo);
+
+// An undo step taken while a tool dialog previews (an edit made with the dialog open) gets the
+// notes and lanes as the dialog's Cancel would leave them, so that no undo or redo brings a
+// cancelled preview back.
+void withoutToolPreview (const PianoRollEditor& roll, NoteSequence::UndoSnapshot& step);
+// Makes the roll's sequence pass each new undo step through withoutToolPreview (again each time
+// the roll is pointed at another sequence).
+void installToolPreviewUndoFilter (PianoRollEditor& roll);
 
 } // namespace tq

@@ -93,6 +93,7 @@ PianoRollEditor::PianoRollEditor (NoteSequence& sequenceToEdit)
 PianoRollEditor::~PianoRollEditor()
 {
     removeMouseListener (&foldReleaseWatcher);
+    sequence->setUndoStepFilter ({});
 
     // An open Quantize or Groove dialog leaves the notes as they were before it opened.
     // The Quantize dialog saved the selected notes only: the others stay.
@@ -328,17 +329,21 @@ void PianoRollEditor::appendVoiceTracePoint (double beat, float referencePitch, 
 
 // ---- groove ---------------------------------------------------------------------------------
 
-void PianoRollEditor::applyGrooveSettings (const GrooveSettings& g)
+NoteSequence::GrooveValues PianoRollEditor::grooveValuesOf (const GrooveSettings& g)
 {
-    grooveSettings = g;
-    const bool active = g.enabled && g.amount > 0.0001f
-                        && (! g.offsets.empty() || std::abs (g.swing) > 0.0001f || std::abs (g.accent) > 0.0001f);
     NoteSequence::GrooveValues values;
     values.swing = g.swing;
     values.tighten = g.shape;
-    values.active = active;
+    values.active = g.enabled && g.amount > 0.0001f
+                    && (! g.offsets.empty() || std::abs (g.swing) > 0.0001f || std::abs (g.accent) > 0.0001f);
     values.division = g.division;
-    sequence->setGrooveValues (values);
+    return values;
+}
+
+void PianoRollEditor::applyGrooveSettings (const GrooveSettings& g)
+{
+    grooveSettings = g;
+    sequence->setGrooveValues (grooveValuesOf (g));
 }
 
 void PianoRollEditor::syncGrooveFromSequence()

@@ -207,6 +207,8 @@ public:
     void appendVoiceTracePoint (double beat, float referencePitch, float pitch, float routeValue,
                                 int routeKind, float pressure, float slide, float pan);
     void applyGrooveSettings (const GrooveSettings& g);
+    // The grid groove values the sequence keeps for these settings.
+    static NoteSequence::GrooveValues grooveValuesOf (const GrooveSettings& g);
     void syncGrooveFromSequence();
     void afterUndoRedo();
     bool getSelectedNotesTimeSpan (double& start, double& end) const;

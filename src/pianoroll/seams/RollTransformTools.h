@@ -11,6 +11,8 @@
 namespace tq
 {
 
+class NoteSequence;
+
 class RollTransformTools
 {
 public:
@@ -35,6 +37,10 @@ public:
     virtual bool detuneKeyPressed (const juce::KeyPress& key) = 0;
     // The wheel over the rail or its voices box (or during the pull): true when it took it.
     virtual bool detuneWheel (const RollPointer& p, float deltaY) = 0;
+
+    // Puts the notes of `notes` (a copy of the roll's) back as the running tool's cancel would
+    // leave them; nothing while neither runs.
+    virtual void restoreNotesBeforePreview (NoteSequence&) const {}
 };
 
 } // namespace tq

@@ -111,6 +111,28 @@ bool RollWarpTools::startQuickDetune (int handle, juce::Point<float>)
     return true;
 }
 
+void RollWarpTools::restoreNotesBeforePreview (NoteSequence& notes) const
+{
+    if (mesh.active)
+    {
+        std::vector<NoteData> saved;
+        saved.reserve (mesh.savedNotes.size());
+        for (const auto& [id, n] : mesh.savedNotes)
+            saved.push_back (n);
+        notes.replaceNotesById (saved);
+    }
+    if (! isDetuneArmed())
+        return;
+    for (const int id : detune.previewIds)
+        notes.removeNoteById (id);
+    if (detune.sourceId >= 0 && notes.findNote (detune.sourceId) == nullptr)
+    {
+        auto list = notes.getNotes();
+        list.insert (list.begin() + std::clamp (detune.sourceIndex, 0, static_cast<int> (list.size())), detune.source);
+        notes.setNotesKeepingIds (list);
+    }
+}
+
 void RollWarpTools::removePreviewVoices()
 {
     auto& seq = *roll.getSequence();

@@ -58,6 +58,7 @@ public:
     bool freeTransformHoverHint (const RollPointer& p) override;
     bool freeTransformKeyPressed (const juce::KeyPress& key) override;
     bool isDetuneArmed() const override { return detune.armed || detune.pulling; }
+    void restoreNotesBeforePreview (NoteSequence& notes) const override;
     bool detuneMouseDown (const RollPointer& p) override;
     bool detuneDragHint (const RollPointer& p) override;
     void detuneMouseUp (const RollPointer& p) override;

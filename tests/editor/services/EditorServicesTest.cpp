@@ -96,6 +96,51 @@ TEST_F (EditorServicesTest, APatternSwitchCancelsFreeTransformAndTheDetuneRail)
     EXPECT_FALSE (tools->isDetuneArmed());
 }
 
+// The roll on another pattern: an edit made there under a Strum preview (Ctrl+B), then Cancel and
+// Ctrl+Z, leaves that pattern's notes as before the dialog opened. Once the editor is gone, an
+// undo step on either pattern reaches no roll.
+TEST_F (EditorServicesTest, UndoStepsUnderAPreviewHoldNoneInEveryPattern)
+{
+    auto& e = openStepped (juce::AudioProcessor::wrapperType_Standalone);
+    const auto [main, verse] = mainAndVerse();
+    ASSERT_NE (main, nullptr);
+    e.selectPatternForEditing (verse->id, 0.0);
+    ASSERT_EQ (e.roll.getSequence(), verse->sequence);
+    auto& seq = *verse->sequence;
+    std::set<int> ids;
+    for (const int nn : { 60, 64, 67 })
+        ids.insert (seq.addNote (nn, 1.0, 1.0));
+    e.roll.refreshNoteCache();
+    e.roll.selectedNoteIds = ids;
+    const auto starts = [&seq]
+    {
+        std::vector<std::pair<int, double>> out;
+        for (const auto& n : seq.getNotes())
+            out.emplace_back (n.nn, n.start);
+        std::sort (out.begin(), out.end());
+        return out;
+    };
+    const auto before = starts();
+
+    const auto key = [&e] (juce::juce_wchar c, int modifiers) { return e.roll.keyPressed (juce::KeyPress (static_cast<int> (juce::CharacterFunctions::toUpperCase (c)), juce::ModifierKeys (modifiers), c)); };
+    ASSERT_TRUE (key ('g', 0));
+    ASSERT_NE (e.roll.editDialogs.strumDialog, nullptr);
+    e.roll.editDialogs.strumDialog->amountSlider.setValue (0.5, juce::sendNotificationSync);
+    ASSERT_NE (starts(), before) << "the strum previews";
+    const int depth = seq.getUndoDepth();
+    EXPECT_TRUE (key ('b', juce::ModifierKeys::ctrlModifier));
+    EXPECT_GT (seq.getUndoDepth(), depth);
+    auto cancel = e.roll.editDialogs.strumDialog->onCancel;  // the call deletes the dialog
+    cancel();
+    EXPECT_TRUE (key ('z', juce::ModifierKeys::ctrlModifier));
+    EXPECT_EQ (starts(), before) << "undo brings back the cancelled preview";
+
+    editor.reset();
+    processor->mainSequence.pushUndo();
+    seq.pushUndo();
+    EXPECT_EQ (starts(), before);
+}
+
 TEST_F (EditorServicesTest, SelectingPatternsForEditing)
 {
     auto& e = openStepped (juce::AudioProcessor::wrapperType_Standalone);

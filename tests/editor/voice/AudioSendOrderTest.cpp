@@ -57,12 +57,13 @@ protected:
         processor->prepareToPlay (kRate, kBlock);
     }
 
-    // Four monotone "aaah"s, each ending in silence, at 1.0, 2.1, 3.2 and 4.3 s.
+    // Four monotone "aaah"s, each ending in silence, at 1.0, 2.1, 3.2 and 4.3 s. sox runs
+    // repeatable (-R): its dither is the same noise every run.
     juce::File writePieces()
     {
-        juce::StringArray parts { "sox", "-V1" };
+        juce::StringArray parts { "sox", "-R", "-V1" };
         const auto lead = dir.child ("lead.wav");
-        test::runTool ({ "sox", "-V1", "-n", "-r", "48000", "-c", "1", lead.getFullPathName(), "trim", "0", "1.0" });
+        test::runTool ({ "sox", "-R", "-V1", "-n", "-r", "48000", "-c", "1", lead.getFullPathName(), "trim", "0", "1.0" });
         parts.add (lead.getFullPathName());
         int k = 0;
         for (const int key : kKeys)
@@ -75,7 +76,7 @@ protected:
             const auto piece = dir.child ("piece" + juce::String (k++) + ".wav");
             test::runTool ({ "espeak-ng", "--path=" + root.getFullPathName(), "-v", "en+tqmono", "-w", raw.getFullPathName(), "-s", "60",
                              "[[a::::]]" });
-            test::runTool ({ "sox", "-V1", raw.getFullPathName(), "-r", "48000", "-c", "1", piece.getFullPathName(), "pad", "0", "1.1",
+            test::runTool ({ "sox", "-R", "-V1", raw.getFullPathName(), "-r", "48000", "-c", "1", piece.getFullPathName(), "pad", "0", "1.1",
                              "trim", "0", "1.1" });
             parts.add (piece.getFullPathName());
         }
@@ -173,15 +174,17 @@ protected:
         EXPECT_EQ (score.matched, 4) << score.text();
         ASSERT_EQ (ours.size(), 4u);
         // aubionotes holds a note to the next onset: where each piece's voice ends is the last
-        // frame of aubiopitch's track on its key.
+        // frame of aubiopitch's track on its key. A frame stamped within a few ms before the next
+        // piece already reads its onset, at any pitch: those are not this piece's.
         const auto frames = testprint::aubioPitch (wav);
+        constexpr double kOnsetReach = 0.025;
         for (size_t i = 0; i < 4; ++i)
         {
             EXPECT_EQ (ours[i].pitch, kKeys[i]);
             const double from = 1.0 + 1.1 * static_cast<double> (i);
             double voiceEnd = from;
             for (const auto& f : frames)
-                if (f.time >= from && f.time < from + 1.1 && std::abs (f.pitch - kKeys[i]) < 1.0)
+                if (f.time >= from && f.time < from + 1.1 - kOnsetReach && std::abs (f.pitch - kKeys[i]) < 1.0)
                     voiceEnd = f.time;
             const double end = ours[i].onset + ours[i].duration;
             std::cout << "piece " << i << ": voice ends at " << voiceEnd << " s, note at " << end << " s" << std::endl;

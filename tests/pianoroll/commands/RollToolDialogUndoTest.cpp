@@ -2,11 +2,11 @@
 // dialog leave the notes under its preview, the dialog and both undo lists as they were; Cancel
 // then leaves the notes as before the dialog opened, and no redo brings the preview back.
 
+#include "pianoroll/commands/RollToolDialogFixture.h"
 #include "pianoroll/commands/RollToolDialogSwitch.h"
-#include "pianoroll/input/keys/RollKeyTestKeys.h"
-#include "pianoroll/input/press/RollBandPressFixture.h"
+#include "pianoroll/core/RollMouseEvents.h"
+#include "pianoroll/states/RollStatesPanel.h"
 
-#include <functional>
 #include <string>
 
 namespace tq::test
@@ -14,14 +14,7 @@ namespace tq::test
 namespace
 {
 
-void drain() { juce::MessageManager::getInstance()->runDispatchLoopUntil (20); }
-
-void call (const std::function<void()>& f)
-{
-    auto copy = f;  // the call deletes the dialog that holds it
-    if (copy)
-        copy();
-}
+void drain() { drainMessages(); }
 
 // A key pressed on a component goes up its parents until one takes it, as the framework does.
 bool pressOn (juce::Component& target, const juce::KeyPress& key)
@@ -32,43 +25,13 @@ bool pressOn (juce::Component& target, const juce::KeyPress& key)
     return false;
 }
 
-struct PreviewDialog
-{
-    const char* name;
-    std::function<void (PianoRollEditor&)> open;  // the user's key
-    std::function<juce::Component* (PianoRollEditor&)> dialog;
-    std::function<void (PianoRollEditor&)> change;  // a control moved (none: the opening previews)
-    std::function<void (PianoRollEditor&)> cancel;
-    bool previewInNotes = true;
-};
-
 constexpr int kE6 = 88, kD6 = 86, kF6 = 89;
 
 } // namespace
 
-class RollToolDialogUndoTest : public RollBandPressTest
+class RollToolDialogUndoTest : public RollToolDialogTest
 {
 protected:
-    void SetUp() override
-    {
-        RollBandPressTest::SetUp();
-        getToolRegistry().resetToDefaults();
-        savedCollapsed = AppSettings::getInstance().quickBarCollapsed;
-        AppSettings::getInstance().set (&AppSettings::quickBarCollapsed, false);
-        for (int i = 0; i < kQuickActionCount; ++i)
-            roll->quickBar.actionRects[static_cast<size_t> (i)] = control (900.0f, 150.0f + 20.0f * static_cast<float> (i));
-    }
-
-    void TearDown() override
-    {
-        drain();
-        getToolRegistry().resetToDefaults();
-        AppSettings::getInstance().set (&AppSettings::quickBarCollapsed, savedCollapsed);
-        RollBandPressTest::TearDown();
-    }
-
-    bool savedCollapsed = false;
-
     // E6, D6 and F6 placed one after the other (an undo step each), off the grid and bent; E6 and
     // D6 sound together.
     void placeThreeNotes()
@@ -111,59 +74,11 @@ protected:
         std::sort (out.begin(), out.end());
         return out;
     }
-
-    bool shown (const PreviewDialog& d) const
-    {
-        const auto* c = d.dialog (*roll);
-        return c != nullptr && c->isVisible() && c->getParentComponent() == roll.get();
-    }
 };
 
 TEST_F (RollToolDialogUndoTest, UndoAndRedoWaitWhileEachToolDialogPreviews)
 {
-    using R = PianoRollEditor;
-    const auto keyed = [] (juce::juce_wchar c, int modifiers = 0)
-    { return [c, modifiers] (R& r) { EXPECT_TRUE (r.keyPressed (charKey (c, modifiers))); }; };
-    const auto slider = [] (juce::Slider& s, double v) { s.setValue (v, juce::sendNotificationSync); };
-    const std::vector<PreviewDialog> dialogs {
-        { "arpeggiate", [] (R& r) { leftPressAt (r, r.quickBar.actionRects[static_cast<size_t> (kQuickArp)].getCentre()); }, [] (R& r) -> juce::Component* { return r.editDialogs.arpDialog.get(); },
-          {}, [] (R& r) { call (r.editDialogs.arpDialog->onCancel); } },
-        { "unison", keyed ('u'), [] (R& r) -> juce::Component* { return r.editDialogs.unisonDialog.get(); }, {},
-          [] (R& r) { call (r.editDialogs.unisonDialog->onCancel); } },
-        { "strum", keyed ('g'), [] (R& r) -> juce::Component* { return r.editDialogs.strumDialog.get(); },
-          [slider] (R& r) { slider (r.editDialogs.strumDialog->amountSlider, 0.5); },
-          [] (R& r) { call (r.editDialogs.strumDialog->onCancel); } },
-        { "ramp", keyed ('r', kCtrlKey), [] (R& r) -> juce::Component* { return r.editDialogs.rampDialog.get(); },
-          [slider] (R& r) { slider (r.editDialogs.rampDialog->depthSlider, 5.0); },
-          [] (R& r) { call (r.editDialogs.rampDialog->onCancel); } },
-        { "quantize", keyed ('q', kShiftKey), [] (R& r) -> juce::Component* { return r.editDialogs.quantizeDialog.get(); },
-          {}, [] (R& r) { call (r.editDialogs.quantizeDialog->onCancel); } },
-        { "groove", keyed ('g', kShiftKey), [] (R& r) -> juce::Component* { return r.editDialogs.grooveDialog.get(); },
-          [] (R& r)
-          {
-              auto& d = *r.editDialogs.grooveDialog;
-              d.settings.swing = 0.75f;
-              call ([&d] { d.onChange (d.settings); });
-          },
-          [] (R& r) { call (r.editDialogs.grooveDialog->onCancel); } },
-        { "chop", keyed ('k'), [] (R& r) -> juce::Component* { return r.editDialogs.chopDialog.get(); },
-          [slider] (R& r) { slider (r.editDialogs.chopDialog->slicesSlider, 6.0); },
-          [] (R& r) { call (r.editDialogs.chopDialog->onCancel); } },
-        { "lfo generator", keyed ('l', kCtrlKey), [] (R& r) -> juce::Component* { return r.editDialogs.lfoDialog.get(); },
-          {}, [] (R& r) { call (r.lfoGen.generator->onCancel); } },
-        { "simplify", keyed ('q', kCtrlKey), [] (R& r) -> juce::Component* { return r.simplify.pitchDialog.get(); },
-          [] (R& r)
-          {
-              auto& d = *r.simplify.pitchDialog;
-              d.options.mode = 1;
-              d.options.strength = 1.0;
-              d.syncGridSelection();
-              call (d.onOptionsChanged);
-          },
-          [] (R& r) { call (r.simplify.pitchDialog->onCancel); } },
-        { "equation", keyed ('y'), [] (R& r) -> juce::Component* { return r.editDialogs.equationDialog.get(); }, {},
-          [] (R& r) { r.closeEquationDialog(); }, false },
-    };
+    const auto dialogs = previewToolDialogs();
     const std::vector<std::pair<const char*, juce::KeyPress>> undoKeys {
         { "Ctrl+Z", charKey ('z', kCtrlKey) },
         { "Ctrl+Shift+Z", charKey ('Z', kCtrlKey | kShiftKey) },
@@ -223,6 +138,126 @@ TEST_F (RollToolDialogUndoTest, UndoAndRedoWaitWhileEachToolDialogPreviews)
         EXPECT_TRUE (std::none_of (left.begin(), left.end(), [] (const NoteData& n) { return n.nn == kF6; }));
         EXPECT_TRUE (roll->keyPressed (charKey ('y', kCtrlKey)));
         EXPECT_EQ (notesNow(), before);
+    }
+}
+
+} // namespace tq::test
+
+namespace tq::test
+{
+
+// An edit made while a dialog previews (a note placed with the pencil, the selection duplicated
+// by Ctrl+B), then Cancel: undoing the edit leaves the notes as before the dialog opened (its
+// undo step holds no preview), and redo puts the edit back without the preview.
+TEST_F (RollToolDialogUndoTest, EditsUnderAPreviewUndoWithoutThePreview)
+{
+    constexpr int kB5 = 83;
+    roll->scrollRows = 30.0f;  // notes 72 .. 97 in view
+    struct Edit
+    {
+        const char* name;
+        std::function<void (PianoRollEditor&)> make;
+        bool underEveryDialog = true;  // false: some dialogs' previews leave it nothing to do
+    };
+    const std::vector<Edit> edits {
+        { "pencil note",
+          [] (PianoRollEditor& r)
+          {
+              r.setTool (kToolPencil);
+              const juce::Point<float> at { r.beatToX (4.0), r.noteNumberToY (kB5) + r.getRowHeight() * 0.5f };
+              ASSERT_TRUE (r.getLocalBounds().toFloat().contains (at));
+              r.mouseDown (rollMouseEvent (r, at.x, at.y));
+              r.mouseUp (rollMouseEvent (r, at.x, at.y));
+          } },
+        { "Ctrl+B", [] (PianoRollEditor& r) { EXPECT_TRUE (r.keyPressed (charKey ('b', kCtrlKey))); }, false },
+    };
+    for (const auto& edit : edits)
+        for (const auto& d : previewToolDialogs())
+        {
+            SCOPED_TRACE (std::string (edit.name) + " under " + d.name);
+            placeThreeNotes();
+            EXPECT_TRUE (roll->keyPressed (charKey ('a', kCtrlKey)));
+            const auto before = notesNow();
+            const int depth = seq.getUndoDepth();
+
+            d.open (*roll);
+            ASSERT_TRUE (shown (d));
+            if (d.change)
+                d.change (*roll);
+            drain();
+            const int depthOpen = seq.getUndoDepth();
+            const auto preview = notesNow();
+            edit.make (*roll);
+            drain();
+            if (seq.getUndoDepth() == depthOpen)
+            {
+                if (edit.underEveryDialog)
+                    ADD_FAILURE() << "the edit took no undo step under the dialog";
+                EXPECT_EQ (notesNow(), preview);
+                if (shown (d))
+                    d.cancel (*roll);
+                drain();
+                continue;
+            }
+            if (shown (d))
+                d.cancel (*roll);
+            drain();
+            const auto afterCancel = notesNow();
+            EXPECT_GT (afterCancel.size(), before.size());
+            EXPECT_GT (seq.getUndoDepth(), depth);
+
+            EXPECT_TRUE (roll->keyPressed (charKey ('z', kCtrlKey)));
+            drain();
+            EXPECT_EQ (notesNow(), before) << "undo brings back the cancelled preview";
+            EXPECT_TRUE (roll->keyPressed (charKey ('y', kCtrlKey)));
+            drain();
+            EXPECT_EQ (notesNow(), afterCancel);
+        }
+}
+
+} // namespace tq::test
+
+namespace tq::test
+{
+
+// A state switch under any tool dialog's preview waits as under Free Transform and the LFO
+// Generator: the preview would be stored with the notes and Cancel would land on the new state.
+TEST_F (RollToolDialogUndoTest, StatesWaitWhileEachToolDialogPreviews)
+{
+    roll->statesPanelOpen = true;
+    auto* panel = RollStatesPanel::of (*roll);
+    ASSERT_NE (panel, nullptr);
+    for (const auto& d : previewToolDialogs())
+    {
+        SCOPED_TRACE (d.name);
+        placeThreeNotes();
+        seq.setStatesFromList ({}, 0, 1);
+        const int a = seq.addState ("A");
+        const int b = seq.addState ("B");
+        ASSERT_NE (a, 0);
+        ASSERT_NE (b, 0);
+        EXPECT_TRUE (roll->keyPressed (charKey ('a', kCtrlKey)));
+        const auto before = notesNow();
+
+        d.open (*roll);
+        ASSERT_TRUE (shown (d));
+        if (d.change)
+            d.change (*roll);
+        drain();
+        const auto preview = notesNow();
+        roll->canvas.bannerTitle.clear();
+        EXPECT_FALSE (panel->switchStateFromPanel (a, true));
+        EXPECT_EQ (roll->canvas.bannerTitle, "States are paused");
+        EXPECT_TRUE (roll->canvas.bannerText.endsWith ("first")) << roll->canvas.bannerText;
+        EXPECT_EQ (panel->logState ({}), 0);
+        EXPECT_EQ (seq.getCurrentStateId(), b);
+        EXPECT_EQ (notesNow(), preview);
+
+        d.cancel (*roll);
+        drain();
+        EXPECT_EQ (notesNow(), before);
+        EXPECT_TRUE (panel->switchStateFromPanel (a, true));
+        EXPECT_EQ (seq.getCurrentStateId(), a);
     }
 }
 
