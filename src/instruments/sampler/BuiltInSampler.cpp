@@ -592,7 +592,10 @@ void BuiltInSampler::handleMessage(const std::uint8_t* data, int size)
 
     if (channel >= 2)
     {
-        const int index = channel <= 15 ? channel - 2 : -1;
+        const int index = channel <= 15 ? memberVoices.voiceFor(
+                                              channel - 2, [this](int v) { return channelOneNote[v] >= 0; },
+                                              [this](int v) { return !voices[v].active && channelOneNote[v] < 0; })
+                                        : -1;
         SamplerVoice& v = index >= 0 ? voices[index] : previewVoice;
         if (noteOn)
         {

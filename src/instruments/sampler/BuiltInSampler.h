@@ -12,6 +12,7 @@
 // audio thread. Sample records and the settings are immutable snapshots published through
 // atomic pointers and freed on the message thread once two more blocks have started.
 
+#include "instruments/MemberVoices.h"
 #include "instruments/MultimodeFilter.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -195,6 +196,7 @@ private:
     std::atomic<SampleRecord*> current{nullptr};
     std::atomic<bool> sampleLoaded{false};
     std::int32_t channelOneNote[14];
+    MemberVoices<14> memberVoices;
     std::int32_t roundRobin = 0;
     double channelOneBend = 0;
     double channelOnePressure = 0;

@@ -38,8 +38,7 @@ void BuiltInSynth::init()
         factoryKind[o] = 0;
     }
     voiceNote.fill(-1);
-    for (int i = 0; i < numVoices; ++i)
-        memberVoice[size_t(i)] = i;
+    memberVoices.reset();
     keyboardBendRange = 12.0;
     keyboardBend = 0.0;
     rpnMsb = rpnLsb = 127;
@@ -255,27 +254,6 @@ void BuiltInSynth::releaseVoice(SynthVoice& v) noexcept
     v.noteOff();
 }
 
-int BuiltInSynth::memberVoiceFor(int member) noexcept
-{
-    const int held = memberVoice[size_t(member)];
-    if (voiceNote[size_t(held)] < 0)
-        return held;
-    // A channel-1 note sounds in this member channel's voice: the channel trades voices with
-    // the member channel of an idle one, so the channel-1 note keeps sounding. With no idle
-    // voice the member note takes the voice over.
-    for (int other = 0; other < numVoices; ++other)
-    {
-        const int v = memberVoice[size_t(other)];
-        if (! voices[size_t(v)].active && voiceNote[size_t(v)] < 0)
-        {
-            memberVoice[size_t(other)] = held;
-            memberVoice[size_t(member)] = v;
-            return v;
-        }
-    }
-    return held;
-}
-
 void BuiltInSynth::handleMidiEvent(const juce::MidiMessage& m) noexcept
 {
     const auto* raw = m.getRawData();
@@ -379,7 +357,10 @@ void BuiltInSynth::handleMidiEvent(const juce::MidiMessage& m) noexcept
 
     if (channel < 2 || channel > 16)
         return;
-    const int index = channel == 16 ? -1 : memberVoiceFor(channel - 2);
+    const int index = channel == 16 ? -1
+                                    : memberVoices.voiceFor(
+                                          channel - 2, [this](int v) { return voiceNote[size_t(v)] >= 0; },
+                                          [this](int v) { return ! voices[size_t(v)].active && voiceNote[size_t(v)] < 0; });
     SynthVoice& voice = channel == 16 ? previewVoice : voices[size_t(index)];
 
     if (m.isNoteOn())

@@ -9,6 +9,7 @@
 // each clamps, stores in the synth and copies into every voice. renderBlock runs on the
 // audio thread and neither allocates nor locks.
 
+#include "instruments/MemberVoices.h"
 #include "instruments/synth/Relaxed.h"
 #include "instruments/synth/SynthVoice.h"
 #include "instruments/synth/Wavetable.h"
@@ -291,8 +292,6 @@ private:
     }
     void fillTable(float* table, const PitchPointList& points, bool bipolar);
     void releaseVoice(SynthVoice& v) noexcept;
-    // The voice of member channel 2 + `member`, moved off a voice a channel-1 note holds.
-    int memberVoiceFor(int member) noexcept;
     double lfoRate(int i) const noexcept;
 
     std::array<std::uint8_t, 128> keyDown {};
@@ -365,8 +364,7 @@ private:
     double sampleRate = 44100.0;
     std::int32_t roundRobin = 0;
     std::array<std::int32_t, numVoices> voiceNote {};
-    // The voice each member channel (2 to 15) plays in; channel 1's notes take any idle voice.
-    std::array<std::int32_t, numVoices> memberVoice {};
+    MemberVoices<numVoices> memberVoices;
     double keyboardBendRange = 12.0;
     double keyboardBend = 0.0;
     std::int32_t rpnMsb = 127, rpnLsb = 127;

@@ -366,9 +366,12 @@ void TonquillAudioProcessor::drainUiRings() noexcept
 
 void TonquillAudioProcessor::mergeHostMidi(const juce::MidiBuffer& midi, bool track) noexcept
 {
+    // What the host sends before the end of a start's set-up follows it, as the engine's own
+    // notes do: a receiver takes its notes once it is set up.
+    const int from = engine.getSetupEndSample();
     for (const auto event : midi)
     {
-        engineOutputMidi.addEvent(event.data, event.numBytes, event.samplePosition);
+        engineOutputMidi.addEvent(event.data, event.numBytes, std::max(event.samplePosition, from));
         if (!track || event.numBytes < 2)
             continue;
         const auto* d = event.data;

@@ -194,6 +194,7 @@ void PlaybackEngine::renderNotesForBlock(juce::MidiBuffer& midi, NoteView notes,
     beginOutput(midi);
     slotNoteOnThisBlock.fill(-1);
     heldNoteOnThisBlock.fill(-1);
+    setupEndSample = 0;
 
     if (outputModeChanged)
     {
@@ -242,6 +243,7 @@ void PlaybackEngine::renderNotesForBlock(juce::MidiBuffer& midi, NoteView notes,
 void PlaybackEngine::stop(juce::MidiBuffer& midi) noexcept
 {
     beginOutput(midi);
+    setupEndSample = 0;
     if (outputMode == 1)
         releaseHeldNotes(midi);
     else
@@ -433,7 +435,10 @@ void PlaybackEngine::renderMpe(NoteView notes, double x, double blockEnd, int n)
         const int end = sendMpeSetup(at + 4 * step, step, n);
         queue.pitchBend(std::min(end, lastSample(n)), kManagerChannel, 8192);
         if (step > 0)
-            queue.holdFromHere(std::min(end, lastSample(n)));
+        {
+            setupEndSample = std::min(end, lastSample(n));
+            queue.holdFromHere(setupEndSample);
+        }
         setupSent = true;
         rangeSent = true;
     }
@@ -441,7 +446,10 @@ void PlaybackEngine::renderMpe(NoteView notes, double x, double blockEnd, int n)
     {
         const int end = sendMpeSetup(at, step, n);
         if (step > 0)
-            queue.holdFromHere(std::min(end, lastSample(n)));
+        {
+            setupEndSample = std::min(end, lastSample(n));
+            queue.holdFromHere(setupEndSample);
+        }
         rangeSent = true;
     }
 

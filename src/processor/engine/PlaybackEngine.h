@@ -119,6 +119,9 @@ public:
     const std::array<HeldNote, kNumHeldNotes>& getHeldNotes() const noexcept { return heldNotes; }
     int getSlotCursor() const noexcept { return slotCursor; }
     bool isSetupSent() const noexcept { return setupSent; }
+    // The sample where this block's start set-up ends and its notes begin (0: no set-up held
+    // the block's notes back). Messages merged into the block go from it too.
+    int getSetupEndSample() const noexcept { return setupEndSample; }
     bool isRangeSent() const noexcept { return rangeSent; }
     bool isPlayingRun() const noexcept { return wasPlaying; }
     double getLastBlockEnd() const noexcept { return lastBlockEnd; }
@@ -177,6 +180,7 @@ private:
     std::int32_t slotCursor = 0;
     bool wasPlaying = false;
     bool setupSent = false;
+    int setupEndSample = 0;
     bool rangeSent = false;
     bool startPending = false;  // a start's set-up waits for a block that can hold it
     int startWaits = 0;

@@ -2,8 +2,7 @@
 // right are mirror images of each other.
 
 #include "BlockDriver.h"
-#include "instruments/Sf2Builder.h"
-#include "processor/core/ProcessorTestSupport.h"
+#include "BuiltInInstrumentLoad.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_events/juce_events.h>
@@ -18,8 +17,6 @@ namespace tq
 namespace
 {
 
-using B = test::Sf2Builder;
-
 struct SideLevels
 {
     double leftDb = -200.0, rightDb = -200.0;
@@ -31,44 +28,13 @@ double toDb(double sumSquares, std::int64_t n)
     return rms > 1e-9 ? 20.0 * std::log10(rms) : -180.0;
 }
 
-void loadInstrument(TonquillAudioProcessor& p, BuiltInInstrumentType kind, const test::ScratchFolder& tmp)
-{
-    if (kind == BuiltInInstrumentType::soundFont)
-    {
-        B b;
-        b.samples.push_back(B::sine("s", 441, 8000, 69));
-        b.instruments.push_back({ "i", { B::Zone{ { B::gen(54, 1), B::gen(53, 0) } } } });
-        b.presets.push_back({ "p", 0, 0, { B::Zone{ { B::gen(41, 0) } } } });
-        const auto bytes = b.build();
-        auto file = tmp.child("pan.sf2");
-        file.replaceWithData(bytes.data(), bytes.size());
-        juce::String error;
-        ASSERT_TRUE(p.soundFontPlayer.loadFile(file.getFullPathName(), error)) << error;
-    }
-    else if (kind == BuiltInInstrumentType::sampler)
-    {
-        auto file = tmp.child("pan.wav");
-        juce::AudioBuffer<float> sine(1, 48000);
-        for (int i = 0; i < sine.getNumSamples(); ++i)
-            sine.setSample(0, i, 0.5f * static_cast<float>(std::sin(2.0 * M_PI * 440.0 * i / 48000.0)));
-        juce::WavAudioFormat format;
-        std::unique_ptr<juce::AudioFormatWriter> writer(
-            format.createWriterFor(new juce::FileOutputStream(file), 48000.0, 1, 16, {}, 0));
-        ASSERT_NE(writer, nullptr);
-        writer->writeFromAudioSampleBuffer(sine, 0, sine.getNumSamples());
-        writer.reset();
-        ASSERT_TRUE(p.builtInSampler.loadSample(file.getFullPathName()));
-    }
-    p.setBuiltInKind(kind);
-}
-
 // One held note whose Pan curve stays at `pan` (0 left .. 1 right); the level of each side
 // over its sustained middle.
 SideLevels playPanned(BuiltInInstrumentType kind, double pan)
 {
     test::ScratchFolder tmp;
     test::BlockDriver d;
-    loadInstrument(d.p, kind, tmp);
+    test::loadBuiltInInstrument(d.p, kind, tmp);
     NoteData n;
     n.nn = 69;
     n.start = 0.0;

@@ -339,6 +339,41 @@ INSTANTIATE_TEST_SUITE_P(
                       TakeCase{ "AfterALatencyPreRollAndAShortBlock", 120.0, 1024, 1.0, 1008 }),
     [](const ::testing::TestParamInfo<TakeCase>& info) { return info.param.name; });
 
+// A host's clip note on the first sample of each start (beside the sketch's note on beat 1):
+// what the host and the instrument get from the start reads the whole set-up before any note,
+// and the host's note is kept, once.
+TEST(MpeSetupInRecordedTakes, AHostsNoteOnTheStartsFirstSampleFollowsTheSetup)
+{
+    test::BlockDriver rig(512);
+    rig.p.setBuiltInKind(BuiltInInstrumentType::synth);  // the host's MIDI goes through the instrument
+    rig.p.mainSequence.setNotes({ test::plainNote(60, 0.0, 1.0, 1) });
+    rig.runFor(4800, 512);  // stopped at first
+    for (int takeNo = 0; takeNo < 3; ++takeNo)
+    {
+        SCOPED_TRACE("start " + std::to_string(takeNo + 1));
+        rig.host.playing = true;
+        rig.host.ppq = 0.0;
+        const auto start = rig.position;
+        rig.at(start, juce::MidiMessage::noteOn(1, 69, 0.8f));
+        rig.at(start + 12000, juce::MidiMessage::noteOff(1, 69));
+        rig.runFor(24000, 512);
+        rig.host.playing = false;
+        rig.runFor(12000, 512);
+        std::vector<test::HostMessage> got;
+        for (const auto& e : rig.received)
+            if (e.at >= start && e.at < start + 24000)
+                got.push_back(e);
+        const auto read = setupBeforeFirstNote(got);
+        EXPECT_EQ(read.members, 14) << "the configuration before the first note";
+        for (int ch = 2; ch <= 15; ++ch)
+            EXPECT_EQ(read.range[static_cast<size_t>(ch)], 48) << "the bend range of channel " << ch << " before the first note";
+        int hostNotes = 0;
+        for (const auto& e : got)
+            hostNotes += e.message.isNoteOn() && e.message.getChannel() == 1 && e.message.getNoteNumber() == 69 ? 1 : 0;
+        EXPECT_EQ(hostNotes, 1) << "the host's note";
+    }
+}
+
 TEST(MpeSetupOutputPort, APortOpenedWhilePlayingGetsTheSetupBeforeItsFirstNote)
 {
     Rig rig;
