@@ -1,4 +1,5 @@
 #include "editor/core/EditorLayout.h"
+#include "editor/core/WindowScaleFit.h"
 
 #include "pianoroll/tools/RollToolStrip.h"
 
@@ -169,6 +170,12 @@ HeaderFitInputs headerInputsAtScale (const HeaderFitInputs& in, float s)
 int largestUiScaleForWindow (const EditorLayoutInputs& in, float playbackLabelWidth, bool plugin)
 {
     const float labelText = std::max (0.0f, playbackLabelWidth - 8.0f) / std::max (0.01f, in.header.scale);
+    return largestUiScaleForWindow (in.width, in.height, [&] (float s)
+    { return MeasuredHeader { headerInputsAtScale (in.header, s), labelText * s + 8.0f }; }, plugin);
+}
+
+int largestUiScaleForWindow (int width, int height, const std::function<MeasuredHeader (float)>& measureAt, bool plugin)
+{
     const auto at = [&] (int percent)
     {
         const float s = static_cast<float> (percent) / 100.0f;
@@ -177,14 +184,14 @@ int largestUiScaleForWindow (const EditorLayoutInputs& in, float playbackLabelWi
             HeaderFitResult header;
             ToolRowFit row;
         };
-        return Shown { fitHeader (headerInputsAtScale (in.header, s)),
-                       fitToolRow (static_cast<float> (in.width), s, labelText * s + 8.0f, plugin) };
+        const auto measured = measureAt (s);
+        return Shown { fitHeader (measured.header), fitToolRow (static_cast<float> (width), s, measured.playbackLabelWidth, plugin) };
     };
     const auto base = at (100);
     const auto& b = base.header.fit;
     for (int percent = 200; percent > 100; percent -= 25)
     {
-        if (600 * percent > 100 * in.width || 400 * percent > 100 * in.height)
+        if (600 * percent > 100 * width || 400 * percent > 100 * height)
             continue;
         const auto shown = at (percent);
         const auto& f = shown.header.fit;

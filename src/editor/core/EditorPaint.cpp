@@ -7,6 +7,7 @@
 #include "editor/core/EditorDeferred.h"
 #include "editor/core/EditorPageAndPattern.h"
 #include "editor/core/TonquillAudioProcessorEditor.h"
+#include "editor/core/WindowScaleFit.h"
 #include "processor/plugins/PluginWrapper.h"
 #include "processor/core/TonquillAudioProcessor.h"
 #include "ui/OverlayCover.h"
@@ -177,6 +178,19 @@ const char* const kCalloutHints[] = {
 
 } // namespace
 
+HeaderBrandWidths measureHeaderBrand (float s)
+{
+    // The logo's width, then the version text after it in the header's fonts, which follow the
+    // current UI scale: `s` is that scale.
+    const float lg = 11.0f * s / 193.0f;
+    HeaderBrandWidths w;
+    w.logoEnd = 18.0f * s + 6.0f * s + 1888.0f * lg;
+    const auto versionFont = makeSairaBoldFont (12.5f).withExtraKerningFactor (0.12f);
+    const float vw = makeSairaRegularFont (11.0f).getStringWidthFloat ("v");
+    w.brandFullWidth = w.logoEnd + 14.0f * s + 2.0f * s + vw + versionFont.getStringWidthFloat (kVersionText) + 2.0f * s;
+    return w;
+}
+
 void TonquillAudioProcessorEditor::paint (juce::Graphics& g)
 {
     auto& theme = getTheme();
@@ -236,7 +250,8 @@ void TonquillAudioProcessorEditor::paint (juce::Graphics& g)
     {
         logoRect = {};
     }
-    const float logoEnd = logo != nullptr ? 18.0f * s + 6.0f * s + 1888.0f * lg : 18.0f * s;
+    const auto brand = measureHeaderBrand (s);
+    const float logoEnd = logo != nullptr ? brand.logoEnd : 18.0f * s;
 
     // Version and badge.
     const float vx = logoEnd + 14.0f * s;

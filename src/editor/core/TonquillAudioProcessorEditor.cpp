@@ -2,6 +2,7 @@
 
 #include "app/XErrorShield.h"
 #include "editor/timer/StatusBarYield.h"
+#include "editor/core/WindowScaleFit.h"
 #include "app/FloatingWindowYield.h"
 #include "pianoroll/core/RollCanvasOwner.h"
 #include "pianoroll/modals/settings/RollWindowScale.h"
@@ -848,8 +849,32 @@ bool TonquillAudioProcessorEditor::fitUiScaleToWindow()
         return false;
     getProperties().set (keyName, key);
     const int before = settings.getUiScalePercent();
-    const float labelWidth = makeSairaSemiBoldFont (15.0f).getStringWidthFloat ("Playback:") + 8.0f;
-    uiScaleWindowLimit() = largestUiScaleForWindow (makeLayoutInputs(), labelWidth, roll.isPluginBuild());
+    // The header's texts measured at each scale tried: the fonts follow the scale shown, so it is
+    // set to the one tried while measuring. A scale above the chosen one is never shown.
+    auto& limit = uiScaleWindowLimit();
+    const int chosen = settings.getChosenUiScalePercent();
+    const auto measureAt = [this, &limit, chosen] (float s)
+    {
+        const int percent = juce::roundToInt (s * 100.0f);
+        const int held = limit;
+        limit = percent;
+        MeasuredHeader m;
+        m.header = makeLayoutInputs().header;
+        if (percent <= chosen && headerFit.brandFullWidth > 0.0f)
+        {
+            const auto brand = measureHeaderBrand (s);
+            m.header.brandFullWidth = brand.brandFullWidth;
+            m.header.logoEnd = brand.logoEnd;
+        }
+        if (percent > chosen)
+            m.header = headerInputsAtScale (m.header, s);  // fonts go no higher than the chosen scale
+        m.playbackLabelWidth = makeSairaSemiBoldFont (15.0f).getStringWidthFloat ("Playback:") + 8.0f;
+        if (percent > chosen)
+            m.playbackLabelWidth = (m.playbackLabelWidth - 8.0f) * s / (static_cast<float> (chosen) / 100.0f) + 8.0f;
+        limit = held;
+        return m;
+    };
+    limit = largestUiScaleForWindow (getWidth(), getHeight(), measureAt, roll.isPluginBuild());
     if (settings.getUiScalePercent() == before)
         return false;
     roll.updateHeaderLayout();

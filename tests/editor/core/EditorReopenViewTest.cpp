@@ -5,6 +5,7 @@
 #include "EditorFixture.h"
 
 #include "app/AppSettings.h"
+#include "app/UiScaleScreenLimit.h"
 #include "pianoroll/core/PianoRollEditor.h"
 #include "support/DisplayRequirement.h"
 #include "support/ForgivingXErrors.h"
@@ -84,6 +85,71 @@ TEST_F (EditorReopen, AReopenedPluginEditorKeepsItsViewAndScale)
     EXPECT_EQ (after.chosenScale, before.chosenScale) << "the scale chosen";
     EXPECT_EQ (after.shownScale, before.shownScale) << "the scale shown";
 }
+
+} // namespace
+} // namespace tq
+
+namespace tq
+{
+namespace
+{
+
+// A scale chosen above what the host's window holds: the editor opened in that window, and opened
+// again after a close, shows the largest scale the window holds, the one it shows when that scale
+// itself is chosen.
+class EditorReopenAboveTheWindow : public test::SteppedEditorTest, public ::testing::WithParamInterface<int>
+{
+protected:
+    // The host's window as a host makes it: the editor painted at its own size, then sized by the
+    // host a few times before the next paint.
+    int shownIn (int w, int h)
+    {
+        auto& e = openSteppedEditor();
+        e.setVisible (true);
+        const auto settle = [&e]
+        {
+            for (int i = 0; i < 4; ++i)
+            {
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+                test::paintToImage (e);
+                e.runTick();
+            }
+        };
+        e.setSize (2540, 1380);
+        settle();
+        e.setSize (900, 600);
+        e.setSize (w, h);
+        settle();
+        const int shown = AppSettings::getInstance().getUiScalePercent();
+        editor.reset();
+        return shown;
+    }
+};
+
+TEST_P (EditorReopenAboveTheWindow, ShowsTheLargestScaleTheWindowHolds)
+{
+    TQ_SKIP_WITHOUT_DISPLAY();
+    test::ForgivingXErrors forgiving;
+    auto& s = AppSettings::getInstance();
+    s.pluginContext = true;
+    s.pillCalloutDismissed = true;
+    s.showQuickStartOnOpen = false;
+    makeProcessor (juce::AudioProcessor::wrapperType_VST3);
+    processor->outputModeChosen.store (true);
+
+    // A host's new process: no window has limited the scale yet.
+    uiScaleWindowLimit() = 200;
+    s.uiScalePlugin = GetParam();
+    const int first = shownIn (1400, 850);
+    const int again = shownIn (1400, 850);
+    EXPECT_EQ (s.getChosenUiScalePercent(), GetParam());
+    s.uiScalePlugin = 125;
+    ASSERT_EQ (shownIn (1400, 850), 125) << "a 1400 x 850 window holds 125 %";
+    EXPECT_EQ (first, 125) << "opened with " << GetParam() << " % chosen";
+    EXPECT_EQ (again, 125) << "opened again";
+}
+
+INSTANTIATE_TEST_SUITE_P (Chosen, EditorReopenAboveTheWindow, ::testing::Values (150, 175, 200));
 
 } // namespace
 } // namespace tq
