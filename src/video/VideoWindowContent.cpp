@@ -6,6 +6,7 @@
 #include "video/core/VideoClock.h"
 #include "video/core/VideoFiles.h"
 #include "video/platform/SoundtrackPeaks.h"
+#include "ui/WindowMenuOptions.h"
 
 #include <algorithm>
 #include <cmath>
@@ -594,12 +595,12 @@ void VideoWindowContent::showFpsMenu()
     for (int i = 0; i < 8; ++i)
         m.addItem (10 + i, fpsLabel (VideoDocumentWindow::kFpsChoices[i]), true, fpsOverrideItem == 10 + i);
     juce::Component::SafePointer<VideoWindowContent> safe (this);
-    m.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&button (fpsButton)),
-                     [safe] (int result)
-                     {
-                         if (auto* c = safe.getComponent(); c != nullptr && result != 0)
-                             c->chooseFps (result);
-                     });
+    showWindowMenu (m, juce::PopupMenu::Options().withTargetComponent (&button (fpsButton)),
+                    [safe] (int result)
+                    {
+                        if (auto* c = safe.getComponent(); c != nullptr && result != 0)
+                            c->chooseFps (result);
+                    });
 }
 
 void VideoWindowContent::chooseFps (int item)
@@ -637,37 +638,37 @@ void VideoWindowContent::mouseDown (const juce::MouseEvent& e)
         {
             m.addItem (1, "Line up the video's start with the roll start");
             m.addItem (2, "Anchor the current frame to the playhead");
-            m.showMenuAsync ({}, [safe] (int r)
-                             {
-                                 if (auto* c = safe.getComponent(); c != nullptr && r == 1)
-                                     c->lineUpStart();
-                                 else if (c != nullptr && r == 2)
-                                     c->anchorToPlayhead();
-                             });
+            showWindowMenu (m, {}, [safe] (int r)
+                            {
+                                if (auto* c = safe.getComponent(); c != nullptr && r == 1)
+                                    c->lineUpStart();
+                                else if (c != nullptr && r == 2)
+                                    c->anchorToPlayhead();
+                            });
             return;
         }
         if (const int marker = stripArea.toFloat().contains (e.position) ? markerNear (e.position.x) : -1; marker >= 0)
         {
             m.addItem (1, "Remove marker \"" + window.state().videoMarkers[static_cast<size_t> (marker)].label + "\"");
-            m.showMenuAsync ({}, [safe, marker] (int r)
-                             {
-                                 if (auto* c = safe.getComponent(); c != nullptr && r == 1)
-                                     c->window.removeMarker (marker);
-                             });
+            showWindowMenu (m, {}, [safe, marker] (int r)
+                            {
+                                if (auto* c = safe.getComponent(); c != nullptr && r == 1)
+                                    c->window.removeMarker (marker);
+                            });
             return;
         }
         const bool on = window.getTrace().enabled;
         m.addSectionHeader ("Diagnostics");
         m.addItem (1, "Sync trace (Ctrl+Shift+T)", true, on);
         m.addItem (2, "Export sync trace (Ctrl+Shift+E)", on);
-        m.showMenuAsync ({}, [safe] (int r)
-                         {
-                             auto* c = safe.getComponent();
-                             if (c != nullptr && r == 1)
-                                 c->window.setTraceEnabled (! c->window.getTrace().enabled);
-                             else if (c != nullptr && r == 2)
-                                 c->window.exportSyncTrace();
-                         });
+        showWindowMenu (m, {}, [safe] (int r)
+                        {
+                            auto* c = safe.getComponent();
+                            if (c != nullptr && r == 1)
+                                c->window.setTraceEnabled (! c->window.getTrace().enabled);
+                            else if (c != nullptr && r == 2)
+                                c->window.exportSyncTrace();
+                        });
         return;
     }
     if (onAnchorHandle (e.position))

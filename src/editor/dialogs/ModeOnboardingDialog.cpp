@@ -34,6 +34,10 @@ const CardText wheelText { "Pitch Wheel",
 
 const char* const warningSign = "\xe2\x9a\xa0";
 
+// The lowest main card that holds the contents, in units of the scale: the heading (142), a
+// choice card from its title to its button (268) and the margin below the cards (20).
+constexpr float kLowestCard = 142.0f + 268.0f + 20.0f;
+
 } // namespace
 
 ModeOnboardingDialog::ModeOnboardingDialog() = default;
@@ -69,9 +73,13 @@ void ModeOnboardingDialog::paint (juce::Graphics& g)
     const auto accent = getTheme().getAccentColour();
     g.fillAll (juce::Colour (dialog::darkDimArgb));
 
-    const float w = std::min (static_cast<float> (getWidth()) - 32.0f, 720.0f * s);
-    const float h = std::min (static_cast<float> (getHeight()) - 32.0f, 520.0f * s);
-    const auto main = juce::Rectangle<float> (w, h).withCentre (getLocalBounds().toFloat().getCentre());
+    // A window too low for the card's contents at the scale shows them whole, smaller.
+    fitZoom = juce::jlimit (0.5f, 1.0f, static_cast<float> (getHeight()) / (kLowestCard * s + 32.0f));
+    g.addTransform (juce::AffineTransform::scale (fitZoom));
+    const auto area = getLocalBounds().toFloat() / fitZoom;
+    const float w = std::min (area.getWidth() - 32.0f, 720.0f * s);
+    const float h = std::min (area.getHeight() - 32.0f, 520.0f * s);
+    const auto main = juce::Rectangle<float> (w, h).withCentre (area.getCentre());
 
     juce::Path outline;
     outline.addRoundedRectangle (main, 12.0f);
@@ -114,10 +122,13 @@ void ModeOnboardingDialog::paint (juce::Graphics& g)
     const float cardsTop = noteTop + 44.0f * s;
     const float cardWidth = (contentWidth - 16.0f * s) / 2.0f;
     const float cardHeight = std::max (0.0f, main.getBottom() - 20.0f * s - cardsTop);
-    mpeCard = { left, cardsTop, cardWidth, cardHeight };
-    wheelCard = { left + cardWidth + 16.0f * s, cardsTop, cardWidth, cardHeight };
-    drawChoiceCard (g, mpeCard, true, mpeHovered, s);
-    drawChoiceCard (g, wheelCard, false, wheelHovered, s);
+    const juce::Rectangle<float> mpe (left, cardsTop, cardWidth, cardHeight);
+    const juce::Rectangle<float> wheel (left + cardWidth + 16.0f * s, cardsTop, cardWidth, cardHeight);
+    mpeButton = drawChoiceCard (g, mpe, true, mpeHovered, s) * fitZoom;
+    wheelButton = drawChoiceCard (g, wheel, false, wheelHovered, s) * fitZoom;
+    mpeCard = mpe * fitZoom;
+    wheelCard = wheel * fitZoom;
+    soundHintLine = soundHintLine * fitZoom;
 }
 
 void ModeOnboardingDialog::drawBullet (juce::Graphics& g, juce::Rectangle<float> line, const juce::String& text,
@@ -131,7 +142,8 @@ void ModeOnboardingDialog::drawBullet (juce::Graphics& g, juce::Rectangle<float>
                       juce::Justification::centredLeft, 1, 0.82f);
 }
 
-void ModeOnboardingDialog::drawChoiceCard (juce::Graphics& g, juce::Rectangle<float> card, bool mpe, bool hovered, float s)
+juce::Rectangle<float> ModeOnboardingDialog::drawChoiceCard (juce::Graphics& g, juce::Rectangle<float> card, bool mpe, bool hovered,
+                                                             float s)
 {
     const auto accent = getTheme().getAccentColour();
     const auto& text = mpe ? mpeText : wheelText;
@@ -188,6 +200,7 @@ void ModeOnboardingDialog::drawChoiceCard (juce::Graphics& g, juce::Rectangle<fl
     g.setColour (textColour);
     g.setFont (makeJuraBoldFont (13.5f));
     g.drawText (text.button, button, juce::Justification::centred, false);
+    return button;
 }
 
 } // namespace tq

@@ -24,12 +24,15 @@ public:
 
     std::function<void (int)> onChoose;  // 0 MPE, 1 Pitch Wheel
 
-    // Recorded by paint; empty until the first paint.
-    juce::Rectangle<float> mpeCard, wheelCard, soundHintLine;
+    // Recorded by paint, in the dialog's pixels; empty until the first paint.
+    juce::Rectangle<float> mpeCard, wheelCard, soundHintLine, mpeButton, wheelButton;
     bool mpeHovered = false, wheelHovered = false;
+    // The factor the cards are drawn at: 1, or less in a window too low for them at the scale.
+    float fitZoom = 1.0f;
 
 private:
-    void drawChoiceCard (juce::Graphics& g, juce::Rectangle<float> card, bool mpe, bool hovered, float s);
+    // Returns the card's button.
+    juce::Rectangle<float> drawChoiceCard (juce::Graphics& g, juce::Rectangle<float> card, bool mpe, bool hovered, float s);
     void drawBullet (juce::Graphics& g, juce::Rectangle<float> line, const juce::String& text, juce::Colour dot, float s);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ModeOnboardingDialog)

@@ -1,6 +1,7 @@
 #include "editor/dialogs/RoutingDialog.h"
 
 #include "ui/DialogCommon.h"
+#include "ui/WindowMenuOptions.h"
 
 namespace tq
 {
@@ -10,7 +11,7 @@ RoutingDialog::RoutingDialog()
     setWantsKeyboardFocus (true);
     clock = [] { return juce::Time::getMillisecondCounter(); };
     showPortMenu = [] (juce::PopupMenu menu, juce::Rectangle<int> screenArea, std::function<void (int)> done)
-    { menu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea (screenArea), std::move (done)); };
+    { showWindowMenu (menu, juce::PopupMenu::Options().withTargetScreenArea (screenArea), std::move (done)); };
     startTimer (100);
 }
 

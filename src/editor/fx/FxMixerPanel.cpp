@@ -215,9 +215,7 @@ void FxMixerPanel::showMenu (const juce::PopupMenu& menu, std::function<void (in
         menuPresenter (menu, std::move (onResult));
         return;
     }
-    auto shown = menu;
-    shown.showMenuAsync (windowMenuOptionsAtMouse (*this),
-                         [r = std::move (onResult)] (int result) { r (result); });
+    showWindowMenu (menu, windowMenuOptionsAtMouse (*this), std::move (onResult));
 }
 
 // ---- mouse --------------------------------------------------------------------------------

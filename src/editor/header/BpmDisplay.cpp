@@ -265,12 +265,12 @@ void BpmDisplay::showMenu()
         // The stretch is offered only once the owner wired it.
         menu.addItem (item.id, item.text, item.enabled && (item.id != 3 || onStretchMidiToBpm != nullptr));
     }
-    menu.showMenuAsync (windowMenuOptions (*this),
-                        [safe = juce::Component::SafePointer<BpmDisplay> (this)] (int result)
-                        {
-                            if (auto* display = safe.getComponent())
-                                display->handleMenuResult (result);
-                        });
+    showWindowMenu (menu, windowMenuOptions (*this),
+                    [safe = juce::Component::SafePointer<BpmDisplay> (this)] (int result)
+                    {
+                        if (auto* display = safe.getComponent())
+                            display->handleMenuResult (result);
+                    });
 }
 
 std::unique_ptr<BpmDisplay::TapTempoComp> BpmDisplay::makeTapTempoComp()

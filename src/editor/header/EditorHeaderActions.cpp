@@ -71,7 +71,7 @@ void TonquillAudioProcessorEditor::showEditorMenu (const RollMenuItems& items, j
         headerActions.menuPresenter (items, target, std::move (deliver));
         return;
     }
-    buildRollPopupMenu (items).showMenuAsync (windowMenuOptions (target), std::move (deliver));
+    showWindowMenu (buildRollPopupMenu (items), windowMenuOptions (target), std::move (deliver));
 }
 
 void TonquillAudioProcessorEditor::ensureRollView()

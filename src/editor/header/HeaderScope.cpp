@@ -203,7 +203,7 @@ void HeaderScope::mouseDown (const juce::MouseEvent& e)
         if (menuPresenter)
             menuPresenter (items, *this, std::move (answer));
         else
-            buildRollPopupMenu (items).showMenuAsync (windowMenuOptions (*this), std::move (answer));
+            showWindowMenu (buildRollPopupMenu (items), windowMenuOptions (*this), std::move (answer));
         return;
     }
     if (e.mods.isLeftButtonDown())

@@ -6,6 +6,7 @@
 #include "editor/core/TonquillAudioProcessorEditor.h"
 #include "hosting/PluginScanner.h"
 #include "processor/core/TonquillAudioProcessor.h"
+#include "ui/WindowMenuOptions.h"
 
 namespace tq
 {
@@ -50,7 +51,7 @@ void TonquillAudioProcessorEditor::showPluginScanPaths (juce::Component* anchor)
     auto options = juce::PopupMenu::Options();
     if (anchor != nullptr)
         options = options.withTargetComponent (anchor);
-    buildPluginScanPathsMenu().showMenuAsync (options, [safe = juce::Component::SafePointer<TonquillAudioProcessorEditor> (this)] (int result) {
+    showWindowMenu (buildPluginScanPathsMenu(), options, [safe = juce::Component::SafePointer<TonquillAudioProcessorEditor> (this)] (int result) {
         if (auto* editor = safe.getComponent())
             editor->onScanPathsMenuResult (result);
     });

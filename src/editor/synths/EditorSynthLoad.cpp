@@ -16,6 +16,7 @@
 #include "hosting/PluginScanner.h"
 #include "processor/plugins/LoadBreadcrumbs.h"
 #include "processor/core/TonquillAudioProcessor.h"
+#include "ui/WindowMenuOptions.h"
 
 namespace tq
 {
@@ -135,7 +136,7 @@ void TonquillAudioProcessorEditor::showSynthMenu()
     auto options = juce::PopupMenu::Options();
     if (hostedPluginEditor != nullptr)
         options = options.withTargetComponent (hostedPluginEditor.get());
-    buildSynthMenu().showMenuAsync (options, [safe = juce::Component::SafePointer<TonquillAudioProcessorEditor> (this)] (int id)
+    showWindowMenu (buildSynthMenu(), options, [safe = juce::Component::SafePointer<TonquillAudioProcessorEditor> (this)] (int id)
     {
         if (auto* e = safe.getComponent())
             e->onSynthMenuResult (id);

@@ -31,12 +31,12 @@ void TonquillAudioProcessorEditor::showUnloadSynthMenu()
 {
     if (! processor->synthHost.isPluginLoaded())
         return;
-    buildUnloadSynthMenu().showMenuAsync (windowMenuOptions (synthTabButton),
-                                          [safe = juce::Component::SafePointer<TonquillAudioProcessorEditor> (this)] (int id)
-                                          {
-                                              if (auto* e = safe.getComponent())
-                                                  e->onUnloadSynthMenuResult (id);
-                                          });
+    showWindowMenu (buildUnloadSynthMenu(), windowMenuOptions (synthTabButton),
+                    [safe = juce::Component::SafePointer<TonquillAudioProcessorEditor> (this)] (int id)
+                    {
+                        if (auto* e = safe.getComponent())
+                            e->onUnloadSynthMenuResult (id);
+                    });
 }
 
 void TonquillAudioProcessorEditor::onUnloadSynthMenuResult (int id)

@@ -5,6 +5,7 @@
 
 #include "app/AppSettings.h"
 #include "editor/synths/SynthAdvice.h"
+#include "ui/WindowMenuOptions.h"
 
 #include <algorithm>
 
@@ -114,7 +115,7 @@ void SynthBrowser::showColumnMenu (const PluginScanner::PluginEntry& entry)
     if (menuPresenter)
         menuPresenter (menu, std::move (onResult));
     else
-        menu.showMenuAsync (juce::PopupMenu::Options(), std::move (onResult));
+        showWindowMenu (menu, juce::PopupMenu::Options(), std::move (onResult));
 }
 
 void SynthBrowser::applyColumnChoice (const juce::String& synthName, int item)

@@ -7,6 +7,7 @@
 
 #include "app/Theme.h"
 #include "app/UiStyle.h"
+#include "ui/WindowMenuOptions.h"
 
 namespace tq
 {
@@ -21,8 +22,8 @@ BuiltInSamplerPanel::BuiltInSamplerPanel()
 {
     setWantsKeyboardFocus(true);
     menuLauncher = [this](juce::PopupMenu menu, juce::Rectangle<int> area, std::function<void(int)> done) {
-        menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(this).withTargetScreenArea(area),
-                           std::move(done));
+        showWindowMenu(menu, juce::PopupMenu::Options().withTargetComponent(this).withTargetScreenArea(area),
+                       std::move(done));
     };
 }
 

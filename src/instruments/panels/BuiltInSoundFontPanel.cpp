@@ -5,6 +5,7 @@
 #include "app/Theme.h"
 #include "app/UiStyle.h"
 #include "ui/TextWrap.h"
+#include "ui/WindowMenuOptions.h"
 
 namespace tq
 {
@@ -19,7 +20,7 @@ BuiltInSoundFontPanel::BuiltInSoundFontPanel()
 {
     setWantsKeyboardFocus(true);
     menuLauncher = [this](juce::PopupMenu menu, std::function<void(int)> done) {
-        menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(this), std::move(done));
+        showWindowMenu(menu, juce::PopupMenu::Options().withTargetComponent(this), std::move(done));
     };
 }
 

@@ -5,6 +5,7 @@
 #include "instruments/panels/SynthPanelControls.h"
 
 #include "app/AppSettings.h"
+#include "ui/WindowMenuOptions.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -20,8 +21,8 @@ BuiltInSynthPanel::BuiltInSynthPanel()
     setWantsKeyboardFocus(true);
     menuLauncher = [this](juce::PopupMenu menu, std::function<void(int)> done) {
         const auto at = juce::Desktop::getMousePosition();
-        menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(this).withTargetScreenArea({ at.x, at.y, 1, 1 }),
-                           std::move(done));
+        showWindowMenu(menu, juce::PopupMenu::Options().withTargetComponent(this).withTargetScreenArea({ at.x, at.y, 1, 1 }),
+                       std::move(done));
     };
 }
 

@@ -31,10 +31,15 @@ float FlyoutAnimation::step (bool open, double now)
     return t;
 }
 
+// The column's smallest: 0.35 of the UI scale, which keeps the whole column (its flip button
+// and chevron too) above the corner buttons of a short roll, such as one below the playlist row
+// at a large scale; never under 0.55 of its size at 100 %, where it is pressed.
+float quickBarSmallest (float s) { return std::max (0.35f * s, 0.55f); }
+
 float quickBarScale (float avail, float s)
 {
     if (avail > 120.0f && avail < 359.0f * s)
-        return std::max (avail / (359.0f * s), 0.55f) * s;
+        return std::max (avail / 359.0f, quickBarSmallest (s));
     return s;
 }
 
@@ -60,8 +65,8 @@ float quickStartStripRight (const PianoRollEditor& roll, float right, float top)
         return right;
     const float s = roll.uiScale();
     const float above = quickBarRoom (roll, std::min (quickBarOwnLimit (roll), top), s);
-    // (the bar's smallest is 0.55 s; with 120 pixels or less it keeps its full size)
-    if (above > 120.0f && above >= 0.55f * 359.0f * s)
+    // (with 120 pixels or less the bar keeps its full size)
+    if (above > 120.0f && above >= quickBarSmallest (s) * 359.0f)
         return right;
     const float b = quickBarScale (quickBarRoom (roll, quickBarOwnLimit (roll), s), s);
     return std::min (right, static_cast<float> (roll.getWidth()) - 40.0f * b - 8.0f * s);

@@ -26,7 +26,7 @@ struct FlyoutAnimation
 };
 
 // The bar's scale for the free height `avail` at UI scale s: shrunk to fit between 120 pixels
-// and the full column (359 s), never below 0.55 s; otherwise s.
+// and the full column (359 s), never below 0.35 s nor 0.55; otherwise s.
 float quickBarScale (float avail, float s);
 
 // The command buttons, top to bottom.

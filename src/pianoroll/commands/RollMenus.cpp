@@ -144,7 +144,8 @@ void showRollPopupMenuAtScreen (PianoRollEditor& roll, const RollMenuItems& item
                             });
         return;
     }
-    buildRollPopupMenu (items).showMenuAsync (
+    showWindowMenu (
+        buildRollPopupMenu (items),
         windowMenuOptions (roll, { screen.x, screen.y, 1, 1 }),
         [safe, onResult = std::move (onResult)] (int result)
         {

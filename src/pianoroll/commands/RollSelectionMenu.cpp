@@ -51,12 +51,12 @@ void PianoRollEditor::showSelectionMenu()
         return;
     }
     juce::Component::SafePointer<PianoRollEditor> safe (this);
-    menu.showMenuAsync (windowMenuOptions (*this, { screen.x, screen.y, 1, 1 }),
-                                        [safe] (int result)
-                                        {
-                                            if (safe != nullptr)
-                                                safe->handleSelectionMenuResult (result);
-                                        });
+    showWindowMenu (menu, windowMenuOptions (*this, { screen.x, screen.y, 1, 1 }),
+                    [safe] (int result)
+                    {
+                        if (safe != nullptr)
+                            safe->handleSelectionMenuResult (result);
+                    });
 }
 
 void PianoRollEditor::deleteSelectedNotes()

@@ -238,6 +238,9 @@ public:
     juce::Rectangle<float> getRollContentArea() const;
     juce::Rectangle<float> getAreaBelow() const;
     float getExpressionPanelTop() const;
+    // The collapsed panel's free strip right of its label tab, where the owner lays its own
+    // controls; empty where it is narrower than 60 s.
+    juce::Rectangle<int> getCollapsedPanelStrip() const;
     float getBottomBarsTop() const;
     bool isExpressionPanelSettled() const;
     void updatePanelBounds (juce::Rectangle<int> bounds);

@@ -2,6 +2,7 @@
 // keyboard column and the small view decisions.
 
 #include "pianoroll/core/PianoRollEditor.h"
+#include "pianoroll/lanes/RollExpressionPanelState.h"
 
 #include "app/AppSettings.h"
 #include "processor/core/TonquillAudioProcessor.h"
@@ -168,15 +169,32 @@ float PianoRollEditor::getExpressionPanelTop() const
 {
     const float s = AppSettings::getInstance().getUiScale();
     const double p = expressionPanelProgress;
-    if (! expressionPanelOpen && p <= 0.001 && reportedPanelBounds.getWidth() > 0 && reportedPanelBounds.getHeight() > 0)
+    // (the strip as it lies now, not as the last paint reported it: the quick bar and the corner
+    // buttons above it are laid out earlier in the paint that reports it)
+    if (const auto strip = getCollapsedPanelStrip(); ! expressionPanelOpen && p <= 0.001 && ! strip.isEmpty())
     {
         const int bar = static_cast<int> (22.0f * s);
-        return static_cast<float> (reportedPanelBounds.getY() + (reportedPanelBounds.getHeight() - bar) / 2 + bar - 1);
+        return static_cast<float> (strip.getY() + (strip.getHeight() - bar) / 2 + bar - 1);
     }
     const double e = smoothstep (p);
     const long n = std::lround (e * (expressionLaneHeight + 18));
     const double m = std::max (20.0, 8.0 * s);
     return static_cast<float> (getHeight() - n - e * expressionStripHeight - (m + e * (8.0 * s - m)));
+}
+
+juce::Rectangle<int> PianoRollEditor::getCollapsedPanelStrip() const
+{
+    const float s = uiScale();
+    float right = getRollContentArea().getRight() - 42.0f * s;
+    // An open floating panel at the right keeps the owner's controls clear of it.
+    for (const auto& [open, rect] : { std::make_pair (statesPanelOpen, statesPanelRect), std::make_pair (linkPanelOpen, linkPanelRect) })
+        if (open && ! rect.isEmpty())
+            right = std::min (right, rect.getX() - 10.0f * s);
+    const float left = expressionLabelTabWidth (s) + 12.0f * s;
+    const float free = right - left;
+    if (free < 60.0f * s)
+        return {};
+    return juce::Rectangle<float> (left, getRollContentArea().getBottom(), free, static_cast<float> (expressionStripHeight)).toNearestInt();
 }
 
 float PianoRollEditor::getBottomBarsTop() const

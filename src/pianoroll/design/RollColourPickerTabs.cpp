@@ -370,8 +370,8 @@ bool RollColourPicker::pressExpressionTab (const RollPointer& p)
         if (showLaneMenu)
             showLaneMenu (menu, std::move (choose));
         else
-            menu.showMenuAsync (windowMenuOptions (roll, juce::Rectangle<int> (1, 1).withPosition (roll.localPointToGlobal (at).roundToInt())),
-                                std::move (choose));
+            showWindowMenu (menu, windowMenuOptions (roll, juce::Rectangle<int> (1, 1).withPosition (roll.localPointToGlobal (at).roundToInt())),
+                            std::move (choose));
         return true;
     }
     // 6 a preset

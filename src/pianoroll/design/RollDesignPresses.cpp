@@ -135,7 +135,8 @@ void PianoRollEditor::showSavedThemesMenu()
         return;
     }
     juce::Component::SafePointer<PianoRollEditor> safe (this);
-    buildRollPopupMenu (items).showMenuAsync (
+    showWindowMenu (
+        buildRollPopupMenu (items),
         windowMenuOptions (*this, area).withMinimumWidth (area.getWidth()),
         [safe, answer] (int result)
         {

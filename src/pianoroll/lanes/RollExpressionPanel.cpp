@@ -486,17 +486,8 @@ void PianoRollEditor::drawVelocityPanel (juce::Graphics& g)
     expr.clearRecorded();
     if (! shown)
     {
-        float right = getRollContentArea().getRight() - 42.0f * s;
-        // An open floating panel at the right keeps the owner's control clear of it.
-        for (const auto& [open, rect] : { std::make_pair (statesPanelOpen, statesPanelRect),
-                                          std::make_pair (linkPanelOpen, linkPanelRect) })
-            if (open && ! rect.isEmpty())
-                right = std::min (right, rect.getX() - 10.0f * s);
         expr.headerContentRight = labelTabW + 12.0f * s;
-        const float free = right - expr.headerContentRight;
-        updatePanelBounds (free >= 60.0f * s ? juce::Rectangle<float> (expr.headerContentRight, contentBottom, free, strip)
-                                                   .toNearestInt()
-                                             : juce::Rectangle<int>());
+        updatePanelBounds (getCollapsedPanelStrip());
         return;
     }
 

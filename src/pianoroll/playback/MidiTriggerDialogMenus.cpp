@@ -66,7 +66,7 @@ void MidiTriggerDialog::showMenu (const RollMenuItems& items, std::function<void
         return;
     }
     const auto at = juce::Desktop::getMousePosition();
-    buildRollPopupMenu (items).showMenuAsync (windowMenuOptions (*this, { at.x, at.y, 1, 1 }), std::move (done));
+    showWindowMenu (buildRollPopupMenu (items), windowMenuOptions (*this, { at.x, at.y, 1, 1 }), std::move (done));
 }
 
 void MidiTriggerDialog::showPrompt (const RollTextPrompt& prompt,

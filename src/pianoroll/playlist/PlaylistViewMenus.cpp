@@ -66,8 +66,7 @@ void PlaylistView::showMenu (const juce::PopupMenu& menu, std::function<void (Pl
     else
     {
         // Attached to the whole window: a click on the roll that closes this menu draws nothing.
-        juce::PopupMenu shown (menu);
-        shown.showMenuAsync (windowMenuOptionsAtMouse (*this), std::move (done));
+        showWindowMenu (menu, windowMenuOptionsAtMouse (*this), std::move (done));
     }
 }
 

@@ -541,7 +541,7 @@ void RollStatesPanel::showStateChipMenu (int stateId)
     menu.addSeparator();
     menu.addItem (4, "Delete");
     juce::Component::SafePointer<PianoRollEditor> safe (&roll);
-    menu.showMenuAsync (windowMenuOptionsAtMouse (roll), [safe, stateId] (int result)
+    showWindowMenu (menu, windowMenuOptionsAtMouse (roll), [safe, stateId] (int result)
     {
         if (safe == nullptr || result == 0)
             return;

@@ -180,21 +180,21 @@ void PianoRollEditor::showTuningSnapValueEditor()
     menu.addItem (100, "Type a value...");
     const auto box = tuningSnapUi.layout.referenceBox;
     juce::Component::SafePointer<PianoRollEditor> safe (this);
-    menu.showMenuAsync (windowMenuOptions (*this, localAreaToGlobal (box.getSmallestIntegerContainer())),
-                        [safe] (int result)
+    showWindowMenu (menu, windowMenuOptions (*this, localAreaToGlobal (box.getSmallestIntegerContainer())),
+                    [safe] (int result)
+                    {
+                        if (safe == nullptr || result == 0)
+                            return;
+                        constexpr int presets = static_cast<int> (std::size (referencePitchPresets));
+                        if (result < 100)
                         {
-                            if (safe == nullptr || result == 0)
-                                return;
-                            constexpr int presets = static_cast<int> (std::size (referencePitchPresets));
-                            if (result < 100)
-                            {
-                                if (result <= presets)
-                                    safe->tuningSnapControl().setReferencePitch (
-                                        referencePitchPresets[static_cast<size_t> (result - 1)].hz);
-                                return;
-                            }
-                            safe->openReferenceValueEditor();
-                        });
+                            if (result <= presets)
+                                safe->tuningSnapControl().setReferencePitch (
+                                    referencePitchPresets[static_cast<size_t> (result - 1)].hz);
+                            return;
+                        }
+                        safe->openReferenceValueEditor();
+                    });
 }
 
 void PianoRollEditor::openReferenceValueEditor()

@@ -19,7 +19,7 @@ void showMenu (const std::function<void (const RollMenuItems&, std::function<voi
     if (presenter)
         presenter (items, std::move (answer));
     else
-        buildRollPopupMenu (items).showMenuAsync (options, std::move (answer));
+        showWindowMenu (buildRollPopupMenu (items), options, std::move (answer));
 }
 } // namespace
 

@@ -358,11 +358,11 @@ void ChopDialog::showPresetsMenu()
     presetsMenuOpen = true;
     repaint();
     auto menu = makeLibraryPopupMenu (presetsMenu (files));
-    menu.showMenuAsync (windowMenuOptions (*this, localAreaToGlobal (presetsButtonRect)),
-                        [safe = juce::Component::SafePointer<ChopDialog> (this), files] (int id) {
-                            if (auto* dialog = safe.getComponent())
-                                dialog->onPresetMenuResult (id, files);
-                        });
+    showWindowMenu (menu, windowMenuOptions (*this, localAreaToGlobal (presetsButtonRect)),
+                    [safe = juce::Component::SafePointer<ChopDialog> (this), files] (int id) {
+                        if (auto* dialog = safe.getComponent())
+                            dialog->onPresetMenuResult (id, files);
+                    });
 }
 
 void ChopDialog::onPresetMenuResult (int id, const juce::Array<juce::File>& files)

@@ -143,11 +143,11 @@ void LFODialog::showShapeMenu()
     };
     auto menu = makeLibraryPopupMenu (buildShapeMenu (*entries), makeRow);
     menu.setLookAndFeel (&comboLook);
-    menu.showMenuAsync (windowMenuOptions (savedButton),
-                        [safe = juce::Component::SafePointer<LFODialog> (this), entries, reopen] (int result) {
-                            if (auto* dialog = safe.getComponent())
-                                dialog->handleShapeMenuResult (result, *entries, *reopen);
-                        });
+    showWindowMenu (menu, windowMenuOptions (savedButton),
+                    [safe = juce::Component::SafePointer<LFODialog> (this), entries, reopen] (int result) {
+                        if (auto* dialog = safe.getComponent())
+                            dialog->handleShapeMenuResult (result, *entries, *reopen);
+                    });
 }
 
 void LFODialog::handleShapeMenuResult (int result, const std::vector<SavedShapeEntry>& entries, bool reopen)

@@ -4,6 +4,7 @@
 #include "voice/engine/VoiceTracker.h"
 #include "voice/panel/OutputTooltips.h"
 #include "voice/panel/VoiceSettingsComponent.h"
+#include "ui/WindowMenuOptions.h"
 
 #include <cmath>
 
@@ -287,11 +288,11 @@ juce::PopupMenu OutputOptions::makeRecordFilterMenu (bool monitor) const
 void OutputOptions::showRecordFilterMenu (bool monitor, juce::Rectangle<int> screenArea)
 {
     juce::Component::SafePointer<juce::Component> safe (&panel);
-    makeRecordFilterMenu (monitor).showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea (screenArea),
-                                                  [this, safe, monitor] (int id) {
-                                                      if (safe != nullptr)
-                                                          onRecordFilterMenuResult (monitor, id);
-                                                  });
+    showWindowMenu (makeRecordFilterMenu (monitor), juce::PopupMenu::Options().withTargetScreenArea (screenArea),
+                    [this, safe, monitor] (int id) {
+                        if (safe != nullptr)
+                            onRecordFilterMenuResult (monitor, id);
+                    });
 }
 
 void OutputOptions::onRecordFilterMenuResult (bool monitor, int id)

@@ -3,6 +3,7 @@
 #include "voice/engine/VoiceTracker.h"
 #include "voice/panel/RouteTexts.h"
 #include "voice/panel/VoiceSettingsComponent.h"
+#include "ui/WindowMenuOptions.h"
 
 #include <algorithm>
 
@@ -231,7 +232,7 @@ void RouteEditor::showAddRouteMenu()
     if (menu.getNumItems() == 0)
         return;
     juce::Component::SafePointer<juce::Component> safe (&panel);
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&panel.routes.addRouteButton), [this, safe] (int r) {
+    showWindowMenu (menu, juce::PopupMenu::Options().withTargetComponent (&panel.routes.addRouteButton), [this, safe] (int r) {
         if (safe != nullptr)
             addRoute (r);
     });
@@ -309,11 +310,11 @@ void RouteEditor::showRouteMenu (int row)
     const auto grip = panel.layoutState.routeGripAreas[static_cast<size_t> (row)];
     const auto target = panel.localAreaToGlobal (grip);
     juce::Component::SafePointer<juce::Component> safe (&panel);
-    makeRouteMenu (row).showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea (target),
-                                       [this, safe, row, route] (int id) {
-                                           if (safe != nullptr)
-                                               handleRouteMenuResult (row, route, id);
-                                       });
+    showWindowMenu (makeRouteMenu (row), juce::PopupMenu::Options().withTargetScreenArea (target),
+                    [this, safe, row, route] (int id) {
+                        if (safe != nullptr)
+                            handleRouteMenuResult (row, route, id);
+                    });
 }
 
 void RouteEditor::handleRouteMenuResult (int row, int route, int id)

@@ -5,6 +5,7 @@
 #include "voice/panel/VoiceSettingsComponent.h"
 
 #include "processor/core/TonquillAudioProcessor.h"
+#include "ui/WindowMenuOptions.h"
 
 namespace tq
 {
@@ -224,7 +225,7 @@ void VoiceSettingsComponent::showGuardMenu()
     menu.setLookAndFeel (&lookAndFeel);
     menu.addItem (1, "Set from your two fastest hits...");
     juce::Component::SafePointer<VoiceSettingsComponent> safe (this);
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&trig.guardKnob), [safe] (int result) {
+    showWindowMenu (menu, juce::PopupMenu::Options().withTargetComponent (&trig.guardKnob), [safe] (int result) {
         if (safe == nullptr || result != 1)
             return;
         auto& tracker = safe->host.getVoiceTracker();

@@ -9,6 +9,7 @@
 #include "editor/core/EditorLayout.h"
 #include "editor/core/TextCutRecorder.h"
 #include "editor/dialogs/HouseModal.h"
+#include "editor/dialogs/ModeOnboardingDialog.h"
 #include "editor/dialogs/RoutingDialog.h"
 #include "editor/fx/FxMixerPanel.h"
 
@@ -75,6 +76,21 @@ void expectNoTextUnderTheFloor (const TextCutRecorder& recorder, const juce::Str
         if (d.text.trim().isNotEmpty() && height < floor)
             ADD_FAILURE() << where << ": \"" << d.text << "\" " << height << " high, under " << floor;
     }
+}
+
+// No two texts the recorder saw drawn lie over each other (their lines' boxes, less `slack`
+// around, meet nowhere).
+void expectNoTextOverText (const TextCutRecorder& recorder, const juce::String& where, float slack = 1.0f)
+{
+    for (size_t i = 0; i < recorder.drawn.size(); ++i)
+        for (size_t j = i + 1; j < recorder.drawn.size(); ++j)
+        {
+            const auto& a = recorder.drawn[i];
+            const auto& b = recorder.drawn[j];
+            if (a.text.trim().isNotEmpty() && b.text.trim().isNotEmpty() && a.lines.reduced (slack).intersects (b.lines.reduced (slack)))
+                ADD_FAILURE() << where << ": \"" << a.text << "\" " << a.lines.toString() << " over \"" << b.text << "\" "
+                              << b.lines.toString();
+        }
 }
 
 class LayoutAtEveryScale : public SteppedEditorTest, public ::testing::WithParamInterface<ScreenCase>
@@ -572,6 +588,51 @@ TEST_P (LayoutAtEveryScale, TheDialogsDrawTheirTextAtTheScaleWhole)
     }
 }
 
+// The first start's Output Mode card as the editor offers it: every text whole, none over
+// another nor under a card's button, at 11 px times the scale (before the card's fit zoom), both
+// cards inside the window, and the MPE button, pressed where it is drawn, chooses the mode.
+TEST_P (LayoutAtEveryScale, TheOutputModeCardShowsItsTextsWhole)
+{
+    processor->outputModeChosen.store (false);
+    auto& e = open();
+    e.offerOutputModeOnboarding();
+    settle (e);
+    auto* card = dynamic_cast<ModeOnboardingDialog*> (e.onboardingDialog.get());
+    ASSERT_NE (card, nullptr) << "the card was not offered";
+    juce::Image image (juce::Image::ARGB, card->getWidth(), card->getHeight(), true, juce::SoftwareImageType());
+    juce::Graphics g (image);
+    {
+        TextCutRecorder recorder;
+        card->paintEntireComponent (g, true);
+        EXPECT_GT (recorder.textsSeen, 0);
+        for (const auto& c : recorder.cuts)
+            ADD_FAILURE() << "\"" << c.text << "\" " << c.how << " in " << c.box.toString() << ", needs " << c.needed;
+        expectNoTextUnderTheFloor (recorder, "the Output Mode card");
+        expectNoTextOverText (recorder, "the Output Mode card");
+        // (the recorder sees the drawing's units, the buttons are in pixels)
+        const auto z = card->fitZoom;
+        for (const auto& d : recorder.drawn)
+            for (const auto& [label, button] : { std::make_pair ("Select MPE", card->mpeButton), std::make_pair ("Select Pitch Wheel", card->wheelButton) })
+            {
+                if (d.text != label)
+                {
+                    EXPECT_FALSE ((d.lines * z).reduced (1.0f).intersects (button))
+                        << "\"" << d.text << "\" " << (d.lines * z).toString() << " under the button " << button.toString();
+                }
+            }
+    }
+    const auto window = card->getLocalBounds().toFloat();
+    for (const auto& [c, button] : { std::make_pair (card->mpeCard, card->mpeButton), std::make_pair (card->wheelCard, card->wheelButton) })
+    {
+        EXPECT_TRUE (window.contains (c)) << "the card " << c.toString() << " leaves the window " << window.toString();
+        EXPECT_TRUE (c.contains (button)) << "the button " << button.toString() << " leaves its card " << c.toString();
+    }
+    EXPECT_EQ (clickAt (e, inEditor (e, *card, card->mpeButton.getCentre())), card) << "the button is under something else";
+    settle (e);
+    EXPECT_TRUE (processor->outputModeChosen.load()) << "the press chose no mode";
+    EXPECT_EQ (processor->midiOutputMode.load(), 0);
+}
+
 // The panels the roll draws itself, opened as a user opens them: inside the roll below its tool
 // row, and a press on the lowest of their controls, where it is drawn, acts.
 struct RollSurface
@@ -622,6 +683,53 @@ TEST_P (LayoutAtEveryScale, ThePanelsTheRollDrawsLieInsideItAndAnswer)
         settle (e);
         EXPECT_TRUE (surface.acted (roll)) << "the press did not act";
     }
+}
+
+// With the playlist row shown from the header the roll is shorter: the right-hand curve tools,
+// their Flip button and the collapse chevron still lie inside the roll above the expression
+// panel and the bottom bars, clear of the corner buttons (the states clock first), each the
+// roll's under its centre, and the chevron, pressed there, collapses the bar and brings it back.
+// At every scale from 100 %.
+class CurveToolsWithThePlaylist : public LayoutAtEveryScale
+{
+};
+
+TEST_P (CurveToolsWithThePlaylist, KeepFlipAndCollapseInReach)
+{
+    auto& s = AppSettings::getInstance();
+    const bool playlistWas = s.playlistOpen;
+    s.playlistOpen = false;
+    const juce::ScopeGuard restore { [&] { s.playlistOpen = playlistWas; } };
+    auto& e = open();
+    auto& roll = e.roll;
+    EXPECT_EQ (clickAt (e, e.playlistNavButton.getBounds().getCentre()), &e.playlistNavButton);
+    settle (e);
+    ASSERT_TRUE (e.isPlaylistViewShown());
+    paintToImage (roll);
+    const auto& q = roll.quickBar;
+    const float bottom = std::min (roll.getExpressionPanelTop(), roll.getBottomBarsTop());
+    std::vector<std::pair<juce::String, juce::Rectangle<float>>> tools { { "Flip", q.flipRect }, { "collapse", q.chevronRect } };
+    for (size_t i = 0; i < q.actionRects.size(); ++i)
+        tools.emplace_back ("curve tool " + juce::String (static_cast<int> (i)), q.actionRects[i]);
+    for (const auto& [name, r] : tools)
+    {
+        ASSERT_FALSE (r.isEmpty()) << name << " not drawn";
+        EXPECT_TRUE (roll.getRollContentArea().contains (r)) << name << " " << r.toString() << " outside the grid "
+                                                             << roll.getRollContentArea().toString();
+        EXPECT_LE (r.getBottom(), bottom) << name << " " << r.toString() << " below " << bottom;
+        for (const auto& corner : { roll.canvas.statesButtonRect, roll.canvas.linkButtonRect, roll.canvas.helpButtonRect })
+            EXPECT_FALSE (r.intersects (corner)) << name << " " << r.toString() << " under the corner button " << corner.toString()
+                                                 << " (the bar at " << q.barScale << ")";
+        const auto centre = inEditor (e, roll, r.getCentre());
+        EXPECT_EQ (e.getComponentAt (centre), &roll) << name << " " << r.toString() << " is under something else";
+    }
+    EXPECT_EQ (clickAt (e, inEditor (e, roll, q.chevronRect.getCentre())), &roll);
+    settle (e);
+    EXPECT_TRUE (roll.quickBarCollapsed) << "the chevron did not collapse the bar";
+    clickAt (e, inEditor (e, roll, roll.quickBar.chevronRect.getCentre()));
+    settle (e);
+    EXPECT_FALSE (roll.quickBarCollapsed);
+    clickAt (e, e.playlistNavButton.getBounds().getCentre());
 }
 
 // The hint bar with the Pencil's hint, the longest a tool gives: whole words only, inside the
@@ -1062,6 +1170,14 @@ TEST_F (PluginWindowTip, TheOutputPillsTipLiesOverNoHeaderControl)
 }
 
 INSTANTIATE_TEST_SUITE_P (Screens, LayoutAtEveryScale, kScreensAtLargeScales, LayoutAtEveryScale::paramName);
+
+INSTANTIATE_TEST_SUITE_P (Screens, CurveToolsWithThePlaylist,
+                          ::testing::Values (ScreenCase { 1366, 768, 100 }, ScreenCase { 1366, 768, 125 }, ScreenCase { 1920, 1080, 100 },
+                                             ScreenCase { 1920, 1080, 125 }, ScreenCase { 2560, 1440, 100 }, ScreenCase { 2560, 1440, 125 },
+                                             ScreenCase { 1366, 768, 150 }, ScreenCase { 1366, 768, 175 }, ScreenCase { 1366, 768, 200 },
+                                             ScreenCase { 1920, 1080, 150 }, ScreenCase { 1920, 1080, 175 }, ScreenCase { 1920, 1080, 200 },
+                                             ScreenCase { 2560, 1440, 150 }, ScreenCase { 2560, 1440, 175 }, ScreenCase { 2560, 1440, 200 }),
+                          LayoutAtEveryScale::paramName);
 
 INSTANTIATE_TEST_SUITE_P (Windows, PluginWindowAtScale,
                           ::testing::Values (ScreenCase { 1400, 884, 150 }, ScreenCase { 1400, 884, 175 }, ScreenCase { 1400, 884, 200 },

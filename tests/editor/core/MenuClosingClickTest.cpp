@@ -1,6 +1,7 @@
-// The menus of the header and the playlist, closed by a click on the roll with the Pencil, on
-// each screen and UI scale of the layout table: the click closes the menu and places no note.
-// With the X server's own pointer and the framework's real menus.
+// The menus of the header, the roll and the playlist, closed by a click on the roll with the
+// Pencil, on each screen and UI scale of the layout table: the click closes the menu and places
+// no note, also with a submenu open (the framework closes the menus at once on a click outside
+// a submenu). With the X server's own pointer and the framework's real menus.
 
 #include "EditorFixture.h"
 #include "editor/core/ScreenCases.h"
@@ -12,6 +13,8 @@
 #include "support/ForgivingXErrors.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 // Last: the X headers define macros (KeyPress, None) that clash with names above.
 #include "editor/core/RealPointerPresses.h"
@@ -41,7 +44,28 @@ struct MenuOpener
     const char* name;
     std::function<void (TonquillAudioProcessorEditor&)> open;
     bool onlyWithTheScope = false;  // the header scope is shown where the header has room
+    const char* submenu = nullptr;  // the item whose submenu the pointer opens before the click
 };
+
+// The shown menus' windows (beside the editor's), topmost last.
+std::vector<juce::Component*> menuWindows (const juce::Component& editor)
+{
+    std::vector<juce::Component*> shown;
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* w = desktop.getComponent (i); w != nullptr && w != &editor && w->isVisible())
+            shown.push_back (w);
+    return shown;
+}
+
+// The item of a menu window that reads `text`, as the framework names it to assistive tools.
+juce::Component* menuItemReading (juce::Component& window, const juce::String& text)
+{
+    for (auto* item : window.getChildren())
+        if (auto* handler = item->getAccessibilityHandler(); handler != nullptr && handler->getTitle().startsWith (text))
+            return item;
+    return nullptr;
+}
 
 class MenuClosingClickAtEveryScale : public SteppedEditorTest, public ::testing::WithParamInterface<ScreenCase>
 {
@@ -132,6 +156,9 @@ TEST_P (MenuClosingClickAtEveryScale, AClickOnTheRollThatClosesAMenuPlacesNoNote
         { "the tempo menu", [] (auto& ed) { pressComponent (ed.bpmDisplay, ed.bpmDisplay.getLocalBounds().getCentre().toFloat(), true); } },
         { "the header scope's menu",
           [] (auto& ed) { pressComponent (ed.headerScope, ed.headerScope.getLocalBounds().getCentre().toFloat(), true); }, true },
+        { "the roll's grid menu", [] (auto& ed) { pressComponent (ed.roll, ed.roll.transportRects.gridSettings.getCentre()); } },
+        { "the roll's grid menu with Grid Division open",
+          [] (auto& ed) { pressComponent (ed.roll, ed.roll.transportRects.gridSettings.getCentre()); }, false, "Grid Division" },
         { "the playlist's + menu",
           [] (auto& ed) { pressComponent (*ed.playlistView, ed.playlistView->newPatternButton.getCentre()); } },
     };
@@ -157,12 +184,24 @@ TEST_P (MenuClosingClickAtEveryScale, AClickOnTheRollThatClosesAMenuPlacesNoNote
             openAtTheClick = menuShowing() && e.getPeer()->isFocused();
         }
         ASSERT_TRUE (openAtTheClick) << "the menu did not open";
+        if (opener.submenu != nullptr)
+        {
+            // The pointer rests on the item until its submenu opens beside the menu.
+            const auto windows = menuWindows (e);
+            ASSERT_FALSE (windows.empty());
+            auto* item = menuItemReading (*windows.front(), opener.submenu);
+            ASSERT_NE (item, nullptr) << "no item " << opener.submenu;
+            const auto onItem = item->getScreenBounds().getCentre();
+            input.moveTo (onItem - juce::Point<int> (4, 0));
+            settle (60);
+            input.moveTo (onItem);
+            ASSERT_TRUE (waitFor ([&] { return menuWindows (e).size() == 2; })) << "the submenu did not open";
+            settle (200);
+        }
         // Beside the menu (and a submenu the pointer opened) where they lie over the place.
         juce::Rectangle<int> menus;
-        auto& desktop = juce::Desktop::getInstance();
-        for (int i = 0; i < desktop.getNumComponents(); ++i)
-            if (auto* w = desktop.getComponent (i); w != nullptr && w != &e && w->isVisible())
-                menus = menus.isEmpty() ? w->getScreenBounds() : menus.getUnion (w->getScreenBounds());
+        for (auto* w : menuWindows (e))
+            menus = menus.isEmpty() ? w->getScreenBounds() : menus.getUnion (w->getScreenBounds());
         const auto gridAt = [&] (float fx, float fy)
         {
             auto p = roll.localPointToGlobal (juce::Point<float> (content.getX() + fx * content.getWidth(), content.getY() + fy * content.getHeight()))

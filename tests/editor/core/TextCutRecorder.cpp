@@ -64,7 +64,13 @@ void TextCutRecorder::seen (const juce::Graphics& g, const juce::String& text)
 {
     ++textsSeen;
     const float h = g.getCurrentFont().getHeight();
-    drawn.push_back ({ text, h, h * g.getInternalContext().getPhysicalPixelScaleFactor() });
+    drawn.push_back ({ text, h, h * g.getInternalContext().getPhysicalPixelScaleFactor(), {} });
+}
+
+void TextCutRecorder::drawnAt (const juce::GlyphArrangement& glyphs)
+{
+    if (! drawn.empty() && glyphs.getNumGlyphs() > 0)
+        drawn.back().lines = glyphs.getBoundingBox (0, -1, false);
 }
 
 void TextCutRecorder::clipCheck (const juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area,
@@ -98,6 +104,7 @@ void TextCutRecorder::drawText (const juce::Graphics& g, const juce::String& tex
     drawn.addCurtailedLineOfText (font, text, 0.0f, 0.0f, area.getWidth(), ellipses);
     drawn.justifyGlyphs (0, drawn.getNumGlyphs(), area.getX(), area.getY(), area.getWidth(), area.getHeight(),
                          justification);
+    drawnAt (drawn);
     if (shownOf (drawn).chars != shownOf (whole).chars)
     {
         cuts.push_back ({ text, ellipses ? "ellipsis" : "cut", area, needed, lineWidth (drawn), font.getHeight() });
@@ -124,6 +131,7 @@ void TextCutRecorder::drawFittedText (const juce::Graphics& g, const juce::Strin
     juce::GlyphArrangement drawn;
     drawn.addFittedText (font, text, box.getX(), box.getY(), box.getWidth(), box.getHeight(), justification,
                          maximumLines, minimumHorizontalScale);
+    drawnAt (drawn);
     const auto shownWhole = shownOf (whole);
     const auto shownDrawn = shownOf (drawn);
     const float drawnWidth = drawn.getNumGlyphs() > 0 ? drawn.getBoundingBox (0, -1, true).getWidth() : 0.0f;

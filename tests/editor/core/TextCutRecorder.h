@@ -23,11 +23,14 @@ struct TextCut
     float fontHeight = 0.0f;
 };
 
-// A text as it was drawn: its font's height in the drawing's units and on the target's pixels.
+// A text as it was drawn: its font's height in the drawing's units and on the target's pixels,
+// and the box its lines take (each glyph's advance by the font's height), in the drawing's
+// coordinates.
 struct DrawnText
 {
     juce::String text;
     float fontHeight = 0.0f, pixelHeight = 0.0f;
+    juce::Rectangle<float> lines;
 };
 
 class TextCutRecorder
@@ -48,6 +51,7 @@ public:
 
 private:
     void seen (const juce::Graphics& g, const juce::String& text);
+    void drawnAt (const juce::GlyphArrangement& glyphs);
     void clipCheck (const juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area,
                     juce::GlyphArrangement drawn, const juce::Font& font, float needed);
     TextCutRecorder* previous = nullptr;

@@ -28,11 +28,13 @@ TEST (RollQuickBarFit, ShrinksOnlyBetween120AndTheFullColumn)
         { 300.0f, 1.0f, 300.0f / 359.0f },
         { 100.0f, 1.0f, 1.0f },          // too little room: left at the UI scale
         { 120.0f, 1.0f, 1.0f },
-        { 121.0f, 1.0f, 0.55f },         // never below 0.55 of the UI scale
+        { 121.0f, 1.0f, 0.55f },         // never below 0.55 of the size at 100 %
+        { 130.0f, 2.0f, 0.7f },          // nor 0.35 of the UI scale
+        { 250.0f, 1.75f, 250.0f / 359.0f },  // a short roll (below the playlist row) keeps the whole column
         { 359.0f, 1.0f, 1.0f },          // full height: never grown
         { 2000.0f, 1.0f, 1.0f },
         { 500.0f, 2.0f, 500.0f / 718.0f * 2.0f },
-        { 150.0f, 2.0f, 1.1f },
+        { 150.0f, 2.0f, 0.7f },
         { -40.0f, 1.0f, 1.0f },
     };
     for (const auto& c : cases)
