@@ -4,9 +4,10 @@
 // both Debian SoundFonts and read the way Scan Audio reads a file (decodeScanSource). Both fonts'
 // square leads beat besides, their level sinking 10 to 25 dB about 0.3 s into each note and
 // climbing back over 100 to 200 ms. Before, both engines cut 14 to 18 of the 22 held notes there
-// at every FFT size; now at most 2 natively and 3 in the classic scan (7 at 8K). The re-struck
-// pairs the scans find they keep split (the native scan misses two of FluidR3's, whose release
-// dips only 6 dB). aubionotes on the same file beside ours.
+// at every FFT size; now at most 2 natively and 3 in the classic scan (7 at 8K), and the same file
+// with +0.2 added gives the native notes without it. The scans still keep most of FluidR3's
+// re-struck pairs as one note (its release dips only 6 dB, less than its beats): 1 to 3 of 5 are
+// split there, 4 of 5 in TimGM6mb. aubionotes on the same file beside ours.
 
 #include "analysis/ScanDecode.h"
 #include "analysis/ScanMaterial.h"
