@@ -1346,7 +1346,6 @@ std::vector<SketchNote> ClassicExtractor::extractNotes (const ClassicExtractRequ
     startSwelledStrokesAtTheirFalls (notes, input, q);
     startNotesAtReleases (notes, input, q);
     joinRingingAttackReadings (notes, q);
-    joinSwells (notes, input, q);
     dropReleaseTails (notes, input, q);
     dropDecayReadings (notes, input, q);
     keepNotesToTheSound (notes, q);

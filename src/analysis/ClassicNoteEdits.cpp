@@ -3,7 +3,6 @@
 #include "analysis/ClassicGrid.h"
 #include "analysis/KeyChangeStarts.h"
 #include "analysis/RestrikeLevels.h"
-#include "analysis/SwellJoins.h"
 #include "analysis/SwellStarts.h"
 
 #include <algorithm>
@@ -557,62 +556,6 @@ void dropReleaseTails (std::vector<SketchNote>& notes, const InputLevels& in, co
         const double under = loudest (a - before, a) - loudest (a, b);
         if (under > 30.0 || (under > 10.0 && (! rises || (under > 15.0 && overtoneOfOneLetGo (i)))))
             continue;
-        out.push_back (std::move (n));
-    }
-    notes = std::move (out);
-}
-
-void joinSwells (std::vector<SketchNote>& notes, const InputLevels& in, const ClassicExtractRequest& q)
-{
-    if (notes.size() < 2 || in.db.empty() || ! (in.seconds > 0.0) || ! (q.tempo > 0.0))
-        return;
-    const double bps = q.tempo / 60.0;
-    const auto seconds = [&] (double beat) { return (beat - q.inputStartBeat) / bps; };
-    std::vector<std::pair<double, double>> spans;
-    for (const auto& n : notes)
-        spans.emplace_back (seconds (n.start), seconds (n.start + n.length));
-    std::vector<double> onsets;
-    for (const auto& o : in.onsets)
-        if (o.strength > 1.5)
-            onsets.push_back (o.begins * in.seconds);
-    const auto rises = attackRises (in.db, in.seconds, onsets);
-    std::vector<SketchNote> out;
-    double attack = -1.0;
-    for (size_t i = 0; i < notes.size(); ++i)
-    {
-        auto& n = notes[i];
-        if (! out.empty())
-        {
-            auto& a = out.back();
-            const double gap = spans[i].first - seconds (a.start + a.length);
-            if (a.pitch == n.pitch && n.start > a.start && gap <= 0.05
-                && comesBackWithoutAttack (in.db, in.bright, in.seconds, attack, spans[i].first, spans[i].second))
-            {
-                const double length = n.start + n.length - a.start;
-                if (length > a.length)
-                {
-                    const double ka = a.length / length, kb = n.length / length, offset = (n.start - a.start) / length;
-                    for (auto& pt : a.points)
-                    {
-                        pt.x *= ka;
-                        pt.inDx *= ka;
-                        pt.outDx *= ka;
-                    }
-                    for (auto pt : n.points)
-                    {
-                        pt.x = offset + pt.x * kb;
-                        pt.inDx *= kb;
-                        pt.outDx *= kb;
-                        if (a.points.empty() || pt.x > a.points.back().x)
-                            a.points.push_back (pt);
-                    }
-                    a.confidence = a.confidence * ka + n.confidence * (1.0 - ka);
-                    a.length = length;
-                }
-                continue;
-            }
-        }
-        attack = attackAround (rises, spans[i].first);
         out.push_back (std::move (n));
     }
     notes = std::move (out);

@@ -86,9 +86,4 @@ void keepNotesToTheSound (std::vector<SketchNote>& notes, const ClassicExtractRe
 // or less before it or later (a release sounding on), or 30 dB under (a beat in the reverb). `notes` are in start order.
 void dropReleaseTails (std::vector<SketchNote>& notes, const InputLevels& in, const ClassicExtractRequest& q);
 
-// Two notes on one key, the second beginning within 50 ms of the first's end, where the level came
-// back without an attack (`comesBackWithoutAttack`): one held note that swelled. They become one,
-// the curves placed along it. `notes` are in start order.
-void joinSwells (std::vector<SketchNote>& notes, const InputLevels& in, const ClassicExtractRequest& q);
-
 } // namespace tq
