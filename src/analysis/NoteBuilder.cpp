@@ -1405,8 +1405,11 @@ std::vector<ExtractedNote> NoteBuilder::run()
     q.inputRate = rate;
     const auto in = InputLevels::of (q);
     startAtReleases (in);
+    // (a swell joined first, so that a stroke again inside it is read over the whole held note)
+    joinSwells (in);
     splitRebowed (in);
     splitRepeatedAttacks (in);
+    joinSwells (in);
     return std::move (notes);
 }
 

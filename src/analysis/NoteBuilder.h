@@ -90,6 +90,9 @@ private:
     void splitRebowed (const InputLevels& in);
     // A held note whose attack sounds again while it rings split there.
     void splitRepeatedAttacks (const InputLevels& in);
+    // Two notes on one key, the second following at once, where the level came back without an
+    // attack (`comesBackWithoutAttack`): one held note that swelled.
+    void joinSwells (const InputLevels& in);
 
     const PitchEvidence& ev;
     NoteBuildParams params;

@@ -9,6 +9,7 @@
 #include "analysis/NoteBuilder.h"
 #include "analysis/PartialDrift.h"
 #include "analysis/RestrikeLevels.h"
+#include "analysis/SwellJoins.h"
 #include "analysis/SwellStarts.h"
 
 #include <algorithm>
@@ -358,6 +359,56 @@ void NoteBuilder::startAtReleases (const InputLevels& in)
             p.lengthBeats = kept;
         }
     }
+}
+
+// The second note's bends follow the first's along the note they make together.
+void NoteBuilder::joinSwells (const InputLevels& in)
+{
+    if (notes.size() < 2 || in.db.empty() || ! (in.seconds > 0.0))
+        return;
+    const double bps = tempo / 60.0;
+    const auto seconds = [&] (double beat) { return (beat - startBeat) / bps; };
+    std::vector<std::pair<double, double>> spans;
+    for (const auto& n : notes)
+        spans.emplace_back (seconds (n.startBeat), seconds (n.startBeat + n.lengthBeats));
+    std::vector<double> onsets;
+    for (const auto& o : in.onsets)
+        if (o.strength > 1.5)
+            onsets.push_back (o.begins * in.seconds);
+    const auto rises = attackRises (in.db, in.seconds, onsets);
+    std::vector<ExtractedNote> out;
+    double attack = -1.0;
+    for (size_t i = 0; i < notes.size(); ++i)
+    {
+        auto& n = notes[i];
+        if (! out.empty())
+        {
+            auto& a = out.back();
+            const double gap = spans[i].first - seconds (a.startBeat + a.lengthBeats);
+            if (a.pitch == n.pitch && n.startBeat > a.startBeat && gap <= 0.03
+                && comesBackWithoutAttack (in.db, in.bright, in.seconds, attack, spans[i].first, spans[i].second))
+            {
+                const double length = n.startBeat + n.lengthBeats - a.startBeat;
+                if (length > a.lengthBeats)
+                {
+                    const double ka = a.lengthBeats / length, offset = (n.startBeat - a.startBeat) / length, kb = n.lengthBeats / length;
+                    for (auto& b : a.bends)
+                        b.position *= ka;
+                    for (auto b : n.bends)
+                    {
+                        b.position = offset + b.position * kb;
+                        if (a.bends.empty() || b.position > a.bends.back().position)
+                            a.bends.push_back (b);
+                    }
+                    a.lengthBeats = length;
+                }
+                continue;
+            }
+        }
+        attack = attackAround (rises, spans[i].first);
+        out.push_back (std::move (n));
+    }
+    notes = std::move (out);
 }
 
 } // namespace tq

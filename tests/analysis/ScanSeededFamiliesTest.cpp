@@ -502,7 +502,8 @@ TEST (ScanSeededMix, SixFamiliesInTurnWithNoiseAndAnOffset)
     std::cout << std::flush;
     const auto same = scoreNotes (found[0], found[2 * kEngines.size()], 0.02);
     EXPECT_EQ (same.matched, static_cast<int> (found[0].size())) << same.text();
-    EXPECT_EQ (found[2 * kEngines.size()].size(), found[0].size());
+    EXPECT_EQ (found[2 * kEngines.size()].size(), found[0].size())
+        << "without the offset" << notematch::notesText (found[0]) << "\n with it" << notematch::notesText (found[2 * kEngines.size()]);
 }
 
 }  // namespace
