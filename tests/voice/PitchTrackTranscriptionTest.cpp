@@ -287,7 +287,11 @@ TEST(TranscribePitchTrack, SegmentsFromDipsAndGaps)
         { "re-attack after a dip", [](Track& t) { t.hold(50, 60.0f).hold(5, 60.0f, 0.01f).hold(50, 60.0f); }, 2 },
         { "dip without re-attack", [](Track& t) { t.hold(50, 60.0f).hold(5, 60.0f, 0.04f).hold(50, 60.0f); }, 1 },
         { "gap of 13 frames", [](Track& t) { t.hold(50, 60.0f).silence(13).hold(50, 62.0f); }, 2 },
-        { "gap of 12 frames", [](Track& t) { t.hold(50, 60.0f).silence(12).hold(50, 60.0f); }, 1 },
+        // unvoiced frames are bridged up to 12 while the level stays above a tenth of the
+        // note's; a rest of 3 (30 ms) under it ends the note (the same key sung again)
+        { "12 frames unvoiced at a fifth of the level", [](Track& t) { t.hold(50, 60.0f).add(12, [](int) { return 0.0f; }, 0.02f, 0.0f).hold(50, 60.0f); }, 1 },
+        { "rest of 2 frames", [](Track& t) { t.hold(50, 60.0f).silence(2).hold(50, 60.0f); }, 1 },
+        { "rest of 3 frames", [](Track& t) { t.hold(50, 60.0f).silence(3).hold(50, 60.0f); }, 2 },
         { "too short", [](Track& t) { t.silence(20).hold(7, 60.0f).silence(20); }, 0 },
         { "long enough", [](Track& t) { t.silence(20).hold(8, 60.0f).silence(20); }, 1 },
     };
@@ -499,6 +503,72 @@ TEST(TranscribePitchTrack, CorrectionPullsTowardsTheKey)
         EXPECT_EQ(n.nn, amount > 0.0f ? 62 : 61);
         EXPECT_NEAR(evaluatePitchCurve(n.PP, 1.0), amount > 0.0f ? 0.0 : 0.3, 1e-3);
     }
+}
+
+TEST(TranscribePitchTrack, ASyllableAfterARestIsANoteOfItsOwn)
+{
+    // 60 ms of silence between two syllables ends the first, on the same key or another; 60 ms
+    // read unvoiced while the level holds (a consonant, a breathy stretch) is bridged. Before,
+    // any unvoiced run under 120 ms was bridged and the two syllables printed as one note.
+    struct Case
+    {
+        int second;
+        bool rest;
+        size_t notes;
+    } cases[] = { { 60, true, 2 }, { 64, true, 2 }, { 60, false, 1 } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << "second " << c.second << (c.rest ? " after a rest" : " after a held stretch"));
+        Track t;
+        t.hold(50, 60.0f);
+        if (c.rest)
+            t.silence(6);
+        else
+            t.add(6, [](int) { return 0.0f; }, 0.1f, 0.0f);
+        t.hold(50, static_cast<float>(c.second));
+        NoteSequence seq;
+        const auto ids = transcribePitchTrack(seq, t.points, params(), print());
+        ASSERT_EQ(ids.size(), c.notes);
+        EXPECT_EQ(noteById(seq, ids.back()).nn, c.notes == 2 ? c.second : 60);
+    }
+}
+
+TEST(TranscribePitchTrack, ACorrectedPitchNearTheMiddleBetweenKeysKeepsItsKey)
+{
+    // Held at 52.5 with a wobble of 0.07 semitone, corrected fully: the note keeps one key and
+    // its curve stays on it. Before, each frame was pulled to the key nearest it, so the curve
+    // jumped between 52 and 53 and the key (52) was held bent up a semitone over most of it.
+    for (float centre : { 52.47f, 52.5f, 52.53f })
+    {
+        SCOPED_TRACE(centre);
+        Track t;
+        t.add(120, [centre](int i) { return centre + 0.07f * static_cast<float>(std::sin(i * 0.7)); });
+        NoteSequence seq;
+        PitchTrackParams p = params();
+        p.correctionAmount = 1.0f;
+        p.correctionTimeMs = 10.0f;
+        const auto ids = transcribePitchTrack(seq, t.points, p, print());
+        ASSERT_EQ(ids.size(), 1u);
+        const NoteData n = noteById(seq, ids[0]);
+        EXPECT_TRUE(n.nn == 52 || n.nn == 53) << n.nn;
+        for (int k = 0; k <= 50; ++k)
+            EXPECT_NEAR(evaluatePitchCurve(n.PP, 0.1 + 0.8 * k / 50.0), 0.0, 0.2) << "at " << 0.1 + 0.8 * k / 50.0;
+    }
+}
+
+TEST(TranscribePitchTrack, AVoiceReadAnOctaveDownForLongRunsByTurnsKeepsItsKey)
+{
+    // 69 sung, read an octave down for runs of 180 ms by turns with 120 ms back on it, over
+    // more than half of the note: the key is 69 (the runs are too long to be taken as
+    // misreadings, so the curve follows them). Before, the key was the median reading, 57.
+    Track t;
+    t.hold(20, 69.0f);
+    for (int k = 0; k < 5; ++k)
+        t.hold(18, 57.0f).hold(12, 69.0f);
+    NoteSequence seq;
+    const auto ids = transcribePitchTrack(seq, t.points, params(), print());
+    ASSERT_EQ(ids.size(), 1u);
+    EXPECT_EQ(noteById(seq, ids[0]).nn, 69);
 }
 
 TEST(TranscribePitchTrack, VelocityFromOnset)

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace tq
 {
@@ -62,7 +63,8 @@ private:
 
     std::vector<Segment> findSegments() const;
     std::vector<double> readPitches(const Segment& seg, std::vector<std::uint8_t>& taken) const;
-    std::vector<double> framePitches(const Segment& seg) const;
+    std::vector<double> framePitches(const Segment& seg, bool correct, int heldKey) const;
+    double heldPitch(const Segment& seg, const std::vector<double>& pitch) const;
     void joinPassingPieces(std::vector<Piece>& pieces, const Segment& seg, const std::vector<double>& pitch) const;
     int velocityAt(int first, int last) const;
     void writePitchCurve(int id, const Segment& seg, const std::vector<double>& pitch, double noteStart,
@@ -92,8 +94,11 @@ std::vector<Segment> Transcriber::findSegments() const
     const int attackFrames = std::max(2, static_cast<int>(std::lround(0.02 / spf)));
     const int settleFrames = std::max(2, static_cast<int>(std::lround(0.1 / spf)));  // a slow attack's pitch is there by then
     std::vector<double> envelope(static_cast<std::size_t>(n), 0.0);  // E as it stood at each frame
+    // Unvoiced frames inside a note are bridged, but not a rest: the level fallen under a tenth
+    // of the note's for 30 ms ends it, so a syllable sung after a short breath is a note of its own.
+    const int restFrames = std::max(2, static_cast<int>(std::lround(0.03 / spf)));
     bool open = false, dip = false;
-    int s = 0, v = 0, u = 0, d = 0, dipFrom = 0;
+    int s = 0, v = 0, u = 0, d = 0, dipFrom = 0, quiet = 0;
     double m = 0.0, E = 0.0;
     auto emit = [&](int a, int b) {
         if (b - a + 1 >= minFrames)
@@ -105,7 +110,7 @@ std::vector<Segment> Transcriber::findSegments() const
         if (!open)
         {
             if (startVoiced(i))
-                open = true, s = v = i, u = 0, dip = false, E = rms;
+                open = true, s = v = i, u = 0, quiet = 0, dip = false, E = rms;
             continue;
         }
         if (holdVoiced(i))
@@ -134,7 +139,7 @@ std::vector<Segment> Transcriber::findSegments() const
                         --rise;
                     emit(s, j);
                     s = rise;
-                    E = rms, v = i, u = 0;
+                    E = rms, v = i, u = 0, quiet = 0;
                     envelope[static_cast<std::size_t>(i)] = E;
                     continue;
                 }
@@ -170,12 +175,16 @@ std::vector<Segment> Transcriber::findSegments() const
                     E = rms, dip = false;
                 }
             }
-            v = i, u = 0;
+            v = i, u = 0, quiet = 0;
         }
-        else if (++u > gapFrames)
+        else
         {
-            emit(s, v);
-            open = false;
+            quiet = rms < 0.1 * E ? quiet + 1 : 0;
+            if (++u > gapFrames || quiet >= restFrames)
+            {
+                emit(s, v);
+                open = false;
+            }
         }
     }
     if (open)
@@ -288,7 +297,9 @@ std::vector<double> Transcriber::readPitches(const Segment& seg, std::vector<std
     return raw;
 }
 
-std::vector<double> Transcriber::framePitches(const Segment& seg) const
+// The pitch of each frame of a segment; with `correct`, pulled towards `heldKey` (the note's), or
+// towards another key the pitch moves clearly nearer.
+std::vector<double> Transcriber::framePitches(const Segment& seg, bool correct, int heldKey) const
 {
     const int count = seg.e - seg.s + 1;
     std::vector<double> out(static_cast<std::size_t>(count), 0.0);
@@ -300,7 +311,8 @@ std::vector<double> Transcriber::framePitches(const Segment& seg) const
     bool firstCorrection = true;
     const double timeMs = std::isfinite(params.correctionTimeMs) ? params.correctionTimeMs : 0.0;
     const double smoothing = 1.0 - std::exp(-mpf / std::max(timeMs, 5.0));
-    const bool correcting = std::isfinite(params.correctionAmount) && params.correctionAmount > 0.001f;
+    const bool correcting = correct && std::isfinite(params.correctionAmount) && params.correctionAmount > 0.001f;
+    int target = heldKey;
 
     for (int k = seg.s; k <= seg.e; ++k)
     {
@@ -344,7 +356,14 @@ std::vector<double> Transcriber::framePitches(const Segment& seg) const
 
         if (correcting && o > 0.0)
         {
-            double c = snapPitchToKey(correctionKey, o) - o;
+            // A note with a curve keeps the key it is pulled to until the pitch lies 0.15
+            // semitone nearer another (as the live correction does): a wobble about the middle
+            // between two keys does not throw it a semitone by turns. Plain notes split where
+            // the pitch moves to another key, so each frame is pulled to the key nearest it.
+            const int nearest = snapPitchToKey(correctionKey, o);
+            if (target < 0 || std::abs(o - target) >= std::abs(o - nearest) + (print.scaleSplit ? 0.0 : 0.15))
+                target = nearest;
+            double c = target - o;
             if (!firstCorrection)
                 c = cPrev + (c - cPrev) * smoothing;
             firstCorrection = false;
@@ -589,6 +608,64 @@ void Transcriber::joinPassingPieces(std::vector<Piece>& pieces, const Segment& s
     }
 }
 
+// The pitch a segment holds: the median of its pitch from where it settled to its end, each
+// frame counted for its time.
+double Transcriber::heldPitch(const Segment& seg, const std::vector<double>& pitch) const
+{
+    // Note pitch: the median from where the pitch settled.
+    std::vector<double> voiced;
+    for (int k = seg.s; k <= seg.e; ++k)
+        if (holdVoiced(k))
+            voiced.push_back(pitch[static_cast<std::size_t>(k - seg.s)]);
+    if (voiced.empty())
+        return std::numeric_limits<double>::quiet_NaN();
+    const int count = static_cast<int>(voiced.size());
+    int settle = 0;
+    if (count >= 6)
+    {
+        const double settled = curvepoint::upperMedian(std::vector<double>(voiced.begin() + (2 * count) / 3, voiced.end()));
+        const int limit = std::min(count - 3, (count * 45) / 100);
+        settle = limit;
+        for (int i = 0; i < limit; ++i)
+            if (std::abs(voiced[static_cast<std::size_t>(i)] - settled) <= 0.55)
+            {
+                settle = i;
+                break;
+            }
+        // A start within a semitone of where the pitch ends up is no scoop or step from
+        // another key but the sung pitch moving (a singer's contour): it counts, so the key
+        // is the one nearest the whole note's pitch and the curve carries the drift around it.
+        if (settle > 0 && std::abs(curvepoint::upperMedian(std::vector<double>(voiced.begin(), voiced.begin() + settle)) - settled) < 1.0)
+            settle = 0;
+    }
+    const double settledPitch = curvepoint::upperMedian(std::vector<double>(voiced.begin() + settle, voiced.end()));
+
+    // The key is the one nearest the pitch the note holds: its printed pitch from where it
+    // settled to its end, each frame counted for its time (the held reading between voiced
+    // frames included), so the bend carries only the rest.
+    int settledFrame = seg.s;
+    for (int k = seg.s, seen = 0; k <= seg.e; ++k)
+        if (holdVoiced(k) && seen++ == settle)
+        {
+            settledFrame = k;
+            break;
+        }
+    std::vector<double> heldMiddle;
+    for (int k = settledFrame; k <= seg.e; ++k)
+        if (const double p = pitch[static_cast<std::size_t>(k - seg.s)]; p > 0.0)
+            heldMiddle.push_back(p);
+    if (heldMiddle.size() < 3)
+        return settledPitch;
+    // A voice read at its double period by turns over the held part (a breathy vowel) holds the
+    // pitch an octave above the median when a third of the readings are there.
+    const double middle = curvepoint::upperMedian(heldMiddle);
+    std::vector<double> above;
+    for (double p : heldMiddle)
+        if (std::abs(p - (middle + 12.0)) <= 1.0)
+            above.push_back(p);
+    return above.size() * 3 >= heldMiddle.size() ? curvepoint::upperMedian(above) : middle;
+}
+
 std::vector<int> Transcriber::run(const NotePolishCallback& polish)
 {
     n = static_cast<int>(track.size());
@@ -616,56 +693,21 @@ std::vector<int> Transcriber::run(const NotePolishCallback& polish)
     sequence.beginUpdate();
     for (const Segment& seg : segments)
     {
-        const std::vector<double> pitch = framePitches(seg);
-
-        // Note pitch: the median from where the pitch settled.
-        std::vector<double> voiced;
-        for (int k = seg.s; k <= seg.e; ++k)
-            if (holdVoiced(k))
-                voiced.push_back(pitch[static_cast<std::size_t>(k - seg.s)]);
-        if (voiced.empty())
+        // The key the note holds is read from the sung pitch; a correction pulls the pitch
+        // towards that key (another only where the pitch moves clearly nearer it), and the key
+        // is then the one nearest what the corrected pitch holds.
+        const std::vector<double> sung = framePitches(seg, false, -1);
+        const double sungPitch = heldPitch(seg, sung);
+        if (!std::isfinite(sungPitch))
             continue;
-        const int count = static_cast<int>(voiced.size());
-        int settle = 0;
-        if (count >= 6)
-        {
-            const double settled = curvepoint::upperMedian(std::vector<double>(voiced.begin() + (2 * count) / 3, voiced.end()));
-            const int limit = std::min(count - 3, (count * 45) / 100);
-            settle = limit;
-            for (int i = 0; i < limit; ++i)
-                if (std::abs(voiced[static_cast<std::size_t>(i)] - settled) <= 0.55)
-                {
-                    settle = i;
-                    break;
-                }
-            // A start within a semitone of where the pitch ends up is no scoop or step from
-            // another key but the sung pitch moving (a singer's contour): it counts, so the key
-            // is the one nearest the whole note's pitch and the curve carries the drift around it.
-            if (settle > 0 && std::abs(curvepoint::upperMedian(std::vector<double>(voiced.begin(), voiced.begin() + settle)) - settled) < 1.0)
-                settle = 0;
-        }
-        const double settledPitch = curvepoint::upperMedian(std::vector<double>(voiced.begin() + settle, voiced.end()));
+        const bool correcting = std::isfinite(params.correctionAmount) && params.correctionAmount > 0.001f;
+        const std::vector<double> pitch = correcting ? framePitches(seg, true, snapPitchToKey(correctionKey, sungPitch)) : sung;
+        const double notePitch = correcting ? heldPitch(seg, pitch) : sungPitch;
 
         const double noteStart = at(seg.s).beat;
         const double noteLength = dt + at(seg.e).beat - noteStart;
         if (!(noteLength >= 0.01))
             continue;
-
-        // The key is the one nearest the pitch the note holds: its printed pitch from where it
-        // settled to its end, each frame counted for its time (the held reading between voiced
-        // frames included), so the bend carries only the rest.
-        int settledFrame = seg.s;
-        for (int k = seg.s, seen = 0; k <= seg.e; ++k)
-            if (holdVoiced(k) && seen++ == settle)
-            {
-                settledFrame = k;
-                break;
-            }
-        std::vector<double> heldMiddle;
-        for (int k = settledFrame; k <= seg.e; ++k)
-            if (const double p = pitch[static_cast<std::size_t>(k - seg.s)]; p > 0.0)
-                heldMiddle.push_back(p);
-        const double notePitch = heldMiddle.size() >= 3 ? curvepoint::upperMedian(heldMiddle) : settledPitch;
 
         std::vector<Piece> pieces { { seg.s, snapPitchToKey(key, notePitch) } };
         if (print.scaleSplit)

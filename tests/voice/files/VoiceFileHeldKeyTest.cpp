@@ -1,0 +1,336 @@
+// PRINT of sung syllables drawn at random from a seed (espeak-ng's third female voice and its
+// default voice, vowels with and without a consonant or breath before them, pitches over each
+// voice's range set by the voice or by sox's pitch shift, 44.1, 48 and 96 kHz): each syllable's
+// note is on the key nearest the pitch it holds, in MPE and in plain notes, and a syllable sung
+// again on its key is a note of its own.
+
+#include "voice/files/PrintMaterial.h"
+#include "voice/files/PanelOutChoice.h"
+
+#include "support/EspeakVoice.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iostream>
+#include <random>
+
+namespace tq
+{
+namespace
+{
+
+using namespace testprint;
+
+double medianOf(std::vector<double> v)
+{
+    if (v.empty())
+        return kNaN;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// aubiopitch's default method (yinfft) as MIDI numbers.
+std::vector<Frame> aubioPitchFft(const juce::File& wav)
+{
+    std::vector<Frame> out;
+    const auto text = test::runTool({ "aubiopitch", "-i", wav.getFullPathName(), "-p", "yinfft" });
+    for (const auto& line : juce::StringArray::fromLines(text))
+    {
+        const auto parts = juce::StringArray::fromTokens(line, "\t ", "");
+        if (parts.size() != 2)
+            continue;
+        const double hz = parts[1].getDoubleValue();
+        out.push_back({ parts[0].getDoubleValue(), hz > 20.0 ? 69.0 + 12.0 * std::log2(hz / 440.0) : kNaN });
+    }
+    return out;
+}
+
+juce::String installedVariant(const juce::String& name)
+{
+    const auto version = test::runTool({ "espeak-ng", "--version" });
+    const auto installed = juce::File(version.fromFirstOccurrenceOf("Data at:", false, false).trim());
+    juce::StringArray lines, kept;
+    lines.addLines(installed.getChildFile("voices").getChildFile("!v").getChildFile(name).loadFileAsString());
+    for (const auto& line : lines)
+        if (!line.startsWith("name") && !line.startsWith("pitch") && !line.startsWith("language"))
+            kept.add(line);
+    return kept.joinIntoString("\n");
+}
+
+struct Sung
+{
+    juce::String text;    // what espeak-ng sang
+    bool f3 = false;      // the third female voice, else the default one
+    int shiftCents = 0;   // sox's pitch shift after the voice
+    double from = 0.0, to = 0.0;  // where it sounds in the file
+    double held = kNaN;   // aubiopitch's median over its vowel, the octave nearest the pitch asked
+    double spread = kNaN; // how far that pitch moves there (its 10th to 90th percentile)
+    double asked = 0.0;   // the pitch asked for
+};
+
+struct SungTake
+{
+    juce::File wav;
+    std::vector<Sung> syllables;
+    std::size_t pair = 0;  // syllables pair and pair + 1 are one key sung twice
+};
+
+// Seventeen syllables drawn from `seed` at `rate`: each a vowel (a, e, i, o, u), alone, after a
+// consonant or after a breath, in one of the two voices at a pitch of its range, a quarter of them
+// sung a few semitones off and moved there by sox's pitch shift, with 40-150 ms of silence
+// between them; one key is sung twice in a row, 40-80 ms apart.
+SungTake sungTake(const test::TempFolder& dir, unsigned seed, int rate)
+{
+    std::mt19937 rng(seed);
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(rng); };
+    auto pick = [&](int count) { return std::uniform_int_distribution<int>(0, count - 1)(rng); };
+    const juce::StringArray vowels { "a", "e", "i", "o", "u" };
+    const juce::StringArray starts { "", "", "l", "m", "n", "h", "s", "t", "p", "w" };
+    const auto f3Lines = installedVariant("f3");
+    EXPECT_TRUE(f3Lines.contains("formant")) << "espeak-ng's f3 variant";
+
+    SungTake take;
+    take.pair = static_cast<std::size_t>(2 + pick(12));
+    juce::StringArray join { "sox", "-V1" };
+    double t = 0.0;
+    for (std::size_t i = 0; i < 17; ++i)
+    {
+        Sung s;
+        s.f3 = pick(3) != 0;
+        const bool repeat = i == take.pair + 1;
+        if (repeat)
+            s = take.syllables.back();
+        else
+        {
+            s.text = "[[" + starts[pick(starts.size())] + vowels[pick(vowels.size())] + juce::String::repeatedString(":", 3 + pick(2)) + "]]";
+            // half of them near the middle between two keys, where a key is easily taken amiss
+            s.asked = (s.f3 ? uniform(57.0, 81.0) : uniform(43.0, 64.0));
+            if (pick(2) == 0)
+                s.asked = std::floor(s.asked) + 0.5 + uniform(-0.12, 0.12);
+            s.shiftCents = pick(4) == 0 ? static_cast<int>(std::lround(uniform(-400.0, 400.0))) : 0;
+        }
+        const int spread = repeat ? 0 : 10 * pick(5);
+        const int speed = 60 + 10 * pick(4);
+        // The variant's pitch F gives a voice near F - 9 Hz.
+        const int hz = juce::roundToInt(hzOf(s.asked - s.shiftCents / 100.0) + 9.0);
+        const auto root = test::monotoneVoiceData(dir, hz);
+        root.getChildFile("espeak-ng-data/voices/!v/tqheld")
+            .replaceWithText("name tqheld\n" + (s.f3 ? f3Lines : juce::String("gender male")) + "\npitch " + juce::String(hz - spread / 2) + " "
+                             + juce::String(hz + spread / 2) + "\n");
+        const auto raw = dir.child("s" + juce::String(i) + "-raw.wav");
+        test::runTool({ "espeak-ng", "--path=" + root.getFullPathName(), "-v", "en+tqheld", "-w", raw.getFullPathName(), "-s",
+                        juce::String(speed), s.text });
+        const double gap = i == take.pair ? uniform(0.04, 0.08) : uniform(0.04, 0.15);
+        // The syllable at the take's rate, and at 48 kHz for the pitch read beside ours (the
+        // same at every rate).
+        auto made = [&](int r, const juce::String& name) {
+            const auto part = dir.child(name);
+            juce::StringArray sox { "sox", "-V1", raw.getFullPathName(), "-r", juce::String(r), "-b", "24", "-c", "1",
+                                    part.getFullPathName(), "silence", "1", "0.005", "0.3%", "reverse", "silence", "1", "0.005", "0.3%",
+                                    "reverse" };
+            if (s.shiftCents != 0)
+                sox.addArray({ "pitch", juce::String(s.shiftCents) });
+            sox.addArray({ "pad", "0", juce::String(gap, 3) });
+            bool ok = false;
+            test::runTool(sox, &ok);
+            EXPECT_TRUE(ok) << sox.joinIntoString(" ");
+            return part;
+        };
+        const auto part = made(rate, "s" + juce::String(i) + ".wav");
+        const auto reference = made(48000, "s" + juce::String(i) + "-48k.wav");
+        std::unique_ptr<juce::AudioFormatReader> reader(juce::WavAudioFormat().createReaderFor(new juce::FileInputStream(part), true));
+        EXPECT_NE(reader, nullptr);
+        if (reader == nullptr)
+            return take;
+        const int n = static_cast<int>(reader->lengthInSamples);
+        juce::AudioBuffer<float> audio(1, n);
+        reader->read(&audio, 0, n, 0, true, false);
+        const float peak = audio.getMagnitude(0, 0, n);
+        int first = 0, last = n - 1;
+        while (first < n && std::abs(audio.getSample(0, first)) < 0.01f * peak)
+            ++first;
+        while (last > first && std::abs(audio.getSample(0, last)) < 0.01f * peak)
+            --last;
+        const double a = first / static_cast<double>(rate), b = last / static_cast<double>(rate);
+        s.from = t + a, s.to = t + b;
+        // The held pitch: aubiopitch's yin and yinfft medians over the vowel's middle, where the
+        // two agree within 0.3 semitone (each reads some of these vowels a tone or an octave off).
+        std::vector<double> fftPitches;
+        auto heldBy = [&](const std::vector<Frame>& frames, std::vector<double>& pitches) {
+            for (const auto& f : frames)
+                if (std::isfinite(f.pitch) && f.time > a + 0.35 * (b - a) && f.time < a + 0.8 * (b - a))
+                    pitches.push_back(f.pitch + 12.0 * std::round((s.asked - f.pitch) / 12.0));
+            return medianOf(pitches);
+        };
+        std::vector<double> yinPitches;
+        const double yin = heldBy(aubioPitch(reference), yinPitches), fft = heldBy(aubioPitchFft(reference), fftPitches);
+        s.held = std::abs(yin - fft) < 0.3 ? 0.5 * (yin + fft) : kNaN;
+        std::sort(fftPitches.begin(), fftPitches.end());
+        if (fftPitches.size() >= 10)
+            s.spread = fftPitches[fftPitches.size() * 9 / 10] - fftPitches[fftPitches.size() / 10];
+        take.syllables.push_back(s);
+        join.add(part.getFullPathName());
+        t += n / static_cast<double>(rate);
+    }
+    take.wav = dir.child("take-" + juce::String(seed) + "-" + juce::String(rate) + ".wav");
+    join.add(take.wav.getFullPathName());
+    bool ok = false;
+    test::runTool(join, &ok);
+    EXPECT_TRUE(ok);
+    return take;
+}
+
+// A held pitch is clear of the middle between two keys by more than half the 0.3 semitone the
+// two readings beside ours may differ by.
+constexpr double kClear = 0.35;
+
+struct HeldScore
+{
+    int syllables = 0, unclear = 0, offKey = 0, bentOff = 0, jumps = 0, pairsMerged = 0, pairs = 0, missing = 0;
+    int octaveTurns = 0, octaveKeys = 0, byTurns = 0;
+    int aubioOff = 0, aubioMissing = 0;  // aubionotes on the same take, beside
+};
+
+// Prints the take as the panel does and counts the syllables whose note is not on the key nearest
+// aubiopitch's held pitch (where that lies clear of the middle between two keys), the MPE notes
+// whose bend over their middle holds more than half a semitone off a key the voice holds, or
+// moves a semitone more than the voice there, and the pair sung twice printed as one note.
+HeldScore scoreTake(const SungTake& take, bool plain, int rate, std::string& detail)
+{
+    HeldScore score;
+    const OutChoice out(plain);
+    const auto printed = out.print(take.wav, rate);
+    const auto notes = printed->sequence.getNotes();
+    using N = std::remove_reference_t<decltype(notes.front())>;
+    std::vector<const N*> at(take.syllables.size(), nullptr);
+    for (std::size_t i = 0; i < take.syllables.size(); ++i)
+    {
+        const auto& s = take.syllables[i];
+        const double middle = s.from + 0.6 * (s.to - s.from);
+        for (const auto& n : notes)
+            if (secondsOf(n.start) <= middle && secondsOf(n.start + n.len) > middle)
+                at[i] = &n;
+        ++score.syllables;
+        if (at[i] == nullptr)
+        {
+            ++score.missing;
+            detail += " [" + std::to_string(i) + " no note]";
+            continue;
+        }
+        const N& note = *at[i];
+        // What the note holds: its key and its bend from a third in to near its end.
+        std::vector<double> bend;
+        if (!plain)
+            for (int k = 0; k <= 40; ++k)
+                bend.push_back(evaluatePitchCurve(note.PP, 0.35 + 0.5 * k / 40.0));
+        const double held = plain ? 0.0 : medianOf(bend);
+        const bool clear = std::isfinite(s.held) && std::abs(s.held - std::round(s.held)) < kClear;
+        score.unclear += std::isfinite(s.held) ? 0 : 1;
+        // (a key an octave or more off is the analyser reading the voice at its double period
+        // over most of the note, counted apart)
+        const bool octaveKey = std::isfinite(s.held) && std::abs(note.nn - s.held) >= 6.0;
+        const bool off = clear && !octaveKey && note.nn != static_cast<int>(std::lround(s.held));
+        score.octaveKeys += octaveKey ? 1 : 0;
+        // (a pitch near the middle between two keys may be printed on either, the correction
+        // pulling it to that key; a pitch clearly on the key is not bent to another)
+        const bool bent = !plain && clear && std::abs(s.held - note.nn) < 0.5 && std::abs(held) > 0.5 && std::abs(held) < 6.0;
+        // a bend that moves a semitone more over the middle than a clearly held voice does there;
+        // one that moves an octave or more is the analyser reading this voice at its double
+        // period by turns, counted apart
+        // (a voice near the middle between two keys that drifts over it may be corrected to the
+        // other key once; one that wobbles over it is still corrected to either by turns at
+        // times, counted apart)
+        bool jump = false, octave = false, byTurns = false;
+        if (!plain && std::isfinite(s.spread))
+        {
+            int turns = 0;
+            for (std::size_t k = 1; k < bend.size(); ++k)
+                turns += std::lround(bend[k]) != std::lround(bend[k - 1]) ? 1 : 0;
+            std::sort(bend.begin(), bend.end());
+            const double moves = bend[bend.size() * 9 / 10] - bend[bend.size() / 10];
+            jump = clear && moves > s.spread + 0.6 && moves < 6.0;
+            byTurns = !clear && std::isfinite(s.held) && moves > s.spread + 0.6 && moves < 6.0 && turns > 1;
+            octave = moves >= 6.0 || std::abs(held) >= 6.0;
+        }
+        score.octaveTurns += octave ? 1 : 0;
+        score.byTurns += byTurns ? 1 : 0;
+        score.offKey += off ? 1 : 0;
+        score.bentOff += bent ? 1 : 0;
+        score.jumps += jump ? 1 : 0;
+        if (off || bent || jump || octave || octaveKey || byTurns)
+            detail += " [" + std::to_string(i) + " " + s.text.toStdString() + (s.f3 ? " f3" : " default")
+                      + (s.shiftCents != 0 ? " shift " + std::to_string(s.shiftCents) : std::string()) + " held "
+                      + juce::String(s.held, 2).toStdString() + " key " + std::to_string(note.nn) + " bend " + juce::String(held, 2).toStdString()
+                      + (jump ? " jumps" : "") + (octave ? " octave turns" : "") + (octaveKey ? " key an octave off" : "") + (byTurns ? " by turns" : "") + "]";
+    }
+    const auto beside = aubioNotes(take.wav);
+    for (const auto& s : take.syllables)
+    {
+        const double middle = s.from + 0.6 * (s.to - s.from);
+        const Note* hit = nullptr;
+        for (const auto& n : beside)
+            if (n.onset <= middle && n.onset + n.duration > middle)
+                hit = &n;
+        const bool clear = std::isfinite(s.held) && std::abs(s.held - std::round(s.held)) < kClear;
+        score.aubioMissing += hit == nullptr ? 1 : 0;
+        score.aubioOff += hit != nullptr && clear && std::lround(hit->pitch) != std::lround(s.held) ? 1 : 0;
+    }
+    ++score.pairs;
+    if (at[take.pair] != nullptr && at[take.pair] == at[take.pair + 1])
+    {
+        ++score.pairsMerged;
+        detail += " [pair " + std::to_string(take.pair) + " merged]";
+    }
+    return score;
+}
+
+void runSeeds(const std::vector<unsigned>& seeds, bool require)
+{
+    test::TempFolder dir("tq-heldkey-");
+    const int rates[] = { 44100, 48000, 96000 };
+    for (bool plain : { false, true })
+    {
+        HeldScore total;
+        for (unsigned seed : seeds)
+            for (int rate : rates)
+            {
+                const auto take = sungTake(dir, seed, rate);
+                ASSERT_EQ(take.syllables.size(), 17u);
+                std::string detail;
+                const auto s = scoreTake(take, plain, rate, detail);
+                std::cout << "[ seed " << seed << ", " << rate << " Hz, " << (plain ? "plain" : "MPE") << " ] keys off " << s.offKey
+                          << ", bent off " << s.bentOff << ", jumps " << s.jumps << " (octave turns " << s.octaveTurns << "), missing " << s.missing << " of " << s.syllables << " (" << s.unclear << " unclear); pairs merged "
+                          << s.pairsMerged << " of " << s.pairs << " (aubionotes: keys off " << s.aubioOff << ", missing "
+                          << s.aubioMissing << ")" << detail << std::endl;
+                total.syllables += s.syllables, total.offKey += s.offKey, total.bentOff += s.bentOff, total.jumps += s.jumps;
+                total.octaveTurns += s.octaveTurns, total.octaveKeys += s.octaveKeys, total.byTurns += s.byTurns;
+                total.unclear += s.unclear, total.missing += s.missing, total.pairs += s.pairs, total.pairsMerged += s.pairsMerged;
+                total.aubioOff += s.aubioOff, total.aubioMissing += s.aubioMissing;
+                if (require)
+                {
+                    EXPECT_EQ(s.offKey, 0) << "seed " << seed << ", " << rate << " Hz" << detail;
+                    EXPECT_EQ(s.bentOff, 0) << "seed " << seed << ", " << rate << " Hz" << detail;
+                    EXPECT_EQ(s.jumps, 0) << "seed " << seed << ", " << rate << " Hz" << detail;
+                    EXPECT_EQ(s.missing, 0) << "seed " << seed << ", " << rate << " Hz" << detail;
+                    EXPECT_EQ(s.pairsMerged, 0) << "seed " << seed << ", " << rate << " Hz" << detail;
+                }
+            }
+        std::cout << "[ " << (plain ? "plain" : "MPE") << " total ] keys off " << total.offKey << ", bent off " << total.bentOff << ", jumps " << total.jumps << " (octave turns " << total.octaveTurns << ", keys an octave off " << total.octaveKeys << ", near the middle by turns " << total.byTurns << ")"
+                  << ", missing " << total.missing << " of " << total.syllables << " (" << total.unclear << " unclear); pairs merged " << total.pairsMerged << " of "
+                  << total.pairs << " (aubionotes: keys off " << total.aubioOff << ", missing " << total.aubioMissing << ")" << std::endl;
+    }
+}
+
+TEST(VoiceFileHeldKey, SyllablesOnSeedsTunedOnPrintOnTheKeyTheyHold)
+{
+    runSeeds({ 1, 2, 101 }, true);
+}
+
+TEST(VoiceFileHeldKey, SyllablesOnSeedsNeverTunedOnPrintOnTheKeyTheyHold)
+{
+    runSeeds({ 301, 302, 303 }, true);
+}
+
+} // namespace
+} // namespace tq
