@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <iostream>
 #include <random>
+#include <string>
 
 namespace tq
 {
@@ -285,51 +286,59 @@ HeldScore scoreTake(const SungTake& take, bool plain, int rate, std::string& det
     return score;
 }
 
-void runSeeds(const std::vector<unsigned>& seeds, bool require)
+void printTotal(bool plain, const HeldScore& total)
+{
+    std::cout << "[ " << (plain ? "plain" : "MPE") << " total ] keys off " << total.offKey << ", bent off " << total.bentOff << ", jumps " << total.jumps << " (octave turns " << total.octaveTurns << ", keys an octave off " << total.octaveKeys << ", near the middle by turns " << total.byTurns << ")"
+              << ", missing " << total.missing << " of " << total.syllables << " (" << total.unclear << " unclear); pairs merged " << total.pairsMerged << " of "
+              << total.pairs << " (aubionotes: keys off " << total.aubioOff << ", missing " << total.aubioMissing << ")" << std::endl;
+}
+
+// Each take is sung once and printed in MPE and as plain notes.
+void runSeeds(const std::vector<unsigned>& seeds)
 {
     test::TempFolder dir("tq-heldkey-");
     const int rates[] = { 44100, 48000, 96000 };
-    for (bool plain : { false, true })
-    {
-        HeldScore total;
-        for (unsigned seed : seeds)
-            for (int rate : rates)
+    HeldScore totals[2];
+    for (unsigned seed : seeds)
+        for (int rate : rates)
+        {
+            const auto take = sungTake(dir, seed, rate);
+            ASSERT_EQ(take.syllables.size(), 17u);
+            for (bool plain : { false, true })
             {
-                const auto take = sungTake(dir, seed, rate);
-                ASSERT_EQ(take.syllables.size(), 17u);
                 std::string detail;
                 const auto s = scoreTake(take, plain, rate, detail);
                 std::cout << "[ seed " << seed << ", " << rate << " Hz, " << (plain ? "plain" : "MPE") << " ] keys off " << s.offKey
                           << ", bent off " << s.bentOff << ", jumps " << s.jumps << " (octave turns " << s.octaveTurns << "), missing " << s.missing << " of " << s.syllables << " (" << s.unclear << " unclear); pairs merged "
                           << s.pairsMerged << " of " << s.pairs << " (aubionotes: keys off " << s.aubioOff << ", missing "
                           << s.aubioMissing << ")" << detail << std::endl;
+                auto& total = totals[plain ? 1 : 0];
                 total.syllables += s.syllables, total.offKey += s.offKey, total.bentOff += s.bentOff, total.jumps += s.jumps;
                 total.octaveTurns += s.octaveTurns, total.octaveKeys += s.octaveKeys, total.byTurns += s.byTurns;
                 total.unclear += s.unclear, total.missing += s.missing, total.pairs += s.pairs, total.pairsMerged += s.pairsMerged;
                 total.aubioOff += s.aubioOff, total.aubioMissing += s.aubioMissing;
-                if (require)
-                {
-                    EXPECT_EQ(s.offKey, 0) << "seed " << seed << ", " << rate << " Hz" << detail;
-                    EXPECT_EQ(s.bentOff, 0) << "seed " << seed << ", " << rate << " Hz" << detail;
-                    EXPECT_EQ(s.jumps, 0) << "seed " << seed << ", " << rate << " Hz" << detail;
-                    EXPECT_EQ(s.missing, 0) << "seed " << seed << ", " << rate << " Hz" << detail;
-                    EXPECT_EQ(s.pairsMerged, 0) << "seed " << seed << ", " << rate << " Hz" << detail;
-                }
+                const auto where = "seed " + std::to_string(seed) + ", " + std::to_string(rate) + " Hz, " + (plain ? "plain" : "MPE");
+                EXPECT_EQ(s.offKey, 0) << where << detail;
+                EXPECT_EQ(s.bentOff, 0) << where << detail;
+                EXPECT_EQ(s.jumps, 0) << where << detail;
+                EXPECT_EQ(s.missing, 0) << where << detail;
+                EXPECT_EQ(s.pairsMerged, 0) << where << detail;
             }
-        std::cout << "[ " << (plain ? "plain" : "MPE") << " total ] keys off " << total.offKey << ", bent off " << total.bentOff << ", jumps " << total.jumps << " (octave turns " << total.octaveTurns << ", keys an octave off " << total.octaveKeys << ", near the middle by turns " << total.byTurns << ")"
-                  << ", missing " << total.missing << " of " << total.syllables << " (" << total.unclear << " unclear); pairs merged " << total.pairsMerged << " of "
-                  << total.pairs << " (aubionotes: keys off " << total.aubioOff << ", missing " << total.aubioMissing << ")" << std::endl;
-    }
+        }
+    printTotal(false, totals[0]);
+    printTotal(true, totals[1]);
 }
 
-TEST(VoiceFileHeldKey, SyllablesOnSeedsTunedOnPrintOnTheKeyTheyHold)
+// The seeds the rules were tuned on and seeds never tuned on are entries of their own, so they
+// run side by side.
+TEST(VoiceFileHeldKeyTuning, SyllablesOnSeedsTunedOnPrintOnTheKeyTheyHold)
 {
-    runSeeds({ 1, 2, 101 }, true);
+    runSeeds({ 1, 2, 101 });
 }
 
-TEST(VoiceFileHeldKey, SyllablesOnSeedsNeverTunedOnPrintOnTheKeyTheyHold)
+TEST(VoiceFileHeldKeyScoring, SyllablesOnSeedsNeverTunedOnPrintOnTheKeyTheyHold)
 {
-    runSeeds({ 301, 302, 303 }, true);
+    runSeeds({ 301, 302, 303 });
 }
 
 } // namespace
