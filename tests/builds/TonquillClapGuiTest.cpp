@@ -219,7 +219,9 @@ struct HostErrorHandler
 
 // The host destroys its window before it destroys the editor (closing a plug-in window does):
 // nothing the editor asks of the X server in between, or while it goes, raises an error that
-// would reach the host's handler.
+// would reach the host's handler, which is set after the plug-in's windows were made. Another
+// program's windows are restacked meanwhile, as on any desktop: the framework then asks about
+// the tree of each of its windows, the editor's gone one too.
 TEST_F (TonquillClapGui, AHostWindowDestroyedBeforeTheEditorRaisesNoErrorOfOurs)
 {
     tq::test::XTestDisplay x;
@@ -241,10 +243,15 @@ TEST_F (TonquillClapGui, AHostWindowDestroyedBeforeTheEditorRaisesNoErrorOfOurs)
         child = tq::platform::findDescendantWindowNear (parent, 40, 40, 2);
     }
     ASSERT_NE (child, 0u) << "the editor's window inside the host's";
-    const auto pump = [this] (int ms)
+    tq::test::XTestDisplay other;
+    ASSERT_TRUE (other.ok());
+    const Window a = other.create (0, 1200, 700, 100, 100), b = other.create (0, 1250, 750, 100, 100);
+    int turn = 0;
+    const auto pump = [this, &other, a, b, &turn] (int ms)
     {
         for (int i = 0; i < ms / 10; ++i)
         {
+            other.raise (++turn % 2 == 0 ? a : b);
             p->on_main_thread (p);
             std::this_thread::sleep_for (std::chrono::milliseconds (10));
         }
