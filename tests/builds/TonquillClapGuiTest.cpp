@@ -268,12 +268,16 @@ TEST_F (TonquillClapGui, AHostWindowDestroyedBeforeTheEditorRaisesNoErrorOfOurs)
         ASSERT_TRUE (ext->hide (p));
         ext->destroy (p);
         pump (300);
-        std::vector<HostErrorHandler::Seen> ours;
+        // The host's own question about its gone window still reaches its handler.
+        EXPECT_TRUE (x.childrenOf (frame).empty());
+        x.sync (x.display, False);
+        int hosts = 0;
         for (const auto& e : HostErrorHandler::seen())
-            if (e.display != x.display)
-                ours.push_back (e);
-        for (const auto& e : ours)
-            ADD_FAILURE() << "X error " << e.error << " on request " << e.request << " of the plug-in's connection";
+            if (e.display == x.display)
+                ++hosts;
+            else
+                ADD_FAILURE() << "X error " << e.error << " on request " << e.request << " of the plug-in's connection";
+        EXPECT_EQ (hosts, 1) << "the host's BadWindow on its own connection";
     }
     dlclose (lib);
 }
