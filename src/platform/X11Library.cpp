@@ -3,7 +3,6 @@
 
 #include <X11/Xproto.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <initializer_list>
 
@@ -13,15 +12,9 @@ namespace tq::platform
 {
 namespace
 {
-std::atomic<int> dropped { 0 };
-
 // Called by Xlib as it reads an error of a connection it was set on for that code, before
 // the process's handler: False keeps the error from that handler.
-Bool dropError (Display*, XErrorEvent*, xError*)
-{
-    dropped.fetch_add (1, std::memory_order_relaxed);
-    return False;
-}
+Bool dropError (Display*, XErrorEvent*, xError*) { return False; }
 
 void dropErrors (x11::Library& x, Display* display, std::initializer_list<int> codes)
 {
@@ -108,8 +101,6 @@ void shieldXConnection (void* display)
 {
     shieldXConnection (display, { BadWindow, BadDrawable, BadAtom });
 }
-
-int shieldedXErrors() { return dropped.load (std::memory_order_relaxed); }
 
 } // namespace tq::platform
 

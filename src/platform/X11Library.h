@@ -44,7 +44,8 @@ public:
     // Optional: reading pixels back.
     XImage* (*getImage) (Display*, Drawable, int, int, unsigned int, unsigned int, unsigned long, int) = nullptr;
     // Optional: the conversion of a connection's errors (see XConnectionErrors.h).
-    Bool (*(*setWireToError) (Display*, int, Bool (*) (Display*, XErrorEvent*, xError*))) (Display*, XErrorEvent*, xError*) = nullptr;
+    using WireToError = Bool (*) (Display*, XErrorEvent*, xError*);
+    WireToError (*setWireToError) (Display*, int, WireToError) = nullptr;
 
     bool hasStackingCalls() const noexcept
     {

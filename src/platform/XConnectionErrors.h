@@ -21,7 +21,4 @@ void shieldXConnection (void* display);
 // The same for the error codes given.
 void shieldXConnection (void* display, std::initializer_list<int> codes);
 
-// The errors dropped so far on the connections of this module.
-int shieldedXErrors();
-
 } // namespace tq::platform
