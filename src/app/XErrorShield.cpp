@@ -3,14 +3,14 @@
 
 #include "app/XErrorShield.h"
 
-#include "platform/XErrorGuard.h"
+#include "platform/XConnectionErrors.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace tq
 {
 
-void* XErrorShield::frameworkDisplay()
+void* frameworkXDisplay()
 {
 #if JUCE_LINUX || JUCE_BSD
     auto* system = juce::XWindowSystem::getInstanceWithoutCreating();
@@ -20,29 +20,12 @@ void* XErrorShield::frameworkDisplay()
 #endif
 }
 
-XErrorShield::XErrorShield()
+void shieldFrameworkXConnection()
 {
 #if JUCE_LINUX || JUCE_BSD
     juce::XWindowSystem::getInstance();  // the framework's display, opened now when not yet
 #endif
-    if (auto* display = frameworkDisplay())
-        guard = std::make_shared<platform::XErrorGuard> (display);
-}
-
-XErrorShield::~XErrorShield()
-{
-    if (guard == nullptr)
-        return;
-    // The guard goes with the posted call, run or dropped: after the framework destroyed the
-    // editor's window (the answers to its last requests awaited while the framework's display
-    // is still open), or at once when nothing can be posted.
-    if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
-        juce::MessageManager::callAsync ([held = std::move (guard)]() mutable
-                                         {
-                                             if (held->getDisplay() == frameworkDisplay())
-                                                 held->waitForAnswers();
-                                             held.reset();
-                                         });
+    platform::shieldXConnection (frameworkXDisplay());
 }
 
 } // namespace tq

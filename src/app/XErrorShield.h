@@ -1,34 +1,16 @@
 #pragma once
 
-// Held by each editor window: X errors on the framework's connection and ours are dropped
-// (platform/XErrorGuard.h) while it lives and until the message loop's next turn after it
-// goes, when the framework has destroyed the window it was in. A host that destroys its window
-// before the editor (closing a plug-in window does) then never sees an error of the editor's
-// requests about the windows that went with it.
-
-#include <memory>
+// The framework's X connection drops the errors of its requests about windows that are gone
+// (platform/XConnectionErrors.h). Each editor calls it as it opens (a connection the framework
+// opened again after its shutdown in a host included): its window lives inside a host's, which
+// the host may destroy first.
 
 namespace tq
 {
 
-namespace platform
-{
-class XErrorGuard;
-}
+void shieldFrameworkXConnection();
 
-class XErrorShield
-{
-public:
-    XErrorShield();
-    ~XErrorShield();
-    XErrorShield (const XErrorShield&) = delete;
-    XErrorShield& operator= (const XErrorShield&) = delete;
-
-    // The framework's X display, or null (no X, or not opened yet).
-    static void* frameworkDisplay();
-
-private:
-    std::shared_ptr<platform::XErrorGuard> guard;
-};
+// The framework's X display, or null (no X, or not opened yet).
+void* frameworkXDisplay();
 
 } // namespace tq

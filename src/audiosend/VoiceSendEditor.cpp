@@ -2,6 +2,7 @@
 
 #include "app/Theme.h"
 #include "app/UiStyle.h"
+#include "app/XErrorShield.h"
 #include "audiosend/VoiceSendProcessor.h"
 #include "platform/VoiceBus.h"
 
@@ -65,6 +66,7 @@ void FxLnF::drawComboBox (juce::Graphics& g, int width, int height, bool, int, i
 VoiceSendEditor::VoiceSendEditor (VoiceSendProcessor& owner)
     : juce::AudioProcessorEditor (owner), processor (&owner)
 {
+    shieldFrameworkXConnection();  // a host may destroy its window, and ours in it, first
     look.setColour (juce::PopupMenu::backgroundColourId, juce::Colour (0xFF0F0F14));
     look.setColour (juce::PopupMenu::textColourId, lightText);
     look.setColour (juce::PopupMenu::highlightedBackgroundColourId, accentColour().withAlpha (static_cast<juce::uint8> (0x40)));

@@ -8,7 +8,6 @@ namespace tq::platform
 std::optional<HostClientArea> queryHostClientArea (std::uintptr_t editorWindow)
 {
     auto& x = x11::Library::get();
-    const x11::ErrorTrap trap (x);
     if (! x.ok() || x.getWindowAttributes == nullptr || editorWindow == 0)
         return std::nullopt;
     const auto window = static_cast<Window> (editorWindow);

@@ -77,7 +77,6 @@ constexpr long sourcePager = 2;  // requests on the user's behalf are honoured w
 NativeWindowHandle clientWindowOf (NativeWindowHandle window)
 {
     auto& x = Library::get();
-    const x11::ErrorTrap trap (x);
     if (! x.hasStackingCalls() || window == 0)
         return 0;
     return static_cast<NativeWindowHandle> (client (x, static_cast<Window> (window)));
@@ -86,14 +85,12 @@ NativeWindowHandle clientWindowOf (NativeWindowHandle window)
 bool windowManagerRunning()
 {
     auto& x = Library::get();
-    const x11::ErrorTrap trap (x);
     return x.hasStackingCalls() && managed (x);
 }
 
 bool restackBelow (NativeWindowHandle window, NativeWindowHandle sibling)
 {
     auto& x = Library::get();
-    const x11::ErrorTrap trap (x);
     if (! x.hasStackingCalls() || window == 0 || sibling == 0)
         return false;
     const auto w = client (x, static_cast<Window> (window));
@@ -118,7 +115,6 @@ bool restackBelow (NativeWindowHandle window, NativeWindowHandle sibling)
 bool setKeepAbove (NativeWindowHandle window, bool above)
 {
     auto& x = Library::get();
-    const x11::ErrorTrap trap (x);
     if (! x.hasStackingCalls() || window == 0)
         return false;
     const auto w = client (x, static_cast<Window> (window));
@@ -140,7 +136,6 @@ bool setKeepAbove (NativeWindowHandle window, bool above)
 bool isKeptAbove (NativeWindowHandle window)
 {
     auto& x = Library::get();
-    const x11::ErrorTrap trap (x);
     if (! x.hasStackingCalls() || window == 0 || ! managed (x))
         return false;
     const auto w = client (x, static_cast<Window> (window));
@@ -165,7 +160,6 @@ bool isKeptAbove (NativeWindowHandle window)
 std::optional<FrameExtents> requestFrameExtents (NativeWindowHandle window, int timeoutMs)
 {
     auto& x = Library::get();
-    const x11::ErrorTrap trap (x);
     if (! x.hasStackingCalls() || window == 0 || ! managed (x))
         return std::nullopt;
     const auto w = static_cast<Window> (window);
@@ -205,7 +199,6 @@ std::optional<FrameExtents> requestFrameExtents (NativeWindowHandle window, int 
 std::vector<NativeWindowHandle> topLevelStackingOrder()
 {
     auto& x = Library::get();
-    const x11::ErrorTrap trap (x);
     std::vector<NativeWindowHandle> order;
     if (! x.hasStackingCalls())
         return order;

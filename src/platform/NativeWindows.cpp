@@ -40,7 +40,6 @@ bool nativeWindowsAvailable()
 NativeWindowHandle findDescendantWindowNear (NativeWindowHandle parent, int screenX, int screenY, int tolerance)
 {
     auto& x = X11::get();
-    const x11::ErrorTrap trap (x);
     if (! x.ok() || parent == 0)
         return 0;
     return static_cast<NativeWindowHandle> (
@@ -50,7 +49,6 @@ NativeWindowHandle findDescendantWindowNear (NativeWindowHandle parent, int scre
 void raiseWindow (NativeWindowHandle window)
 {
     auto& x = X11::get();
-    const x11::ErrorTrap trap (x);
     if (! x.ok() || window == 0)
         return;
     x.raise (x.display, static_cast<Window> (window));
@@ -60,7 +58,6 @@ void raiseWindow (NativeWindowHandle window)
 bool windowContainsKeyboardFocus (NativeWindowHandle window)
 {
     auto& x = X11::get();
-    const x11::ErrorTrap trap (x);
     if (! x.ok() || window == 0)
         return false;
 
@@ -84,7 +81,6 @@ bool windowContainsKeyboardFocus (NativeWindowHandle window)
 NativeWindowHandle topLevelWindowOf (NativeWindowHandle window)
 {
     auto& x = X11::get();
-    const x11::ErrorTrap trap (x);
     if (! x.ok() || window == 0)
         return 0;
     const auto root = x.defaultRootWindow (x.display);
@@ -103,7 +99,6 @@ NativeWindowHandle topLevelWindowOf (NativeWindowHandle window)
 NativeWindowHandle parentWindowOf (NativeWindowHandle window)
 {
     auto& x = X11::get();
-    const x11::ErrorTrap trap (x);
     if (! x.ok() || window == 0)
         return 0;
     Window parent = 0;
@@ -114,7 +109,6 @@ NativeWindowHandle parentWindowOf (NativeWindowHandle window)
 bool sendSpaceKeyPress (NativeWindowHandle window)
 {
     auto& x = X11::get();
-    const x11::ErrorTrap trap (x);
     if (! x.ok() || window == 0 || x.sendEvent == nullptr || x.keysymToKeycode == nullptr)
         return false;
     const auto code = x.keysymToKeycode (x.display, 0x20);  // XK_space

@@ -35,7 +35,6 @@ std::vector<NativeWindowFacts> nativeWindowChain (NativeWindowHandle start, int 
 {
     std::vector<NativeWindowFacts> chain;
     auto& x = x11::Library::get();
-    const x11::ErrorTrap trap (x);
     if (! x.ok() || x.getWindowAttributes == nullptr || start == 0)
         return chain;
     const auto root = x.root();

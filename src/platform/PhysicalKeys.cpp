@@ -17,7 +17,6 @@ public:
     bool isKeyDown (int keyCode) const override
     {
         auto& x = x11::Library::get();
-        const x11::ErrorTrap trap (x);
         const auto sym = keySymbolForKeyCode (keyCode);
         if (! x.ok() || x.keysymToKeycode == nullptr || x.queryKeymap == nullptr || sym == 0)
             return false;

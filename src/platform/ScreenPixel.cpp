@@ -28,7 +28,6 @@ std::uint8_t channel (unsigned long pixel, unsigned long mask)
 bool readScreenPixel (int x, int y, ScreenColour& out)
 {
     auto& lib = x11::Library::get();
-    const x11::ErrorTrap trap (lib);
     if (! lib.ok() || lib.getImage == nullptr || lib.getWindowAttributes == nullptr)
         return false;
     const Window root = lib.root();

@@ -1,11 +1,30 @@
 #include "platform/X11Library.h"
-#include "platform/XErrorGuard.h"
+#include "platform/XConnectionErrors.h"
 
-#include <algorithm>
+#include <X11/Xproto.h>
 
 #include <cstdlib>
+#include <initializer_list>
 
 #include <dlfcn.h>
+
+namespace tq::platform
+{
+namespace
+{
+// Called by Xlib as it reads an error of a connection it was set on for that code, before
+// the process's handler: False keeps the error from that handler.
+Bool dropError (Display*, XErrorEvent*, xError*) { return False; }
+
+void dropErrors (x11::Library& x, Display* display, std::initializer_list<int> codes)
+{
+    if (display == nullptr || x.setWireToError == nullptr)
+        return;
+    for (const auto code : codes)
+        x.setWireToError (display, code, dropError);
+}
+} // namespace
+} // namespace tq::platform
 
 namespace tq::platform::x11
 {
@@ -45,7 +64,7 @@ Library::Library()
     load (getWindowAttributes, "XGetWindowAttributes");
     load (getClassHint, "XGetClassHint");
     load (getImage, "XGetImage");
-    load (setErrorHandler, "XSetErrorHandler");
+    load (setWireToError, "XESetWireToError");
 
     if (openDisplay == nullptr || queryTree == nullptr || xFree == nullptr || translateCoordinates == nullptr
         || raise == nullptr || flush == nullptr || getInputFocus == nullptr || defaultRootWindow == nullptr
@@ -54,6 +73,13 @@ Library::Library()
 
     if (std::getenv ("DISPLAY") != nullptr)
         display = openDisplay (nullptr);
+    // Every request on this connection is a helper's, which reads a failed answer as nothing
+    // found: none of its errors (a window a host destroyed meanwhile, a sibling that is no
+    // longer one) reaches the process's error handler.
+    if (display != nullptr)
+        dropErrors (*this, display, { BadRequest, BadValue, BadWindow, BadPixmap, BadAtom, BadCursor, BadFont, BadMatch,
+                                      BadDrawable, BadAccess, BadAlloc, BadColor, BadGC, BadIDChoice, BadName, BadLength,
+                                      BadImplementation });
 }
 
 Library::~Library()
@@ -62,116 +88,19 @@ Library::~Library()
         closeDisplay (display);
 }
 
-namespace
-{
-// One handler for the traps and the guards of the process, installed while any is held.
-XErrorHandler previousHandler = nullptr;
-int holders = 0;
-int trapped = 0;
-std::vector<Display*> guardedDisplays;
-
-int onError (Display* display, XErrorEvent* event)
-{
-    if (display == Library::get().display
-        || std::find (guardedDisplays.begin(), guardedDisplays.end(), display) != guardedDisplays.end())
-    {
-        ++trapped;
-        return 0;
-    }
-    return previousHandler != nullptr ? previousHandler (display, event) : 0;
-}
-
-// Ours goes on top again when a handler was set over it meanwhile (a host's, or the
-// framework's of another plug-in): that one becomes the one ours hands other errors to.
-void putOnTop (Library& x)
-{
-    if (const auto current = x.setErrorHandler (onError); current != onError)
-        previousHandler = current;
-}
-
-bool hold (Library& x)
-{
-    if (x.setErrorHandler == nullptr)
-        return false;
-    if (holders++ == 0)
-        previousHandler = x.setErrorHandler (onError);
-    else
-        putOnTop (x);
-    return true;
-}
-
-void release (Library& x)
-{
-    if (--holders > 0)
-        return;
-    // A handler set after ours stays: it may hand on to ours, which stays loaded with the
-    // framework's and our code.
-    const auto current = x.setErrorHandler (previousHandler);
-    if (current != onError)
-        x.setErrorHandler (current);
-    previousHandler = nullptr;
-}
-} // namespace
-
-ErrorTrap::ErrorTrap (Library& x)
-{
-    if (x.ok() && hold (x))
-        library = &x;
-}
-
-ErrorTrap::~ErrorTrap()
-{
-    if (library == nullptr)
-        return;
-    if (library->sync != nullptr)
-        library->sync (library->display, False);
-    release (*library);
-}
-
-int ErrorTrap::trappedErrors() { return trapped; }
-
 } // namespace tq::platform::x11
 
 namespace tq::platform
 {
-
-XErrorGuard::XErrorGuard (void* frameworkDisplay) : display (frameworkDisplay)
+void shieldXConnection (void* display, std::initializer_list<int> codes)
 {
-    auto& x = x11::Library::get();
-    if (display == nullptr || ! x11::hold (x))
-    {
-        display = nullptr;
-        return;
-    }
-    x11::guardedDisplays.push_back (static_cast<Display*> (display));
+    dropErrors (x11::Library::get(), static_cast<Display*> (display), codes);
 }
 
-void XErrorGuard::waitForAnswers()
+void shieldXConnection (void* display)
 {
-    auto& x = x11::Library::get();
-    if (display != nullptr && x.sync != nullptr)
-        x.sync (static_cast<Display*> (display), False);
+    shieldXConnection (display, { BadWindow, BadDrawable, BadAtom });
 }
-
-XErrorGuard::~XErrorGuard()
-{
-    if (display == nullptr)
-        return;
-    auto& x = x11::Library::get();
-    auto& list = x11::guardedDisplays;
-    if (const auto it = std::find (list.begin(), list.end(), static_cast<Display*> (display)); it != list.end())
-        list.erase (it);
-    x11::release (x);
-}
-
-void keepXErrorGuardOnTop()
-{
-    auto& x = x11::Library::get();
-    if (x11::holders > 0 && x.setErrorHandler != nullptr)
-        x11::putOnTop (x);
-}
-
-int trappedXErrors() { return x11::ErrorTrap::trappedErrors(); }
 
 } // namespace tq::platform
 

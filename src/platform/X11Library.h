@@ -7,6 +7,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/Xproto.h>
 
 #include <vector>
 
@@ -42,8 +43,9 @@ public:
     Status (*getClassHint) (Display*, Window, XClassHint*) = nullptr;
     // Optional: reading pixels back.
     XImage* (*getImage) (Display*, Drawable, int, int, unsigned int, unsigned int, unsigned long, int) = nullptr;
-    // Optional: the process's error handler (see ErrorTrap).
-    XErrorHandler (*setErrorHandler) (XErrorHandler) = nullptr;
+    // Optional: the conversion of a connection's errors (see XConnectionErrors.h).
+    using WireToError = Bool (*) (Display*, XErrorEvent*, xError*);
+    WireToError (*setWireToError) (Display*, int, WireToError) = nullptr;
 
     bool hasStackingCalls() const noexcept
     {
@@ -60,25 +62,6 @@ private:
 
     void* handle = nullptr;  // never closed
     int (*closeDisplay) (Display*) = nullptr;
-};
-
-// While it lives, an X error raised by a request on our own connection (a window the host
-// destroyed meanwhile: BadWindow) is counted and goes no further; errors of other connections
-// reach the handler that was in force. At its end it waits for the server's answers to what
-// was sent, so late errors are caught too, then puts that handler back. Message thread only.
-class ErrorTrap
-{
-public:
-    explicit ErrorTrap (Library& x);
-    ~ErrorTrap();
-    ErrorTrap (const ErrorTrap&) = delete;
-    ErrorTrap& operator= (const ErrorTrap&) = delete;
-
-    // The errors of our connection trapped so far, by every trap of the process.
-    static int trappedErrors();
-
-private:
-    Library* library = nullptr;
 };
 
 // The window's children, bottom to top; its parent when asked.

@@ -219,7 +219,9 @@ struct HostErrorHandler
 
 // The host destroys its window before it destroys the editor (closing a plug-in window does):
 // nothing the editor asks of the X server in between, or while it goes, raises an error that
-// would reach the host's handler.
+// would reach the host's handler, which is set after the plug-in's windows were made. Another
+// program's windows are restacked meanwhile, as on any desktop: the framework then asks about
+// the tree of each of its windows, the editor's gone one too.
 TEST_F (TonquillClapGui, AHostWindowDestroyedBeforeTheEditorRaisesNoErrorOfOurs)
 {
     tq::test::XTestDisplay x;
@@ -241,10 +243,15 @@ TEST_F (TonquillClapGui, AHostWindowDestroyedBeforeTheEditorRaisesNoErrorOfOurs)
         child = tq::platform::findDescendantWindowNear (parent, 40, 40, 2);
     }
     ASSERT_NE (child, 0u) << "the editor's window inside the host's";
-    const auto pump = [this] (int ms)
+    tq::test::XTestDisplay other;
+    ASSERT_TRUE (other.ok());
+    const Window a = other.create (0, 1200, 700, 100, 100), b = other.create (0, 1250, 750, 100, 100);
+    int turn = 0;
+    const auto pump = [this, &other, a, b, &turn] (int ms)
     {
         for (int i = 0; i < ms / 10; ++i)
         {
+            other.raise (++turn % 2 == 0 ? a : b);
             p->on_main_thread (p);
             std::this_thread::sleep_for (std::chrono::milliseconds (10));
         }
@@ -261,12 +268,16 @@ TEST_F (TonquillClapGui, AHostWindowDestroyedBeforeTheEditorRaisesNoErrorOfOurs)
         ASSERT_TRUE (ext->hide (p));
         ext->destroy (p);
         pump (300);
-        std::vector<HostErrorHandler::Seen> ours;
+        // The host's own question about its gone window still reaches its handler.
+        EXPECT_TRUE (x.childrenOf (frame).empty());
+        x.sync (x.display, False);
+        int hosts = 0;
         for (const auto& e : HostErrorHandler::seen())
-            if (e.display != x.display)
-                ours.push_back (e);
-        for (const auto& e : ours)
-            ADD_FAILURE() << "X error " << e.error << " on request " << e.request << " of the plug-in's connection";
+            if (e.display == x.display)
+                ++hosts;
+            else
+                ADD_FAILURE() << "X error " << e.error << " on request " << e.request << " of the plug-in's connection";
+        EXPECT_EQ (hosts, 1) << "the host's BadWindow on its own connection";
     }
     dlclose (lib);
 }

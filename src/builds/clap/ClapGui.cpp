@@ -1,7 +1,5 @@
 #include "builds/clap/ClapGui.h"
 
-#include "platform/XErrorGuard.h"
-
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <algorithm>
@@ -79,8 +77,6 @@ bool ClapGui::create (const char* api, bool floating)
 
 void ClapGui::destroy()
 {
-    // The host may have destroyed its window first: the editor's teardown asks about it.
-    platform::keepXErrorGuardOnTop();
     editor.reset();
 }
 

@@ -31,20 +31,12 @@
 #include "editor/midi/MpeCheckState.h"
 #include "pianoroll/playlist/PlaylistView.h"
 #include "platform/NativeWindows.h"
-#include "platform/XErrorGuard.h"
 #include "processor/plugins/PluginWrapper.h"
 #include "processor/core/TonquillAudioProcessor.h"
 
 namespace tq
 {
 
-namespace
-{
-struct HeldXErrorShield : juce::ReferenceCountedObject
-{
-    XErrorShield shield;
-};
-} // namespace
 namespace
 {
 
@@ -126,9 +118,9 @@ TonquillAudioProcessorEditor::TonquillAudioProcessorEditor (TonquillAudioProcess
     setSize (std::max (1, p.editorW), std::max (1, p.editorH));
     restoreFirstViewValues();
     applyInitialSize();
-    // Kept in the component's properties, which go after its window: X errors about windows a
-    // host destroyed before the editor reach no handler of the host's until then.
-    getProperties().set ("xErrorShield", juce::var (new HeldXErrorShield()));
+    // A host may destroy its window, and ours inside it, before the editor: the framework's
+    // questions about it then raise X errors that must not reach the host's handler.
+    shieldFrameworkXConnection();
 
     synthTabButton.setLabel ("SYNTH");
     synthTabButton.onClick = [this] { setActiveTab (activeTab == Tab::PianoRoll ? Tab::Synth : Tab::PianoRoll); };
@@ -200,7 +192,6 @@ TonquillAudioProcessorEditor::TonquillAudioProcessorEditor (TonquillAudioProcess
 
 TonquillAudioProcessorEditor::~TonquillAudioProcessorEditor()
 {
-    platform::keepXErrorGuardOnTop();  // the teardown asks about windows a host may have destroyed
     shutdownAudioExport();  // the render thread is joined before anything it touches goes
     shutdownVoiceInput();
     removeStandaloneSession (*this);

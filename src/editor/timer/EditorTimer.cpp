@@ -14,7 +14,6 @@
 #include "hosting/PluginBreadcrumbs.h"
 #include "editor/services/StandaloneAudioRuns.h"
 #include "platform/NativeWindows.h"
-#include "platform/XErrorGuard.h"
 #include "processor/core/TonquillAudioProcessor.h"
 
 #include <cmath>
@@ -145,7 +144,6 @@ WhatsNewAction decideWhatsNew (const WhatsNewInputs& in, const juce::String& cur
 
 void TonquillAudioProcessorEditor::runTick()
 {
-    platform::keepXErrorGuardOnTop();  // before this tick's questions to the X server
     auto& p = *processor;
     auto& ts = timerState;
     auto& pv = processTimerValues();
