@@ -94,7 +94,17 @@ namespace tq::platform
 {
 void shieldXConnection (void* display, std::initializer_list<int> codes)
 {
-    dropErrors (x11::Library::get(), static_cast<Display*> (display), codes);
+    if (display == nullptr)
+        return;
+    // The library is loaded already where there is a display: this takes a reference for the
+    // call only, and no connection of its own (a plug-in that is unloaded leaves none behind).
+    void* const library = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_LOCAL | RTLD_NOLOAD);
+    if (library == nullptr)
+        return;
+    if (auto set = reinterpret_cast<decltype (x11::Library::setWireToError)> (dlsym (library, "XESetWireToError")))
+        for (const auto code : codes)
+            set (static_cast<Display*> (display), code, dropError);
+    dlclose (library);
 }
 
 void shieldXConnection (void* display)

@@ -25,11 +25,7 @@ namespace
 using namespace testscan;
 using notematch::scoreNotes;
 
-struct Engine
-{
-    const char* name;
-    int detail;  // -1: native, -2: aubionotes
-};
+using Engine = ScanEngine;
 
 const std::vector<Engine> kEngines { { "native", -1 },        { "classic512", kDetail512 }, { "classic1K", kDetail1k },
                                      { "classic2K", kDetail2k }, { "classic4K", kDetail4k }, { "classic8K", kDetail8k },
@@ -38,18 +34,9 @@ const std::vector<Engine> kEngines { { "native", -1 },        { "classic512", kD
 // (key, ms let go before the next note-on; 0 is legato), a note every 0.6 s, the last 1.2 s.
 std::vector<PlayedNote> swellTune()
 {
-    const std::vector<std::pair<int, int>> tune { { 60, 30 }, { 60, 0 }, { 62, 0 }, { 64, 0 }, { 65, 15 }, { 65, 0 }, { 67, 0 }, { 69, 0 },
-                                                  { 67, 45 }, { 67, 0 }, { 65, 0 }, { 64, 0 }, { 62, 0 }, { 64, 60 }, { 64, 0 }, { 65, 0 },
-                                                  { 67, 0 }, { 72, 0 }, { 71, 25 }, { 71, 0 }, { 69, 0 }, { 67, 0 } };
-    std::vector<PlayedNote> out;
-    double on = 0.5;
-    for (const auto& [key, gapMs] : tune)
-    {
-        out.push_back ({ key, on, 0.6 - (gapMs > 0 ? gapMs / 1000.0 : 0.01) });
-        on += 0.6;
-    }
-    out.back().length = 1.2;
-    return out;
+    return tuneOf ({ { 60, 30 }, { 60, 0 }, { 62, 0 }, { 64, 0 }, { 65, 15 }, { 65, 0 }, { 67, 0 }, { 69, 0 },
+                   { 67, 45 }, { 67, 0 }, { 65, 0 }, { 64, 0 }, { 62, 0 }, { 64, 60 }, { 64, 0 }, { 65, 0 },
+                   { 67, 0 }, { 72, 0 }, { 71, 25 }, { 71, 0 }, { 69, 0 }, { 67, 0 } }, 0.6);
 }
 
 // The tune rendered by fluidsynth at a user's defaults (44.1 kHz, gain 0.2), each note's
@@ -95,15 +82,8 @@ Piece swellingLead (const test::TempFolder& dir, const std::string& name, const 
     for (const auto& n : tune)
         p.notes.push_back ({ n.onset, static_cast<double> (n.key), n.length });
     p.wav = dir.child (name + ".wav");
-    if (! test::writeScanWav (p.wav, rate, { samples }, 24))
-        return p;
-    ScanDecodeRequest request;
-    request.path = p.wav.getFullPathName();
-    auto got = decodeScanSource (request, nullptr);
-    if (got.status != ScanDecodeResult::Status::decoded)
-        return p;
-    p.samples = std::move (got.mono);
-    p.rate = got.sampleRate;
+    if (test::writeScanWav (p.wav, rate, { samples }, 24))
+        readAsScanAudio (p);
     return p;
 }
 

@@ -8,6 +8,7 @@
 
 #include "analysis/ClassicExtractor.h"
 #include "analysis/ExtractJob.h"
+#include "analysis/ScanDecode.h"
 #include "analysis/SpectralAnalysis.h"
 #include "support/EspeakVoice.h"
 #include "support/NoteMatchScore.h"
@@ -699,18 +700,55 @@ inline std::vector<PlayedNote> restruckMelody (unsigned seed, double seconds)
     return restruckMelodyFrom (random, seconds - 1.0, { 0.015, 0.025, 0.035, 0.045, 0.06 });
 }
 
-// (key, ms let go before the next note-on; 0 is legato), a note every 0.4 s, the last held 0.8 s.
-inline std::vector<PlayedNote> tuneOf (const std::vector<std::pair<int, int>>& tune)
+// (key, ms let go before the next note-on; 0 is legato), a note every `spacing` s (0.4 by
+// default), the last held twice as long.
+inline std::vector<PlayedNote> tuneOf (const std::vector<std::pair<int, int>>& tune, double spacing = 0.4)
 {
     std::vector<PlayedNote> out;
     double on = 0.5;
     for (const auto& [key, gapMs] : tune)
     {
-        out.push_back ({ key, on, 0.4 - (gapMs > 0 ? gapMs / 1000.0 : 0.01) });
-        on += 0.4;
+        out.push_back ({ key, on, spacing - (gapMs > 0 ? gapMs / 1000.0 : 0.01) });
+        on += spacing;
     }
-    out.back().length = 0.8;
+    out.back().length = 2.0 * spacing;
     return out;
+}
+
+// A scan engine of the tables: the native engine (-1), aubionotes beside (-2), else the classic
+// scan at that detail; `within`: seconds between a found onset and the played one.
+struct ScanEngine
+{
+    const char* name;
+    int detail;
+    double within = 0.05;
+};
+
+// Reads the piece's WAV the way Scan Audio reads a file; false when it is not decoded.
+inline bool readAsScanAudio (Piece& p)
+{
+    ScanDecodeRequest request;
+    request.path = p.wav.getFullPathName();
+    auto got = decodeScanSource (request, nullptr);
+    if (got.status != ScanDecodeResult::Status::decoded)
+        return false;
+    p.samples = std::move (got.mono);
+    p.rate = got.sampleRate;
+    return true;
+}
+
+// The piece Scan Audio reads from a 24-bit WAV of the samples.
+inline Piece decodedPiece (const test::TempFolder& dir, const std::string& name, const std::vector<float>& samples, double rate,
+                           std::vector<notematch::Note> truth)
+{
+    Piece p;
+    p.name = name;
+    p.kind = Kind::melody;
+    p.notes = std::move (truth);
+    p.wav = dir.child (name + ".wav");
+    if (test::writeScanWav (p.wav, rate, { samples }, 24))
+        readAsScanAudio (p);
+    return p;
 }
 
 // Renders of `restruckMelody` one after another, `seconds` each, one GM program a part: the

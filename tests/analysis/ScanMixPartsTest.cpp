@@ -23,34 +23,10 @@ namespace
 using namespace testscan;
 using notematch::scoreNotes;
 
-struct Engine
-{
-    const char* name;
-    int detail;  // -1: native, -2: aubionotes
-};
+using Engine = ScanEngine;
 
 const std::vector<Engine> kEngines { { "native", -1 },        { "classic512", kDetail512 }, { "classic2K", kDetail2k },
                                      { "classicBLEND", kDetailBlend }, { "aubionotes", -2 } };
-
-Piece decodedPiece (const test::TempFolder& dir, const std::string& name, const std::vector<float>& samples, double rate,
-                    std::vector<notematch::Note> notes)
-{
-    Piece p;
-    p.name = name;
-    p.kind = Kind::melody;
-    p.notes = std::move (notes);
-    p.wav = dir.child (name + ".wav");
-    if (! test::writeScanWav (p.wav, rate, { samples }, 24))
-        return p;
-    ScanDecodeRequest request;
-    request.path = p.wav.getFullPathName();
-    auto got = decodeScanSource (request, nullptr);
-    if (got.status != ScanDecodeResult::Status::decoded)
-        return p;
-    p.samples = std::move (got.mono);
-    p.rate = got.sampleRate;
-    return p;
-}
 
 std::vector<notematch::Note> scan (const Piece& p, int detail)
 {

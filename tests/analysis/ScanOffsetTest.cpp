@@ -23,11 +23,7 @@ namespace
 using namespace testscan;
 using notematch::scoreNotes;
 
-struct Engine
-{
-    const char* name;
-    int detail;  // -1: native
-};
+using Engine = ScanEngine;
 
 const std::vector<Engine> kEngines { { "native", -1 },        { "classic512", kDetail512 }, { "classic1K", kDetail1k },
                                      { "classic2K", kDetail2k }, { "classic4K", kDetail4k }, { "classic8K", kDetail8k },
@@ -54,12 +50,7 @@ Piece scanned (const test::TempFolder& dir, const Piece& render, const Version& 
         samples[i] = static_cast<float> (v.level * render.samples[i] + v.offset (static_cast<double> (i) / render.rate));
     p.wav = dir.child (p.name + ".wav");
     EXPECT_TRUE (test::writeScanWav (p.wav, render.rate, { samples }, 24));
-    ScanDecodeRequest request;
-    request.path = p.wav.getFullPathName();
-    auto decoded = decodeScanSource (request, nullptr);
-    EXPECT_EQ (decoded.status, ScanDecodeResult::Status::decoded);
-    p.samples = std::move (decoded.mono);
-    p.rate = decoded.sampleRate;
+    EXPECT_TRUE (readAsScanAudio (p));
     return p;
 }
 

@@ -57,11 +57,7 @@ const std::vector<Instrument> kInstruments {
 const std::vector<int> kGapsMs { 15, 25, 35, 45, 60, 15, 25, 35, 45, 60 };
 const std::vector<int> kKeys { 67, 72, 64, 69, 62, 65, 71, 60, 74, 63 };
 
-struct Engine
-{
-    const char* name;
-    int detail;  // -1: native
-};
+using Engine = ScanEngine;
 
 const std::vector<Engine> kEngines { { "native", -1 },        { "classic512", kDetail512 }, { "classic1K", kDetail1k },
                                      { "classic2K", kDetail2k }, { "classic4K", kDetail4k }, { "classic8K", kDetail8k },

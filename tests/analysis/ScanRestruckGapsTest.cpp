@@ -69,11 +69,7 @@ Piece underNoise (const test::TempFolder& dir, Piece p, const std::string& name,
     return finish (dir, std::move (p));
 }
 
-struct Engine
-{
-    const char* name;
-    int detail;  // -1: native
-};
+using Engine = ScanEngine;
 
 const std::vector<Engine> kEngines { { "native", -1 }, { "classic512", kDetail512 }, { "classic1K", kDetail1k }, { "classic2K", kDetail2k },
                                      { "classic4K", kDetail4k } };

@@ -164,33 +164,7 @@ void scaleToDb (std::vector<float>& s, double db)
         x *= g;
 }
 
-// The piece Scan Audio reads from a 24-bit WAV of the samples.
-Piece decoded (const test::TempFolder& dir, const std::string& name, const std::vector<float>& samples, double rate,
-               std::vector<notematch::Note> truth)
-{
-    Piece p;
-    p.name = name;
-    p.kind = Kind::melody;
-    p.notes = std::move (truth);
-    p.wav = dir.child (name + ".wav");
-    if (! test::writeScanWav (p.wav, rate, { samples }, 24))
-        return p;
-    ScanDecodeRequest request;
-    request.path = p.wav.getFullPathName();
-    auto got = decodeScanSource (request, nullptr);
-    if (got.status != ScanDecodeResult::Status::decoded)
-        return p;
-    p.samples = std::move (got.mono);
-    p.rate = got.sampleRate;
-    return p;
-}
-
-struct Engine
-{
-    const char* name;
-    int detail;  // -1: native, -2: aubionotes
-    double within = 0.05;  // s between a found onset and the played one
-};
+using Engine = ScanEngine;
 
 const std::vector<Engine> kEngines { { "native", -1 },        { "classic512", kDetail512 }, { "classic1K", kDetail1k },
                                      { "classic2K", kDetail2k }, { "classic4K", kDetail4k }, { "classic8K", kDetail8k },
@@ -347,7 +321,7 @@ TEST (ScanSeededFamilies, SeededMelodiesOfThirtyProgramsKeepWhatTheyReach)
         if (samples.empty())
             continue;
         scaleToDb (samples, r.draw.levelDb);
-        r.piece = decoded (dir, name, samples, rate, truthOf (r.draw.notes));
+        r.piece = decodedPiece (dir, name, samples, rate, truthOf (r.draw.notes));
         r.span = soundSpan (r.piece);
         r.byEngine.resize (kEngines.size());
     }
@@ -457,7 +431,7 @@ TEST (ScanSeededMix, SixFamiliesInTurnWithNoiseAndAnOffset)
     const std::vector<std::pair<const char*, const std::vector<float>*>> copies { { "clean", &mix }, { "snr10", &noisy }, { "dc0.2", &offset } };
     std::vector<Piece> pieces;
     for (const auto& [name, samples] : copies)
-        pieces.push_back (decoded (dir, std::string ("mix-") + name, *samples, 44100.0, truth));
+        pieces.push_back (decodedPiece (dir, std::string ("mix-") + name, *samples, 44100.0, truth));
     for (const auto& p : pieces)
         ASSERT_GT (p.samples.size(), static_cast<size_t> (40.0 * p.rate));
     const auto span = soundSpan (pieces[0]);

@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <iostream>
@@ -233,11 +234,12 @@ inline std::vector<Note> aubioNotes(const juce::File& wav)
     return out;
 }
 
-// aubiopitch's yin track as MIDI numbers (NaN where it finds none).
-inline std::vector<Frame> aubioPitch(const juce::File& wav)
+// aubiopitch's track by `method` (yin by default, yinfft its own default) as MIDI numbers (NaN
+// where it finds none).
+inline std::vector<Frame> aubioPitch(const juce::File& wav, const char* method = "yin")
 {
     std::vector<Frame> out;
-    const auto text = test::runTool({ "aubiopitch", "-i", wav.getFullPathName(), "-p", "yin" });
+    const auto text = test::runTool({ "aubiopitch", "-i", wav.getFullPathName(), "-p", method });
     for (const auto& line : juce::StringArray::fromLines(text))
     {
         const auto parts = juce::StringArray::fromTokens(line, "\t ", "");
@@ -247,6 +249,15 @@ inline std::vector<Frame> aubioPitch(const juce::File& wav)
         out.push_back({ parts[0].getDoubleValue(), hz > 20.0 ? 69.0 + 12.0 * std::log2(hz / 440.0) : kNaN });
     }
     return out;
+}
+
+// The median of `v` (its upper middle), NaN when empty.
+inline double medianOf(std::vector<double> v)
+{
+    if (v.empty())
+        return kNaN;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
 }
 
 // ---- the print ----------------------------------------------------------------------------------

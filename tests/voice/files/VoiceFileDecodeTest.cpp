@@ -371,7 +371,11 @@ TEST(VoiceFileBuffers, PlaybackNeverSeesAHalfDecodedFile)
     });
     for (int i = 0; i < 20; ++i)
     {
-        ASSERT_TRUE(decodeVoiceAudioFile(p, i % 2 ? a : b, 44100.0, message));
+        // (the player thread is joined whatever a load gives)
+        const bool loaded = decodeVoiceAudioFile(p, i % 2 ? a : b, 44100.0, message);
+        EXPECT_TRUE(loaded) << "load " << i << ": " << message;
+        if (! loaded)
+            break;
         EXPECT_EQ(p.getFileLength(), i % 2 ? 44100 : 22050);
     }
     done = true;

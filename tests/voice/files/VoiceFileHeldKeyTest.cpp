@@ -23,30 +23,6 @@ namespace
 
 using namespace testprint;
 
-double medianOf(std::vector<double> v)
-{
-    if (v.empty())
-        return kNaN;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-// aubiopitch's default method (yinfft) as MIDI numbers.
-std::vector<Frame> aubioPitchFft(const juce::File& wav)
-{
-    std::vector<Frame> out;
-    const auto text = test::runTool({ "aubiopitch", "-i", wav.getFullPathName(), "-p", "yinfft" });
-    for (const auto& line : juce::StringArray::fromLines(text))
-    {
-        const auto parts = juce::StringArray::fromTokens(line, "\t ", "");
-        if (parts.size() != 2)
-            continue;
-        const double hz = parts[1].getDoubleValue();
-        out.push_back({ parts[0].getDoubleValue(), hz > 20.0 ? 69.0 + 12.0 * std::log2(hz / 440.0) : kNaN });
-    }
-    return out;
-}
-
 juce::String installedVariant(const juce::String& name)
 {
     const auto version = test::runTool({ "espeak-ng", "--version" });
@@ -165,7 +141,7 @@ SungTake sungTake(const test::TempFolder& dir, unsigned seed, int rate)
             return medianOf(pitches);
         };
         std::vector<double> yinPitches;
-        const double yin = heldBy(aubioPitch(reference), yinPitches), fft = heldBy(aubioPitchFft(reference), fftPitches);
+        const double yin = heldBy(aubioPitch(reference), yinPitches), fft = heldBy(aubioPitch(reference, "yinfft"), fftPitches);
         s.held = std::abs(yin - fft) < 0.3 ? 0.5 * (yin + fft) : kNaN;
         std::sort(fftPitches.begin(), fftPitches.end());
         if (fftPitches.size() >= 10)

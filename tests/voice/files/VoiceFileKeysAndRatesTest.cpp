@@ -23,14 +23,6 @@ namespace
 
 using namespace testprint;
 
-double medianOf(std::vector<double> v)
-{
-    if (v.empty())
-        return kNaN;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 // A syllable of the sung file: where it sounds and aubiopitch's median pitch
 // over its middle.
 struct Syllable
