@@ -27,6 +27,7 @@
 #include <iostream>
 #include <limits>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace tq::testprint
@@ -249,6 +250,33 @@ inline std::vector<Frame> aubioPitch(const juce::File& wav, const char* method =
         out.push_back({ parts[0].getDoubleValue(), hz > 20.0 ? 69.0 + 12.0 * std::log2(hz / 440.0) : kNaN });
     }
     return out;
+}
+
+// Where a WAV file sounds: its first and last samples at 1 % of its peak or more (first > last
+// when it cannot be read), and its length in samples.
+struct SoundingSpan
+{
+    int first = 0, last = -1, length = 0;
+};
+
+inline SoundingSpan soundingSpan(const juce::File& wav)
+{
+    SoundingSpan span;
+    std::unique_ptr<juce::AudioFormatReader> reader(juce::WavAudioFormat().createReaderFor(new juce::FileInputStream(wav), true));
+    EXPECT_NE(reader, nullptr) << wav.getFullPathName();
+    if (reader == nullptr)
+        return span;
+    const int n = static_cast<int>(reader->lengthInSamples);
+    juce::AudioBuffer<float> audio(1, n);
+    reader->read(&audio, 0, n, 0, true, false);
+    const float peak = audio.getMagnitude(0, 0, n);
+    span.last = n - 1;
+    span.length = n;
+    while (span.first < n && std::abs(audio.getSample(0, span.first)) < 0.01f * peak)
+        ++span.first;
+    while (span.last > span.first && std::abs(audio.getSample(0, span.last)) < 0.01f * peak)
+        --span.last;
+    return span;
 }
 
 // The median of `v` (its upper middle), NaN when empty.

@@ -116,19 +116,9 @@ SungTake sungTake(const test::TempFolder& dir, unsigned seed, int rate)
         };
         const auto part = made(rate, "s" + juce::String(i) + ".wav");
         const auto reference = made(48000, "s" + juce::String(i) + "-48k.wav");
-        std::unique_ptr<juce::AudioFormatReader> reader(juce::WavAudioFormat().createReaderFor(new juce::FileInputStream(part), true));
-        EXPECT_NE(reader, nullptr);
-        if (reader == nullptr)
+        const auto [first, last, n] = soundingSpan(part);
+        if (first > last)
             return take;
-        const int n = static_cast<int>(reader->lengthInSamples);
-        juce::AudioBuffer<float> audio(1, n);
-        reader->read(&audio, 0, n, 0, true, false);
-        const float peak = audio.getMagnitude(0, 0, n);
-        int first = 0, last = n - 1;
-        while (first < n && std::abs(audio.getSample(0, first)) < 0.01f * peak)
-            ++first;
-        while (last > first && std::abs(audio.getSample(0, last)) < 0.01f * peak)
-            --last;
         const double a = first / static_cast<double>(rate), b = last / static_cast<double>(rate);
         s.from = t + a, s.to = t + b;
         // The held pitch: aubiopitch's yin and yinfft medians over the vowel's middle, where the

@@ -77,20 +77,9 @@ SungMelody sungMelody(const test::TempFolder& dir, const std::vector<int>& keys,
                         juce::String(speed), syllable });
         test::runTool({ "sox", "-V1", raw.getFullPathName(), "-r", juce::String(rate), "-b", "24", "-c", "1", part.getFullPathName(),
                         "pad", "0", "0.15" });
-        std::unique_ptr<juce::AudioFormatReader> reader(
-            juce::WavAudioFormat().createReaderFor(new juce::FileInputStream(part), true));
-        EXPECT_NE(reader, nullptr);
-        if (reader == nullptr)
+        const auto [first, last, n] = soundingSpan(part);
+        if (first > last)
             return m;
-        const int n = static_cast<int>(reader->lengthInSamples);
-        juce::AudioBuffer<float> audio(1, n);
-        reader->read(&audio, 0, n, 0, true, false);
-        const float peak = audio.getMagnitude(0, 0, n);
-        int first = 0, last = n - 1;
-        while (first < n && std::abs(audio.getSample(0, first)) < 0.01f * peak)
-            ++first;
-        while (last > first && std::abs(audio.getSample(0, last)) < 0.01f * peak)
-            --last;
         Syllable s { t + first / fileRate, t + last / fileRate };
         std::vector<double> pitches;
         const double a = first / fileRate, b = last / fileRate;
