@@ -79,7 +79,8 @@ void expectNoTextUnderTheFloor (const TextCutRecorder& recorder, const juce::Str
 }
 
 // No two texts the recorder saw drawn lie over each other (their lines' boxes, less `slack`
-// around, meet nowhere).
+// around, meet nowhere). The boxes are in the drawing component's own coordinates: for a
+// surface one component paints.
 void expectNoTextOverText (const TextCutRecorder& recorder, const juce::String& where, float slack = 1.0f)
 {
     for (size_t i = 0; i < recorder.drawn.size(); ++i)
@@ -237,6 +238,7 @@ TEST_P (LayoutAtEveryScale, TheExportModalDrawsItsTextAtTheScale)
         for (const auto& cut : recorder.cuts)
             ADD_FAILURE() << "\"" << cut.text << "\" " << cut.how << ", box " << cut.box.toString() << " needs " << cut.needed;
         expectNoTextUnderTheFloor (recorder, "the export modal", true);
+        expectNoTextOverText (recorder, "the export modal");
         const auto title = std::find_if (recorder.drawn.begin(), recorder.drawn.end(), [] (const auto& d) { return d.text == "Export"; });
         ASSERT_NE (title, recorder.drawn.end()) << "no title drawn";
         EXPECT_GE (title->pixelHeight / titleAtTheScale, 0.99f) << "the title " << title->pixelHeight << " px high, " << titleAtTheScale
@@ -483,6 +485,7 @@ TEST_P (LayoutAtEveryScale, TuningSnapLiesInsideTheRollAndCloses)
             if (c.how != "clipped")  // (rows of the scrolling tuning list are cut at its edges)
                 ADD_FAILURE() << "\"" << c.text << "\" " << c.how << " in " << c.box.toString() << ", needs " << c.needed;
         expectNoTextUnderTheFloor (recorder, "Tuning Snap");
+        expectNoTextOverText (recorder, "Tuning Snap");
     }
     const auto& l = roll.tuningSnapUi.layout;
     const auto panel = l.panel.getSmallestIntegerContainer();
@@ -751,6 +754,7 @@ TEST_P (LayoutAtEveryScale, TheHintBarShowsWholeWords)
     for (const auto& c : recorder.cuts)
         ADD_FAILURE() << "\"" << c.text << "\" " << c.how << " in " << c.box.toString() << ", needs " << c.needed;
     expectNoTextUnderTheFloor (recorder, "the hint bar");
+    expectNoTextOverText (recorder, "the hint bar");
     EXPECT_LE (e.statusBar.panelBounds.getRight(), static_cast<float> (e.statusBar.getWidth()) + 0.01f);
 }
 
