@@ -263,74 +263,28 @@ tq::NoteList makeVisibleNotes(bool dense)
 
 void drawNotes(tq::PianoRollEditor& roll, juce::Graphics& g) { roll.drawNotes(g); }
 
-// "drawNotes" of 2,000 visible dense-curve notes (target: under 16 milliseconds): repainted,
-// with the note layer redrawn, after a zoom and with no images.
-void BM_DrawNotesDenseCurves(benchmark::State& state) { paintVisibleCurvedNotes(state, false, drawNotes, makeVisibleNotes(true)); }
-BENCHMARK(BM_DrawNotesDenseCurves)->Unit(benchmark::kMillisecond);
-void BM_DrawNotesDenseCurvesLayerRedrawn(benchmark::State& state)
+// "drawNotes" of 2,000 visible notes, dense-curve (target: under 16 milliseconds) or plain (under
+// 8): repainted, with the note layer redrawn (in part or whole), cold, settling, and with no images.
+void BM_DrawNotesWith(benchmark::State& state, bool curves, Sprites sprites, bool whole)
 {
-    paintVisibleCurvedNotes(state, false, drawNotes, makeVisibleNotes(true), Sprites::sprites);
+    paintVisibleCurvedNotes(state, false, drawNotes, makeVisibleNotes(curves), sprites, whole);
 }
-BENCHMARK(BM_DrawNotesDenseCurvesLayerRedrawn)->Unit(benchmark::kMillisecond);
-void BM_DrawNotesDenseCurvesCold(benchmark::State& state)
-{
-    paintVisibleCurvedNotes(state, false, drawNotes, makeVisibleNotes(true), Sprites::cold);
-}
-BENCHMARK(BM_DrawNotesDenseCurvesCold)->Unit(benchmark::kMillisecond);
-void BM_DrawNotesDenseCurvesLayerRedrawnWhole(benchmark::State& state)
-{
-    paintVisibleCurvedNotes(state, false, drawNotes, makeVisibleNotes(true), Sprites::sprites, true);
-}
-BENCHMARK(BM_DrawNotesDenseCurvesLayerRedrawnWhole)->Unit(benchmark::kMillisecond);
-void BM_DrawNotesDenseCurvesColdWhole(benchmark::State& state)
-{
-    paintVisibleCurvedNotes(state, false, drawNotes, makeVisibleNotes(true), Sprites::cold, true);
-}
-BENCHMARK(BM_DrawNotesDenseCurvesColdWhole)->Unit(benchmark::kMillisecond);
-void BM_DrawNotesDenseCurvesSettle(benchmark::State& state)
-{
-    paintVisibleCurvedNotes(state, false, drawNotes, makeVisibleNotes(true), Sprites::settle);
-}
-BENCHMARK(BM_DrawNotesDenseCurvesSettle)->Unit(benchmark::kMillisecond);
-void BM_DrawNotesDenseCurvesNoImages(benchmark::State& state)
-{
-    paintVisibleCurvedNotes(state, false, drawNotes, makeVisibleNotes(true), Sprites::off);
-}
-BENCHMARK(BM_DrawNotesDenseCurvesNoImages)->Unit(benchmark::kMillisecond);
-
-// "drawNotes" of 2,000 visible plain notes (target: under 8 milliseconds), in the same four ways.
-void BM_DrawNotesPlain(benchmark::State& state) { paintVisibleCurvedNotes(state, false, drawNotes, makeVisibleNotes(false)); }
-BENCHMARK(BM_DrawNotesPlain)->Unit(benchmark::kMillisecond);
-void BM_DrawNotesPlainLayerRedrawn(benchmark::State& state)
-{
-    paintVisibleCurvedNotes(state, false, drawNotes, makeVisibleNotes(false), Sprites::sprites);
-}
-BENCHMARK(BM_DrawNotesPlainLayerRedrawn)->Unit(benchmark::kMillisecond);
-void BM_DrawNotesPlainCold(benchmark::State& state)
-{
-    paintVisibleCurvedNotes(state, false, drawNotes, makeVisibleNotes(false), Sprites::cold);
-}
-BENCHMARK(BM_DrawNotesPlainCold)->Unit(benchmark::kMillisecond);
-void BM_DrawNotesPlainLayerRedrawnWhole(benchmark::State& state)
-{
-    paintVisibleCurvedNotes(state, false, drawNotes, makeVisibleNotes(false), Sprites::sprites, true);
-}
-BENCHMARK(BM_DrawNotesPlainLayerRedrawnWhole)->Unit(benchmark::kMillisecond);
-void BM_DrawNotesPlainColdWhole(benchmark::State& state)
-{
-    paintVisibleCurvedNotes(state, false, drawNotes, makeVisibleNotes(false), Sprites::cold, true);
-}
-BENCHMARK(BM_DrawNotesPlainColdWhole)->Unit(benchmark::kMillisecond);
-void BM_DrawNotesPlainSettle(benchmark::State& state)
-{
-    paintVisibleCurvedNotes(state, false, drawNotes, makeVisibleNotes(false), Sprites::settle);
-}
-BENCHMARK(BM_DrawNotesPlainSettle)->Unit(benchmark::kMillisecond);
-void BM_DrawNotesPlainNoImages(benchmark::State& state)
-{
-    paintVisibleCurvedNotes(state, false, drawNotes, makeVisibleNotes(false), Sprites::off);
-}
-BENCHMARK(BM_DrawNotesPlainNoImages)->Unit(benchmark::kMillisecond);
+#define TQ_DRAW_NOTES_BENCH(name, curves, sprites, whole)                                                             \
+    BENCHMARK_CAPTURE(BM_DrawNotesWith, name, curves, sprites, whole)->Name("BM_DrawNotes" #name)->Unit(benchmark::kMillisecond)
+TQ_DRAW_NOTES_BENCH(DenseCurves, true, Sprites::warm, false);
+TQ_DRAW_NOTES_BENCH(DenseCurvesLayerRedrawn, true, Sprites::sprites, false);
+TQ_DRAW_NOTES_BENCH(DenseCurvesCold, true, Sprites::cold, false);
+TQ_DRAW_NOTES_BENCH(DenseCurvesLayerRedrawnWhole, true, Sprites::sprites, true);
+TQ_DRAW_NOTES_BENCH(DenseCurvesColdWhole, true, Sprites::cold, true);
+TQ_DRAW_NOTES_BENCH(DenseCurvesSettle, true, Sprites::settle, false);
+TQ_DRAW_NOTES_BENCH(DenseCurvesNoImages, true, Sprites::off, false);
+TQ_DRAW_NOTES_BENCH(Plain, false, Sprites::warm, false);
+TQ_DRAW_NOTES_BENCH(PlainLayerRedrawn, false, Sprites::sprites, false);
+TQ_DRAW_NOTES_BENCH(PlainCold, false, Sprites::cold, false);
+TQ_DRAW_NOTES_BENCH(PlainLayerRedrawnWhole, false, Sprites::sprites, true);
+TQ_DRAW_NOTES_BENCH(PlainColdWhole, false, Sprites::cold, true);
+TQ_DRAW_NOTES_BENCH(PlainSettle, false, Sprites::settle, false);
+TQ_DRAW_NOTES_BENCH(PlainNoImages, false, Sprites::off, false);
 
 // A whole paint with the EXPRESSION panel open (target: under 16 milliseconds). It measures
 // whatever the filled paint slots draw at the time it runs.

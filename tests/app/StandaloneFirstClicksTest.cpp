@@ -258,22 +258,9 @@ protected:
         return opened;
     }
 
-    // The pixels of two pictures of a window that differ by more than a little.
     static int pixelsChanged (const tq::test::XTestDisplay::Picture& a, const tq::test::XTestDisplay::Picture& b)
     {
-        if (a.width != b.width || a.height != b.height)
-            return a.width * a.height;
-        int changed = 0;
-        for (int py = 0; py < a.height; ++py)
-            for (int px = 0; px < a.width; ++px)
-            {
-                const auto p = a.at (px, py), q = b.at (px, py);
-                int d = 0;
-                for (int shift : { 0, 8, 16 })
-                    d = std::max (d, std::abs (static_cast<int> ((p >> shift) & 0xFF) - static_cast<int> ((q >> shift) & 0xFF)));
-                changed += d > 24 ? 1 : 0;
-            }
-        return changed;
+        return tq::test::XTestDisplay::pixelsChanged (a, b);
     }
 
     // The New Workspace confirmation dims the whole window, the logo's green leaf included.

@@ -46,19 +46,7 @@ protected:
 // The pixels of the window below the header that differ between two pictures of it.
 int pixelsChanged (const XTestDisplay::Picture& a, const XTestDisplay::Picture& b, int fromY = 60)
 {
-    if (a.width != b.width || a.height != b.height)
-        return a.width * a.height;
-    int changed = 0;
-    for (int y = fromY; y < a.height; ++y)
-        for (int x = 0; x < a.width; ++x)
-        {
-            const auto p = a.at (x, y), q = b.at (x, y);
-            int d = 0;
-            for (int shift : { 0, 8, 16 })
-                d = std::max (d, std::abs (static_cast<int> ((p >> shift) & 0xFF) - static_cast<int> ((q >> shift) & 0xFF)));
-            changed += d > 24 ? 1 : 0;
-        }
-    return changed;
+    return XTestDisplay::pixelsChanged (a, b, 0, fromY);
 }
 
 bool isAccentGreen (std::uint32_t rgb)

@@ -42,19 +42,7 @@ protected:
 // the right-hand panels) that differ between two pictures of the main window.
 int rollPixelsChanged (const XTestDisplay::Picture& a, const XTestDisplay::Picture& b)
 {
-    if (a.width != b.width || a.height != b.height)
-        return a.width * a.height;
-    int changed = 0;
-    for (int y = 130; y < a.height - 60; ++y)
-        for (int x = 60; x < a.width / 2; ++x)
-        {
-            const auto p = a.at (x, y), q = b.at (x, y);
-            int d = 0;
-            for (int shift : { 0, 8, 16 })
-                d = std::max (d, std::abs (static_cast<int> ((p >> shift) & 0xFF) - static_cast<int> ((q >> shift) & 0xFF)));
-            changed += d > 24 ? 1 : 0;
-        }
-    return changed;
+    return XTestDisplay::pixelsChanged (a, b, 60, 130, a.width / 2, a.height - 60);
 }
 
 TEST_F (StandaloneScanWorkspace, NewWorkspaceAfterAScanKeepsTheProgramPainting)

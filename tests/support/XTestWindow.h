@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -212,6 +213,27 @@ public:
         std::vector<std::uint32_t> rgb;
         std::uint32_t at (int x, int y) const { return rgb[static_cast<size_t> (y * width + x)]; }
     };
+
+    // The pixels of two pictures that differ by more than a little in some colour, within
+    // [x0, x1) x [y0, y1) (a bound of -1: the picture's edge); pictures of other sizes differ wholly.
+    static int pixelsChanged (const Picture& a, const Picture& b, int x0 = 0, int y0 = 0, int x1 = -1, int y1 = -1)
+    {
+        if (a.width != b.width || a.height != b.height)
+            return a.width * a.height;
+        x1 = x1 < 0 ? a.width : std::min (x1, a.width);
+        y1 = y1 < 0 ? a.height : std::min (y1, a.height);
+        int changed = 0;
+        for (int y = std::max (0, y0); y < y1; ++y)
+            for (int x = std::max (0, x0); x < x1; ++x)
+            {
+                const auto p = a.at (x, y), q = b.at (x, y);
+                int d = 0;
+                for (int shift : { 0, 8, 16 })
+                    d = std::max (d, std::abs (static_cast<int> ((p >> shift) & 0xFF) - static_cast<int> ((q >> shift) & 0xFF)));
+                changed += d > 24 ? 1 : 0;
+            }
+        return changed;
+    }
 
     // The whole window; of a window that reaches past the screen's edge (the server gives no
     // picture of such a window) the part on the screen, the rest black.
