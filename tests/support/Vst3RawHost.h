@@ -206,6 +206,10 @@ public:
 
     bool ok() const { return processor != nullptr; }
 
+    // For a host that also makes the edit controller (see Vst3RawEditor.h).
+    Steinberg::IPluginFactory* pluginFactory() const { return factory; }
+    Steinberg::Vst::IComponent* pluginComponent() const { return component; }
+
     // The host's request; what the plug-in answered (true when it took it as asked).
     bool arrange (Steinberg::Vst::SpeakerArrangement in, Steinberg::Vst::SpeakerArrangement out)
     {

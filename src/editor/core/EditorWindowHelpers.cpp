@@ -5,13 +5,21 @@
 #include "editor/core/TonquillAudioProcessorEditor.h"
 
 #include "app/FloatingWindowYield.h"
+#include "pianoroll/paint/notes/RollPaintStart.h"
 #include "ui/DialogCommon.h"
 
 namespace tq
 {
 
+namespace
+{
+// Editors alive in the process (message thread).
+int editorsHoldingSharedUi = 0;
+} // namespace
+
 void TonquillAudioProcessorEditor::installWindowHelpers()
 {
+    ++editorsHoldingSharedUi;
     getSafeFontLookAndFeel();
     smartZOrderListener = std::make_unique<SmartZOrderListener> (*this);
     addMouseListener (smartZOrderListener.get(), true);
@@ -23,6 +31,17 @@ void TonquillAudioProcessorEditor::removeWindowHelpers()
     floatingWindowYield.reset();
     if (smartZOrderListener != nullptr)
         removeMouseListener (smartZOrderListener.get());
+}
+
+void TonquillAudioProcessorEditor::releaseSharedUiIfLast()
+{
+    // The last editor lets go of what every editor shares, while it is on the message thread:
+    // a host may unload the plug-in off it, and the framework's shutdown there must find no
+    // default look-and-feel of ours to reset and no timer running.
+    if (--editorsHoldingSharedUi > 0)
+        return;
+    stopPointerTracking();
+    releaseSafeFontLookAndFeel();
 }
 
 bool TonquillAudioProcessorEditor::isOwnDialogUp() const

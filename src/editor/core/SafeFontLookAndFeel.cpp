@@ -46,7 +46,8 @@ juce::PopupMenu::Options SafeFontLookAndFeel::getOptionsForComboBoxPopupMenu (ju
 namespace
 {
 
-// Deleted with the framework's other shut-down objects, which forgets it here.
+// Deleted by releaseSafeFontLookAndFeel, or else with the framework's other shut-down objects;
+// either forgets it here.
 class SharedSafeFont : public SafeFontLookAndFeel,
                        private juce::DeletedAtShutdown
 {
@@ -83,6 +84,16 @@ SafeFontLookAndFeel& getSafeFontLookAndFeel()
     if (&juce::LookAndFeel::getDefaultLookAndFeel() != instance)
         juce::LookAndFeel::setDefaultLookAndFeel (instance);
     return *instance;
+}
+
+void releaseSafeFontLookAndFeel()
+{
+    SharedSafeFont* instance = nullptr;
+    {
+        const std::lock_guard<std::mutex> lock (sharedLock);
+        instance = shared;
+    }
+    delete instance;  // its destructor resets the default and forgets it
 }
 
 } // namespace tq

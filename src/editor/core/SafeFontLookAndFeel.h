@@ -34,8 +34,14 @@ private:
 };
 
 // The shared instance, created on first call and made the default look-and-feel; top-level
-// desktop components are told of the change, last to first. It lives until the framework
-// shuts down (a later call after that creates a new one). Message thread.
+// desktop components are told of the change, last to first. It lives until
+// releaseSafeFontLookAndFeel or the framework's shutdown (a later call after either creates a
+// new one). Message thread.
 SafeFontLookAndFeel& getSafeFontLookAndFeel();
+
+// Puts the framework's own default back and deletes the shared instance, if there is one. The
+// last editor to close calls it: a host may unload the plug-in off the message thread, where the
+// framework's shutdown must find no default of ours to reset. Message thread (or its lock held).
+void releaseSafeFontLookAndFeel();
 
 } // namespace tq

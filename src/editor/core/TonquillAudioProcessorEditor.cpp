@@ -206,6 +206,7 @@ TonquillAudioProcessorEditor::~TonquillAudioProcessorEditor()
         for (auto* child : getChildren())
             child->removeMouseListener (l.get());
     removeAllChildren();
+    releaseSharedUiIfLast();
 }
 
 bool TonquillAudioProcessorEditor::isStandalone() const

@@ -757,6 +757,9 @@ private:
 
     void installWindowHelpers();
     void removeWindowHelpers();
+    // Called last in the destructor, with the children gone: the last editor releases the shared
+    // look-and-feel and the pointer tracking.
+    void releaseSharedUiIfLast();
 
     void restoreFirstViewValues();
     void restoreRemainingViewValues();

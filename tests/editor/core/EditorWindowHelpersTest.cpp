@@ -1,5 +1,6 @@
 // The editor's window helpers: the z-order listener sees the pointer over any child, the
-// shared look-and-feel is the default, the built-in synth shell is hidden and re-docked.
+// shared look-and-feel is the default while an editor is open, the built-in synth shell is
+// hidden and re-docked.
 
 #include "support/BareHostedView.h"
 #include "editor/core/EditorFixture.h"
@@ -52,6 +53,28 @@ TEST_F (EditorTest, ZOrderListenerHearsThePointerOverAnyChild)
     moveTo ({ -50.0f, -50.0f });
     EXPECT_GE (view.raised, 1) << "leaving hands the window back to the hosted view";
     e.removeFromDesktop();
+}
+
+// The last editor to close puts the framework's default look back (a host may unload the
+// plug-in off the message thread, where the framework's shutdown must not reset ours); while
+// another editor is open the shared look stays, and the next editor makes it again.
+TEST_F (EditorTest, TheLastEditorToCloseGivesTheDefaultLookBack)
+{
+    TQ_SKIP_WITHOUT_DISPLAY();
+    PausedLeakCheck pausedLeakCheck;
+    ForgivingXErrors forgiving;
+    const auto ours = [] { return dynamic_cast<SafeFontLookAndFeel*> (&juce::LookAndFeel::getDefaultLookAndFeel()) != nullptr; };
+    makeProcessor (juce::AudioProcessor::wrapperType_VST3);
+    openEditor();
+    EXPECT_TRUE (ours());
+    auto second = makeProcessorOfType (juce::AudioProcessor::wrapperType_VST3);
+    std::unique_ptr<juce::AudioProcessorEditor> other (second->createEditor());
+    editor.reset();
+    EXPECT_TRUE (ours()) << "another editor is still open";
+    other.reset();
+    EXPECT_FALSE (ours()) << "the last editor closed";
+    openEditor();
+    EXPECT_TRUE (ours()) << "made again by the next editor";
 }
 
 TEST_F (EditorTest, EveryHeaderControlSaysWhatItDoesUnderThePointer)

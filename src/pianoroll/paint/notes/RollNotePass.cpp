@@ -375,15 +375,22 @@ class LastPointer final : private juce::MouseListener
 public:
     static LastPointer& get()
     {
-        // Kept for the program's life: the desktop may outlive any static.
-        static auto* tracker = new LastPointer();
+        // Not a static object: the desktop may outlive any static.
+        if (tracker == nullptr)
+            tracker = new LastPointer();
         return *tracker;
+    }
+    static void stop()
+    {
+        delete tracker;
+        tracker = nullptr;
     }
 
     std::optional<juce::Point<float>> screen() const { return seen ? std::optional (position) : std::nullopt; }
 
 private:
     LastPointer() { juce::Desktop::getInstance().addGlobalMouseListener (this); }
+    ~LastPointer() override { juce::Desktop::getInstance().removeGlobalMouseListener (this); }
 
     void take (const juce::MouseEvent& e)
     {
@@ -403,6 +410,7 @@ private:
 
     juce::Point<float> position;
     bool seen = false;
+    static inline LastPointer* tracker = nullptr;
 };
 
 std::optional<juce::Point<float>> lastPointerOver (const juce::Component& roll)
@@ -414,6 +422,11 @@ std::optional<juce::Point<float>> lastPointerOver (const juce::Component& roll)
     return std::nullopt;
 }
 } // namespace
+
+void stopPointerTracking()
+{
+    LastPointer::stop();
+}
 
 juce::Point<int> paintMouseXY (const juce::Component& roll)
 {

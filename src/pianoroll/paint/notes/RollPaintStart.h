@@ -23,6 +23,11 @@ std::int64_t& rollPaintStartTicks();
 juce::Point<int> paintMouseXY (const juce::Component& roll);
 juce::Point<float> paintPointer (const RollClock& clock, const juce::Component& roll);
 juce::ModifierKeys paintModifiers (const RollClock& clock);
+// Lets go of the desktop-wide mouse listener that keeps the last pointer position for the
+// paints (with it the desktop runs a timer); the next read takes it again. The last editor to
+// close calls it, on the message thread, so no timer of ours runs when a host unloads the
+// plug-in off it.
+void stopPointerTracking();
 
 // Takes what a cold paint cut short drew after its images into the deferral's tailMs: at the end
 // of the notes' row outside the roll's paint, at the end of the paint within it.
