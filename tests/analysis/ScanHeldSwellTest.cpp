@@ -5,10 +5,11 @@
 // square leads beat besides, their level sinking 10 to 25 dB about 0.3 s into each note and
 // climbing back over 100 to 200 ms. Before, both engines cut 13 to 18 of the 22 held notes there
 // at every FFT size; now the native scan cuts at most 2 and the classic one at most 5 at any size
-// and in BLEND (it keeps a cut where the drift of the beating voices' partials reads as a stroke
-// bowed again), and the same file with +0.2 added gives the native notes without the offset. Both
-// still keep some of FluidR3's five re-struck pairs as one note (its release dips only 6 dB, less
-// than its beats); 3 or 4 of 5 are split in TimGM6mb. aubionotes on the same file beside ours.
+// and in BLEND (it keeps a cut where the beating voices' partials drift apart at the trough as a
+// string bowed again does, or where the level came back too fast), and the same file with +0.2
+// added gives the native notes without the offset. Both still keep some of FluidR3's five
+// re-struck pairs as one note (its release dips only 6 dB, less than its beats); 3 or 4 of 5 are
+// split in TimGM6mb. aubionotes on the same file beside ours.
 
 #include "analysis/ScanDecode.h"
 #include "analysis/ScanMaterial.h"
