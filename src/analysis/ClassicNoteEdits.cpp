@@ -1,8 +1,11 @@
 #include "analysis/ClassicNoteEdits.h"
 
 #include "analysis/ClassicGrid.h"
+#include "analysis/ClassicRestrike.h"
 #include "analysis/KeyChangeStarts.h"
+#include "analysis/PartialDrift.h"
 #include "analysis/RestrikeLevels.h"
+#include "analysis/SwellJoins.h"
 #include "analysis/SwellStarts.h"
 
 #include <algorithm>
@@ -556,6 +559,76 @@ void dropReleaseTails (std::vector<SketchNote>& notes, const InputLevels& in, co
         const double under = loudest (a - before, a) - loudest (a, b);
         if (under > 30.0 || (under > 10.0 && (! rises || (under > 15.0 && overtoneOfOneLetGo (i)))))
             continue;
+        out.push_back (std::move (n));
+    }
+    notes = std::move (out);
+}
+
+void joinSwells (std::vector<SketchNote>& notes, const InputLevels& in, const ClassicExtractRequest& q, PartialDrift* drift)
+{
+    constexpr double kOnsetStrength = 1.5;
+    if (notes.size() < 2 || in.db.empty() || ! (in.seconds > 0.0) || ! (q.tempo > 0.0))
+        return;
+    const double bps = q.tempo / 60.0;
+    const auto seconds = [&] (double beat) { return (beat - q.inputStartBeat) / bps; };
+    // (a long window's line breaks off for up to two columns in the dip; a rise or fall one block
+    // over the limit, where the cut read at a column moves the trough a block, is no swell)
+    const double column = q.frames > 0 ? (q.endBeat - q.startBeat) / q.frames / bps : 0.0;
+    const double reach = std::max (0.03, 2.0 * column);
+    std::vector<double> onsets;
+    for (const auto& o : in.onsets)
+        if (o.strength > kOnsetStrength)
+            onsets.push_back (o.begins * in.seconds);
+    const auto rises = attackRises (in.db, in.seconds, onsets);
+    const auto blockOf = [&] (double t) { return static_cast<int> (std::floor (t / in.seconds)); };
+    // (bowed again at the cut, as the native scan splits a held note: no attack there, the partials
+    // drifting apart as nowhere else along the held note)
+    const auto strokeAt = [&] (const SketchNote& a, double cut, double end) {
+        if (drift == nullptr)
+            return false;
+        const double hz = 440.0 * std::pow (2.0, (a.pitch - 69.0) / 12.0);
+        const auto strokes = rebowedStarts (in.db, in.seconds, *drift, hz, blockOf (seconds (a.start)), blockOf (end));
+        return std::any_of (strokes.begin(), strokes.end(), [&] (int s) {
+            const bool struck = std::any_of (in.onsets.begin(), in.onsets.end(), [&] (const auto& o) {
+                return o.strength > kOnsetStrength && std::abs ((o.at - s) * in.seconds + 0.075) <= 0.125;
+            });
+            return ! struck && std::abs (s * in.seconds - cut) <= 0.1;
+        });
+    };
+    std::vector<SketchNote> out;
+    for (auto& n : notes)
+    {
+        const double cut = seconds (n.start), end = seconds (n.start + n.length);
+        // the last note kept on its key
+        const auto a = std::find_if (out.rbegin(), out.rend(), [&] (const SketchNote& m) { return m.pitch == n.pitch; });
+        if (a != out.rend() && n.start > a->start && cut - seconds (a->start + a->length) <= reach
+            && comesBackWithoutAttack (in.db, in.bright, in.seconds, attackAround (rises, seconds (a->start)), cut, end, in.seconds)
+            && ! struckInTheClimb (in.db, in.seconds, onsets, cut, end) && ! strokeAt (*a, cut, end))
+        {
+            auto& m = *a;
+            const double length = n.start + n.length - m.start;
+            if (length > m.length)
+            {
+                const double ka = m.length / length, kb = n.length / length, offset = (n.start - m.start) / length;
+                for (auto& pt : m.points)
+                {
+                    pt.x *= ka;
+                    pt.inDx *= ka;
+                    pt.outDx *= ka;
+                }
+                for (auto pt : n.points)
+                {
+                    pt.x = offset + pt.x * kb;
+                    pt.inDx *= kb;
+                    pt.outDx *= kb;
+                    if (m.points.empty() || pt.x > m.points.back().x)
+                        m.points.push_back (pt);
+                }
+                m.confidence = m.confidence * ka + n.confidence * (1.0 - ka);
+                m.length = length;
+            }
+            continue;
+        }
         out.push_back (std::move (n));
     }
     notes = std::move (out);

@@ -11,6 +11,8 @@
 namespace tq
 {
 
+class PartialDrift;
+
 // Whether `key` is the key of one of the partials 2 to 8 of `base` (an octave, a twelfth, two
 // octaves and so on up to three octaves above it).
 bool onAPartialOf (int key, int base);
@@ -85,5 +87,12 @@ void keepNotesToTheSound (std::vector<SketchNote>& notes, const ClassicExtractRe
 // that stays 15 dB under when it lies on an overtone of a note begun before it and let go 300 ms
 // or less before it or later (a release sounding on), or 30 dB under (a beat in the reverb). `notes` are in start order.
 void dropReleaseTails (std::vector<SketchNote>& notes, const InputLevels& in, const ClassicExtractRequest& q);
+
+// Two notes on one key, the second beginning within two grid columns (or 30 ms) of the first's
+// end, where the level came back without an attack (`comesBackWithoutAttack`), no strong onset
+// begins in its climb (`struckInTheClimb`) and the held tone was not bowed again there
+// (`rebowedStarts` over both, no strong onset near): one held note that swelled. They become one,
+// the curves placed along it. `notes` are in start order.
+void joinSwells (std::vector<SketchNote>& notes, const InputLevels& in, const ClassicExtractRequest& q, PartialDrift* drift);
 
 } // namespace tq

@@ -150,15 +150,26 @@ double attackAround (const std::vector<std::pair<double, double>>& rises, double
 }
 
 bool comesBackWithoutAttack (const std::vector<double>& db, const std::vector<double>& bright, double seconds, double attack, double cut,
-                             double end)
+                             double end, double margin)
 {
     if (db.empty() || bright.size() != db.size() || ! (seconds > 0.0) || attack < 0.0)
         return false;
     // (a cut read a column late still has the dip it was read on behind it)
     const auto back = riseOutOf (db, seconds, cut - 0.08, cut + 0.03, end);
-    const double slow = std::max (2.0 * attack, attack + 0.04);
+    const double slow = std::max (2.0 * attack, attack + 0.04) + margin;
     return back.trough >= 0 && back.seconds > slow && fallTime (db, seconds, cut - 0.08, cut + 0.03) > slow
         && darkerAfter (db, bright, seconds, back.trough) < kSwellDarker;
+}
+
+bool struckInTheClimb (const std::vector<double>& db, double seconds, const std::vector<double>& attacks, double cut, double end)
+{
+    if (db.empty() || ! (seconds > 0.0))
+        return false;
+    const auto back = riseOutOf (db, seconds, cut - 0.08, cut + 0.03, end);
+    if (back.trough < 0)
+        return false;
+    const double left = back.trough * seconds + 0.02, top = (back.reach + 1) * seconds;
+    return std::any_of (attacks.begin(), attacks.end(), [&] (double t) { return t >= left && t < top; });
 }
 
 } // namespace tq

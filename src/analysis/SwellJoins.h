@@ -48,8 +48,14 @@ constexpr double kSwellDarker = 1.5;
 // tone speaks out of it no darker than it held before (`kSwellDarker`:
 // the input's high partials against its level over the 60 ms from where it leaves the trough and
 // the 180 to 80 ms before; `bright` holds the same blocks' `brightLevelDb`). Such a cut is no new
-// note.
+// note. `margin` (seconds) is how much longer than that the rise and the fall must take.
 bool comesBackWithoutAttack (const std::vector<double>& db, const std::vector<double>& bright, double seconds, double attack, double cut,
-                             double end);
+                             double end, double margin = 0.0);
+
+// Whether one of `attacks` (seconds where strong onsets begin) begins in the climb out of the dip
+// at `cut` (read as `comesBackWithoutAttack` reads it), 20 ms or more after the level left its
+// trough and before it came within 3 dB of its top: the key struck again as the tone came back
+// out of a dip of its own (a beat's trough just before the release).
+bool struckInTheClimb (const std::vector<double>& db, double seconds, const std::vector<double>& attacks, double cut, double end);
 
 } // namespace tq

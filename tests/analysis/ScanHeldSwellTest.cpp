@@ -4,11 +4,12 @@
 // both Debian SoundFonts and read the way Scan Audio reads a file (decodeScanSource). Both fonts'
 // square leads beat besides, their level sinking 10 to 25 dB about 0.3 s into each note and
 // climbing back over 100 to 200 ms. Before, both engines cut 13 to 18 of the 22 held notes there
-// at every FFT size; now the native scan cuts at most 2, and the same file with +0.2 added gives
-// its notes without the offset. The classic scan still cuts them (joining its notes so kept one
-// five-family pair at 2K and 4K as one note). The native scan still keeps three of FluidR3's five
-// re-struck pairs as one note (its release dips only 6 dB, less than its beats); 4 of 5 are split
-// in TimGM6mb. aubionotes on the same file beside ours.
+// at every FFT size; now the native scan cuts at most 2 and the classic one at most 5 at any size
+// and in BLEND (it keeps a cut where the beating voices' partials drift apart at the trough as a
+// string bowed again does, or where the level came back too fast), and the same file with +0.2
+// added gives the native notes without the offset. Both still keep some of FluidR3's five
+// re-struck pairs as one note (its release dips only 6 dB, less than its beats); 3 or 4 of 5 are
+// split in TimGM6mb. aubionotes on the same file beside ours.
 
 #include "analysis/ScanDecode.h"
 #include "analysis/ScanMaterial.h"
@@ -150,9 +151,8 @@ TEST (ScanHeldSwell, AHeldNoteThatDipsAndComesBackIsOneNote)
                 continue;
             SCOPED_TRACE (fontName + ", " + e.name + notematch::notesText (found));
             EXPECT_EQ (pairs.pairs, 5);
-            // (the classic scan does not join them yet)
-            EXPECT_LE (cut, e.detail == -1 ? 2 : 18) << where;
-            EXPECT_GE (pairs.split, e.detail == -1 ? 1 : 0) << pairs.unsplit;
+            EXPECT_LE (cut, e.detail == -1 ? 2 : 5) << where;
+            EXPECT_GE (pairs.split, 1) << pairs.unsplit;
             EXPECT_GE (score.matched, 17);
         }
         // (a standing offset changes no note)

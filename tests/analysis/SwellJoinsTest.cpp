@@ -1,7 +1,8 @@
 // A held tone's dip read as a cut, on short-block level envelopes made on the spot: two voices
 // beating (a V that climbs back slowly, brighter in its trough) is no new note; a key struck again
 // (back at once) and a blown tone tongued again (back slowly, darker) are; how fast a sound's
-// attacks rise is read from its attacks out of a quiet around the note.
+// attacks rise is read from its attacks out of a quiet around the note; a key struck again as the tone
+// climbs out of a beat's trough is told by the onset begun in the climb.
 
 #include "analysis/SwellJoins.h"
 
@@ -92,6 +93,22 @@ TEST (SwellJoins, AttacksAreReadOutOfSilenceAroundEachNote)
     for (const double t : { 12.5, 15.5, 30.0 })
         EXPECT_GE (attackAround (rises, t), 0.03) << t;
     EXPECT_LT (attackAround ({}, 1.0), 0.0);
+}
+
+TEST (SwellJoins, AKeyStruckAgainAsTheToneClimbsOutOfItsBeatIsStruck)
+{
+    // a beat's trough at 0.43 s climbing back over 60 ms to 8 dB under the held level, let go there
+    // and struck again at 0.5 s (10 dB up in one block); or climbing on to its level, where the
+    // climb's own onset begins at the trough
+    const auto beat = [] (double t) { return -20.0 + std::max (-25.0, -25.0 + 17.0 * std::min (1.0, std::abs (t - 0.43) / 0.06)); };
+    const auto struck = envelope (1.0, [&] (double t) { return t < 0.37 ? held (t) : t < 0.49 ? beat (t) : t < 0.5 ? -31.0 : -18.0; },
+                                  [] (double) { return -6.0; });
+    const auto swell = envelope (1.0, [&] (double t) { return t < 0.37 ? held (t) : t < 0.43 ? beat (t) : -45.0 + 25.0 * std::min (1.0, (t - 0.43) / 0.1); },
+                                 [] (double) { return -6.0; });
+    EXPECT_TRUE (struckInTheClimb (struck.db, kBlock, { 0.431, 0.5 }, 0.5, 0.9));
+    EXPECT_FALSE (struckInTheClimb (struck.db, kBlock, { 0.431 }, 0.5, 0.9));
+    EXPECT_FALSE (struckInTheClimb (swell.db, kBlock, { 0.431, 0.6 }, 0.45, 0.9));
+    EXPECT_FALSE (struckInTheClimb ({}, kBlock, { 0.5 }, 0.5, 0.9));
 }
 
 }  // namespace
