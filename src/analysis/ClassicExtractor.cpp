@@ -711,24 +711,7 @@ void joinUnstruck (std::vector<SketchNote>& notes, const InputLevels& in, const 
                 // (one inside the other: two lines read one sound)
                 if (n.start + n.length <= a.start + a.length)
                     continue;
-                const double length = n.start + n.length - a.start;
-                const double ka = a.length / length, kb = n.length / length, offset = (n.start - a.start) / length;
-                for (auto& pt : a.points)
-                {
-                    pt.x *= ka;
-                    pt.inDx *= ka;
-                    pt.outDx *= ka;
-                }
-                for (auto pt : n.points)
-                {
-                    pt.x = offset + pt.x * kb;
-                    pt.inDx *= kb;
-                    pt.outDx *= kb;
-                    if (a.points.empty() || pt.x > a.points.back().x)
-                        a.points.push_back (pt);
-                }
-                a.confidence = a.confidence * ka + n.confidence * (1.0 - ka);
-                a.length = length;
+                joinNoteInto (a, n);
                 continue;
             }
         }

@@ -76,6 +76,28 @@ void endNoteAt (SketchNote& n, double length)
     n.length = length;
 }
 
+void joinNoteInto (SketchNote& a, const SketchNote& n)
+{
+    const double length = n.start + n.length - a.start;
+    const double ka = a.length / length, kb = n.length / length, offset = (n.start - a.start) / length;
+    for (auto& pt : a.points)
+    {
+        pt.x *= ka;
+        pt.inDx *= ka;
+        pt.outDx *= ka;
+    }
+    for (auto pt : n.points)
+    {
+        pt.x = offset + pt.x * kb;
+        pt.inDx *= kb;
+        pt.outDx *= kb;
+        if (a.points.empty() || pt.x > a.points.back().x)
+            a.points.push_back (pt);
+    }
+    a.confidence = a.confidence * ka + n.confidence * (1.0 - ka);
+    a.length = length;
+}
+
 void endNoteLater (SketchNote& n, double length)
 {
     const double scale = n.length / length;
@@ -605,28 +627,8 @@ void joinSwells (std::vector<SketchNote>& notes, const InputLevels& in, const Cl
             && comesBackWithoutAttack (in.db, in.bright, in.seconds, attackAround (rises, seconds (a->start)), cut, end, in.seconds)
             && ! struckInTheClimb (in.db, in.seconds, onsets, cut, end) && ! strokeAt (*a, cut, end))
         {
-            auto& m = *a;
-            const double length = n.start + n.length - m.start;
-            if (length > m.length)
-            {
-                const double ka = m.length / length, kb = n.length / length, offset = (n.start - m.start) / length;
-                for (auto& pt : m.points)
-                {
-                    pt.x *= ka;
-                    pt.inDx *= ka;
-                    pt.outDx *= ka;
-                }
-                for (auto pt : n.points)
-                {
-                    pt.x = offset + pt.x * kb;
-                    pt.inDx *= kb;
-                    pt.outDx *= kb;
-                    if (m.points.empty() || pt.x > m.points.back().x)
-                        m.points.push_back (pt);
-                }
-                m.confidence = m.confidence * ka + n.confidence * (1.0 - ka);
-                m.length = length;
-            }
+            if (n.start + n.length > a->start + a->length)
+                joinNoteInto (*a, n);
             continue;
         }
         out.push_back (std::move (n));

@@ -27,6 +27,10 @@ void endNoteAt (SketchNote& n, double length);
 // its last value over what it gains.
 void endNoteLater (SketchNote& n, double length);
 
+// `a` held on to the end of `n` (a later note on its key, ending after `a`), with `n`'s curve
+// after its own and the confidence weighed by length.
+void joinNoteInto (SketchNote& a, const SketchNote& n);
+
 // A note of 140 ms or less that the next note follows at once (beginning from 50 ms before its
 // end, or a grid column, to 30 ms or a grid column after it) on the key of one of its partials 2
 // to 8 (an octave, a twelfth, two octaves and so on up to three octaves) joins it (its attack
