@@ -491,8 +491,8 @@ std::vector<std::pair<int, int>> restruckPieces (const InputLevels& in, const st
         if (std::abs (before - after) > 0.5 && std::lround (before) != std::lround (after))
             continue;
         int startBlock = o.begins;
-        const auto struck = classicStruckAgain (levels, o.strength > kOnsetStrength, o.begins, &startBlock, in.dipsBetweenNotes,
-                                                in.dipsInsideAttacks);
+        const auto struck = classicStruckAgain (levels, o.strength > kOnsetStrength, o.begins, &startBlock, in.dipsBetweenNotes (o.at),
+                                                in.dipsInsideAttacks (o.at));
         // a wide dip between two tones a fraction of a semitone apart is their beat as they crossfade
         // (a beat that dips as deep again and again is no steady tone's `heldDipTrough`)
         if (struck == RestrikeLevels::Struck::no
@@ -684,7 +684,7 @@ void joinUnstruck (std::vector<SketchNote>& notes, const InputLevels& in, const 
                 continue;
             if (o.strength > kOnsetStrength
                 || classicStruckAgain ({ in.db, in.seconds, firstBlock, o.rise, o.at, &in.bright }, false, o.begins, nullptr,
-                                       in.dipsBetweenNotes, in.dipsInsideAttacks)
+                                       in.dipsBetweenNotes (o.at), in.dipsInsideAttacks (o.at))
                        != RestrikeLevels::Struck::no)
                 return true;
         }
@@ -1325,7 +1325,7 @@ std::vector<SketchNote> ClassicExtractor::extractNotes (const ClassicExtractRequ
     }
     startRestrikesAtTheirSplits (notes, restruckStarts, c.hop, q);
     startRebowsAtTheirStrokes (notes, rebows, c.hop, q);
-    startRestrikesAtTheirTroughs (notes, q, input.dipsInsideAttacks);
+    startRestrikesAtTheirTroughs (notes, q, &input);
     startSwelledStrokesAtTheirFalls (notes, input, q);
     startNotesAtReleases (notes, input, q);
     joinRingingAttackReadings (notes, q);

@@ -62,15 +62,35 @@ InputLevels InputLevels::of (const ClassicExtractRequest& q)
                 returns.push_back (r);
     };
     addReturns (reblownReturns (out.db, out.seconds));
-    out.dipsBetweenNotes = returns.size() >= 2;
-    if (out.dipsBetweenNotes)
-        addReturns (evenToneDipReturns (out.db, out.seconds));
-    // how its attacks out of silence shape themselves
-    std::vector<std::pair<int, int>> strong;
-    for (const auto& o : out.onsets)
-        if (o.strength > 1.5)
-            strong.emplace_back (o.rise, o.at);
-    out.dipsInsideAttacks = attacksDipInside (out.db, out.seconds, strong);
+    // how each passage dips between its notes and its attacks out of silence shape themselves
+    const auto dipsIn = [&] (const SoundPassage& p) {
+        return std::count_if (returns.begin(), returns.end(), [&] (const auto& r) { return r.first >= p.from && r.first < p.to; }) >= 2;
+    };
+    const auto dipsInside = [&] (const SoundPassage& p) {
+        std::vector<std::pair<int, int>> strong;
+        for (const auto& o : out.onsets)
+            if (o.strength > 1.5 && o.at >= p.from && o.at < p.to)
+                strong.emplace_back (o.rise, o.at);
+        return attacksDipInside (out.db, out.seconds, strong);
+    };
+    out.passages = soundPassages (out.db, out.bright, out.seconds, [&] (const SoundPassage& a, const SoundPassage& b) {
+        return dipsIn (a) != dipsIn (b) || dipsInside (a) != dipsInside (b);
+    });
+    bool anyDips = false;
+    for (const auto& p : out.passages)
+    {
+        out.passageDipsBetweenNotes.push_back (dipsIn (p) ? 1 : 0);
+        anyDips = anyDips || dipsIn (p);
+        out.passageDipsInsideAttacks.push_back (dipsInside (p) ? 1 : 0);
+    }
+    if (anyDips)
+    {
+        std::vector<std::pair<int, int>> even;
+        for (const auto& r : evenToneDipReturns (out.db, out.seconds))
+            if (out.dipsBetweenNotes (r.first))
+                even.push_back (r);
+        addReturns (even);
+    }
     for (const auto& [trough, back] : returns)
     {
         if ((back - trough) * out.seconds > 0.25)

@@ -3,7 +3,9 @@
 // The classic extractor's reading of its input's short blocks: their levels and onsets.
 
 #include "analysis/ClassicExtractor.h"
+#include "analysis/SoundPassages.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace tq
@@ -22,15 +24,26 @@ struct InputLevels
         int begins = 0;  // the block after the quietest of the rise up to its steepest step
     };
     std::vector<Onset> onsets;
-    // Two or more of its troughs read as a note let go and sounded again on its key
+    // Where one sound gives way to another (`soundPassages`); each passage is read on its own below.
+    std::vector<SoundPassage> passages;
+    // Per passage, two or more of its troughs read as a note let go and sounded again on its key
     // (`dipReturns`, `reblownReturns`): a sound that dips between its own notes, whose
     // even-toned dips (`evenToneDipTrough`) are read as such too.
-    bool dipsBetweenNotes = false;
-    // Its attacks out of silence dip inside themselves (`attackDipsInside`): a dip before an
-    // attack's own dip is read as the key tongued again (`reattackDip`).
-    bool dipsInsideAttacks = false;
+    std::vector<char> passageDipsBetweenNotes;
+    // Per passage, its attacks out of silence dip inside themselves (`attackDipsInside`): a dip
+    // before an attack's own dip is read as the key tongued again (`reattackDip`).
+    std::vector<char> passageDipsInsideAttacks;
+    // Those of the passage that holds block k.
+    bool dipsBetweenNotes (int k) const { return flagAt (passageDipsBetweenNotes, k); }
+    bool dipsInsideAttacks (int k) const { return flagAt (passageDipsInsideAttacks, k); }
 
     static InputLevels of (const ClassicExtractRequest& q);
+
+private:
+    bool flagAt (const std::vector<char>& flags, int k) const
+    {
+        return ! flags.empty() && flags[static_cast<size_t> (std::clamp (passageAt (passages, k), 0, static_cast<int> (flags.size()) - 1))] != 0;
+    }
 };
 
 } // namespace tq

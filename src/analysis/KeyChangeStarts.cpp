@@ -332,7 +332,7 @@ void startNotesAtKeyChanges (std::vector<SketchNote>& notes, const ClassicExtrac
     notes = std::move (out);
 }
 
-void startRestrikesAtTheirTroughs (std::vector<SketchNote>& notes, const ClassicExtractRequest& q, bool attacksDipInside)
+void startRestrikesAtTheirTroughs (std::vector<SketchNote>& notes, const ClassicExtractRequest& q, const InputLevels* in)
 {
     if (q.input == nullptr || q.inputCount <= 0 || ! (q.inputRate > 0.0) || ! (q.tempo > 0.0) || notes.size() < 2)
         return;
@@ -365,7 +365,7 @@ void startRestrikesAtTheirTroughs (std::vector<SketchNote>& notes, const Classic
             after = std::max (after, db[static_cast<size_t> (k)]);
         // (in a sound whose attacks dip inside themselves, a climb of 2 dB from the start before
         // the trough is the new note's attack ahead of its own dip)
-        if (attacksDipInside)
+        if (in != nullptr && in->dipsInsideAttacks (from))
         {
             double climb = -120.0;
             for (int k = from + 1; k < trough; ++k)

@@ -5,6 +5,7 @@
 // once the new tone fills much of it, and the columns of a large FFT place that late.
 
 #include "analysis/ClassicExtractor.h"
+#include "analysis/ClassicInputLevels.h"
 
 #include <utility>
 #include <vector>
@@ -42,9 +43,10 @@ void startNotesAtKeyChanges (std::vector<SketchNote>& notes, const ClassicExtrac
 // start, 6 dB or more under the level of the 30 ms before and of the 80 ms after) begins after
 // the trough: the split was read on the release, not on the strike. It keeps 60 ms or more,
 // its curve cut where it lies.
-// In a sound whose attacks dip inside themselves (`attacksDipInside`), a note whose level climbs
-// 2 dB over its start's before the trough keeps its start: the trough is its attack's own dip.
-void startRestrikesAtTheirTroughs (std::vector<SketchNote>& notes, const ClassicExtractRequest& q, bool attacksDipInside = false);
+// In a passage whose attacks dip inside themselves (`InputLevels::dipsInsideAttacks` of `in`,
+// when given), a note whose level climbs 2 dB over its start's before the trough keeps its
+// start: the trough is its attack's own dip.
+void startRestrikesAtTheirTroughs (std::vector<SketchNote>& notes, const ClassicExtractRequest& q, const InputLevels* in = nullptr);
 
 // Each note split from the note before on its key where the input shows the key sounded again
 // begins where that sounding starts (`starts`: seconds into the input and key) when the middle of the

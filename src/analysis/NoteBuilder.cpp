@@ -977,7 +977,7 @@ bool NoteBuilder::attacksAgain (int from, int k, double pitch, bool strongOnset,
     const int rise = std::clamp (riseFrom.empty() ? k : riseFrom[static_cast<size_t> (k)], first, k);
     const RestrikeLevels levels { hopDb, hopTime, first, rise, k, brightDb.empty() ? nullptr : &brightDb };
     // (in a sound whose attacks dip inside themselves, the dip before an attack's own is where it was tongued)
-    if (const int dip = dipsInsideAttacks ? reattackDip (levels) : -1; dip >= 0 && (held.empty() || std::abs (at - upperMedian (held)) <= 0.3))
+    if (const int dip = dipsInsideAttacks (k) ? reattackDip (levels) : -1; dip >= 0 && (held.empty() || std::abs (at - upperMedian (held)) <= 0.3))
     {
         if (start != nullptr)
             *start = energyTime (dip);
@@ -1049,13 +1049,48 @@ std::vector<ExtractedNote> NoteBuilder::run()
         for (int k = 0; k < count; ++k)
             brightDb.push_back (brightLevelDb (params.input, params.inputCount,
                                                static_cast<std::int64_t> (k) * ev.hop - ev.window / 2, ev.hop));
-    // how the sound's attacks out of silence shape themselves
-    std::vector<std::pair<int, int>> strong;
-    for (int k = 0; k < count; ++k)
-        if (ev.frames[static_cast<size_t> (k)].onsetStrength > onsetThreshold)
-            strong.emplace_back (std::clamp (riseFrom[static_cast<size_t> (k)], 0, k), k);
-    dipsInsideAttacks = attacksDipInside (hopDb, hopTime, strong);
-    attacksDecay = attacksDieAway (hopDb, hopTime, strong);
+    // (the input's short-block levels and onsets, as the classic extractor reads them)
+    ClassicExtractRequest q;
+    q.input = params.input;
+    q.inputCount = params.inputCount;
+    q.inputRate = rate;
+    const auto in = InputLevels::of (q);
+    // how each passage's attacks out of silence shape themselves, read over the passages these
+    // measures tell apart
+    const auto frameAt = [&] (int block) { return std::clamp (static_cast<int> (std::lround (block * in.seconds / hopTime)), 0, count); };
+    const auto framesOf = [&] (const SoundPassage& p) {
+        return SoundPassage { p.from <= 0 ? 0 : frameAt (p.from), p.to >= static_cast<int> (in.db.size()) ? count : frameAt (p.to) };
+    };
+    const auto strongIn = [&] (const SoundPassage& p) {
+        std::vector<std::pair<int, int>> strong;
+        for (int k = p.from; k < p.to; ++k)
+            if (ev.frames[static_cast<size_t> (k)].onsetStrength > onsetThreshold)
+                strong.emplace_back (std::clamp (riseFrom[static_cast<size_t> (k)], 0, k), k);
+        return strong;
+    };
+    const auto dipsIn = [&] (const SoundPassage& p) { return attacksDipInside (hopDb, hopTime, strongIn (framesOf (p))); };
+    const auto decaysIn = [&] (const SoundPassage& p) { return attacksDieAway (hopDb, hopTime, strongIn (framesOf (p))); };
+    std::vector<SoundPassage> inputPassages;
+    if (! in.db.empty())
+        inputPassages = soundPassages (in.db, in.bright, in.seconds, [&] (const SoundPassage& a, const SoundPassage& b) {
+            return dipsIn (a) != dipsIn (b) || decaysIn (a) != decaysIn (b);
+        });
+    passages.clear();
+    passageDipsInside.clear();
+    passageDecays.clear();
+    for (const auto& p : inputPassages)
+    {
+        passages.push_back (framesOf (p));
+        passageDipsInside.push_back (dipsIn (p) ? 1 : 0);
+        passageDecays.push_back (decaysIn (p) ? 1 : 0);
+    }
+    if (passages.empty())
+    {
+        std::vector<std::pair<int, int>> strong = strongIn ({ 0, count });
+        passages.push_back ({ 0, count });
+        passageDipsInside.push_back (attacksDipInside (hopDb, hopTime, strong) ? 1 : 0);
+        passageDecays.push_back (attacksDieAway (hopDb, hopTime, strong) ? 1 : 0);
+    }
     // a slow return out of a dip, which the onset detector can miss, is asked about as a weak onset
     dipMark.assign (static_cast<size_t> (count), 0);
     // (an onset in the return takes the rise from the trough instead)
@@ -1193,7 +1228,7 @@ std::vector<ExtractedNote> NoteBuilder::run()
                 double tail = -200.0;
                 for (int j = std::max (levels.rise - framesFor (0.05, hopTime), 0); j < levels.rise; ++j)
                     tail = std::max (tail, levels.level (j));
-                const bool struck = levels.brighterAttack() || (attacksDecay && tail <= levels.level (levels.rise) + 4.5 && levels.louderAgain());
+                const bool struck = levels.brighterAttack() || (attacksDecay (i) && tail <= levels.level (levels.rise) + 4.5 && levels.louderAgain());
                 startTime = rise <= startTime || startsAtRise (timeFrame, rise, notePitch, struck) ? rise : startTime;
             }
             else
@@ -1339,7 +1374,7 @@ std::vector<ExtractedNote> NoteBuilder::run()
         const auto roughMultiple = [] (double d) {
             return std::abs (d - 12.0) <= 0.75 || std::abs (d - kTwelfth) <= 0.75 || std::abs (d - 24.0) <= 0.75;
         };
-        if (moved && attacksDecay && roughMultiple (notePitch - m) && ringsOnItsKey (startFrame, changeFrame, i + c, notePitch))
+        if (moved && attacksDecay (i) && roughMultiple (notePitch - m) && ringsOnItsKey (startFrame, changeFrame, i + c, notePitch))
         {
             misreadUntil = i + c;
             misreadOf = notePitch;
@@ -1398,12 +1433,6 @@ std::vector<ExtractedNote> NoteBuilder::run()
     joinPartialReadings();
     startAtKeyChanges();
     startAtKeyRises();
-    // (the input's short-block levels and onsets, as the classic extractor reads them)
-    ClassicExtractRequest q;
-    q.input = params.input;
-    q.inputCount = params.inputCount;
-    q.inputRate = rate;
-    const auto in = InputLevels::of (q);
     startAtReleases (in);
     // (a swell joined first, so that a stroke again inside it is read over the whole held note)
     joinSwells (in);

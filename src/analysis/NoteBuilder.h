@@ -6,6 +6,7 @@
 // are refined by the energy; its bends follow the track, simplified to 4 cents.
 
 #include "analysis/ExtractTypes.h"
+#include "analysis/SoundPassages.h"
 
 #include <atomic>
 #include <cstdint>
@@ -113,8 +114,16 @@ private:
     std::vector<int> riseFrom;  // per frame, the first frame of the energy rise it lies in
     std::vector<double> hopDb;  // per frame, its hop block's level
     std::vector<double> brightDb;  // per frame, its hop block's `brightLevelDb` (empty without the input)
-    bool dipsInsideAttacks = false;  // its attacks out of silence dip inside themselves (`attacksDipInside`)
-    bool attacksDecay = false;  // its attacks die away as a struck or plucked string's do
+    std::vector<SoundPassage> passages;  // in frames: where one sound gives way to another (`soundPassages`)
+    std::vector<char> passageDipsInside;  // per passage, its attacks out of silence dip inside themselves (`attacksDipInside`)
+    std::vector<char> passageDecays;  // per passage, its attacks die away as a struck or plucked string's do
+    // those of the passage that holds frame k
+    bool dipsInsideAttacks (int k) const { return flagAt (passageDipsInside, k); }
+    bool attacksDecay (int k) const { return flagAt (passageDecays, k); }
+    bool flagAt (const std::vector<char>& flags, int k) const
+    {
+        return static_cast<size_t> (passageAt (passages, k)) < flags.size() && flags[static_cast<size_t> (passageAt (passages, k))] != 0;
+    }
     std::vector<char> dipMark;  // per frame, whether a slow return out of a dip comes back there
     std::vector<ExtractedNote> notes;
 };

@@ -210,10 +210,10 @@ TEST (ClassicRestrike, AnEvenToneReTonguedInAVIsReadInASoundThatDipsBetweenItsNo
     };
     const auto withOthers = input (three, 2.0);
     const auto dipping = inputLevels (withOthers);
-    EXPECT_TRUE (dipping.dipsBetweenNotes);
+    EXPECT_TRUE (dipping.dipsBetweenNotes (0));
     EXPECT_TRUE (near (dipping, 1.6));
     const auto alone = inputLevels (input (knots, 1.0));
-    EXPECT_FALSE (alone.dipsBetweenNotes);
+    EXPECT_FALSE (alone.dipsBetweenNotes (0));
 }
 
 // A horn tongued again on its key: each attack peaks and at once falls 11 dB into a dip of its

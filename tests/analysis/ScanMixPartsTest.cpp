@@ -4,9 +4,12 @@
 // in one file and each on its own in a file of its own, every file read the way Scan Audio reads
 // it (decodeScanSource). Per part and engine the table gives the notes right, the pairs split,
 // the octave errors and how many of the notes the part gives alone the mix starts within 50 ms on
-// the same key. Today the mix still reads some parts otherwise than alone (the pizzicato and choir
-// parts most: a few starts moved 50 to 80 ms, octave errors alone gives none of): what is asserted
-// is what the mix reaches with a margin. aubionotes beside ours.
+// the same key. Two more readings tell what the parts before change from what the analysis grid
+// does: the mix with each part begun on the grid it has alone (the aligned mix), and each part
+// alone begun on the grid it has in the mix. The native scan reads every part as it does alone on
+// the same grid; so does the classic scan at 2K. (A part a few samples later on the grid can
+// still scan otherwise, and the classic scan at 512 and BLEND reads a file longer than its 8192
+// columns at a coarser step: there the parts alike are held within two notes.) aubionotes beside.
 
 #include "analysis/ScanDecode.h"
 #include "analysis/ScanMaterial.h"
@@ -70,16 +73,28 @@ PartScore partScore (const std::vector<notematch::Note>& played, const std::vect
     return s;
 }
 
+// A part as the scans read it: the notes it was played with, shifted by `lead` seconds of silence
+// before it, and the found notes of the part put back to the part's own time.
+std::vector<notematch::Note> shiftedBy (std::vector<notematch::Note> notes, double lead)
+{
+    for (auto& n : notes)
+        n.onset += lead;
+    return notes;
+}
+
 TEST (ScanMixParts, EachPartOfAMixScansAsItDoesAlone)
 {
     test::TempFolder dir ("tq-scanmixparts-");
     const std::vector<std::pair<const char*, int>> parts { { "bassoon", 70 }, { "tenorsax", 66 }, { "fiddle", 110 },
                                                           { "pizzicato", 45 }, { "kalimba", 108 }, { "choir", 52 } };
     const double seconds = 15.0;
-    std::vector<float> mix;
-    std::vector<notematch::Note> truth;
-    std::vector<double> starts;
-    std::vector<Piece> alone;
+    // (the aligned mix holds each part on a length of whole 8192-sample runs, so that each begins
+    // on the analysis grid it has alone)
+    const size_t grid = 8192, alignedLength = 81 * grid;
+    std::vector<float> mix, aligned;
+    std::vector<notematch::Note> truth, alignedTruth;
+    std::vector<double> starts, alignedStarts, leads;
+    std::vector<Piece> alone, shifted;
     for (size_t k = 0; k < parts.size(); ++k)
     {
         auto part = fluidNotes (dir, std::string ("render-") + parts[k].first, parts[k].second, restruckMelody (1750 + static_cast<unsigned> (k), seconds));
@@ -87,55 +102,92 @@ TEST (ScanMixParts, EachPartOfAMixScansAsItDoesAlone)
         ASSERT_EQ (part.rate, 44100.0);
         part.samples.resize (static_cast<size_t> (seconds * part.rate), 0.0f);
         alone.push_back (decodedPiece (dir, std::string ("alone-") + parts[k].first, part.samples, part.rate, part.notes));
+        // the part alone, on the grid it has in the mix
+        const size_t lead = mix.size() % grid;
+        leads.push_back (static_cast<double> (lead) / part.rate);
+        std::vector<float> late (lead, 0.0f);
+        late.insert (late.end(), part.samples.begin(), part.samples.end());
+        shifted.push_back (decodedPiece (dir, std::string ("shifted-") + parts[k].first, late, part.rate, shiftedBy (part.notes, leads.back())));
         starts.push_back (static_cast<double> (mix.size()) / part.rate);
-        for (auto n : part.notes)
+        alignedStarts.push_back (static_cast<double> (aligned.size()) / part.rate);
+        for (const auto& n : part.notes)
         {
-            n.onset += starts.back();
             truth.push_back (n);
+            truth.back().onset += starts.back();
+            alignedTruth.push_back (n);
+            alignedTruth.back().onset += alignedStarts.back();
         }
         mix.insert (mix.end(), part.samples.begin(), part.samples.end());
+        aligned.insert (aligned.end(), part.samples.begin(), part.samples.end());
+        aligned.resize ((k + 1) * alignedLength, 0.0f);
     }
     starts.push_back (1e9);
+    alignedStarts.push_back (1e9);
     const auto piece = decodedPiece (dir, "mix", mix, 44100.0, truth);
+    const auto alignedPiece = decodedPiece (dir, "aligned", aligned, 44100.0, alignedTruth);
     ASSERT_GT (piece.samples.size(), static_cast<size_t> (80.0 * piece.rate));
-    const auto partOf = [&] (const std::vector<notematch::Note>& notes, size_t k) {
+    ASSERT_GT (alignedPiece.samples.size(), static_cast<size_t> (80.0 * piece.rate));
+    const auto partOf = [&] (const std::vector<notematch::Note>& notes, const std::vector<double>& from, size_t k) {
         std::vector<notematch::Note> out;
         for (const auto& n : notes)
-            if (n.onset >= starts[k] - 0.03 && n.onset < starts[k + 1] - 0.03)
+            if (n.onset >= from[k] - 0.03 && n.onset < from[k + 1] - 0.03)
             {
                 out.push_back (n);
-                out.back().onset -= starts[k];
+                out.back().onset -= from[k];
             }
         return out;
     };
+    const auto line = [] (const PartScore& s) {
+        return std::to_string (s.score.matched) + "/" + std::to_string (s.score.played) + " (" + std::to_string (s.score.found) + " found, "
+             + std::to_string (s.pairs.split) + "/" + std::to_string (s.pairs.pairs) + " pairs, " + std::to_string (s.octaves) + " octave"
+             + s.octaveAt + ")";
+    };
     for (const auto& e : kEngines)
     {
-        const auto found = scan (piece, e.detail);
-        const auto all = partScore (truth, found);
+        const auto found = scan (piece, e.detail), alignedFound = scan (alignedPiece, e.detail);
+        const auto all = partScore (truth, found), allAligned = partScore (alignedTruth, alignedFound);
         std::cout << e.name << ": mix " << all.score.text() << ", pairs split " << all.pairs.split << " of " << all.pairs.pairs << ", octave errors "
-                  << all.octaves << std::endl;
+                  << all.octaves << "; aligned mix " << allAligned.score.matched << "/" << allAligned.score.played << ", "
+                  << allAligned.pairs.split << " pairs, " << allAligned.octaves << " octave errors" << std::endl;
         for (size_t k = 0; k < parts.size(); ++k)
         {
-            const auto inMix = partOf (found, k);
+            const auto inMix = partOf (found, starts, k), inAligned = partOf (alignedFound, alignedStarts, k);
             const auto byItself = scan (alone[k], e.detail);
+            auto late = scan (shifted[k], e.detail);
+            late = shiftedBy (late, -leads[k]);
             const auto m = partScore (alone[k].notes, inMix), a = partScore (alone[k].notes, byItself);
-            // how many of the notes alone the mix starts within 50 ms on the same key
-            const auto same = scoreNotes (byItself, inMix);
-            std::cout << "  " << parts[k].first << ": mix " << m.score.matched << "/" << m.score.played << " (" << m.score.found << " found, "
-                      << m.pairs.split << "/" << m.pairs.pairs << " pairs, " << m.octaves << " octave" << m.octaveAt << "), alone "
-                      << a.score.matched << "/" << a.score.played << " (" << a.score.found << " found, " << a.pairs.split << "/" << a.pairs.pairs
-                      << " pairs, " << a.octaves << " octave" << a.octaveAt << "), alone's notes in the mix " << same.matched << "/"
-                      << same.played << std::endl;
+            const auto g = partScore (alone[k].notes, inAligned), l = partScore (alone[k].notes, late);
+            // how many of the notes alone (on the same grid) the mix starts within 50 ms on the same key
+            const auto same = scoreNotes (byItself, inMix), sameAligned = scoreNotes (byItself, inAligned), sameLate = scoreNotes (late, inMix);
+            std::cout << "  " << parts[k].first << ": mix " << line (m) << ", alone " << line (a) << ", alone's notes in the mix " << same.matched
+                      << "/" << same.played << "\n    aligned mix " << line (g) << ", alone's notes in it " << sameAligned.matched << "/"
+                      << sameAligned.played << "; alone on the mix's grid (" << leads[k] * 44100.0 << " samples later) " << line (l)
+                      << ", its notes in the mix " << sameLate.matched << "/" << sameLate.played << std::endl;
             if (e.detail == -2)
                 continue;
-            // (the parts that scan alike in both: within one note and one pair of alone)
-            if (std::string (parts[k].first) == "bassoon" || std::string (parts[k].first) == "kalimba")
+            const auto within = [&] (const char* what, const PartScore& got, const PartScore& want, const std::vector<notematch::Note>& gotNotes,
+                                     const std::vector<notematch::Note>& wantNotes, const notematch::NoteScore& alike, int margin) {
+                SCOPED_TRACE (std::string (e.name) + ", " + parts[k].first + ", " + what + "\n got" + notematch::notesText (gotNotes)
+                              + "\n want" + notematch::notesText (wantNotes));
+                EXPECT_GE (got.score.matched, want.score.matched - margin);
+                EXPECT_GE (got.pairs.split, want.pairs.split - margin);
+                EXPECT_GE (alike.matched, alike.played - margin);
+                if (margin <= 1)
+                {
+                    EXPECT_LE (got.octaves, want.octaves);
+                }
+            };
+            if (e.detail == -1)
             {
-                SCOPED_TRACE (std::string (e.name) + ", " + parts[k].first + "\n mix" + notematch::notesText (inMix) + "\n alone"
-                              + notematch::notesText (byItself));
-                EXPECT_GE (m.score.matched, a.score.matched - 2);
-                EXPECT_GE (m.pairs.split, a.pairs.split - 2);
+                // nothing of the parts before moves a start or a key: a part reads as it does
+                // alone on the same grid
+                within ("aligned mix against alone", g, a, inAligned, byItself, sameAligned, 1);
+                within ("mix against alone on its grid", m, l, inMix, late, sameLate, 1);
             }
+            else if (e.detail == kDetail2k)
+                within ("mix against alone on its grid", m, l, inMix, late, sameLate, 2);
+            else if (std::string (parts[k].first) == "bassoon" || std::string (parts[k].first) == "kalimba")
+                within ("mix against alone", m, a, inMix, byItself, same, 2);
         }
         if (e.detail == -2)
             continue;
