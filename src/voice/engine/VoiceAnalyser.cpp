@@ -575,10 +575,10 @@ void VoiceAnalyser::pitchStage(Frame& out) noexcept
         }
         if (bestLag > 0)
             chosen = bestLag;
-        const int held = chosen;
+        chosen = heldPeriodOf(chosen, candLag, candValue, candidates, k, x, lo, hi);
         if (u >= 0.8f)
             chosen = shorterPeriodOf(chosen, candLag, candidates, k * u, 0.96f * u, lo, hi);
-        if (chosen == held && lagUnit > 1)
+        if (lagUnit > 1)
             chosen = newestPeriodOf(window, chosen, candLag, candidates, lagUnit, k, 0.96f, lo, hi);
     }
     if (chosen <= lo || chosen >= hi)
@@ -633,6 +633,78 @@ float VoiceAnalyser::peakHeight(int lag) const noexcept
         return static_cast<float>(b);
     const double delta = clampTo(0.5 * (a - c) / den, -0.5, 0.5);
     return static_cast<float>(b - 0.25 * (a - c) * delta);
+}
+
+// A voice with breath in it correlates about as well at every multiple of its period as at the
+// period itself (the periodic share of its energy), so which of those peaks is highest is
+// chance, and a continuing pitch's peak can fall under the share asked of the highest. Where the
+// voice really moves to a multiple m of the period held in the frame before, only the multiples
+// of m x the period go on correlating: the held period gives way to the chosen multiple of it
+// only where the peaks at the held period's other multiples (itself among them) fall under the
+// continuing share of the peaks at the chosen lag's multiples.
+// The peaks are read between whole lags: a decimated lag is coarse for a high voice, and the
+// multiples of its period that fall nearest a whole lag correlate best there.
+int VoiceAnalyser::heldPeriodOf(int chosen, const int* lags, const float* values, int count, float share, const float* x,
+                                int lo, int hi) noexcept
+{
+    int held = 0;
+    float heldValue = 0.0f;
+    for (int i = 0; i < count; ++i)
+        if (values[i] > heldValue && std::abs(std::log2(static_cast<double>(lags[i]) / prevLag)) < 0.13)
+            held = lags[i], heldValue = values[i];
+    if (held <= lo || held >= chosen)
+        return chosen;
+    const int m = static_cast<int>(nearMultipleOf(chosen, held));
+    if (m < 2)
+        return chosen;
+    // The correlation of a band-limited window is band-limited too: between whole lags it is
+    // the windowed sinc of its values at them.
+    constexpr int kTaps = 8;
+    // (the few lags outside lo..hi the taps reach are computed once)
+    float below[kTaps + 2] = {}, above[kTaps + 2] = {};
+    const int belowFrom = lo - (kTaps + 2);
+    for (int k = std::max(1, belowFrom); k < lo; ++k)
+        below[k - belowFrom] = nsdfAt(x, k);
+    for (int k = hi + 1; k <= std::min(hi + kTaps + 2, 991); ++k)
+        above[k - hi - 1] = nsdfAt(x, k);
+    const auto at = [&](int k) -> double {
+        if (k >= lo && k <= hi)
+            return nsdf[static_cast<size_t>(k)];
+        if (k < lo)
+            return k >= std::max(1, belowFrom) ? below[k - belowFrom] : 0.0;
+        return k <= std::min(hi + kTaps + 2, 991) ? above[k - hi - 1] : 0.0;
+    };
+    const auto between = [&](double lag) {
+        const int base = static_cast<int>(std::floor(lag));
+        double sum = 0.0;
+        for (int k = base - kTaps + 1; k <= base + kTaps; ++k)
+        {
+            const double d = lag - k;
+            const double sinc = std::abs(d) < 1e-9 ? 1.0 : std::sin(kPi * d) / (kPi * d);
+            sum += at(k) * sinc * (0.5 + 0.5 * std::cos(kPi * d / kTaps));
+        }
+        return sum;
+    };
+    // The peak nearest a lag, searched within `reach` of it.
+    const auto peakNear = [&](double lag, double reach, double& where) {
+        double best = -1.0;
+        for (double f = lag - reach; f <= lag + reach + 1e-9; f += 0.0625)
+            if (const double v = between(f); v > best)
+                best = v, where = f;
+        return best;
+    };
+    double period = held;
+    const double atPeriod = peakNear(held, 0.5, period);
+    double other = atPeriod, ofChosen = 0.0;
+    int others = 1, chosens = 0;
+    for (int j = 2; j * period + kTaps <= 991.0 && j * period <= hi; ++j)
+    {
+        double where = 0.0;
+        const double v = peakNear(j * period, std::min(0.5, 0.0625 * j), where);
+        (j % m == 0 ? ofChosen : other) += v;
+        (j % m == 0 ? chosens : others) += 1;
+    }
+    return chosens > 0 && other / others >= share * ofChosen / chosens ? held : chosen;
 }
 
 // A window that holds two notes correlates best at their common period, and the continuity bonus

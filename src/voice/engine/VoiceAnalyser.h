@@ -123,6 +123,8 @@ private:
     float maxNsdfAround(int centre, int halfWidth, const float* x, int lo, int hi) noexcept;
     float nsdfAt(const float* x, int lag) const noexcept;
     float peakHeight(int lag) const noexcept;
+    int heldPeriodOf(int chosen, const int* lags, const float* values, int count, float share, const float* x, int lo,
+                     int hi) noexcept;
     int shorterPeriodOf(int chosen, const int* lags, int count, float threshold, float doubleThreshold, int lo,
                         int hi) const noexcept;
     void growlStage(Frame& out, int chosen, const float* x, int lo, int hi) noexcept;

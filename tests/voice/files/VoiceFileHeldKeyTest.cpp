@@ -259,8 +259,10 @@ void printTotal(bool plain, const HeldScore& total)
               << total.pairs << " (aubionotes: keys off " << total.aubioOff << ", missing " << total.aubioMissing << ")" << std::endl;
 }
 
-// Each take is sung once and printed in MPE and as plain notes.
-void runSeeds(const std::vector<unsigned>& seeds)
+// Each take is sung once and printed in MPE and as plain notes. Over all takes, at most
+// `octaveAllowance` syllables a mode are printed with a key an octave off or a bend that turns
+// an octave.
+void runSeeds(const std::vector<unsigned>& seeds, int octaveAllowance = 0)
 {
     test::TempFolder dir("tq-heldkey-");
     const int rates[] = { 44100, 48000, 96000 };
@@ -293,6 +295,94 @@ void runSeeds(const std::vector<unsigned>& seeds)
         }
     printTotal(false, totals[0]);
     printTotal(true, totals[1]);
+    for (const auto& total : totals)
+        EXPECT_LE(total.octaveKeys + total.octaveTurns, octaveAllowance);
+}
+
+// A breathy high vowel in the third female voice near the middle between two keys, as seeds 1,
+// 301 and 303 drew them, at 44.1 and 48 kHz: the analyser reads its vowel at its own period
+// (its decimated lags are coarse there, and its breath makes every multiple of the period
+// correlate about as well as the period), no run of the vowel's frames is read an octave or more
+// low for 0.1 s, and every printed note is on the key nearest aubiopitch's held pitch. Before,
+// runs of 0.3 to 0.5 s were read an octave or an octave and a fifth low, and notes were keyed
+// there. (At 96 kHz a rough "hi" is still read an octave low for up to 0.23 s: the odd multiples
+// of its period correlate 7 to 14 % less than the even ones there, at the edge of the share a
+// continuing pitch is held to; its plain print gives a note an octave low.)
+TEST(VoiceFileHeldKeyBreathy, HighVowelsAreReadAtTheirOwnPeriod)
+{
+    test::TempFolder dir("tq-breathy-");
+    const auto f3Lines = installedVariant("f3");
+    ASSERT_TRUE(f3Lines.contains("formant")) << "espeak-ng's f3 variant";
+    struct Case
+    {
+        const char* text;
+        double asked;
+        int spreadHz, speed;
+    };
+    for (const Case c : { Case { "[[pi::::]]", 79.42, 20, 70 }, Case { "[[ni:::]]", 79.43, 30, 60 }, Case { "[[hi:::]]", 75.56, 20, 70 } })
+        for (int rate : { 44100, 48000 })
+        {
+            const int hz = juce::roundToInt(hzOf(c.asked) + 9.0);
+            const auto root = test::monotoneVoiceData(dir, hz);
+            root.getChildFile("espeak-ng-data/voices/!v/tqheld")
+                .replaceWithText("name tqheld\n" + f3Lines + "\npitch " + juce::String(hz - c.spreadHz / 2) + " " + juce::String(hz + c.spreadHz / 2) + "\n");
+            const auto raw = dir.child("raw.wav"), wav = dir.child(juce::String(rate) + ".wav"), reference = dir.child("48k.wav");
+            test::runTool({ "espeak-ng", "--path=" + root.getFullPathName(), "-v", "en+tqheld", "-w", raw.getFullPathName(), "-s",
+                            juce::String(c.speed), c.text });
+            for (const auto& [r, out] : { std::pair { rate, wav }, std::pair { 48000, reference } })
+            {
+                bool ok = false;
+                test::runTool({ "sox", "-V1", raw.getFullPathName(), "-r", juce::String(r), "-b", "24", "-c", "1", out.getFullPathName(), "pad", "0.1", "0.1" }, &ok);
+                ASSERT_TRUE(ok);
+            }
+            const auto [first, last, n] = soundingSpan(wav);
+            ASSERT_LT(first, last);
+            const double a = first / static_cast<double>(rate), b = last / static_cast<double>(rate);
+            const auto heldBy = [&](const char* method) {
+                std::vector<double> pitches;
+                for (const auto& f : aubioPitch(reference, method))
+                    if (std::isfinite(f.pitch) && f.time > a + 0.35 * (b - a) && f.time < a + 0.8 * (b - a))
+                        pitches.push_back(f.pitch + 12.0 * std::round((c.asked - f.pitch) / 12.0));
+                return medianOf(pitches);
+            };
+            const double yin = heldBy("yin"), fft = heldBy("yinfft");
+            ASSERT_LT(std::abs(yin - fft), 0.3) << c.text << " at " << rate << " Hz: aubiopitch's two readings";
+            const double held = 0.5 * (yin + fft);
+            for (bool plain : { false, true })
+            {
+                const OutChoice out(plain);
+                const auto printed = out.print(wav, rate);
+                // Over the vowel (its onset's breath aside), the longest run of frames read an
+                // octave or more low (the print takes a shorter one for a slip of the analyser).
+                int voiced = 0, low = 0;
+                double from = 0.0, longest = 0.0;
+                bool inRun = false;
+                for (const auto& f : printed->frames)
+                    if (f.time > a + 0.2 * (b - a) && f.time < b)
+                    {
+                        const bool isLow = f.pitch < held - 6.0;  // (NaN where unpitched: no)
+                        voiced += std::isfinite(f.pitch) ? 1 : 0;
+                        low += isLow ? 1 : 0;
+                        if (isLow && !inRun)
+                            from = f.time;
+                        inRun = isLow;
+                        if (isLow)
+                            longest = std::max(longest, f.time - from);
+                    }
+                const auto where = std::string(c.text) + " at " + std::to_string(rate) + " Hz" + (plain ? ", plain" : ", MPE");
+                std::cout << "[ " << where << " ] held " << held << ", frames read an octave or more low: " << low << " of " << voiced
+                          << ", longest run " << longest << " s" << notematch::notesText(printed->notes) << std::endl;
+                EXPECT_LT(longest, 0.1) << where;
+                // Every note on the key nearest the held pitch (a pitch near the middle between
+                // two keys may be printed on either, and plain notes may split there).
+                ASSERT_FALSE(printed->notes.empty()) << where;
+                for (const auto& n : printed->notes)
+                    if (std::abs(held - std::round(held)) < kClear)
+                        EXPECT_EQ(n.pitch, std::round(held)) << where << notematch::notesText(printed->notes);
+                    else
+                        EXPECT_LT(std::abs(n.pitch - held), 1.0) << where << notematch::notesText(printed->notes);
+            }
+        }
 }
 
 // The seeds the rules were tuned on and seeds never tuned on are entries of their own, so they
@@ -302,9 +392,20 @@ TEST(VoiceFileHeldKeyTuning, SyllablesOnSeedsTunedOnPrintOnTheKeyTheyHold)
     runSeeds({ 1, 2, 101 });
 }
 
+// (Seed 301's rough "hi" near 75.6 at 96 kHz: its bend turns an octave, its plain key is an
+// octave low; see VoiceFileHeldKeyBreathy.)
 TEST(VoiceFileHeldKeyScoring, SyllablesOnSeedsNeverTunedOnPrintOnTheKeyTheyHold)
 {
-    runSeeds({ 301, 302, 303 });
+    runSeeds({ 301, 302, 303 }, 1);
+}
+
+// Seeds first sung after the period choice of breathy high vowels was mended. (The first
+// syllable of seed 402, a rough "mi" in the third female voice near 78.8, correlates clearly
+// better at its double period for 0.4 s at 48 and 96 kHz: at each its MPE bend turns an octave,
+// and at 48 kHz its plain key is an octave low.)
+TEST(VoiceFileHeldKeyFresh, SyllablesOnSeedsNeverTunedOnPrintOnTheKeyTheyHold)
+{
+    runSeeds({ 401, 402, 403 }, 2);
 }
 
 } // namespace
