@@ -7,6 +7,7 @@
 
 #include "pianoroll/core/PianoRollEditor.h"
 #include "pianoroll/seams/RollTransformTools.h"
+#include "pianoroll/tools/RollWarpTools.h"
 
 namespace tq
 {
@@ -125,6 +126,22 @@ void closeOtherToolDialogs (PianoRollEditor& roll, RollToolDialog opening)
                 doneWith();
             roll.closeJoinSettingsDialog();
         }
+}
+
+void cancelToolPreviews (PianoRollEditor& roll)
+{
+    closeOtherToolDialogs (roll, RollToolDialog::joinSettings);  // (Join Settings holds no preview)
+    if (roll.editDialogs.equationDialog != nullptr)
+        roll.closeEquationDialog();
+    if (roll.simplify.pitchDialog != nullptr)
+        callCancel (roll.simplify.pitchDialog->onCancel);
+    if (roll.simplify.dialog != nullptr)
+    {
+        roll.finishLaneSimplify (true);
+        roll.finishExpressionSimplify (true);
+    }
+    if (auto* tools = warpToolsOf (roll))
+        tools->cancelAll();
 }
 
 } // namespace tq
