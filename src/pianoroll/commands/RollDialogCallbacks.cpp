@@ -144,4 +144,21 @@ void cancelToolPreviews (PianoRollEditor& roll)
         tools->cancelAll();
 }
 
+void dropToolPreviews (PianoRollEditor& roll)
+{
+    auto* const edited = roll.sequence;
+    const bool lfoOpen = roll.lfoGen.generator != nullptr || roll.editDialogs.lfoDialog != nullptr;
+    if (edited == nullptr || (openToolPreviewName (roll).isEmpty() && ! lfoOpen))
+        return;
+    NoteSequence scratch;
+    scratch.setNotesKeepingIds (edited->getNotes());
+    scratch.setCCLanes (edited->getCCLanes());
+    roll.sequence = &scratch;
+    cancelToolPreviews (roll);
+    roll.sequence = edited;
+    roll.refreshNoteCache();
+    roll.refreshCCLaneCache();
+    roll.repaint();
+}
+
 } // namespace tq

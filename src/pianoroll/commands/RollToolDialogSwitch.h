@@ -36,6 +36,10 @@ void closeOtherToolDialogs (PianoRollEditor& roll, RollToolDialog opening);
 // (another pattern, sketch or imported file), so that no preview stays in the notes left and no
 // Cancel writes the old notes over the new ones.
 void cancelToolPreviews (PianoRollEditor& roll);
+// The notes were replaced behind the roll (a host restoring its state): every tool preview
+// closes as its Cancel does, but on a copy, so that no Cancel writes the notes it saved over the
+// new ones.
+void dropToolPreviews (PianoRollEditor& roll);
 
 // The name of the open tool dialog or tool whose preview is in the notes; empty: none. An undo
 // under a preview would leave the dialog on notes that are gone and put the preview into the
