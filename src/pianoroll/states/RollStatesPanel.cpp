@@ -733,12 +733,13 @@ void RollStatesPanel::tickStates()
     // it leaves, and the dialog's Cancel or Apply would land on the state it brings. The
     // processor does not arm it meanwhile (the preview is what plays); one that landed before
     // is applied once the preview is gone.
+    // (The flag is set only while a switch is queued: the timer runs then, so a later tick clears it.)
     const auto preview = openToolPreviewName (roll);
+    const int queued = seq.getQueuedStateId();
     if (p != nullptr)
-        p->block.stateSwitchHeld.store (preview.isNotEmpty());
+        p->block.stateSwitchHeld.store (preview.isNotEmpty() && queued != 0);
     if (preview.isNotEmpty())
     {
-        const int queued = seq.getQueuedStateId();
         if (queued != 0 && (queued != heldSwitchId || preview != heldSwitchPreview))
         {
             if (const auto states = seq.getStates())
