@@ -53,9 +53,7 @@ RollDialogHint::~RollDialogHint() { stopTimer(); }
 
 void RollDialogHint::installInto (PianoRollEditor& roll)
 {
-    auto* holder = new HintHolder (roll);
-    roll.getProperties().set (holderKey, juce::var (holder));
-    roll.addChildComponent (holder->hint);
+    roll.getProperties().set (holderKey, juce::var (new HintHolder (roll)));
 }
 
 RollDialogHint* RollDialogHint::of (const PianoRollEditor& roll)
@@ -90,8 +88,8 @@ void RollDialogHint::update()
     if (dialog == nullptr)
     {
         stopTimer();
-        if (isVisible())
-            setVisible (false);
+        if (getParentComponent() != nullptr)  // a child of the roll only while shown
+            getParentComponent()->removeChildComponent (this);
         shownText.clear();
         return;
     }
@@ -104,7 +102,8 @@ void RollDialogHint::update()
         repaint();
     }
     setBounds (bounds);
-    setVisible (true);
+    if (getParentComponent() != &roll)
+        roll.addAndMakeVisible (*this);
     toFront (false);
     startTimer (100);  // hides it once the hint expires or the dialog closes
 }

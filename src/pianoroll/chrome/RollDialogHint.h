@@ -4,7 +4,8 @@
 // under the dialogs placed low in the roll (Quantize, Groove) and yields to any dialog over it:
 // a hint given while a tool dialog is open (the "Apply or cancel ... first" of undo, a held state
 // switch) is shown just above the dialog, or below it, or over the tool row when the dialog
-// fills the roll. Clicks pass through it. Message thread only.
+// fills the roll. It is a child of the roll only while shown; clicks pass through it. Message
+// thread only.
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -326,7 +326,7 @@ TEST_F (RollToolDialogUndoTest, TheUndoHintShowsBesideEachToolDialog)
             d.cancel (*roll);
             drain();
             juce::MessageManager::getInstance()->runDispatchLoopUntil (150);
-            EXPECT_FALSE (hint->isVisible()) << "the hint stays once the dialog is gone";
+            EXPECT_EQ (hint->getParentComponent(), nullptr) << "the hint stays once the dialog is gone";
         }
     settings.uiScale = savedScale;
     roll->updateHeaderLayout();
