@@ -3,6 +3,7 @@
 
 #include "app/FileChoosers.h"
 #include "editor/core/TonquillAudioProcessorEditor.h"
+#include "pianoroll/commands/RollToolDialogSwitch.h"
 
 #include "app/AppSettings.h"
 #include "ui/DialogCommon.h"
@@ -55,6 +56,8 @@ void bringInNotes (TonquillAudioProcessorEditor& editor, const juce::File& chose
         return;
     }
     // Into the pattern the roll shows, one undo step there; the sketch keeps its name and file.
+    // An open tool preview is cancelled first: it would stay in the notes or land on the new ones.
+    cancelToolPreviews (editor.roll);
     installImportedNotes (editor.shownSequence(), notes, replace ? NoteInstall::replace : NoteInstall::add);
     if (replace)
         fitTimelineToReplacedNotes (editor.roll);
@@ -175,6 +178,7 @@ void TonquillAudioProcessorEditor::onOpenSketchAnswered (int choice, bool add, b
     // Notes added land in the pattern the roll shows; a sketch taken whole replaces every pattern.
     const bool takeNotes = choice != SketchOpenDialog::synthOnly, takeSound = choice != SketchOpenDialog::notesOnly;
     auto& sequence = takeNotes && add ? shownSequence() : processor->mainSequence;
+    cancelToolPreviews (roll);  // its Cancel would write the old notes over the new ones
     const auto previousFile = processor->getSketchFile();
     sequence.pushUndo();
     auto result = juce::Result::ok();

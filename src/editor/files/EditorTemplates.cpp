@@ -2,6 +2,7 @@
 // applying a template over the current music; the editor's default template at start.
 
 #include "editor/files/EditorTemplates.h"
+#include "pianoroll/commands/RollToolDialogSwitch.h"
 
 #include "app/AppSettings.h"
 #include "editor/core/TonquillAudioProcessorEditor.h"
@@ -149,6 +150,8 @@ bool TonquillAudioProcessorEditor::applyTemplateFile (const juce::File& file, bo
     if (root == nullptr || ! root->hasTagName ("Tonquill"))
         return false;
 
+    // The notes the template keeps are read now: an open tool preview is cancelled first, not kept.
+    cancelToolPreviews (roll);
     const auto current = currentStateDocument (*processor);
     const int kept = keepCurrentMusic (*root, current.get());
     if (current != nullptr)

@@ -4,6 +4,7 @@
 #include "editor/core/TonquillAudioProcessorEditor.h"
 #include "editor/files/UnkeptWork.h"
 #include "pianoroll/core/RollCanvasOwner.h"
+#include "pianoroll/commands/RollToolDialogSwitch.h"
 
 #include "processor/core/TonquillAudioProcessor.h"
 
@@ -18,6 +19,8 @@ constexpr double kEndlessRangeEnd = 999999.0;
 void TonquillAudioProcessorEditor::resetWorkspace()
 {
     auto& p = *processor;
+    // An open tool preview is cancelled on the old notes, not written over the new sketch.
+    cancelToolPreviews (roll);
 
     // Patterns: the default list, its first pattern playing the main sequence and edited.
     p.patternList.resetToDefault (16.0);

@@ -76,12 +76,11 @@ void TonquillAudioProcessorEditor::installServiceHooks()
     // A restored sketch brings its Tuning Snap tuning back into force.
     if (! onRefreshMtsEspStatus)
         onRefreshMtsEspStatus = [this] { roll.refreshMtsEspStatus(); };
-    // A pattern switch cancels Free Transform and the detune rail and closes a state rename (not
-    // applied) before the roll is rebound.
+    // A pattern switch cancels every tool preview (a tool dialog's, Free Transform, the detune
+    // rail) and closes a state rename (not applied) before the roll is rebound.
     services.closeRollEditsForPatternSwitch = [this, before = std::move (services.closeRollEditsForPatternSwitch)]
     {
-        if (auto* tools = warpToolsOf (roll))
-            tools->cancelAll();
+        cancelToolPreviews (roll);
         if (auto* states = RollStatesPanel::of (roll))
             states->commitStateRename (false);
         if (before)

@@ -4,6 +4,7 @@
 #include "editor/core/TonquillAudioProcessorEditor.h"
 
 #include "app/AppSettings.h"
+#include "pianoroll/commands/RollToolDialogSwitch.h"
 #include "pianoroll/recording/RollRecordingPanels.h"
 #include "processor/core/TonquillAudioProcessor.h"
 
@@ -17,6 +18,8 @@ void TonquillAudioProcessorEditor::exchangeViewState()
     // A: once after each load.
     if (p.stateLoadedPending.exchange (false))
     {
+        // A tool dialog open over the notes the load replaced closes without writing them back.
+        dropToolPreviews (roll);
         if (onRestorePatternAfterLoad)
             onRestorePatternAfterLoad (currentPatternId, 0.0);
         p.markNotesSaved();

@@ -7,6 +7,7 @@
 
 #include "pianoroll/core/PianoRollEditor.h"
 #include "pianoroll/seams/RollTransformTools.h"
+#include "pianoroll/tools/RollWarpTools.h"
 
 namespace tq
 {
@@ -125,6 +126,39 @@ void closeOtherToolDialogs (PianoRollEditor& roll, RollToolDialog opening)
                 doneWith();
             roll.closeJoinSettingsDialog();
         }
+}
+
+void cancelToolPreviews (PianoRollEditor& roll)
+{
+    closeOtherToolDialogs (roll, RollToolDialog::joinSettings);  // (Join Settings holds no preview)
+    if (roll.editDialogs.equationDialog != nullptr)
+        roll.closeEquationDialog();
+    if (roll.simplify.pitchDialog != nullptr)
+        callCancel (roll.simplify.pitchDialog->onCancel);
+    if (roll.simplify.dialog != nullptr)
+    {
+        roll.finishLaneSimplify (true);
+        roll.finishExpressionSimplify (true);
+    }
+    if (auto* tools = warpToolsOf (roll))
+        tools->cancelAll();
+}
+
+void dropToolPreviews (PianoRollEditor& roll)
+{
+    auto* const edited = roll.sequence;
+    const bool lfoOpen = roll.lfoGen.generator != nullptr || roll.editDialogs.lfoDialog != nullptr;
+    if (edited == nullptr || (openToolPreviewName (roll).isEmpty() && ! lfoOpen))
+        return;
+    NoteSequence scratch;
+    scratch.setNotesKeepingIds (edited->getNotes());
+    scratch.setCCLanes (edited->getCCLanes());
+    roll.sequence = &scratch;
+    cancelToolPreviews (roll);
+    roll.sequence = edited;
+    roll.refreshNoteCache();
+    roll.refreshCCLaneCache();
+    roll.repaint();
 }
 
 } // namespace tq

@@ -31,6 +31,16 @@ enum class RollToolDialog
 // preview is undone; each opener calls it before it reads the selection.
 void closeOtherToolDialogs (PianoRollEditor& roll, RollToolDialog opening);
 
+// Every tool dialog and tool that previews in the notes closes as its Cancel does (Free
+// Transform and the detune rail too): called before the roll's notes are replaced as a whole
+// (another pattern, sketch or imported file), so that no preview stays in the notes left and no
+// Cancel writes the old notes over the new ones.
+void cancelToolPreviews (PianoRollEditor& roll);
+// The notes were replaced behind the roll (a host restoring its state): every tool preview
+// closes as its Cancel does, but on a copy, so that no Cancel writes the notes it saved over the
+// new ones.
+void dropToolPreviews (PianoRollEditor& roll);
+
 // The name of the open tool dialog or tool whose preview is in the notes; empty: none. An undo
 // under a preview would leave the dialog on notes that are gone and put the preview into the
 // redo list, so undo and redo wait until it is applied or cancelled.

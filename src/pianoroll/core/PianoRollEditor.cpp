@@ -1,4 +1,5 @@
 #include "pianoroll/core/PianoRollEditor.h"
+#include "pianoroll/chrome/RollDialogHint.h"
 #include "pianoroll/recording/RollRecordingPanels.h"
 #include "pianoroll/link/RollLinkPanel.h"
 #include "pianoroll/states/RollStatesPanel.h"
@@ -14,6 +15,7 @@
 #include "pianoroll/scan/RollScanUpkeep.h"
 #include "pianoroll/scan/RollSpectrogram.h"
 #include "pianoroll/tools/RollWarpTools.h"
+#include "processor/core/TonquillAudioProcessor.h"
 
 #include <cmath>
 
@@ -84,6 +86,7 @@ PianoRollEditor::PianoRollEditor (NoteSequence& sequenceToEdit)
     RollStatesPanel::installInto (*this);
     RollStrikeLabelTick::installInto (*this);
     RollLinkPanel::installInto (*this);
+    RollDialogHint::installInto (*this);
     installDesignModal();
     colourPickerFeature = std::make_unique<RollColourPicker> (*this);
     colourPickerFeature->install();
@@ -94,6 +97,8 @@ PianoRollEditor::~PianoRollEditor()
 {
     removeMouseListener (&foldReleaseWatcher);
     sequence->setUndoStepFilter ({});
+    if (processor != nullptr)
+        processor->block.stateSwitchHeld.store (false);  // the previews close with the roll
 
     // An open Quantize or Groove dialog leaves the notes as they were before it opened.
     // The Quantize dialog saved the selected notes only: the others stay.
@@ -291,6 +296,8 @@ void PianoRollEditor::showHint (const juce::String& text, int durationMs)
     hintText = text;
     hintExpiry = clock->millisecondCounter() + static_cast<juce::uint32> (durationMs);
     repaint();
+    if (auto* beside = RollDialogHint::of (*this))
+        beside->update();
 }
 
 void PianoRollEditor::setLiveInputPitch (float referencePitch, float pitch)

@@ -521,7 +521,8 @@ bool PianoRollEditor::timerMayStop() const
 {
     const auto& ts = timerState;
     const double target = expressionPanelOpen ? 1.0 : 0.0;
-    return ! playing.load() && ! (timerHooks.auditionBusy && timerHooks.auditionBusy()) && ! ts.take.recording
+    return ! playing.load() && ! (timerHooks.auditionBusy && timerHooks.auditionBusy())
+           && ! (timerHooks.stateSwitchQueued && timerHooks.stateSwitchQueued()) && ! ts.take.recording
            && ! ts.take.pending && ts.keysDrawn == std::pair<std::uint64_t, std::uint64_t> { 0, 0 } && ! ts.countIn.active
            && ! ts.segmentHold.holding && (editFlashKind == 0 || editFlash.held) && ts.linkNoticeLevel <= 0.0f
            && ts.handCursorDeadline == 0 && ts.scanFailureUntil == 0 && expressionPanelProgress == target && ! ts.noteMenu.armed

@@ -34,6 +34,8 @@ struct RollTimerHooks
     std::function<std::pair<std::uint64_t, std::uint64_t>()> builtInKeysDown;
     // Busy states of other features that keep the timer running.
     std::function<bool()> auditionBusy;
+    // A state switch is queued (the timer applies it once it lands and no preview holds it).
+    std::function<bool()> stateSwitchQueued;
     // The Space press that ends a count-in, sent to the host; default: the platform layer.
     std::function<void()> forwardSpaceToHost;
 };

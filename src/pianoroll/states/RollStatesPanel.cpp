@@ -8,6 +8,7 @@
 #include "app/UiStyle.h"
 #include "model/CurveEval.h"
 #include "pianoroll/core/PianoRollEditor.h"
+#include "pianoroll/commands/RollToolDialogSwitch.h"
 #include "pianoroll/states/RollFeatureIndex.h"
 #include "processor/core/TonquillAudioProcessor.h"
 #include "processor/plugins/HostParameters.h"
@@ -136,6 +137,7 @@ void RollStatesPanel::installInto (PianoRollEditor& roll)
                                             e != nullptr ? e->getNumberOfClicks() : 1);
     };
     roll.timerHooks.stateSwitchNoticeStep = [panel] { panel->tickStates(); };
+    roll.timerHooks.stateSwitchQueued = [&roll] { return roll.sequence != nullptr && roll.sequence->getQueuedStateId() != 0; };
 }
 
 // ---- drawing ---------------------------------------------------------------------------------
@@ -179,7 +181,9 @@ juce::String RollStatesPanel::statusLine (const NoteSequence::StateList& states,
                 name = juce::String (st.name);
         colour = juce::Colour (kQueued);
         juce::String suffix = " at the next loop";
-        if (! roll.isPlaying())
+        if (const auto preview = openToolPreviewName (roll); preview.isNotEmpty())
+            suffix = heldSuffix (preview);
+        else if (! roll.isPlaying())
             suffix = " when playback starts";
         else if (picked >= 1)
         {
@@ -557,7 +561,10 @@ void RollStatesPanel::applyChipMenuResult (int stateId, int result)
         case 1: switchStateFromPanel (stateId, false); break;
         case 2: beginStateRename (stateId); break;
         case 3:
-            if (roll.sequence->keepOnlyState (stateId))
+            // Keeping switches to the state or stores the live notes into it: not over a preview.
+            if (const auto blocker = roll.getModalBlockerMessage(); blocker.isNotEmpty())
+                pausedTip (blocker);
+            else if (roll.sequence->keepOnlyState (stateId))
                 refreshAfterStateChange();
             break;
         case 4:
@@ -642,6 +649,11 @@ void RollStatesPanel::pausedTip (const juce::String& blocker)
     roll.showHeaderTip ("States are paused", blocker);
 }
 
+juce::String RollStatesPanel::heldSuffix (const juce::String& preview)
+{
+    return " once " + preview + " is applied or cancelled";
+}
+
 bool RollStatesPanel::switchStateFromPanel (int stateId, bool userClick)
 {
     auto& seq = *roll.sequence;
@@ -717,6 +729,34 @@ void RollStatesPanel::tickStates()
     if (roll.statesPanelOpen && p != nullptr && std::abs (stateParamValue() - lastStateParamValue) > 1.0e-4f)
         roll.repaint (roll.statesPanelRect.expanded (4.0f).getSmallestIntegerContainer());
     auto& seq = *roll.sequence;
+    // A queued switch waits while a tool dialog previews: it would keep the preview in the state
+    // it leaves, and the dialog's Cancel or Apply would land on the state it brings. The
+    // processor does not arm it meanwhile (the preview is what plays); one that landed before
+    // is applied once the preview is gone.
+    // (The flag is set only while a switch is queued: the timer runs then, so a later tick clears it.)
+    const auto preview = openToolPreviewName (roll);
+    const int queued = seq.getQueuedStateId();
+    if (p != nullptr)
+        p->block.stateSwitchHeld.store (preview.isNotEmpty() && queued != 0);
+    if (preview.isNotEmpty())
+    {
+        if (queued != 0 && (queued != heldSwitchId || preview != heldSwitchPreview))
+        {
+            if (const auto states = seq.getStates())
+                for (const auto& st : *states)
+                    if (st.id == queued)
+                        roll.showHint ("Switching to " + juce::String (st.name) + heldSuffix (preview), 3000);
+            if (roll.statesPanelOpen)
+                roll.repaint (roll.statesPanelRect.expanded (4.0f).getSmallestIntegerContainer());
+        }
+        heldSwitchId = queued;
+        heldSwitchPreview = preview;
+        return;
+    }
+    if (heldSwitchId != 0 && roll.statesPanelOpen)
+        roll.repaint (roll.statesPanelRect.expanded (4.0f).getSmallestIntegerContainer());
+    heldSwitchId = 0;
+    heldSwitchPreview.clear();
     if (p != nullptr && p->queuedStateReached.exchange (false))
     {
         if (seq.applyQueuedState())

@@ -61,6 +61,9 @@ public:
     std::unique_ptr<juce::TextEditor> renameEditor;
     int renameId = -1;
     float lastStateParamValue = 0.0f;
+    // The queued switch a tool preview holds (0: none) and the preview's name, once told.
+    int heldSwitchId = 0;
+    juce::String heldSwitchPreview;
 
 private:
     struct Thumb
@@ -78,6 +81,8 @@ private:
     void pausedTip (const juce::String& blocker);
     // The hint naming the state that now keeps the notes the switch left, when there is one.
     void hintKeptNotes();
+    // " once <tool> is applied or cancelled": when a switch a preview holds happens.
+    static juce::String heldSuffix (const juce::String& preview);
 
     PianoRollEditor& roll;
     Thumb currentThumb;

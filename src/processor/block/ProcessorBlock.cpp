@@ -640,8 +640,9 @@ const PlaybackList& TonquillAudioProcessor::armStateSwitch(const NoteSequence::S
     const auto& pub = block.published;
     const bool wrapped = pub.blockWrapped.load();
     const bool wasPlaying = pub.wasPlaying.load();
-    const bool armNow = wrapped || !wasPlaying
-                        || (stateMatch && (timing == 0 || (timing == 1 && pub.nextBlockCrossesBar.load())));
+    const bool armNow = !block.stateSwitchHeld.load()
+                        && (wrapped || !wasPlaying
+                            || (stateMatch && (timing == 0 || (timing == 1 && pub.nextBlockCrossesBar.load()))));
 
     if (queued == nullptr)
     {

@@ -297,6 +297,9 @@ struct BlockState
     std::atomic<double> loopStartBar{ 1.0 };
     std::atomic<double> loopCount{ 0.0 };
     std::atomic<int> stateAutoTiming{ 0 };  // 0 "Instant", 1 "Next bar", 2 "Next loop"
+    // Set while the editor's roll shows a tool dialog's preview: a queued state switch waits
+    // (does not arm) until the preview is applied or cancelled.
+    std::atomic<bool> stateSwitchHeld{ false };
     std::atomic<bool> midiInIgnoreHost{ false };
     std::atomic<int> triggerPolyMode{ 0 };
 

@@ -758,6 +758,69 @@ TEST_P (LayoutAtEveryScale, TheHintBarShowsWholeWords)
     EXPECT_LE (e.statusBar.panelBounds.getRight(), static_cast<float> (e.statusBar.getWidth()) + 0.01f);
 }
 
+// Ctrl+Z under Quantize and Groove, whose dialogs lie where the status line is: the hint "Apply
+// or cancel ... first, then undo" shows beside the dialog, inside the roll and over none of it,
+// its text whole at 11 px times the scale or more.
+TEST_P (LayoutAtEveryScale, TheUndoHintShowsBesideQuantizeAndGroove)
+{
+    auto& e = open();
+    auto& roll = e.roll;
+    auto& seq = *roll.getSequence();
+    for (int i = 0; i < 3; ++i)
+        seq.addNote (60 + 2 * i, 1.07 + i, 0.9);
+    roll.refreshNoteCache();
+    const auto key = [&roll] (juce::juce_wchar c, int modifiers)
+    { return roll.keyPressed (juce::KeyPress (static_cast<int> (juce::CharacterFunctions::toUpperCase (c)), juce::ModifierKeys (modifiers), c)); };
+    struct Dialog
+    {
+        const char* name;
+        juce::juce_wchar key;
+        std::function<juce::Component*()> shown;
+        std::function<void()> cancel;
+    };
+    const Dialog dialogs[] = {
+        { "Quantize", 'Q', [&roll] { return static_cast<juce::Component*> (roll.editDialogs.quantizeDialog.get()); },
+          [&roll] { auto c = roll.editDialogs.quantizeDialog->onCancel; c(); } },
+        { "Groove", 'G', [&roll] { return static_cast<juce::Component*> (roll.editDialogs.grooveDialog.get()); },
+          [&roll] { auto c = roll.editDialogs.grooveDialog->onCancel; c(); } },
+    };
+    for (const auto& d : dialogs)
+    {
+        SCOPED_TRACE (d.name);
+        ASSERT_TRUE (key ('a', juce::ModifierKeys::ctrlModifier));
+        ASSERT_TRUE (key (d.key, juce::ModifierKeys::shiftModifier));
+        settle (e);
+        auto* dialog = d.shown();
+        ASSERT_NE (dialog, nullptr);
+        ASSERT_TRUE (key ('z', juce::ModifierKeys::ctrlModifier));
+        settle (e);
+        const juce::String text = juce::String ("Apply or cancel ") + d.name + " first, then undo";
+        ASSERT_EQ (roll.hintText, text);
+
+        juce::Component* hint = nullptr;
+        for (auto* c : roll.getChildren())
+            if (c->getName() == "dialogHint" && c->isVisible())
+                hint = c;
+        ASSERT_NE (hint, nullptr) << "the hint is nowhere to be seen";
+        const auto box = hint->getBoundsInParent();
+        EXPECT_TRUE (roll.getLocalBounds().contains (box)) << box.toString() << " leaves the roll";
+        EXPECT_FALSE (box.intersects (dialog->getBoundsInParent())) << box.toString() << " over the dialog";
+        EXPECT_EQ (roll.getIndexOfChildComponent (hint), roll.getNumChildComponents() - 1) << "not in front";
+        {
+            TextCutRecorder recorder;
+            juce::Image image (juce::Image::ARGB, hint->getWidth(), hint->getHeight(), true, juce::SoftwareImageType());
+            juce::Graphics g (image);
+            hint->paintEntireComponent (g, true);
+            for (const auto& c : recorder.cuts)
+                ADD_FAILURE() << "\"" << c.text << "\" " << c.how << " in " << c.box.toString() << ", needs " << c.needed;
+            expectNoTextUnderTheFloor (recorder, "the undo hint");
+            EXPECT_TRUE (std::any_of (recorder.drawn.begin(), recorder.drawn.end(), [&text] (const auto& t) { return t.text == text; }));
+        }
+        d.cancel();
+        settle (e);
+    }
+}
+
 // A press on the Quick Start panel's button for `percent`.
 void pressQuickStartScale (PianoRollEditor& roll, int percent)
 {

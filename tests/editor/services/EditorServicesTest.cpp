@@ -96,6 +96,83 @@ TEST_F (EditorServicesTest, APatternSwitchCancelsFreeTransformAndTheDetuneRail)
     EXPECT_FALSE (tools->isDetuneArmed());
 }
 
+// A Quantize preview open on the main pattern when the roll goes to another pattern, the
+// workspace is reset, the host restores a saved state or a template is applied: the preview is
+// cancelled on the notes it is in (the main pattern gets its notes back, a template keeps them
+// without the preview, the restored notes stay as saved) and no dialog is left over new notes.
+TEST_F (EditorServicesTest, NotesReplacedAsAWholeCancelAToolPreviewFirst)
+{
+    auto& e = openStepped (juce::AudioProcessor::wrapperType_Standalone);
+    auto& seq = processor->mainSequence;
+    const auto starts = [&seq]
+    {
+        std::vector<std::pair<int, double>> out;
+        for (const auto& n : seq.getNotes())
+            out.emplace_back (n.nn, n.start);
+        std::sort (out.begin(), out.end());
+        return out;
+    };
+    const auto key = [&e] (juce::juce_wchar c, int modifiers) { return e.roll.keyPressed (juce::KeyPress (static_cast<int> (juce::CharacterFunctions::toUpperCase (c)), juce::ModifierKeys (modifiers), c)); };
+    const auto place = [&seq, &e] (std::initializer_list<std::pair<int, double>> notes)
+    {
+        seq.clear();
+        for (const auto& [nn, start] : notes)
+            seq.addNote (nn, start, 0.9);
+        e.roll.refreshNoteCache();
+    };
+    enum class Way { patternSwitch, newWorkspace, hostRestore, openTemplate };
+    juce::TemporaryFile templateFile (".tqt");
+    ASSERT_TRUE (templateFile.getFile().replaceWithText ("<?xml version=\"1.0\"?>\n<Tonquill isTemplate=\"1\" tempoBpm=\"100\"></Tonquill>"));
+    for (const auto way : { Way::patternSwitch, Way::newWorkspace, Way::hostRestore, Way::openTemplate })
+    {
+        SCOPED_TRACE (static_cast<int> (way));
+        const auto [main, verse] = mainAndVerse();
+        ASSERT_NE (main, nullptr);
+        e.selectPatternForEditing (main->id, 0.0);
+        place ({ { 72, 0.53 }, { 76, 3.31 } });
+        const auto saved = starts();
+        juce::MemoryBlock state;
+        processor->getStateInformation (state);
+        place ({ { 60, 1.07 }, { 64, 2.55 } });
+        const auto before = starts();
+        ASSERT_TRUE (key ('a', juce::ModifierKeys::ctrlModifier));
+        ASSERT_TRUE (key ('Q', juce::ModifierKeys::shiftModifier));
+        ASSERT_NE (e.roll.editDialogs.quantizeDialog, nullptr);
+        ASSERT_NE (starts(), before) << "Quantize previews";
+
+        if (way == Way::newWorkspace)
+            e.resetWorkspace();
+        else if (way == Way::patternSwitch)
+            e.selectPatternForEditing (verse->id, 0.0);
+        else if (way == Way::openTemplate)
+        {
+            ASSERT_TRUE (e.applyTemplateFile (templateFile.getFile(), true));
+            e.runTick();
+            e.runTick();
+        }
+        else
+        {
+            processor->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+            e.runTick();  // (the first tick stops before the view exchange)
+            e.runTick();
+        }
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        EXPECT_EQ (e.roll.editDialogs.quantizeDialog, nullptr) << "the dialog stays over the new notes";
+        EXPECT_TRUE (e.roll.quantizeSnapshot.empty());
+        if (way == Way::patternSwitch)
+        {
+            EXPECT_EQ (starts(), before) << "the preview stays in the pattern left";
+            EXPECT_TRUE (verse->sequence->getNotes().empty());
+        }
+        else if (way == Way::newWorkspace)
+            EXPECT_TRUE (seq.getNotes().empty());
+        else if (way == Way::openTemplate)
+            EXPECT_EQ (starts(), before) << "the template kept the preview as the notes";
+        else
+            EXPECT_EQ (starts(), saved) << "the dialog's notes were written over the restored ones";
+    }
+}
+
 // The roll on another pattern: an edit made there under a Strum preview (Ctrl+B), then Cancel and
 // Ctrl+Z, leaves that pattern's notes as before the dialog opened. Once the editor is gone, an
 // undo step on either pattern reaches no roll.

@@ -250,6 +250,10 @@ TEST_F (RollToolDialogUndoTest, StatesWaitWhileEachToolDialogPreviews)
         EXPECT_EQ (roll->canvas.bannerTitle, "States are paused");
         EXPECT_TRUE (roll->canvas.bannerText.endsWith ("first")) << roll->canvas.bannerText;
         EXPECT_EQ (panel->logState ({}), 0);
+        roll->canvas.bannerTitle.clear();
+        panel->applyChipMenuResult (a, 3);  // "Keep this one (drop the others)"
+        EXPECT_EQ (roll->canvas.bannerTitle, "States are paused");
+        EXPECT_EQ (seq.getStates()->size(), 2u);
         EXPECT_EQ (seq.getCurrentStateId(), b);
         EXPECT_EQ (notesNow(), preview);
 
@@ -259,6 +263,73 @@ TEST_F (RollToolDialogUndoTest, StatesWaitWhileEachToolDialogPreviews)
         EXPECT_TRUE (panel->switchStateFromPanel (a, true));
         EXPECT_EQ (seq.getCurrentStateId(), a);
     }
+}
+
+} // namespace tq::test
+
+namespace tq::test
+{
+
+// Undo under each tool dialog at UI scales 100 and 200 %, in a roll that holds the dialog and in
+// one it fills: the hint "Apply or cancel ... first, then undo" is drawn in front of everything,
+// inside the roll and clear of the dialog (the status line lies under Quantize and Groove).
+TEST_F (RollToolDialogUndoTest, TheUndoHintShowsBesideEachToolDialog)
+{
+    auto& settings = AppSettings::getInstance();
+    const int savedScale = settings.uiScale;
+    struct Size { int scale, width, height; };
+    for (const auto& size : { Size { 100, 1400, 900 }, Size { 200, 1400, 900 }, Size { 200, 1000, 560 }, Size { 100, 800, 420 } })
+        for (const auto& d : previewToolDialogs())
+        {
+            SCOPED_TRACE (juce::String (d.name) + " at " + juce::String (size.scale) + " % in " + juce::String (size.width) + " x "
+                          + juce::String (size.height));
+            settings.uiScale = size.scale;
+            roll->updateHeaderLayout();  // the tool row at the scale, as a change of scale lays it out
+            roll->setSize (size.width, size.height);
+            for (int i = 0; i < kQuickActionCount; ++i)
+                roll->quickBar.actionRects[static_cast<size_t> (i)] = control (size.width - 120.0f, 150.0f + 20.0f * static_cast<float> (i));
+            placeThreeNotes();
+            EXPECT_TRUE (roll->keyPressed (charKey ('a', kCtrlKey)));
+            d.open (*roll);
+            ASSERT_TRUE (shown (d));
+            if (d.change)
+                d.change (*roll);
+            drain();
+            EXPECT_TRUE (roll->keyPressed (charKey ('z', kCtrlKey)));
+            drain();
+            ASSERT_TRUE (roll->hintText.endsWith ("first, then undo")) << roll->hintText;
+
+            juce::Component* hint = nullptr;
+            for (auto* c : roll->getChildren())
+                if (c->getName() == "dialogHint" && c->isVisible())
+                    hint = c;
+            ASSERT_NE (hint, nullptr) << "no hint shown beside the dialog";
+            const auto box = hint->getBoundsInParent();
+            const auto dialog = d.dialog (*roll)->getBoundsInParent();
+            EXPECT_TRUE (roll->getLocalBounds().contains (box)) << box.toString();
+            EXPECT_FALSE (box.intersects (dialog)) << box.toString() << " over the dialog " << dialog.toString();
+
+            // Painted with the roll: its dark box and the light text in front of the dialog.
+            juce::Image image (juce::Image::ARGB, roll->getWidth(), roll->getHeight(), true, juce::SoftwareImageType());
+            {
+                juce::Graphics g (image);
+                roll->paintEntireComponent (g, true);
+            }
+            EXPECT_LT (image.getPixelAt (box.getX() + 4, box.getCentreY()).getBrightness(), 0.25f);
+            int light = 0;
+            for (int y = box.getY(); y < box.getBottom(); ++y)
+                for (int x = box.getX(); x < box.getRight(); ++x)
+                    if (const auto px = image.getPixelAt (x, y); px.getRed() > 170 && px.getGreen() > 170 && px.getBlue() > 170)
+                        ++light;
+            EXPECT_GT (light, 30 * size.scale / 100) << "no text drawn";
+
+            d.cancel (*roll);
+            drain();
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (150);
+            EXPECT_EQ (hint->getParentComponent(), nullptr) << "the hint stays once the dialog is gone";
+        }
+    settings.uiScale = savedScale;
+    roll->updateHeaderLayout();
 }
 
 } // namespace tq::test

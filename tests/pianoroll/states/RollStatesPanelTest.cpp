@@ -1,8 +1,10 @@
 // The states panel: its rows, rail dot and chips painted at UI scale 1 and 2, its presses
 // (log, full list, blockers, switching now or queued while playing, timing, the chip menu and
-// rename), and a queued switch that lands when the host loops back.
+// rename), a queued switch that lands when the host loops back, and one that waits while the
+// Quantize dialog previews.
 
 #include "pianoroll/core/RollProcessorFixture.h"
+#include "pianoroll/input/keys/RollKeyTestKeys.h"
 #include "pianoroll/states/RollStatesPanel.h"
 #include "processor/block/BlockDriver.h"
 
@@ -323,6 +325,85 @@ TEST (StatesPanelLanding, AQueuedSwitchLandsAtTheLoopRestart)
     EXPECT_EQ (roll.noteCache.size(), 1u);
     roll.setPlaying (false);
     roll.processor = nullptr;
+}
+
+// A switch queued while playing, then Quantize opened on the notes: the host's loop restart
+// neither switches nor stores the preview in the state left; the preview keeps playing. Once
+// the dialog is applied or cancelled the switch lands at the next restart, and the state left
+// holds what the dialog left (the quantized notes, or the notes as they were).
+TEST (StatesPanelLanding, AQueuedSwitchWaitsForAnOpenToolPreview)
+{
+    getToolRegistry().resetToDefaults();
+    const auto notesOf = [] (const auto& list)
+    {
+        std::vector<std::pair<int, double>> out;
+        for (const auto& n : list)
+            out.emplace_back (n.nn, n.start);
+        std::sort (out.begin(), out.end());
+        return out;
+    };
+    for (const bool apply : { false, true })
+    {
+        SCOPED_TRACE (apply ? "Apply" : "Cancel");
+        test::BlockDriver driver;
+        auto& p = driver.p;
+        auto& seq = p.mainSequence;
+        PianoRollEditor roll (seq);
+        roll.setSize (1046, 600);
+        roll.processor = &p;
+        auto* panel = RollStatesPanel::of (roll);
+        ASSERT_NE (panel, nullptr);
+        seq.addNote (60, 0.0, 1.0);
+        const int a = panel->logState ({});
+        seq.addNote (64, 1.07, 0.9);  // off the grid: Quantize moves them
+        seq.addNote (67, 2.55, 0.9);
+        const int b = panel->logState ({});
+        roll.refreshNoteCache();
+        const auto before = notesOf (seq.getNotes());
+
+        driver.host.playing = true;
+        roll.setPlaying (true);
+        driver.runFor (24000, 512);
+        ASSERT_TRUE (panel->switchStateFromPanel (a, true));
+        ASSERT_EQ (seq.getQueuedStateId(), a);
+
+        EXPECT_TRUE (roll.keyPressed (test::charKey ('a', test::kCtrlKey)));
+        EXPECT_TRUE (roll.keyPressed (test::charKey ('Q', test::kShiftKey)));
+        ASSERT_NE (roll.editDialogs.quantizeDialog, nullptr);
+        const auto preview = notesOf (seq.getNotes());
+        ASSERT_NE (preview, before) << "the dialog previews in the notes";
+
+        panel->tickStates();
+        driver.host.ppq = 0.0;  // the host loops back
+        driver.runFor (2048, 512);
+        panel->tickStates();
+        EXPECT_EQ (seq.getCurrentStateId(), b) << "the switch waits for the dialog";
+        EXPECT_EQ (seq.getQueuedStateId(), a);
+        EXPECT_FALSE (p.block.stateSwitchArmed.load()) << "the preview goes on playing";
+        EXPECT_NE (roll.editDialogs.quantizeDialog, nullptr);
+        EXPECT_EQ (notesOf (seq.getNotes()), preview);
+        EXPECT_EQ (roll.hintText, "Switching to A once Quantize is applied or cancelled");
+
+        auto close = apply ? roll.editDialogs.quantizeDialog->onApply : roll.editDialogs.quantizeDialog->onCancel;
+        close();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        EXPECT_EQ (roll.editDialogs.quantizeDialog, nullptr);
+        const auto left = notesOf (seq.getNotes());
+        EXPECT_EQ (left, apply ? preview : before);
+        panel->tickStates();
+        driver.host.ppq = 0.0;
+        driver.runFor (2048, 512);
+        panel->tickStates();
+        ASSERT_EQ (seq.getCurrentStateId(), a);
+        EXPECT_EQ (roll.noteCache.size(), 1u);
+        for (const auto& st : *seq.getStates())
+        {
+            if (st.id == b)
+                EXPECT_EQ (notesOf (*st.notes), left) << "the state left holds what the dialog left";
+        }
+        roll.setPlaying (false);
+        roll.processor = nullptr;
+    }
 }
 
 }  // namespace
