@@ -399,7 +399,9 @@ TEST (StatesPanelLanding, AQueuedSwitchWaitsForAnOpenToolPreview)
         for (const auto& st : *seq.getStates())
         {
             if (st.id == b)
+            {
                 EXPECT_EQ (notesOf (*st.notes), left) << "the state left holds what the dialog left";
+            }
         }
         roll.setPlaying (false);
         roll.processor = nullptr;
