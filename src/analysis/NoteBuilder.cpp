@@ -1361,6 +1361,10 @@ std::vector<ExtractedNote> NoteBuilder::run()
                 || (pitchSplit && multiple (splitFrom - notePitch) && std::abs (m - splitFrom) > 0.5
                     && changeFrame - startFrame <= framesFor (0.1, hopTime))))
         {
+            // (one that comes back to the note's pitch within the look-ahead was the note read
+            // at a fraction of its period for a while: the same note)
+            if (returns && multiple (m - notePitch))
+                continue;
             misreadUntil = i;
             misreadBefore = multiple (m - notePitch) ? 0.0 : splitFrom;
             misreadOf = beginPitch = m;
@@ -1381,7 +1385,9 @@ std::vector<ExtractedNote> NoteBuilder::run()
             misreadBefore = 0.0;
             continue;
         }
-        if (moved && lag <= splitReach && (! glidesInto (changeFrame, i, notePitch, m) || stepsBetweenRests (changeFrame, notePitch, m)))
+        // (a pitch drifting within its key, as a plucked string's does as it dies away, splits nothing)
+        const bool otherKey = std::lround (m) != std::lround (notePitch);
+        if (moved && otherKey && lag <= splitReach && (! glidesInto (changeFrame, i, notePitch, m) || stepsBetweenRests (changeFrame, notePitch, m)))
         {
             // the new note's pitch frames begin where the pitch has left the old one
             int departs = 0;

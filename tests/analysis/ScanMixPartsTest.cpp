@@ -7,7 +7,8 @@
 // the same key. Two more readings tell what the parts before change from what the analysis grid
 // does: the mix with each part begun on the grid it has alone (the aligned mix), and each part
 // alone begun on the grid it has in the mix. The native scan reads every part as it does alone on
-// the same grid; so does the classic scan at 2K. (A part a few samples later on the grid can
+// the same grid and, on any grid, with no octave error the part alone does not make; the classic
+// scan at 2K reads it as alone on the same grid. (A part a few samples later on the grid can
 // still scan otherwise, and the classic scan at 512 and BLEND reads a file longer than its 8192
 // columns at a coarser step: there the parts alike are held within two notes.) aubionotes beside.
 
@@ -183,6 +184,9 @@ TEST (ScanMixParts, EachPartOfAMixScansAsItDoesAlone)
                 // alone on the same grid
                 within ("aligned mix against alone", g, a, inAligned, byItself, sameAligned, 1);
                 within ("mix against alone on its grid", m, l, inMix, late, sameLate, 1);
+                // nor does where the part falls on the analysis grid give an octave error
+                SCOPED_TRACE (std::string ("native, ") + parts[k].first + ", mix against alone");
+                EXPECT_LE (m.octaves, a.octaves) << m.octaveAt;
             }
             else if (e.detail == kDetail2k)
                 within ("mix against alone on its grid", m, l, inMix, late, sameLate, 2);
