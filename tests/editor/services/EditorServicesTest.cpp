@@ -19,6 +19,22 @@ namespace tq::test
 namespace
 {
 
+// The sequence's notes as (key, start), sorted.
+std::vector<std::pair<int, double>> keysAndStarts (const NoteSequence& seq)
+{
+    std::vector<std::pair<int, double>> out;
+    for (const auto& n : seq.getNotes())
+        out.emplace_back (n.nn, n.start);
+    std::sort (out.begin(), out.end());
+    return out;
+}
+
+// A key of the roll pressed as the keyboard gives it.
+bool pressKey (TonquillAudioProcessorEditor& e, juce::juce_wchar c, int modifiers)
+{
+    return e.roll.keyPressed (juce::KeyPress (static_cast<int> (juce::CharacterFunctions::toUpperCase (c)), juce::ModifierKeys (modifiers), c));
+}
+
 class EditorServicesTest : public SteppedEditorTest
 {
 protected:
@@ -104,15 +120,8 @@ TEST_F (EditorServicesTest, NotesReplacedAsAWholeCancelAToolPreviewFirst)
 {
     auto& e = openStepped (juce::AudioProcessor::wrapperType_Standalone);
     auto& seq = processor->mainSequence;
-    const auto starts = [&seq]
-    {
-        std::vector<std::pair<int, double>> out;
-        for (const auto& n : seq.getNotes())
-            out.emplace_back (n.nn, n.start);
-        std::sort (out.begin(), out.end());
-        return out;
-    };
-    const auto key = [&e] (juce::juce_wchar c, int modifiers) { return e.roll.keyPressed (juce::KeyPress (static_cast<int> (juce::CharacterFunctions::toUpperCase (c)), juce::ModifierKeys (modifiers), c)); };
+    const auto starts = [&seq] { return keysAndStarts (seq); };
+    const auto key = [&e] (juce::juce_wchar c, int modifiers) { return pressKey (e, c, modifiers); };
     const auto place = [&seq, &e] (std::initializer_list<std::pair<int, double>> notes)
     {
         seq.clear();
@@ -189,17 +198,10 @@ TEST_F (EditorServicesTest, UndoStepsUnderAPreviewHoldNoneInEveryPattern)
         ids.insert (seq.addNote (nn, 1.0, 1.0));
     e.roll.refreshNoteCache();
     e.roll.selectedNoteIds = ids;
-    const auto starts = [&seq]
-    {
-        std::vector<std::pair<int, double>> out;
-        for (const auto& n : seq.getNotes())
-            out.emplace_back (n.nn, n.start);
-        std::sort (out.begin(), out.end());
-        return out;
-    };
+    const auto starts = [&seq] { return keysAndStarts (seq); };
     const auto before = starts();
 
-    const auto key = [&e] (juce::juce_wchar c, int modifiers) { return e.roll.keyPressed (juce::KeyPress (static_cast<int> (juce::CharacterFunctions::toUpperCase (c)), juce::ModifierKeys (modifiers), c)); };
+    const auto key = [&e] (juce::juce_wchar c, int modifiers) { return pressKey (e, c, modifiers); };
     ASSERT_TRUE (key ('g', 0));
     ASSERT_NE (e.roll.editDialogs.strumDialog, nullptr);
     e.roll.editDialogs.strumDialog->amountSlider.setValue (0.5, juce::sendNotificationSync);
