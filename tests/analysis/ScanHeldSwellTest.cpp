@@ -28,9 +28,7 @@ using notematch::scoreNotes;
 
 using Engine = ScanEngine;
 
-const std::vector<Engine> kEngines { { "native", -1 },        { "classic512", kDetail512 }, { "classic1K", kDetail1k },
-                                     { "classic2K", kDetail2k }, { "classic4K", kDetail4k }, { "classic8K", kDetail8k },
-                                     { "classicBLEND", kDetailBlend }, { "aubionotes", -2 } };
+const std::vector<Engine> kEngines = everyScanAnd ({ { "aubionotes", -2 } });
 
 // (key, ms let go before the next note-on; 0 is legato), a note every 0.6 s, the last 1.2 s.
 std::vector<PlayedNote> swellTune()

@@ -724,6 +724,21 @@ struct ScanEngine
     double within = 0.05;
 };
 
+// The native scan and the classic one at every size and in BLEND.
+inline std::vector<ScanEngine> everyScan()
+{
+    return { { "native", -1 },          { "classic512", kDetail512 }, { "classic1K", kDetail1k }, { "classic2K", kDetail2k },
+             { "classic4K", kDetail4k }, { "classic8K", kDetail8k },  { "classicBLEND", kDetailBlend } };
+}
+
+// everyScan() and then `more`.
+inline std::vector<ScanEngine> everyScanAnd (std::initializer_list<ScanEngine> more)
+{
+    auto out = everyScan();
+    out.insert (out.end(), more);
+    return out;
+}
+
 // Reads the piece's WAV the way Scan Audio reads a file; false when it is not decoded.
 inline bool readAsScanAudio (Piece& p)
 {

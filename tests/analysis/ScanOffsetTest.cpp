@@ -25,9 +25,7 @@ using notematch::scoreNotes;
 
 using Engine = ScanEngine;
 
-const std::vector<Engine> kEngines { { "native", -1 },        { "classic512", kDetail512 }, { "classic1K", kDetail1k },
-                                     { "classic2K", kDetail2k }, { "classic4K", kDetail4k }, { "classic8K", kDetail8k },
-                                     { "classicBLEND", kDetailBlend } };
+const std::vector<Engine> kEngines = everyScan();
 
 // A copy of a render: its level scaled and an offset (of the time in seconds) added.
 struct Version

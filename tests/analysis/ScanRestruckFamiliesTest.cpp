@@ -59,9 +59,7 @@ const std::vector<int> kKeys { 67, 72, 64, 69, 62, 65, 71, 60, 74, 63 };
 
 using Engine = ScanEngine;
 
-const std::vector<Engine> kEngines { { "native", -1 },        { "classic512", kDetail512 }, { "classic1K", kDetail1k },
-                                     { "classic2K", kDetail2k }, { "classic4K", kDetail4k }, { "classic8K", kDetail8k },
-                                     { "classicBLEND", kDetailBlend } };
+const std::vector<Engine> kEngines = everyScan();
 
 // What one engine found in one instrument's render.
 struct Result

@@ -166,10 +166,7 @@ void scaleToDb (std::vector<float>& s, double db)
 
 using Engine = ScanEngine;
 
-const std::vector<Engine> kEngines { { "native", -1 },        { "classic512", kDetail512 }, { "classic1K", kDetail1k },
-                                     { "classic2K", kDetail2k }, { "classic4K", kDetail4k }, { "classic8K", kDetail8k },
-                                     { "classicBLEND", kDetailBlend }, { "aubionotes", -2 },
-                                     { "aubionotes100ms", -2, 0.1 } };
+const std::vector<Engine> kEngines = everyScanAnd ({ { "aubionotes", -2 }, { "aubionotes100ms", -2, 0.1 } });
 
 bool isAubio (const Engine& e) { return e.detail == -2; }
 
