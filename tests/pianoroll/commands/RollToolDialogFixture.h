@@ -107,6 +107,15 @@ protected:
         return c != nullptr && c->isVisible() && c->getParentComponent() == roll.get();
     }
 
+    // The dialog opened from its key or menu and its setting changed, so that it previews.
+    void openWithChange (const ToolDialog& d)
+    {
+        d.open (*roll);
+        ASSERT_TRUE (shown (d));
+        if (d.change)
+            d.change (*roll);
+    }
+
     bool savedCollapsed = false;
 };
 

@@ -92,10 +92,7 @@ TEST_F (RollToolDialogUndoTest, UndoAndRedoWaitWhileEachToolDialogPreviews)
         const auto before = notesNow();
         const int depth = seq.getUndoDepth();
 
-        d.open (*roll);
-        ASSERT_TRUE (shown (d));
-        if (d.change)
-            d.change (*roll);
+        ASSERT_NO_FATAL_FAILURE (openWithChange (d));
         drain();
         const auto preview = notesNow();
         if (d.previewInNotes)
@@ -180,10 +177,7 @@ TEST_F (RollToolDialogUndoTest, EditsUnderAPreviewUndoWithoutThePreview)
             const auto before = notesNow();
             const int depth = seq.getUndoDepth();
 
-            d.open (*roll);
-            ASSERT_TRUE (shown (d));
-            if (d.change)
-                d.change (*roll);
+            ASSERT_NO_FATAL_FAILURE (openWithChange (d));
             drain();
             const int depthOpen = seq.getUndoDepth();
             const auto preview = notesNow();
@@ -239,10 +233,7 @@ TEST_F (RollToolDialogUndoTest, StatesWaitWhileEachToolDialogPreviews)
         EXPECT_TRUE (roll->keyPressed (charKey ('a', kCtrlKey)));
         const auto before = notesNow();
 
-        d.open (*roll);
-        ASSERT_TRUE (shown (d));
-        if (d.change)
-            d.change (*roll);
+        ASSERT_NO_FATAL_FAILURE (openWithChange (d));
         drain();
         const auto preview = notesNow();
         roll->canvas.bannerTitle.clear();
@@ -290,10 +281,7 @@ TEST_F (RollToolDialogUndoTest, TheUndoHintShowsBesideEachToolDialog)
                 roll->quickBar.actionRects[static_cast<size_t> (i)] = control (size.width - 120.0f, 150.0f + 20.0f * static_cast<float> (i));
             placeThreeNotes();
             EXPECT_TRUE (roll->keyPressed (charKey ('a', kCtrlKey)));
-            d.open (*roll);
-            ASSERT_TRUE (shown (d));
-            if (d.change)
-                d.change (*roll);
+            ASSERT_NO_FATAL_FAILURE (openWithChange (d));
             drain();
             EXPECT_TRUE (roll->keyPressed (charKey ('z', kCtrlKey)));
             drain();
