@@ -4,6 +4,7 @@
 #include "editor/timer/StatusBarYield.h"
 #include "editor/core/WindowScaleFit.h"
 #include "app/FloatingWindowYield.h"
+#include "pianoroll/commands/RollToolDialogSwitch.h"
 #include "pianoroll/core/RollCanvasOwner.h"
 #include "pianoroll/modals/settings/RollWindowScale.h"
 #include "editor/core/EditorStartup.h"
@@ -156,6 +157,7 @@ TonquillAudioProcessorEditor::TonquillAudioProcessorEditor (TonquillAudioProcess
     sketchFiles.editorTag = autosave::makeEditorTag (tagRandom);
     tickHooks.autosave = [this] { autosaveSketch(); };
     roll.onSaveSketch = [this] { saveSketch(); };
+    processor->refreshPreviewFree = [this] { processor->setPreviewFree (previewFreeNotes (roll)); };
     roll.onSaveSketchAs = [this] { saveSketchAs(); };
     roll.onOpenSketchFile = [this] (const juce::File& f) { openSketchFile (f); };
     onOpenQueuedSketch = [this] (const juce::File& f) { openQueuedSketch (f); };
@@ -193,6 +195,8 @@ TonquillAudioProcessorEditor::TonquillAudioProcessorEditor (TonquillAudioProcess
 TonquillAudioProcessorEditor::~TonquillAudioProcessorEditor()
 {
     shutdownAudioExport();  // the render thread is joined before anything it touches goes
+    processor->refreshPreviewFree = nullptr;  // the roll's previews close with it
+    processor->setPreviewFree (nullptr);
     shutdownVoiceInput();
     removeStandaloneSession (*this);
     processor->perfTraceEnabled.store (false);

@@ -43,8 +43,16 @@ void TonquillAudioProcessorEditor::exchangeViewState()
     if (fullscreen && onFullscreenUpkeep)
         onFullscreenUpkeep();
 
-    // C: the live values back into the processor.
+    // C: the live values back into the processor; for a host saving off the message thread, the
+    // notes without an open tool preview whenever they changed.
     copyViewStateToProcessor (false);
+    if (auto* seq = roll.getSequence(); seq != nullptr && p.refreshPreviewFree)
+    {
+        const bool previewing = openToolPreviewName (roll).isNotEmpty() || roll.lfoGen.generator != nullptr
+                                || roll.editDialogs.lfoDialog != nullptr;
+        if (! previewing || p.previewFreeFor (*seq) == nullptr)
+            p.refreshPreviewFree();
+    }
     p.setTransportRange (roll.loopWrapStart, roll.getPlaybackEndBeat());
     if (onUpdateLfoGeneratorPreview)
         onUpdateLfoGeneratorPreview();

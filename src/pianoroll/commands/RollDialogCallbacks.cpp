@@ -126,6 +126,8 @@ void closeOtherToolDialogs (PianoRollEditor& roll, RollToolDialog opening)
                 doneWith();
             roll.closeJoinSettingsDialog();
         }
+    if (opening != RollToolDialog::joinSettings)
+        settleStateSwitchBeforePreview (roll);
 }
 
 void cancelToolPreviews (PianoRollEditor& roll)

@@ -3,6 +3,7 @@
 // and scale, and the placing of the notes as one undo step.
 
 #include "pianoroll/core/PianoRollEditor.h"
+#include "pianoroll/commands/RollToolDialogSwitch.h"
 #include "pianoroll/commands/RollDialogFit.h"
 
 #include "pianoroll/core/RollNaming.h"
@@ -78,6 +79,7 @@ bool PianoRollEditor::showEquationDialog()
         d.equationDialog->toFront (true);
         return true;
     }
+    settleStateSwitchBeforePreview (*this);
     auto dialog = std::make_unique<EquationDialog> (makeEquationSettings());
     dialog->beatsPerBar = timeSigNumerator * 4.0 / timeSigDenominator;
     dialog->formatPitch = [this] (double pitch)

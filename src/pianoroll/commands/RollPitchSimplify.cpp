@@ -3,6 +3,7 @@
 // Cancel writes the saved points back without touching undo or redo.
 
 #include "app/AppSettings.h"
+#include "pianoroll/commands/RollToolDialogSwitch.h"
 #include "pianoroll/core/PianoRollEditor.h"
 #include "pianoroll/input/keys/RollKeyHelpers.h"
 
@@ -89,6 +90,7 @@ void PianoRollEditor::closePitchSimplifyDialog()
 
 void PianoRollEditor::simplifySelection()
 {
+    settleStateSwitchBeforePreview (*this);
     int withPoints = 0;
     size_t largest = 0, largestExpression = 0;
     for (const auto& n : noteCache)
@@ -134,6 +136,7 @@ void PianoRollEditor::simplifySelection()
 
 void PianoRollEditor::openPitchPointSimplify (int noteId, const std::set<std::pair<int, int>>& points)
 {
+    settleStateSwitchBeforePreview (*this);
     std::vector<int> indices;
     for (const auto& [id, index] : points)
         if (id == noteId)

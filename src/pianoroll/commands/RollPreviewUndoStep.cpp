@@ -155,6 +155,28 @@ void withoutToolPreview (const PianoRollEditor& roll, NoteSequence::UndoSnapshot
     step.notes = std::make_shared<const SharedNoteList> (notes.getNotes());
 }
 
+std::shared_ptr<const PreviewFreeNotes> previewFreeNotes (const PianoRollEditor& roll)
+{
+    auto* sequence = roll.getSequence();
+    const bool lfoOpen = roll.lfoGen.generator != nullptr || roll.editDialogs.lfoDialog != nullptr;
+    if (sequence == nullptr || (openToolPreviewName (roll).isEmpty() && ! lfoOpen))
+        return nullptr;
+    auto kept = std::make_shared<PreviewFreeNotes>();
+    kept->sequence = sequence;
+    kept->revision = sequence->getRevision();
+    NoteSequence::UndoSnapshot step;
+    step.notes = sequence->shareNotes();
+    if (step.notes == nullptr)
+        step.notes = std::make_shared<const SharedNoteList>();
+    step.ccLanes = sequence->getCCLanes();
+    withoutToolPreview (roll, step);
+    kept->notes = step.notes;
+    kept->lanes = std::move (step.ccLanes);
+    if (roll.editDialogs.grooveDialog != nullptr)
+        kept->groove = roll.savedGrooveSettings;
+    return kept;
+}
+
 void installToolPreviewUndoFilter (PianoRollEditor& roll)
 {
     auto* const sequence = roll.getSequence();

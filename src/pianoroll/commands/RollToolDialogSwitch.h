@@ -5,8 +5,11 @@
 // meanwhile hold no preview.
 
 #include "model/NoteSequence.h"
+#include "processor/state/PreviewFreeNotes.h"
 
 #include <juce_core/juce_core.h>
+
+#include <memory>
 
 namespace tq
 {
@@ -28,8 +31,13 @@ enum class RollToolDialog
 };
 
 // Every open tool dialog but the kind that opens closes as its Cancel (or close) does, so its
-// preview is undone; each opener calls it before it reads the selection.
+// preview is undone; each opener calls it before it reads the selection. It also settles a
+// queued state switch (settleStateSwitchBeforePreview).
 void closeOtherToolDialogs (PianoRollEditor& roll, RollToolDialog opening);
+// Called by each opener of a tool that previews in the notes, before it reads them: a queued
+// state switch the audio took already lands first (so the tool works on what plays), one not
+// taken yet waits for the preview (pianoroll/states/RollStatesPanel.cpp).
+void settleStateSwitchBeforePreview (PianoRollEditor& roll);
 
 // Every tool dialog and tool that previews in the notes closes as its Cancel does (Free
 // Transform and the detune rail too): called before the roll's notes are replaced as a whole
@@ -56,5 +64,8 @@ void withoutToolPreview (const PianoRollEditor& roll, NoteSequence::UndoSnapshot
 // Makes the roll's sequence pass each new undo step through withoutToolPreview (again each time
 // the roll is pointed at another sequence).
 void installToolPreviewUndoFilter (PianoRollEditor& roll);
+// The roll's notes, lanes and groove as they stand without the open tool preview, for the
+// documents written meanwhile; null when no tool previews.
+std::shared_ptr<const PreviewFreeNotes> previewFreeNotes (const PianoRollEditor& roll);
 
 } // namespace tq

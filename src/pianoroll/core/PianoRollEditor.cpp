@@ -98,7 +98,7 @@ PianoRollEditor::~PianoRollEditor()
     removeMouseListener (&foldReleaseWatcher);
     sequence->setUndoStepFilter ({});
     if (processor != nullptr)
-        processor->block.stateSwitchHeld.store (false);  // the previews close with the roll
+        processor->block.releaseStateSwitch();  // the previews close with the roll
 
     // An open Quantize or Groove dialog leaves the notes as they were before it opened.
     // The Quantize dialog saved the selected notes only: the others stay.

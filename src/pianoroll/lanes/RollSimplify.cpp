@@ -3,6 +3,7 @@
 // saved curves back without touching undo or redo.
 
 #include "app/AppSettings.h"
+#include "pianoroll/commands/RollToolDialogSwitch.h"
 #include "pianoroll/core/PianoRollEditor.h"
 #include "pianoroll/input/keys/RollKeyHelpers.h"
 #include "pianoroll/commands/RollPointReduction.h"
@@ -98,6 +99,7 @@ void PianoRollEditor::openLaneSimplify()
         finishLaneSimplify (true);
         finishExpressionSimplify (true);
     }
+    settleStateSwitchBeforePreview (*this);
     const auto lane = readLane (*sequence, expressionCcLaneId);
     if (! lane || lane->points.size() < 3)
         return;
@@ -183,6 +185,7 @@ void PianoRollEditor::openExpressionSimplifyOn (int kind)
         finishLaneSimplify (true);
         finishExpressionSimplify (true);
     }
+    settleStateSwitchBeforePreview (*this);
     auto found = candidates();
     if (found.empty())
         return;

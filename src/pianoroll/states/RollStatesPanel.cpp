@@ -733,11 +733,16 @@ void RollStatesPanel::tickStates()
     // it leaves, and the dialog's Cancel or Apply would land on the state it brings. The
     // processor does not arm it meanwhile (the preview is what plays); one that landed before
     // is applied once the preview is gone.
-    // (The flag is set only while a switch is queued: the timer runs then, so a later tick clears it.)
+    // (It is held only while a switch is queued: the timer runs then, so a later tick lets go.)
     const auto preview = openToolPreviewName (roll);
     const int queued = seq.getQueuedStateId();
     if (p != nullptr)
-        p->block.stateSwitchHeld.store (preview.isNotEmpty() && queued != 0);
+    {
+        if (preview.isNotEmpty() && queued != 0)
+            p->block.holdStateSwitch();  // (each opener settled a switch the block took)
+        else
+            p->block.releaseStateSwitch();
+    }
     if (preview.isNotEmpty())
     {
         if (queued != 0 && (queued != heldSwitchId || preview != heldSwitchPreview))
@@ -770,6 +775,26 @@ void RollStatesPanel::tickStates()
         if (seq.applyQueuedState())
             refreshAfterStateChange();
     }
+}
+
+void RollStatesPanel::settleSwitchBeforePreview()
+{
+    auto* p = roll.processor;
+    if (p == nullptr || roll.sequence == nullptr || roll.sequence->getQueuedStateId() == 0 || p->block.holdStateSwitch())
+        return;
+    // The block plays the queued state already: the roll follows before the tool opens on it.
+    p->queuedStateReached.exchange (false);
+    if (roll.sequence->applyQueuedState())
+    {
+        refreshAfterStateChange();
+        hintKeptNotes();
+    }
+}
+
+void settleStateSwitchBeforePreview (PianoRollEditor& roll)
+{
+    if (auto* panel = RollStatesPanel::of (roll))
+        panel->settleSwitchBeforePreview();
 }
 
 void RollStatesPanel::refreshAfterStateChange()

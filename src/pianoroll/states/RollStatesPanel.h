@@ -51,6 +51,10 @@ public:
     int logState (const juce::String& name);
     void tickStates();
     void refreshAfterStateChange();
+    // A tool is about to preview in the notes: a queued switch the processor's block took
+    // already (it is what plays) lands now, before the tool reads the notes; one it has not
+    // taken waits until the preview is applied or cancelled.
+    void settleSwitchBeforePreview();
 
     // Drawn places of the last paint.
     juce::Rectangle<float> closeRect, logRect, helpRect;

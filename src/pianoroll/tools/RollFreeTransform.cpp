@@ -2,6 +2,7 @@
 // commit and cancel.
 
 #include "pianoroll/tools/RollWarpTools.h"
+#include "pianoroll/commands/RollToolDialogSwitch.h"
 
 #include "app/AppSettings.h"
 #include "pianoroll/core/PianoRollEditor.h"
@@ -102,6 +103,7 @@ void RollWarpTools::startFreeTransform()
         roll.repaint();
         return;
     }
+    settleStateSwitchBeforePreview (roll);
     roll.refreshNoteCache();
 
     const bool pointsMode = ! roll.selectedPoints.empty() && (roll.tool == kToolPoint || roll.pointSelectionMode);

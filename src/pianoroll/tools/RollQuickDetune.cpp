@@ -3,6 +3,7 @@
 // depth envelope along the note. One undo step for the whole operation; cancel leaves none.
 
 #include "pianoroll/tools/RollWarpTools.h"
+#include "pianoroll/commands/RollToolDialogSwitch.h"
 
 #include "app/AppSettings.h"
 #include "app/Theme.h"
@@ -88,6 +89,10 @@ bool RollWarpTools::startQuickDetune (int handle, juce::Point<float>)
         return false;
     const auto [lo, hi] = pitchExtent (*note);
     if (hi - lo > 1.001)
+        return false;
+    settleStateSwitchBeforePreview (roll);
+    note = roll.findCachedNote (id);  // (a switch that landed leaves other notes)
+    if (note == nullptr)
         return false;
 
     auto& seq = *roll.getSequence();

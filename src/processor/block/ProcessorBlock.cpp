@@ -640,14 +640,14 @@ const PlaybackList& TonquillAudioProcessor::armStateSwitch(const NoteSequence::S
     const auto& pub = block.published;
     const bool wrapped = pub.blockWrapped.load();
     const bool wasPlaying = pub.wasPlaying.load();
-    const bool armNow = !block.stateSwitchHeld.load()
-                        && (wrapped || !wasPlaying
-                            || (stateMatch && (timing == 0 || (timing == 1 && pub.nextBlockCrossesBar.load()))));
+    const bool armNow = wrapped || !wasPlaying
+                        || (stateMatch && (timing == 0 || (timing == 1 && pub.nextBlockCrossesBar.load())));
 
     if (queued == nullptr)
     {
         block.stateSwitchArmed.store(false);
         block.armedStateNotes.store(nullptr);
+        block.openStateSwitch();
     }
     else if (block.stateSwitchArmed.load())
     {
@@ -658,7 +658,7 @@ const PlaybackList& TonquillAudioProcessor::armStateSwitch(const NoteSequence::S
                 engine.requestResync();
         }
     }
-    else if (armNow)
+    else if (armNow && block.takeStateSwitch())  // (not while a tool preview holds it)
     {
         block.stateSwitchArmed.store(true);
         block.armedStateNotes.store(queued);

@@ -297,9 +297,40 @@ struct BlockState
     std::atomic<double> loopStartBar{ 1.0 };
     std::atomic<double> loopCount{ 0.0 };
     std::atomic<int> stateAutoTiming{ 0 };  // 0 "Instant", 1 "Next bar", 2 "Next loop"
-    // Set while the editor's roll shows a tool dialog's preview: a queued state switch waits
-    // (does not arm) until the preview is applied or cancelled.
-    std::atomic<bool> stateSwitchHeld{ false };
+    // Who has a queued state switch: open, held by the editor's roll while a tool previews in
+    // the notes (the switch waits until the preview is applied or cancelled), or armed by the
+    // block. Each side takes it from open by one exchange, so that a preview opening and a
+    // switch landing cannot pass each other: a roll that finds it armed lands the switch first.
+    enum : int
+    {
+        switchGateOpen = 0,
+        switchGateHeld = 1,
+        switchGateArmed = 2
+    };
+    std::atomic<int> stateSwitchGate{ switchGateOpen };
+    // Message thread: holds a queued switch; false when the block armed it already.
+    bool holdStateSwitch() noexcept
+    {
+        int open = switchGateOpen;
+        return stateSwitchGate.compare_exchange_strong(open, switchGateHeld) || open == switchGateHeld;
+    }
+    void releaseStateSwitch() noexcept
+    {
+        int held = switchGateHeld;
+        stateSwitchGate.compare_exchange_strong(held, switchGateOpen);
+    }
+    // Audio thread: takes the switch to arm it; false while the roll holds it.
+    bool takeStateSwitch() noexcept
+    {
+        int open = switchGateOpen;
+        return stateSwitchGate.compare_exchange_strong(open, switchGateArmed) || open == switchGateArmed;
+    }
+    // Audio thread, once no switch is queued.
+    void openStateSwitch() noexcept
+    {
+        int armed = switchGateArmed;
+        stateSwitchGate.compare_exchange_strong(armed, switchGateOpen);
+    }
     std::atomic<bool> midiInIgnoreHost{ false };
     std::atomic<int> triggerPolyMode{ 0 };
 

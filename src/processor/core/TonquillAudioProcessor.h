@@ -45,6 +45,7 @@
 #include "voice/engine/VoiceProfile.h"
 #include "voice/engine/VoiceRoutes.h"
 #include "voice/engine/VoiceTracker.h"
+#include "processor/state/PreviewFreeNotes.h"
 #include "processor/state/SketchDocumentMembers.h"
 #include "processor/state/SketchViewState.h"
 #include "platform/VoiceBus.h"
@@ -260,6 +261,15 @@ public:
     void endRevision(bool success) { revisions.endRevision(success, mainSequence.getRevision()); }
     void markNotesSaved() { revisions.markNotesSaved(mainSequence.getRevision()); }
     const SketchRevisionRecord& getRevisionRecord() const noexcept { return revisions; }
+
+    // ---- documents under a tool preview ----
+    // The editor's (message thread): brings the notes without its roll's open tool preview up
+    // to date through setPreviewFree; each document built on the message thread calls it first.
+    std::function<void()> refreshPreviewFree;
+    void setPreviewFree(std::shared_ptr<const PreviewFreeNotes> kept);
+    // What a document writes in place of the sequence's notes, lanes and groove: null when no
+    // preview is open in it, or when the notes changed since it was taken.
+    std::shared_ptr<const PreviewFreeNotes> previewFreeFor(const NoteSequence& sequence);
 
     // ---- state switching ----
     void applyStateRequests();
@@ -745,6 +755,8 @@ private:
     juce::AudioParameterFloat* stateSelectParam = nullptr;
     std::unique_ptr<StateSwitchAsync> stateSwitchAsync;
     std::function<bool()> stateSwitchBlocker;
+    std::mutex previewFreeLock;
+    std::shared_ptr<const PreviewFreeNotes> previewFree;
 public:
     std::atomic<int> requestedHostState{ 0 };
     std::atomic<bool> hostSwitchPending{ false };

@@ -67,7 +67,7 @@ void setFlag(XmlElement& e, const Identifier& name, bool value)
         e.setAttribute(name, 1);
 }
 
-void writePattern(const Pattern& p, XmlElement& e, NoteListStandIns* standIns)
+void writePattern(const Pattern& p, XmlElement& e, NoteListStandIns* standIns, const PreviewFreeLookup& previewFree)
 {
     const auto& id = ids();
     e.setAttribute(id.id, p.id);
@@ -83,11 +83,13 @@ void writePattern(const Pattern& p, XmlElement& e, NoteListStandIns* standIns)
     }
 
     const NoteSequence& seq = *p.ownSequence;
+    const auto kept = previewFree ? previewFree(seq) : nullptr;
     ChildAppender children(e);
-    children.add(writeNoteListXml(std::make_shared<const NoteList>(seq.getNotes()), standIns));
+    children.add(writeNoteListXml(std::make_shared<const NoteList>(kept != nullptr ? kept->notes->toList() : seq.getNotes()),
+                                  standIns));
     if (auto states = writeStates(seq, standIns))
         children.add(std::move(states));
-    const CCLaneList lanes = seq.getCCLanes();
+    const CCLaneList lanes = kept != nullptr ? kept->lanes : seq.getCCLanes();
     if (!lanes.empty())
         children.add(writeCCLaneListXml(lanes));
 }
@@ -252,7 +254,8 @@ void readArrangement(const XmlElement& arrangement, PatternList& patterns, NoteS
 
 }  // namespace
 
-void writeArrangementXml(const PatternList& patterns, juce::XmlElement& root, NoteListStandIns* standIns)
+void writeArrangementXml(const PatternList& patterns, juce::XmlElement& root, NoteListStandIns* standIns,
+                         const PreviewFreeLookup& previewFree)
 {
     const auto& id = ids();
     auto arrangement = std::make_unique<XmlElement>(id.Arrangement);
@@ -264,7 +267,7 @@ void writeArrangementXml(const PatternList& patterns, juce::XmlElement& root, No
     {
         ChildAppender children(*arrangement);
         for (const auto& p : patterns.patterns)
-            writePattern(*p, children.add(id.Pattern), standIns);
+            writePattern(*p, children.add(id.Pattern), standIns, previewFree);
         for (const auto& t : patterns.tracks)
             writeTrack(t, children.add(id.Track));
         for (const auto& m : patterns.markers)

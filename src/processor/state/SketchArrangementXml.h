@@ -5,8 +5,12 @@
 
 #include "model/NoteSequence.h"
 #include "model/playback/PatternList.h"
+#include "processor/state/PreviewFreeNotes.h"
 
 #include <juce_core/juce_core.h>
+
+#include <functional>
+#include <memory>
 
 namespace tq
 {
@@ -15,7 +19,10 @@ class NoteListStandIns;
 
 // Appends the "Arrangement" child to the sketch root. With `standIns`, the patterns' note
 // lists are stand-ins held by it (see model/NoteXml.h).
-void writeArrangementXml(const PatternList& patterns, juce::XmlElement& root, NoteListStandIns* standIns = nullptr);
+// `previewFree`, when given, names the notes and lanes written for a sequence in place of its own.
+using PreviewFreeLookup = std::function<std::shared_ptr<const PreviewFreeNotes>(const NoteSequence&)>;
+void writeArrangementXml(const PatternList& patterns, juce::XmlElement& root, NoteListStandIns* standIns = nullptr,
+                         const PreviewFreeLookup& previewFree = {});
 
 // Clears the pattern list and rebuilds it from the root's "Arrangement" child (absent: the
 // list stays cleared), then makes sure one pattern plays the main sequence. The caller

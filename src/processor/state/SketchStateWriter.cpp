@@ -296,6 +296,24 @@ void TonquillAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
         });
 }
 
+void TonquillAudioProcessor::setPreviewFree(std::shared_ptr<const PreviewFreeNotes> kept)
+{
+    const std::lock_guard<std::mutex> hold(previewFreeLock);
+    previewFree = std::move(kept);
+}
+
+std::shared_ptr<const PreviewFreeNotes> TonquillAudioProcessor::previewFreeFor(const NoteSequence& sequence)
+{
+    std::shared_ptr<const PreviewFreeNotes> kept;
+    {
+        const std::lock_guard<std::mutex> hold(previewFreeLock);
+        kept = previewFree;
+    }
+    if (kept == nullptr || kept->sequence != &sequence || kept->revision != sequence.getRevision())
+        return nullptr;
+    return kept;
+}
+
 bool writeStateInPieces(TonquillAudioProcessor& processor, const StateBytesWriter& write)
 {
     PiecewiseState state{&write, false};
@@ -334,6 +352,10 @@ std::unique_ptr<juce::XmlElement> TonquillAudioProcessor::buildSketchDocument()
     // Taken at once: a document built on the way (by a hosted plug-in, say) is a whole tree.
     NoteListStandIns* const standIns = std::exchange(writtenStandIns, nullptr);
     PendingNotesDigest* const digest = std::exchange(pendingDigest, nullptr);
+    // A tool previewing in the notes: the document holds the notes its Cancel would give back.
+    // (The hook is read on the message thread only: the editor sets it there.)
+    if (juce::MessageManager::existsAndIsCurrentThread() && refreshPreviewFree)
+        refreshPreviewFree();
     auto root = std::make_unique<juce::XmlElement>(sketchdoc::kRootTag);
     root->setAttribute("version", kVersionText);
     root->setAttribute("schema", sketchdoc::kSchema);
@@ -358,7 +380,8 @@ std::unique_ptr<juce::XmlElement> TonquillAudioProcessor::buildSketchDocument()
     NoteSequence& boundSequence = *subject.sequence;
     const auto boundRevision = boundSequence.getRevision();
     // Shared, not copied: the notes are never written in place once shared.
-    SharedNoteListPtr boundNotesShared = boundSequence.shareNotes();
+    const auto boundKept = previewFreeFor(boundSequence);
+    SharedNoteListPtr boundNotesShared = boundKept != nullptr ? boundKept->notes : boundSequence.shareNotes();
     if (boundNotesShared == nullptr)
         boundNotesShared = std::make_shared<const SharedNoteList>();
     const NoteView boundNotes = boundNotesShared->view();
@@ -371,8 +394,10 @@ std::unique_ptr<juce::XmlElement> TonquillAudioProcessor::buildSketchDocument()
     {
         const int cacheId = subject.cacheId;
         bool deferred = false;
-        if (nativeShaCache.hash.isEmpty() || nativeShaCache.revision != boundRevision
-            || nativeShaCache.boundPatternId != cacheId)
+        if (boundKept != nullptr)  // (not the revision's notes: never cached)
+            root->setAttribute("nativeSha256", notesDocumentSha256Hex(boundNotes, notesInfoOf(*this, bound)));
+        else if (nativeShaCache.hash.isEmpty() || nativeShaCache.revision != boundRevision
+                 || nativeShaCache.boundPatternId != cacheId)
         {
             const NotesDocumentInfo info = notesInfoOf(*this, bound);
             auto ahead = DigestsAhead::instance().take(this);
@@ -388,7 +413,8 @@ std::unique_ptr<juce::XmlElement> TonquillAudioProcessor::buildSketchDocument()
                 ++nativeShaCache.rebuilds;
             }
         }
-        root->setAttribute("nativeSha256", deferred ? juce::String(PendingNotesDigest::kPlaceholder) : nativeShaCache.hash);
+        if (boundKept == nullptr)
+            root->setAttribute("nativeSha256", deferred ? juce::String(PendingNotesDigest::kPlaceholder) : nativeShaCache.hash);
     }
 
     if (instanceName.isNotEmpty())
@@ -419,7 +445,11 @@ std::unique_ptr<juce::XmlElement> TonquillAudioProcessor::buildSketchDocument()
     root->addChildElement(voiceRoutes.write(voiceTracker).release());
 
     // The main sequence's notes were shared above when it is the bound one.
-    auto mainNotes = &boundSequence == &mainSequence ? boundNotesShared : mainSequence.shareNotes();
+    const auto mainKept = previewFreeFor(mainSequence);
+    const std::optional<GrooveSettings> noGroove;
+    auto mainNotes = &boundSequence == &mainSequence ? boundNotesShared
+                     : mainKept != nullptr          ? mainKept->notes
+                                                    : mainSequence.shareNotes();
     if (mainNotes == nullptr)
         mainNotes = std::make_shared<const SharedNoteList>();
     root->addChildElement(standIns != nullptr ? standIns->add(std::move(mainNotes)).release()
@@ -443,12 +473,14 @@ std::unique_ptr<juce::XmlElement> TonquillAudioProcessor::buildSketchDocument()
     const auto range = transport.current();
     r.setAttribute("loopWrapStart", range.loopWrapStart);
     r.setAttribute("loopEndEffective", range.loopEndEffective);
-    setFlag(r, "grooveOn", playbackGroove.on.load());
-    r.setAttribute("grooveSwing", static_cast<double>(playbackGroove.swing.load()));
-    r.setAttribute("grooveAmount", static_cast<double>(playbackGroove.amount.load()));
-    r.setAttribute("grooveTighten", static_cast<double>(playbackGroove.tighten.load()));
-    r.setAttribute("grooveAccent", static_cast<double>(playbackGroove.accent.load()));
-    r.setAttribute("grooveDiv", playbackGroove.division.load());
+    const auto& grooveKept = boundKept != nullptr ? boundKept->groove : mainKept != nullptr ? mainKept->groove : noGroove;
+    const auto& g = playbackGroove;
+    setFlag(r, "grooveOn", grooveKept ? grooveKept->enabled : g.on.load());
+    r.setAttribute("grooveSwing", static_cast<double>(grooveKept ? grooveKept->swing : g.swing.load()));
+    r.setAttribute("grooveAmount", static_cast<double>(grooveKept ? grooveKept->amount : g.amount.load()));
+    r.setAttribute("grooveTighten", static_cast<double>(grooveKept ? grooveKept->shape : g.tighten.load()));
+    r.setAttribute("grooveAccent", static_cast<double>(grooveKept ? grooveKept->accent : g.accent.load()));
+    r.setAttribute("grooveDiv", grooveKept ? grooveKept->division : g.division.load());
     r.setAttribute("loopCount", block.loopCount.load());
     setFlag(r, "outputEnabled", outputEnabled.load());
     setFlag(r, "midiOutputEnabled", midiOutputEnabled.load());
@@ -498,7 +530,7 @@ std::unique_ptr<juce::XmlElement> TonquillAudioProcessor::buildSketchDocument()
     writeGeneratorAttributes(view, r);
     writeLookVideoAndCollections(view, r);
 
-    const auto lanes = mainSequence.getCCLanes();
+    const auto lanes = mainKept != nullptr ? mainKept->lanes : mainSequence.getCCLanes();
     if (!lanes.empty())
     {
         auto* laneList = r.createNewChildElement("CCLanes");
@@ -506,7 +538,7 @@ std::unique_ptr<juce::XmlElement> TonquillAudioProcessor::buildSketchDocument()
             laneList->addChildElement(writeCCLaneXml(lane).release());
     }
 
-    writeArrangementXml(patternList, r, standIns);
+    writeArrangementXml(patternList, r, standIns, [this](const NoteSequence& s) { return previewFreeFor(s); });
     writeCustomNoteSettings(view, r);
     writeTuneSnapAttributes(view, r);
 

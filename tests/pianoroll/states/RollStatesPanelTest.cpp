@@ -1,7 +1,7 @@
 // The states panel: its rows, rail dot and chips painted at UI scale 1 and 2, its presses
 // (log, full list, blockers, switching now or queued while playing, timing, the chip menu and
-// rename), a queued switch that lands when the host loops back, and one that waits while the
-// Quantize dialog previews.
+// rename), a queued switch that lands when the host loops back, one that waits while the
+// Quantize dialog previews and one that lands as the dialog opens.
 
 #include "pianoroll/core/RollProcessorFixture.h"
 #include "pianoroll/input/keys/RollKeyTestKeys.h"
@@ -11,6 +11,8 @@
 #include "app/Theme.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 namespace tq
 {
@@ -403,6 +405,93 @@ TEST (StatesPanelLanding, AQueuedSwitchWaitsForAnOpenToolPreview)
                 EXPECT_EQ (notesOf (*st.notes), left) << "the state left holds what the dialog left";
             }
         }
+        roll.setPlaying (false);
+        roll.processor = nullptr;
+    }
+}
+
+// A switch that lands in the moment Quantize opens: the audio block takes it just before the
+// dialog opens (no timer step between), or just after it opened. Whatever order, what plays
+// over the next loop is what the roll shows, and the state left keeps its own notes.
+TEST (StatesPanelLanding, ASwitchLandingAsAToolDialogOpensPlaysWhatTheRollShows)
+{
+    getToolRegistry().resetToDefaults();
+    const auto notesOf = [] (const auto& list)
+    {
+        std::vector<std::pair<int, double>> out;
+        for (const auto& n : list)
+            out.emplace_back (n.nn, n.start);
+        std::sort (out.begin(), out.end());
+        return out;
+    };
+    for (const bool takenBeforeTheDialog : { true, false })
+    {
+        SCOPED_TRACE (takenBeforeTheDialog ? "taken before the dialog opens" : "taken after it opened");
+        test::BlockDriver driver;
+        auto& p = driver.p;
+        auto& seq = p.mainSequence;
+        PianoRollEditor roll (seq);
+        roll.setSize (1046, 600);
+        roll.processor = &p;
+        auto* panel = RollStatesPanel::of (roll);
+        ASSERT_NE (panel, nullptr);
+        seq.addNote (60, 0.0, 1.0);
+        const int a = panel->logState ({});
+        seq.addNote (64, 1.07, 0.9);
+        seq.addNote (67, 2.55, 0.9);
+        const int b = panel->logState ({});
+        roll.refreshNoteCache();
+        const auto before = notesOf (seq.getNotes());
+
+        driver.host.playing = true;
+        roll.setPlaying (true);
+        driver.runFor (24000, 512);
+        ASSERT_TRUE (panel->switchStateFromPanel (a, true));
+        panel->tickStates();
+
+        const auto loopBack = [&driver] {
+            driver.host.ppq = 0.0;
+            driver.runFor (1024, 512);
+        };
+        if (takenBeforeTheDialog)
+            loopBack();
+        EXPECT_TRUE (roll.keyPressed (test::charKey ('a', test::kCtrlKey)));
+        EXPECT_TRUE (roll.keyPressed (test::charKey ('Q', test::kShiftKey)));
+        if (! takenBeforeTheDialog)
+            loopBack();
+
+        // One whole loop from its start, the timer stepping between blocks.
+        driver.host.ppq = 0.0;
+        driver.received.clear();
+        for (int i = 0; i < 4 * 24000 / 512 - 4; ++i)
+        {
+            driver.block (512);
+            panel->tickStates();
+        }
+        roll.refreshNoteCache();
+        std::set<int> shown, heard;
+        for (const auto& n : roll.noteCache)
+            shown.insert (n.nn);
+        for (const auto& on : driver.noteOns())
+            heard.insert (on.message.getNoteNumber());
+        EXPECT_EQ (heard, shown) << "current " << seq.getCurrentStateId() << ", armed " << p.block.stateSwitchArmed.load();
+
+        if (auto* dialog = roll.editDialogs.quantizeDialog.get())
+        {
+            auto cancel = dialog->onCancel;
+            cancel();
+        }
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        for (int i = 0; i < 4; ++i)
+        {
+            driver.host.ppq = 0.0;
+            driver.runFor (1024, 512);
+            panel->tickStates();
+        }
+        EXPECT_EQ (seq.getCurrentStateId(), a);
+        for (const auto& st : *seq.getStates())
+            if (st.id == b)
+                EXPECT_EQ (notesOf (*st.notes), before) << "the state left holds a preview";
         roll.setPlaying (false);
         roll.processor = nullptr;
     }
