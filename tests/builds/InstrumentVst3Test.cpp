@@ -14,6 +14,7 @@
 #include "platform/NativeWindows.h"
 #include "support/DisplayRequirement.h"
 
+#include <algorithm>
 #include <dlfcn.h>
 #include <set>
 #include <utility>
@@ -218,6 +219,101 @@ TEST_F (InstrumentVst3Test, OpensTheTonquillEditorInAHostWindow)
                              << before.toString();
     window.clearContentComponent();
     editor.reset();
+}
+
+
+// The notes of a state the plug-in gave (inside the host's own wrapping of its component's
+// stream), as (key, start) sorted.
+std::vector<std::pair<int, double>> notesOfState (const juce::MemoryBlock& state)
+{
+    std::vector<std::pair<int, double>> out;
+    auto root = juce::AudioProcessor::getXmlFromBinary (state.getData(), static_cast<int> (state.getSize()));
+    if (root != nullptr && root->hasTagName ("VST3PluginState"))
+    {
+        juce::MemoryBlock component;
+        if (const auto* c = root->getChildByName ("IComponent"); c == nullptr || ! component.fromBase64Encoding (c->getAllSubText()))
+            return out;
+        root = juce::AudioProcessor::getXmlFromBinary (component.getData(), static_cast<int> (component.getSize()));
+    }
+    if (root == nullptr)
+        return out;
+    if (const auto* notes = root->getChildByName ("Notes"))
+        for (const auto* n : notes->getChildWithTagNameIterator ("Note"))
+            out.emplace_back (n->getIntAttribute ("nn"), n->getDoubleAttribute ("start"));
+    std::sort (out.begin(), out.end());
+    return out;
+}
+
+// The host saves the plug-in's state while Quantize previews in its editor (Ctrl+A, Shift+Q
+// typed into the plug-in's window): the state holds the notes as they were; once applied
+// (Enter), the quantized ones.
+TEST_F (InstrumentVst3Test, AStateSavedUnderAToolPreviewHoldsTheNotesWithoutIt)
+{
+    TQ_SKIP_WITHOUT_DISPLAY();
+    auto instance = create();
+    ASSERT_NE (instance, nullptr);
+    juce::XmlElement sketch ("Tonquill");
+    auto* list = sketch.createNewChildElement ("Notes");
+    for (const auto& [nn, start] : std::vector<std::pair<int, double>> { { 60, 1.07 }, { 64, 2.55 }, { 67, 3.3 } })
+    {
+        auto* n = list->createNewChildElement ("Note");
+        n->setAttribute ("nn", nn);
+        n->setAttribute ("start", start);
+        n->setAttribute ("len", 0.4);
+    }
+    juce::MemoryBlock own, given;
+    juce::AudioProcessor::copyXmlToBinary (sketch, own);
+    juce::XmlElement wrapped ("VST3PluginState");  // the host's wrapping of the component's stream
+    wrapped.createNewChildElement ("IComponent")->addTextElement (own.toBase64Encoding());
+    juce::AudioProcessor::copyXmlToBinary (wrapped, given);
+    instance->setStateInformation (given.getData(), static_cast<int> (given.getSize()));
+    std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+
+    installForgivingXErrors();
+    juce::DocumentWindow window ("host", juce::Colours::black, 0);
+    window.setUsingNativeTitleBar (false);
+    window.setTitleBarHeight (0);
+    window.setContentNonOwned (editor.get(), true);
+    window.setTopLeftPosition (30, 30);
+    window.setVisible (true);
+    ASSERT_NE (window.getPeer(), nullptr);
+    const auto host = reinterpret_cast<tq::platform::NativeWindowHandle> (window.getPeer()->getNativeHandle());
+    tq::platform::NativeWindowHandle child = 0;
+    for (int i = 0; i < 500 && child == 0; ++i)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        const auto at = editor->getScreenPosition();
+        child = tq::platform::findDescendantWindowNear (host, at.x, at.y, 2);
+    }
+    ASSERT_NE (child, 0u);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (1500);
+
+    juce::MemoryBlock before;
+    instance->getStateInformation (before);
+    const auto committed = notesOfState (before);
+    ASSERT_EQ (committed.size(), 3u);
+
+    tq::test::XTestDisplay x;
+    ASSERT_TRUE (x.ok());
+    tq::test::XTestInput input (x);
+    ASSERT_TRUE (input.ok());
+    // The keys column of the roll, a third of the way down: the roll takes the keyboard.
+    const auto area = input.screenBoundsOf (static_cast<Window> (child));
+    input.click ({ area.getX() + 12, area.getY() + area.getHeight() * 2 / 3 });
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
+    input.press (XK_a, { XK_Control_L });
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+    input.press (XK_Q, { XK_Shift_L });
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (800);
+    juce::MemoryBlock underPreview;
+    instance->getStateInformation (underPreview);
+    input.press (XK_Return);  // Apply
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (800);
+    juce::MemoryBlock applied;
+    instance->getStateInformation (applied);
+    ASSERT_NE (notesOfState (applied), committed) << "Quantize did not open and apply in the plug-in's window";
+    EXPECT_EQ (notesOfState (underPreview), committed) << "the state held the preview";
 }
 
 }  // namespace
