@@ -1,5 +1,5 @@
 // The built "Tonquill.vst3" bundle, loaded the way a host loads it: its description, buses,
-// parameters, a few processed blocks with notes, and its state.
+// parameters, a few processed blocks with notes, and its state, saved under a tool preview too.
 
 #include "ScratchHome.h"
 
