@@ -173,7 +173,12 @@ void TonquillAudioProcessorEditor::selectPatternForEditing (int patternId, doubl
         roll.repaint();
     }
 
-    roll.showHint ("Editing " + juce::String (pattern->name), kEditingHintMs);
+    // A take under way goes on into the pattern it started in.
+    juce::String takeNote;
+    if (const int held = heldTakePatternId(); held != 0 && held != patternId)
+        if (const auto* into = p.patternList.findPattern (held))
+            takeNote = " - recording goes on into " + juce::String (into->name);
+    roll.showHint ("Editing " + juce::String (pattern->name) + takeNote, kEditingHintMs);
     if (services.repaintPlaylistView)
         services.repaintPlaylistView();
 }
