@@ -48,7 +48,7 @@ TEST_F (TakeDrainTest, ATakeLandsInThePatternShownWhenRecordingStarted)
     // Another pattern opened during the take: the take goes on where it started, and says so.
     editor->selectPatternForEditing (chorus.id, 0.0);
     ASSERT_EQ (editor->roll.getSequence(), chorus.sequence);
-    EXPECT_EQ (editor->roll.hintText, "Editing Chorus - recording goes on into Verse");
+    EXPECT_EQ (editor->roll.canvas.bannerTitle, "Recording goes on into Verse");
     editor->exchangeViewState();
     runAndTick (sampleOf (2.5), {}, ramp);
 

@@ -198,7 +198,7 @@ TEST_F (EditorVoiceTakeTest, ATakeLandsInThePatternShownWhenItStarted)
     tracker.kitHitLogHead = head + 1;
     e.playlistView->onOpenPattern (chorus.id);
     ASSERT_EQ (e.roll.getSequence(), chorus.sequence);
-    EXPECT_EQ (e.roll.hintText, "Editing Chorus - recording goes on into Verse");
+    EXPECT_EQ (e.roll.canvas.bannerTitle, "Recording goes on into Verse");
     runFor (e, phrase, static_cast<int> (phrase.size() / 512) - half + 20, true);
 
     host.playing = host.recording = false;  // the host stops: the take closes
