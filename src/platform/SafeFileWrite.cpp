@@ -309,6 +309,27 @@ juce::String linkRefusal(const juce::File& path)
            + " that another user made in a shared folder; Tonquill does not write through it.";
 }
 
+juce::String writeRefusal(const juce::File& path)
+{
+    if (auto refusal = linkRefusal(path); refusal.isNotEmpty())
+        return refusal;
+    const auto target = followLinksForWrite(path).target;
+    struct stat st {}, folder {};
+    if (::lstat(target.getFullPathName().toRawUTF8(), &st) != 0)
+        return {};
+    // (a folder is left to the writer, which says "Is a directory")
+    if (S_ISDIR(st.st_mode))
+        return {};
+    if (!S_ISREG(st.st_mode))
+        return target.getFullPathName() + " is not a regular file; Tonquill does not write over it.";
+    // The kernel's rule for files in sticky folders open to all (as for links): only a file of
+    // the user's own or of the folder's owner is replaced there.
+    if (::stat(target.getParentDirectory().getFullPathName().toRawUTF8(), &folder) == 0
+        && !mayFollowLink(::geteuid(), st.st_uid, folder.st_uid, static_cast<unsigned>(folder.st_mode)))
+        return target.getFullPathName() + " belongs to another user in a shared folder; Tonquill does not replace it.";
+    return {};
+}
+
 namespace
 {
 // Closes the descriptor on a thread of its own: the last close of a replaced file frees its
@@ -364,13 +385,13 @@ bool writeThroughSibling(const juce::File& requested, Fill&& fill, juce::String*
             *reason = systemErrorText(error);
         return false;
     };
-    const auto follow = followLinksForWrite(requested);
-    if (follow.refusedLink != juce::File())
+    if (const auto refusal = writeRefusal(requested); refusal.isNotEmpty())
     {
         if (reason != nullptr)
-            *reason = linkRefusal(requested);
+            *reason = refusal;
         return false;
     }
+    const auto follow = followLinksForWrite(requested);
     const juce::File& target = follow.target;
     const juce::File folder = target.getParentDirectory();
     if (!folder.isDirectory())

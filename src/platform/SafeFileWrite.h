@@ -94,10 +94,15 @@ LinkFollow followLinksForWrite(const juce::File& path);
 // The reason a write to the path is refused because of a link someone else made; empty when the
 // path leads to a file that may be written.
 juce::String linkRefusal(const juce::File& path);
+// The reason a write to the path is refused before anything is asked: such a link, a pipe, a
+// device or a socket where the path leads, or a file of another user in a shared folder (sticky
+// and open to all); empty when the path may be written (a folder fails in the writer).
+juce::String writeRefusal(const juce::File& path);
 
 // Puts a copy of `source` at `target` through the sibling "<target name>.tmp-<32 hex digits>",
 // creating the target's folder when missing. A target that is a symbolic link is written where
-// it points when the link may be followed (followLinksForWrite), else nothing is written; a replaced file keeps its permission bits. No retries. False (the target untouched, no temporary file
+// it points when the link may be followed (followLinksForWrite), and nothing is written where
+// writeRefusal refuses; a replaced file keeps its permission bits. No retries. False (the target untouched, no temporary file
 // left) when the source cannot be read or any step fails. The source stays where it was. After
 // a write the target's abandoned temporary siblings are removed.
 bool writeViaTempFile(const juce::File& source, const juce::File& target);

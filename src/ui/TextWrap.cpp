@@ -52,4 +52,25 @@ juce::StringArray wrapTextToWidth (const juce::String& text, const juce::Font& f
     return lines;
 }
 
+juce::String fitNameInLine (const juce::String& before, const juce::String& name, const juce::String& after,
+                            const juce::Font& font, float width)
+{
+    const auto whole = before + name + after;
+    if (font.getStringWidthFloat (whole) <= width)
+        return whole;
+    const juce::String ellipsis (juce::CharPointer_UTF8 ("\xe2\x80\xa6"));
+    const auto kept = [&] (int n) { return before + name.substring (0, n - n / 2) + ellipsis + name.substring (name.length() - n / 2) + after; };
+    // The most characters of the name that fit, found by halving.
+    int low = 0, high = name.length() - 1;
+    while (low < high)
+    {
+        const int mid = (low + high + 1) / 2;
+        if (font.getStringWidthFloat (kept (mid)) <= width)
+            low = mid;
+        else
+            high = mid - 1;
+    }
+    return kept (low);
+}
+
 } // namespace tq

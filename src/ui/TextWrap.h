@@ -12,4 +12,9 @@ namespace tq
 // name) is broken where it reaches the width.
 juce::StringArray wrapTextToWidth (const juce::String& text, const juce::Font& font, float width);
 
+// `before` + `name` + `after` on one line of the width: when it does not fit, the name keeps its
+// start and its end around an ellipsis, the middle giving way (the texts around it stay whole).
+juce::String fitNameInLine (const juce::String& before, const juce::String& name, const juce::String& after,
+                            const juce::Font& font, float width);
+
 } // namespace tq

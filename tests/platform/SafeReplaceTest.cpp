@@ -172,6 +172,53 @@ TEST_F(SafeReplace, APlantedLinkInASharedFolderIsNotWrittenThrough)
     EXPECT_EQ(leftovers(), 0);
 }
 
+// What is no regular file of the user's to replace is refused with its reason and left as it
+// was: a pipe, a link to a device, another user's file in a sticky folder open to all. The
+// user's own file there, and the folder owner's, are written.
+TEST_F(SafeReplace, APipeADeviceOrAnotherUsersFileInASharedFolderIsRefused)
+{
+    const auto pipe = folder.getChildFile("pipe.tq");
+    ASSERT_EQ(::mkfifo(pipe.getFullPathName().toRawUTF8(), 0600), 0);
+    const auto device = folder.getChildFile("zero.tq");
+    ASSERT_EQ(::symlink("/dev/zero", device.getFullPathName().toRawUTF8()), 0);
+    const auto shared = folder.getChildFile("shared");
+    ASSERT_TRUE(shared.createDirectory().wasOk());
+    ASSERT_EQ(::chmod(shared.getFullPathName().toRawUTF8(), 01777), 0);
+    const auto mine = shared.getChildFile("mine.tq");
+    ASSERT_TRUE(mine.replaceWithText("mine"));
+    const auto theirs = shared.getChildFile("theirs.tq");
+    ASSERT_TRUE(theirs.replaceWithText("theirs"));
+    const bool givenAway = ::chown(theirs.getFullPathName().toRawUTF8(), ::geteuid() + 4242, static_cast<gid_t>(-1)) == 0;
+
+    EXPECT_EQ(writeRefusal(pipe), pipe.getFullPathName() + " is not a regular file; Tonquill does not write over it.");
+    EXPECT_EQ(writeRefusal(device), "/dev/zero is not a regular file; Tonquill does not write over it.");
+    EXPECT_EQ(writeRefusal(mine), "");
+    EXPECT_EQ(writeRefusal(folder), "") << "a folder is left to the writer's own reason";
+    EXPECT_EQ(writeRefusal(folder.getChildFile("new.tq")), "");
+    for (const auto& f : { pipe, device })
+    {
+        juce::String reason;
+        EXPECT_FALSE(writeViaTempFile(mine, f, reason));
+        EXPECT_EQ(reason, writeRefusal(f));
+    }
+    struct stat st {};
+    ASSERT_EQ(::lstat(pipe.getFullPathName().toRawUTF8(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_TRUE(device.isSymbolicLink());
+    EXPECT_TRUE(write("written", mine));
+    EXPECT_EQ(mine.loadFileAsString(), "written");
+
+    if (!givenAway)
+        GTEST_SKIP() << "cannot give a file to another user without the superuser's rights";
+    EXPECT_EQ(writeRefusal(theirs), theirs.getFullPathName() + " belongs to another user in a shared folder; Tonquill does not replace it.");
+    EXPECT_FALSE(write("over theirs", theirs));
+    EXPECT_EQ(theirs.loadFileAsString(), "theirs");
+    // Outside a sticky folder the folder's own permissions decide, as the kernel has it.
+    ASSERT_EQ(::chmod(shared.getFullPathName().toRawUTF8(), 0777), 0);
+    EXPECT_EQ(writeRefusal(theirs), "");
+    EXPECT_EQ(leftovers(), 0);
+}
+
 // A child process saves a large file over an existing one and is killed at many points: the
 // target always holds the old bytes or the new bytes, complete.
 TEST_F(SafeReplace, KilledWriterNeverLeavesAHalfFile)

@@ -7,6 +7,7 @@
 #include "model/playback/PlaylistFlatten.h"
 #include "pianoroll/playlist/PlaylistView.h"
 #include "processor/core/TonquillAudioProcessor.h"
+#include "voice/takes/VoiceTake.h"
 
 #include <algorithm>
 
@@ -87,6 +88,35 @@ NoteSequence& TonquillAudioProcessorEditor::shownSequence() const
 {
     auto* shown = roll.getSequence();
     return shown != nullptr ? *shown : processor->mainSequence;
+}
+
+int TonquillAudioProcessorEditor::shownPatternId() const
+{
+    const auto& patterns = processor->patternList;
+    const auto* shown = &shownSequence();
+    if (const auto* current = patterns.findPattern (currentPatternId); current != nullptr && current->sequence == shown)
+        return currentPatternId;
+    for (const auto& pattern : patterns.patterns)
+        if (pattern != nullptr && pattern->sequence == shown)
+            return pattern->id;
+    return 0;
+}
+
+int TonquillAudioProcessorEditor::heldTakePatternId() const
+{
+    if (isRecordingRunning() && takeDrain.pass.patternId != 0)
+        return takeDrain.pass.patternId;
+    const bool voiceTakeOpen = (voiceTake != nullptr && voiceTake->isRecording())
+                               || (voice.take.isTakeOpen && voice.take.isTakeOpen());
+    return voiceTakeOpen ? voice.takePatternId : 0;
+}
+
+NoteSequence& TonquillAudioProcessorEditor::sequenceOfPattern (int patternId) const
+{
+    if (patternId != 0)
+        if (const auto* pattern = processor->patternList.findPattern (patternId); pattern != nullptr && pattern->sequence != nullptr)
+            return *pattern->sequence;
+    return shownSequence();
 }
 
 bool TonquillAudioProcessorEditor::isPlaylistViewShown() const

@@ -412,13 +412,14 @@ std::vector<LaneRoutingEntry> buildLaneRouting (const CCLaneList& lanes, const s
     return list;
 }
 
-bool LaneRoutingWatch::changed (std::int64_t revision, std::uint64_t mapIdentity)
+bool LaneRoutingWatch::changed (std::int64_t revision, std::uint64_t mapIdentity, const void* lanesOf)
 {
-    if (seen && revision == ccRevision && mapIdentity == identity)
+    if (seen && revision == ccRevision && mapIdentity == identity && lanesOf == sequence)
         return false;
     seen = true;
     ccRevision = revision;
     identity = mapIdentity;
+    sequence = lanesOf;
     return true;
 }
 

@@ -114,8 +114,9 @@ struct LaneRoutingWatch
     bool seen = false;
     std::int64_t ccRevision = -1;
     std::uint64_t identity = 0;
-    // True when either differs (and stores them).
-    bool changed (std::int64_t revision, std::uint64_t mapIdentity);
+    const void* sequence = nullptr;
+    // True when any differs (and stores them).
+    bool changed (std::int64_t revision, std::uint64_t mapIdentity, const void* lanesOf = nullptr);
 };
 
 } // namespace tq

@@ -630,6 +630,12 @@ public:
     // The notes of the pattern the roll shows: where imports land and what the header's undo
     // and redo step.
     NoteSequence& shownSequence() const;
+    // The id of the pattern the roll shows (0 when no pattern holds its notes), and the notes
+    // of a pattern a take holds (those shown when the id names none).
+    int shownPatternId() const;
+    NoteSequence& sequenceOfPattern (int patternId) const;
+    // The pattern a recording or voice take under way lands in; 0 when none runs.
+    int heldTakePatternId() const;
     void setMixerPanelOpen (bool open);
     void syncNavigationPanels();
     // The sketch stretched from one tempo to another (one undo step that also restores the
@@ -681,7 +687,8 @@ public:
     int getVoiceRouteCc (int route);
     void applyTempoToVoiceTiming (double bpm) override;
     TrackPointMapper makeVoiceRouteMapper (int controller) override;
-    void printVoiceToLanes (const std::vector<TrackPoint>& frames) override;
+    void printVoiceToLanes (const std::vector<TrackPoint>& frames) override;  // a take's lanes
+    void printVoiceToLanes (NoteSequence& target, const std::vector<TrackPoint>& frames);
     // Prints the panel's audio file at the playhead; the frames arrive in printFromFile.
     void printNotesFromVoiceFile() override;
     VoiceFilePlayer* getVoiceFilePlayer() override { return &voice.filePlayer; }
@@ -718,6 +725,7 @@ public:
     void repaintRoll() override { roll.repaint(); }
     // VoiceTakeHost (the rest is shared with VoicePanelHost).
     NoteSequence& getTakeSequence() override;
+    void holdTakeTarget() override;
     bool isVoiceInputOn() const override { return voice.voiceInputOn; }
     double getProcessorTempo() const override;
     BeatRange getLoopRange() const override;

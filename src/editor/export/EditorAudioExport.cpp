@@ -410,8 +410,9 @@ void TonquillAudioProcessorEditor::onSaveRenderedAudioChosen (const juce::File& 
     const auto copy = [safe = EditorRef (this), rendered, target, card] {
         if (safe == nullptr)
             return;
-        // A link someone else planted in a shared folder is named, as a save of a sketch names it.
-        if (const auto refusal = platform::linkRefusal (target); refusal.isNotEmpty())
+        // A link someone else planted in a shared folder is named, as a save of a sketch names it;
+        // so are a pipe or a device and another user's file in a shared folder.
+        if (const auto refusal = platform::writeRefusal (target); refusal.isNotEmpty())
         {
             safe->showFailureBox ("Save Audio As", "Tonquill could not save the audio to:\n" + target.getFullPathName() + withReason (refusal));
             return;
@@ -431,11 +432,7 @@ void TonquillAudioProcessorEditor::onSaveRenderedAudioChosen (const juce::File& 
             safe->roll.showHeaderTip ("Could not save the audio", "Check the folder's permissions and free space");
         safe->roll.repaint();
     };
-    // The chooser asked about the name the user gave; a name the fix made up is asked about here.
-    if (target != chosen)
-        confirmReplaceThen (target, copy);
-    else
-        copy();
+    confirmReplaceThen (target, copy);
 }
 
 } // namespace tq

@@ -48,12 +48,14 @@ void TonquillAudioProcessorEditor::saveRenderedAudioAs (const juce::File& render
 {
     const juce::String extension = flac ? "flac" : "wav";
     // launchSketchChooser replaces the chooser held, so two clicks leave one.
+    // The chooser leaves the question to the editor, which refuses what may not be written first.
     launchSketchChooser (saveChooser, "Save Audio As", AppSettings::getInstance().getBrowseStartFolder(), "*." + extension,
                          true, [rendered, extension] (TonquillAudioProcessorEditor& e, const juce::File& chosen)
                          {
                              if (chosen != juce::File() && e.headerActions.copyRenderedAudio)
                                  e.headerActions.copyRenderedAudio (rendered, extension, chosen);
-                         });
+                         },
+                         false);
 }
 
 void TonquillAudioProcessorEditor::closeExportResult()

@@ -78,6 +78,7 @@ void TonquillAudioProcessorEditor::launchSketchChooser (std::unique_ptr<tq::Scal
         if (safe != nullptr)
             handler (*safe.getComponent(), chosen);
     };
+    sketchHooks.chooserAsksBeforeReplacing = saving && chooserAsks;
     if (sketchHooks.launchChooser)
     {
         sketchHooks.launchChooser (title, start, patterns, saving, std::move (done));

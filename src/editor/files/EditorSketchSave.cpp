@@ -90,8 +90,9 @@ void TonquillAudioProcessorEditor::onSaveSketchAsChosen (const juce::File& chose
 bool TonquillAudioProcessorEditor::writeSketchFile (const juce::File& target, bool quiet, const juce::String& reason,
                                                     juce::String* failureOut)
 {
-    // A link someone else planted in a shared folder is not written through.
-    if (const auto refusal = platform::linkRefusal (target); refusal.isNotEmpty())
+    // A link someone else planted in a shared folder is not written through, nor a pipe or a
+    // device, nor another user's file in a shared folder.
+    if (const auto refusal = platform::writeRefusal (target); refusal.isNotEmpty())
     {
         if (failureOut != nullptr)
             *failureOut = refusal;
@@ -124,9 +125,10 @@ bool TonquillAudioProcessorEditor::writeSketchFile (const juce::File& target, bo
 
 void TonquillAudioProcessorEditor::confirmReplaceThen (const juce::File& target, std::function<void()> write)
 {
-    // A link that may not be followed is not asked about: the writer refuses it and says why.
+    // What may not be written (a link another user planted, a pipe or device, another user's
+    // file in a shared folder) is not asked about: the writer refuses it and says why.
     const auto follow = platform::followLinksForWrite (target);
-    if (follow.refusedLink != juce::File() || ! target.existsAsFile())
+    if (platform::writeRefusal (target).isNotEmpty() || ! target.existsAsFile())
     {
         write();
         return;

@@ -9,6 +9,7 @@
 #include "model/SketchContainer.h"
 #include "model/xml/XmlText.h"
 #include "platform/AppFolders.h"
+#include "editor/files/FailureText.h"
 #include "platform/SafeFileWrite.h"
 #include "processor/core/TonquillAudioProcessor.h"
 
@@ -93,7 +94,8 @@ juce::String templateFileText (const juce::XmlElement& root)
 void TonquillAudioProcessorEditor::chooseTemplateToSave()
 {
     launchSketchChooser (saveTemplateChooser, "Save Template", getTemplatesFolder(), "*.tqt", true,
-                         [] (TonquillAudioProcessorEditor& e, const juce::File& chosen) { e.onSaveTemplateChosen (chosen); });
+                         [] (TonquillAudioProcessorEditor& e, const juce::File& chosen) { e.onSaveTemplateChosen (chosen); },
+                         false);
 }
 
 void TonquillAudioProcessorEditor::chooseTemplateToOpen()
@@ -120,6 +122,11 @@ void TonquillAudioProcessorEditor::onSaveTemplateChosen (const juce::File& chose
         }
         makeTemplateDocument (*root);
         const auto text = templateFileText (*root).toStdString();
+        if (const auto refusal = platform::writeRefusal (target); refusal.isNotEmpty())
+        {
+            e.showFailureBox ("Save Template", "Failed to write:\n" + target.getFullPathName() + withReason (refusal));
+            return;
+        }
         if (! platform::writeBytesViaTempFile (text.data(), text.size(), target))
         {
             e.showFailureBox ("Save Template", "Failed to write:\n" + target.getFullPathName());
@@ -127,11 +134,8 @@ void TonquillAudioProcessorEditor::onSaveTemplateChosen (const juce::File& chose
         }
         e.roll.showHeaderTip ("Template saved: " + target.getFileNameWithoutExtension(), "Load it any time from File > Open Template.");
     };
-    // The chooser asked about the name typed, not the one the extension fix-up made.
-    if (target != chosen && target.existsAsFile())
-        confirmReplaceThen (target, std::move (write));
-    else
-        write();
+    // The chooser leaves the question to the editor, which refuses what may not be written first.
+    confirmReplaceThen (target, std::move (write));
 }
 
 void TonquillAudioProcessorEditor::onOpenTemplateChosen (const juce::File& chosen)

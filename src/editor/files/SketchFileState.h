@@ -50,6 +50,9 @@ struct SketchFileHooks
     // the completion to call with the chosen file or an empty one).
     std::function<void (const juce::String&, const juce::File&, const juce::String&, bool, std::function<void (const juce::File&)>)>
         launchChooser;
+    // Whether the chooser last launched asks itself before a chosen file is replaced (a stand-in
+    // chooser asks as the system's would).
+    bool chooserAsksBeforeReplacing = false;
     // Shows an information box (title, text); empty: an asynchronous message box.
     std::function<void (const juce::String&, const juce::String&)> showInfoBox;
 };

@@ -174,6 +174,12 @@ void TonquillAudioProcessorEditor::selectPatternForEditing (int patternId, doubl
     }
 
     roll.showHint ("Editing " + juce::String (pattern->name), kEditingHintMs);
+    // A take under way goes on into the pattern it started in, and says so (in the banner: the
+    // status line shows the live input while a take records).
+    if (const int held = heldTakePatternId(); held != 0 && held != patternId)
+        if (const auto* into = p.patternList.findPattern (held))
+            showHeaderTip ("Recording goes on into " + juce::String (into->name),
+                           "The take lands in the pattern it started in; open that pattern to see it.");
     if (services.repaintPlaylistView)
         services.repaintPlaylistView();
 }

@@ -40,12 +40,16 @@ void TonquillAudioProcessorEditor::captureControllerValues()
     if (! processor->popRecordedEvent (event))
         return;
 
-    auto& main = processor->mainSequence;
-    if (main.getCCRevision() != cc.ccLaneLookupSource)
+    // The take writes into the lanes of the pattern its recording started in.
+    if (! cc.ccTakeActive)
+        cc.patternId = takeDrain.pass.patternId != 0 ? takeDrain.pass.patternId : shownPatternId();
+    auto& target = sequenceOfPattern (cc.patternId);
+    if (target.getCCRevision() != cc.ccLaneLookupSource || &target != cc.ccLaneLookupSequence)
     {
-        cc.ccLaneLookupSource = main.getCCRevision();
+        cc.ccLaneLookupSource = target.getCCRevision();
+        cc.ccLaneLookupSequence = &target;
         cc.ccLaneLookup.clear();
-        for (const auto& lane : main.getCCLanes())
+        for (const auto& lane : target.getCCLanes())
             cc.ccLaneLookup[{ lane.cc, lane.ch }] = lane.id;
     }
 
@@ -64,7 +68,7 @@ void TonquillAudioProcessorEditor::captureControllerValues()
 
         if (cc.ccTakeBefore.count (laneId) == 0)
         {
-            const auto* lane = main.getCCLaneForEdit (laneId);
+            const auto* lane = target.getCCLaneForEdit (laneId);
             cc.ccTakeBefore[laneId] = lane != nullptr ? lane->points : CCPointList {};
         }
 
@@ -79,7 +83,7 @@ void TonquillAudioProcessorEditor::captureControllerValues()
 
         if (! cc.ccTakeActive)
         {
-            takeRecordPassSnapshot (main);
+            takeRecordPassSnapshot (target);
             cc.ccTakeActive = true;
             roll.showHint ("[diag] CC take started", 4000);
             roll.repaint();
@@ -92,10 +96,10 @@ void TonquillAudioProcessorEditor::captureControllerValues()
     if (cc.ccTakeLivePoints.empty())
         return;
     for (const auto& [laneId, points] : cc.ccTakeLivePoints)
-        main.appendCCLanePoints (laneId, points);
+        target.appendCCLanePoints (laneId, points);
     cc.ccTakeLivePoints.clear();
     // Appending points leaves every lane's controller and channel as they were.
-    cc.ccLaneLookupSource = main.getCCRevision();
+    cc.ccLaneLookupSource = target.getCCRevision();
 }
 
 void TonquillAudioProcessorEditor::endControllerTakeIfDone()
@@ -196,11 +200,11 @@ void TonquillAudioProcessorEditor::commitCcTake()
     const double tol = std::clamp (strength, 0.0, 1.0) * 0.45 + 0.15;
     int totalBefore = 0, totalKept = 0;
     juce::String status;
-    auto& main = processor->mainSequence;
+    auto& target = sequenceOfPattern (cc.patternId);
 
     for (const int laneId : lanes)
     {
-        const auto* lane = main.getCCLaneForEdit (laneId);
+        const auto* lane = target.getCCLaneForEdit (laneId);
         if (lane == nullptr)
             continue;
         const bool laneHasLfo = ! lane->lfos.empty();
@@ -262,7 +266,7 @@ void TonquillAudioProcessorEditor::commitCcTake()
         result.insert (result.end(), head.begin(), head.end());
         result.insert (result.end(), take.begin(), take.end());
         result.insert (result.end(), tail.begin(), tail.end());
-        main.setCCLanePoints (laneId, result);
+        target.setCCLanePoints (laneId, result);
         totalBefore += n;
     }
 

@@ -81,8 +81,10 @@ void TonquillAudioProcessorEditor::exchangeViewState()
     p.recordSlide.store (roll.expr.recArmed[2]);
     p.recordPan.store (roll.expr.recArmed[3]);
     const auto outputs = laneOutputs ? laneOutputs() : LaneOutputSource {};
-    if (laneRoutingWatch.changed (p.mainSequence.getCCRevision(), outputs.identity))
-        p.setLaneRouting (buildLaneRouting (p.mainSequence.getCCLanes(), outputs.marksOutput));
+    // The lanes a recording writes into: those of the pattern it records into.
+    const auto& lanes = recordTargetSequence();
+    if (laneRoutingWatch.changed (lanes.getCCRevision(), outputs.identity, &lanes))
+        p.setLaneRouting (buildLaneRouting (lanes.getCCLanes(), outputs.marksOutput));
 }
 
 } // namespace tq

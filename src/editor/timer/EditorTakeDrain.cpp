@@ -147,11 +147,7 @@ void TonquillAudioProcessorEditor::reportRecordingCounters()
 
 NoteSequence& TonquillAudioProcessorEditor::recordTargetSequence() const
 {
-    const int bound = processor->boundPatternId.load();
-    if (bound != 0)
-        if (const auto* pattern = processor->patternList.findPattern (bound); pattern != nullptr && pattern->sequence != nullptr)
-            return *pattern->sequence;
-    return processor->mainSequence;
+    return sequenceOfPattern (takeDrain.pass.patternId);
 }
 
 int TonquillAudioProcessorEditor::drainRecordedTakes()
@@ -164,8 +160,12 @@ int TonquillAudioProcessorEditor::drainRecordedTakes()
     {
         pass.open = false;  // a new pass starts with the new recording
         pass.snapshotted.clear();
+        // The take lands in the pattern shown now, also when another is opened during it.
+        pass.patternId = shownPatternId();
+        pass.idleTicks = 0;
     }
     pass.wasRecording = recording;
+    roll.notePass.liveTakeTarget = &recordTargetSequence();
 
     const auto& settings = AppSettings::getInstance();
     const bool tracing = breadcrumbsOn();
@@ -246,11 +246,13 @@ int TonquillAudioProcessorEditor::drainRecordedTakes()
         roll.refreshNoteCache();
         roll.repaint();
     }
-    else if (! recording && ! takeDrain.cc.ccTakeActive && pass.open && ++pass.idleTicks > kRecordPassIdleTicks)
+    else if (! recording && ! takeDrain.cc.ccTakeActive && ++pass.idleTicks > kRecordPassIdleTicks)
     {
+        // (also with nothing drained: the notes sounding at the stop arrive after it)
         pass.open = false;
         pass.snapshotted.clear();
         pass.idleTicks = 0;
+        pass.patternId = 0;
     }
     return drained;
 }

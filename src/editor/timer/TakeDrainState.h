@@ -60,6 +60,8 @@ struct RecordPassState
     bool wasRecording = false;
     int idleTicks = 0;
     std::vector<const NoteSequence*> snapshotted;
+    // The pattern shown when recording started: the pass lands there (0: the pattern shown).
+    int patternId = 0;
 };
 
 // The controller a lane learn picked up, as the processor counts it.
@@ -84,6 +86,8 @@ struct ControllerTakeState
     bool ccTakeWasRecording = false;
     std::map<std::pair<int, int>, int> ccLaneLookup;  // (controller, channel) -> lane id
     std::int64_t ccLaneLookupSource = -1;             // lane revision the lookup was built at
+    const NoteSequence* ccLaneLookupSequence = nullptr;  // and the sequence it was built from
+    int patternId = 0;  // the pattern the take writes into, held from its first value
     std::map<int, CCPointList> ccTakeLivePoints;
     bool wroteThisTick = false;
 

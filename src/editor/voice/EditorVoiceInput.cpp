@@ -379,7 +379,12 @@ void TonquillAudioProcessorEditor::setVoicePolishPassOn (bool on)
 
 NoteSequence& TonquillAudioProcessorEditor::getTakeSequence()
 {
-    return processor->mainSequence;
+    return sequenceOfPattern (voice.takePatternId);
+}
+
+void TonquillAudioProcessorEditor::holdTakeTarget()
+{
+    voice.takePatternId = shownPatternId();
 }
 
 double TonquillAudioProcessorEditor::getProcessorTempo() const

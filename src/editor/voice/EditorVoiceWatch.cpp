@@ -88,7 +88,7 @@ void printPluginTakeLanes (TonquillAudioProcessorEditor& e)
 void placePluginTakeHits (TonquillAudioProcessorEditor& e)
 {
     if (e.voice.panelState.recordChoices[CaptureTriggerHits])
-        placeKitHits (e.processor->mainSequence,
+        placeKitHits (e.getTakeSequence(),
                       kitHitsSince (e.processor->getVoiceTracker(), e.processor->getInputRecorder().getTakeStartStamp() - 0.001));
 }
 } // namespace
@@ -296,7 +296,12 @@ TrackPointMapper TonquillAudioProcessorEditor::makeVoiceRouteMapper (int control
 
 void TonquillAudioProcessorEditor::printVoiceToLanes (const std::vector<TrackPoint>& frames)
 {
-    const int printed = tq::printVoiceToLanes (processor->mainSequence, frames, processor->getVoiceTracker(),
+    printVoiceToLanes (getTakeSequence(), frames);
+}
+
+void TonquillAudioProcessorEditor::printVoiceToLanes (NoteSequence& target, const std::vector<TrackPoint>& frames)
+{
+    const int printed = tq::printVoiceToLanes (target, frames, processor->getVoiceTracker(),
                                                spacingsOf (voice.panelState), voice.print.voicePrintPointsPerBeat,
                                                processor->tempoBpm.load());
     if (printed > 0)
@@ -381,7 +386,7 @@ int TonquillAudioProcessorEditor::printFromFile (std::shared_ptr<std::vector<Pit
     // The notes land in the pattern the roll shows, as an import's do.
     auto& target = shownSequence();
     int notes = static_cast<int> (transcribePitchTrack (target, track, params, filePrintSettings (voice.print, tracker)).size());
-    printVoiceToLanes (track);
+    printVoiceToLanes (target, track);
     if (kitFrames != nullptr)
     {
         const double beatsPerSample = tempo / 60.0 / rate;

@@ -63,6 +63,8 @@ struct VoiceEditorState
     VoiceCalibration calibration;
     VoiceFilePlayer filePlayer;
     VoiceTakeHooks take;
+    // The pattern shown when the open voice take started: its notes, hits and lanes land there.
+    int takePatternId = 0;
     bool frameConsumerInstalled = false;  // the recorder's consumer is this editor's
     // Sample rate of the standalone device when the tracker started (44100 without one).
     double deviceRate = 44100.0;

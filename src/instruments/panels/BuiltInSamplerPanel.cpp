@@ -7,6 +7,7 @@
 
 #include "app/Theme.h"
 #include "app/UiStyle.h"
+#include "ui/TextWrap.h"
 #include "ui/WindowMenuOptions.h"
 
 namespace tq
@@ -147,8 +148,11 @@ void BuiltInSamplerPanel::paint(juce::Graphics& g)
     if (loadError.isNotEmpty())
     {
         g.setColour(juce::Colour(0xfff59e0b));
-        g.setFont(font(makeSairaSemiBoldFont, 8.0f));
-        g.drawText(loadError, juce::Rectangle<float>(10, 145, 940, 10), juce::Justification::centred, true);
+        // A long file name gives way in its middle, so that the reason after it is read whole.
+        const auto rowFont = font(makeSairaSemiBoldFont, 8.0f);
+        g.setFont(rowFont);
+        shownLoadError = fitNameInLine("Could not load ", loadErrorName, ": " + loadErrorReason, rowFont, 940.0f);
+        g.drawText(shownLoadError, juce::Rectangle<float>(10, 145, 940, 10), juce::Justification::centred, true);
     }
     else if (sampler->isSampleLoaded())
     {
@@ -530,7 +534,11 @@ void BuiltInSamplerPanel::loadSampleFile(const juce::String& path)
     if (sampler->loadSample(path, error))
         loadError.clear();
     else
-        loadError = "Could not load " + path.fromLastOccurrenceOf("/", false, false) + ": " + error;
+    {
+        loadErrorName = path.fromLastOccurrenceOf("/", false, false);
+        loadErrorReason = error;
+        loadError = "Could not load " + loadErrorName + ": " + error;
+    }
     repaint();
 }
 

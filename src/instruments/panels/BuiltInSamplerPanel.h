@@ -92,6 +92,8 @@ public:
     // Loads the file; a failure's reason is shown until the next load.
     void loadSampleFile(const juce::String& path);
     const juce::String& getLoadError() const noexcept { return loadError; }
+    // The reason as the last paint drew it under the waveform.
+    const juce::String& getShownLoadError() const noexcept { return shownLoadError; }
 
     // Minimum and maximum of the first channel per block of summaryBlock frames, so that a long
     // sample's peak columns cost a few reads per block instead of one per frame.
@@ -135,7 +137,7 @@ private:
     int activeControl = -1;
     float lastDragY = 0;
     bool fileDragHover = false;
-    juce::String loadError;
+    juce::String loadError, loadErrorName, loadErrorReason, shownLoadError;
     void setDragHover(bool on)
     {
         fileDragHover = on;

@@ -108,6 +108,7 @@ bool VoiceTake::recordAudioTake()
 
 void VoiceTake::resetTakeTempo()
 {
+    host.holdTakeTarget();
     const double tempo = host.getProcessorTempo();
     takeTempo = tempo > 0.0 ? tempo : 120.0;
     segmentStart = -1;

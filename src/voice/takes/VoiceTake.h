@@ -30,7 +30,10 @@ public:
     virtual InputRecorder& getInputRecorder() = 0;
     virtual VoiceTracker& getVoiceTracker() = 0;
     virtual VoicePanelState& getVoicePanelState() = 0;
-    virtual NoteSequence& getTakeSequence() = 0;  // the roll's main sequence
+    // Where the open take's notes, hits and lanes land; holdTakeTarget runs at each take's
+    // start, and the take lands where the roll was then, also when it shows another later.
+    virtual NoteSequence& getTakeSequence() = 0;
+    virtual void holdTakeTarget() {}
     virtual bool isVoiceInputOn() const = 0;
     virtual void showHeaderTip (const juce::String& title, const juce::String& text) = 0;
 

@@ -329,7 +329,7 @@ TEST_F (SaveAudioAsTest, NameRules)
     EXPECT_TRUE (rendered.existsAsFile()) << "the render stays";
 }
 
-TEST_F (SaveAudioAsTest, AsksBeforeReplacingANameTheUserDidNotGive)
+TEST_F (SaveAudioAsTest, AsksBeforeReplacingAFile)
 {
     const auto existing = folder.getChildFile ("take.wav");
     existing.replaceWithText ("old");
@@ -344,11 +344,17 @@ TEST_F (SaveAudioAsTest, AsksBeforeReplacingANameTheUserDidNotGive)
     question()->onResult (true);
     EXPECT_EQ (existing.loadFileAsString(), "RIFF-render");
 
-    // The chooser already asked about a name the user typed.
+    // A name the user typed is asked about by the editor too: the chooser asks nothing itself.
     existing.replaceWithText ("old");
     editor->confirmDialog.reset();
+    editor->sketchHooks.launchChooser = [] (const juce::String&, const juce::File&, const juce::String&, bool,
+                                            std::function<void (const juce::File&)>) {};
+    editor->saveRenderedAudioAs (rendered, false);
+    EXPECT_FALSE (editor->sketchHooks.chooserAsksBeforeReplacing);
     editor->headerActions.copyRenderedAudio (rendered, "wav", existing);
-    EXPECT_EQ (question(), nullptr);
+    ASSERT_NE (question(), nullptr);
+    EXPECT_EQ (existing.loadFileAsString(), "old");
+    question()->onResult (true);
     EXPECT_EQ (existing.loadFileAsString(), "RIFF-render");
 }
 

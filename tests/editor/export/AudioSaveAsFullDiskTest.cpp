@@ -1,7 +1,8 @@
 // The rendered card's SAVE AS: a saved file closes the card, so the next click on the header
 // reaches what it hits; onto a full disk nothing is written, the card stays, and the
 // "Could not save the audio" tip is drawn above the card and its dimming; a message raised
-// while one of the roll's own modals is open is drawn above that modal too.
+// while one of the roll's own modals is open is drawn above that modal too; what may not be
+// written is refused with its reason before anyone asks about replacing it.
 
 #include "editor/core/EditorFixture.h"
 #include "editor/core/EditorMenuCapture.h"
@@ -12,6 +13,7 @@
 #include "editor/export/AudioExportState.h"
 #include "files/AudioRenderFiles.h"
 #include "support/PlantedLink.h"
+#include "support/SpecialFiles.h"
 #include "support/TestSupport.h"
 #include "support/SettleUntil.h"
 
@@ -197,6 +199,81 @@ TEST_F (AudioSaveAsFullDisk, ALinkAnotherUserPlantedIsNamedInTheFailureBox)
                                 + " that another user made in a shared folder; Tonquill does not write through it.");
     EXPECT_NE (editor->roll.canvas.bannerTitle, "Could not save the audio");
     EXPECT_EQ (resultPanel(), panel) << "the card stays for another try";
+    EXPECT_TRUE (rendered.existsAsFile());
+}
+
+// SAVE AS onto what may not be written: a link another user planted, a pipe, a link to a
+// device, another user's file in a shared folder. Neither the chooser nor the editor asks
+// whether to replace it: the failure box names it and says why at once, and it stays as it was.
+TEST_F (AudioSaveAsFullDisk, WhatMayNotBeWrittenIsRefusedBeforeAnyQuestion)
+{
+    test::TempFolder dir { "tq-save-audio-refused-" };
+    const auto victim = dir.child ("home").getChildFile ("thesis.txt");
+    ASSERT_TRUE (victim.getParentDirectory().createDirectory().wasOk());
+    ASSERT_TRUE (victim.replaceWithText ("the user's thesis"));
+    const auto planted = test::plantLink (dir.get(), "song.wav", victim);
+    ASSERT_TRUE (planted.ok);
+    const auto shared = planted.shared;
+    const auto othersFile = shared.getChildFile ("theirs.wav");
+    ASSERT_TRUE (othersFile.replaceWithText ("their take"));
+    const bool givenAway = ::chown (othersFile.getFullPathName().toRawUTF8(), ::geteuid() + 4242, static_cast<gid_t> (-1)) == 0;
+    const auto pipe = test::makeNamedPipe (dir.get(), "pipe.wav");
+    const auto device = test::makeLinkToZeroDevice (dir.get(), "zero.wav");
+    ASSERT_NE (pipe, juce::File());
+    ASSERT_NE (device, juce::File());
+
+    const auto notRegular = [] (const juce::File& f) { return f.getFullPathName() + " is not a regular file; Tonquill does not write over it."; };
+    struct Case
+    {
+        const char* name;
+        bool possible;
+        juce::File chosen;
+        juce::String reason;
+    };
+    const Case cases[] = {
+        { "a link another user planted", planted.madeByAnother, planted.link,
+          planted.link.getFullPathName() + " is a link to " + victim.getFullPathName()
+              + " that another user made in a shared folder; Tonquill does not write through it." },
+        { "a named pipe", true, pipe, notRegular (pipe) },
+        { "a link to a device", true, device, notRegular (juce::File ("/dev/zero")) },
+        { "another user's file in a shared folder", givenAway, othersFile,
+          othersFile.getFullPathName() + " belongs to another user in a shared folder; Tonquill does not replace it." },
+    };
+
+    state().renderPeak = 0.5f;
+    const auto rendered = getAudioExportFolder().getChildFile ("Tonquill_render_refused.wav");
+    ASSERT_TRUE (rendered.replaceWithText ("RIFF----WAVE"));
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        if (! c.possible)
+            continue;  // giving a file to another user needs the superuser's rights
+        warnings.clear();
+        choosers.clear();
+        editor->confirmDialog.reset();
+        editor->finishAudioExport (true, rendered, 4.0, "24-bit 48kHz WAV", true, false, 0.0, 120.0, "Synth 10:00");
+        auto* panel = resultPanel();
+        ASSERT_NE (panel, nullptr);
+        const auto at = panel->getSaveAsArea().getCentre().toFloat();
+        panel->mouseDown (test::mouseAt (*panel, at, juce::ModifierKeys::leftButtonModifier));
+        panel->mouseUp (test::mouseAt (*panel, at));
+        ASSERT_EQ (choosers.size(), 1u);
+        // A chooser that asks before replacing would ask here, since something is there.
+        EXPECT_FALSE (editor->sketchHooks.chooserAsksBeforeReplacing) << "the chooser asks whether to overwrite";
+        choosers.front() (c.chosen);
+
+        EXPECT_EQ (editor->confirmDialog, nullptr) << "the editor asks whether to replace it";
+        ASSERT_EQ (warnings.size(), 1) << warnings.joinIntoString ("\n");
+        EXPECT_EQ (warnings[0], "Save Audio As|Tonquill could not save the audio to:\n" + c.chosen.getFullPathName() + "\n\n" + c.reason);
+        EXPECT_EQ (resultPanel(), panel) << "the card stays for another try";
+    }
+    EXPECT_EQ (victim.loadFileAsString(), "the user's thesis");
+    EXPECT_TRUE (planted.link.isSymbolicLink());
+    EXPECT_EQ (othersFile.loadFileAsString(), "their take");
+    EXPECT_TRUE (device.isSymbolicLink());
+    struct stat st {};
+    ASSERT_EQ (::lstat (pipe.getFullPathName().toRawUTF8(), &st), 0);
+    EXPECT_TRUE (S_ISFIFO (st.st_mode)) << "the pipe is not replaced";
     EXPECT_TRUE (rendered.existsAsFile());
 }
 

@@ -1,6 +1,6 @@
 // Recorded takes drained into the sketch by the editor's timer steps, with the processor's
-// block driven like a host: notes cleaned up and written into the main sequence or the bound
-// pattern, one undo per recording pass, the 48-note tick bound, the roll hints, the raw ghost
+// block driven like a host: notes cleaned up and written into the main sequence or the pattern
+// shown, one undo per recording pass, the 48-note tick bound, the roll hints, the raw ghost
 // of voice takes, and an eleven-minute take.
 
 #include "EditorTakeDrainFixture.h"
@@ -33,17 +33,17 @@ void scheduleGlidingNote (test::RecordRig& rig, int pitch, double startBeat, dou
     rig.at (start + sampleOf (lengthBeats), juce::MidiMessage::noteOff (2, pitch));
 }
 
-TEST_F (TakeDrainTest, NotesOfAPassArriveCleanedUpInTheMainSequenceOrTheBoundPattern)
+TEST_F (TakeDrainTest, NotesOfAPassArriveCleanedUpInTheMainSequenceOrThePatternShown)
 {
     for (const bool bound : { false, true })
     {
-        SCOPED_TRACE (bound ? "bound pattern" : "main sequence");
+        SCOPED_TRACE (bound ? "pattern shown" : "main sequence");
         open (true);
         NoteSequence* target = &rig->p.mainSequence;
         if (bound)
         {
             auto& pattern = rig->p.patternList.addPattern ("Verse", 16.0);
-            rig->p.boundPatternId.store (pattern.id);
+            editor->selectPatternForEditing (pattern.id, 0.0);
             target = pattern.sequence;
         }
 
@@ -305,7 +305,7 @@ TEST_F (TakeDrainTest, VoiceTakeCapturesVibratoAndWithRawAndSimplifiedLeavesARed
         open (false);
         AppSettings::getInstance().recordRawAndSimplified = rawToo;
         auto& pattern = rig->p.patternList.addPattern ("Take", 16.0);
-        rig->p.boundPatternId.store (pattern.id);
+        editor->selectPatternForEditing (pattern.id, 0.0);
 
         ASSERT_TRUE (rig->p.pushKeyboardRecordedNote (voiceTakeNote (1.0)));
         EXPECT_EQ (editor->drainRecordedTakes(), 1);
@@ -348,8 +348,14 @@ TEST_F (TakeDrainTest, PlayedNotesGetNoVibratoCaptureAndNoteDesignGoesToTheRolls
     EXPECT_TRUE (notes[0].desDef) << "the roll's note design was applied";
 
     rig->p.mainSequence.setNoteColours (notes[0].id, 0xff010203, 0xff040506);
+    // A recording started with "Other" shown goes on there after the main pattern is shown again.
+    const int mainPattern = editor->shownPatternId();
     auto& pattern = rig->p.patternList.addPattern ("Other", 16.0);
-    rig->p.boundPatternId.store (pattern.id);
+    editor->selectPatternForEditing (pattern.id, 0.0);
+    rig->block (64);
+    editor->drainRecordedTakes();
+    editor->selectPatternForEditing (mainPattern, 0.0);
+    ASSERT_EQ (editor->roll.getSequence(), &rig->p.mainSequence);
     ASSERT_TRUE (rig->p.pushKeyboardRecordedNote (NoteData (played)));
     editor->drainRecordedTakes();
     const auto inPattern = pattern.sequence->getNotes();

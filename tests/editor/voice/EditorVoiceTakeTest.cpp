@@ -1,13 +1,17 @@
 // A plug-in voice take end to end: the host records with a moving play head, a sox-sung phrase
 // comes in on the side-chain, the editor ticks; when the play head stops, the watchdog closes the
-// take, its notes land at the beats they were sung at and LOUD prints its lane inside the take.
+// take, its notes land at the beats they were sung at and LOUD prints its lane inside the take;
+// with another pattern shown, all of it lands in that pattern.
 
 #include "editor/core/EditorFixture.h"
+#include "pianoroll/playlist/PlaylistView.h"
 #include "processor/block/BlockDriver.h"
 #include "voice/capture/CaptureWaits.h"
 #include "voice/VoiceSignals.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace tq
 {
@@ -40,8 +44,43 @@ protected:
         processor->processBlock (b, midi);
     }
 
+    // A4 for 0.8 s, a breath of 0.3 s, E4 for 0.8 s; at 120 BPM a second is two beats.
+    std::vector<float> twoNotePhrase()
+    {
+        auto phrase = testvoice::soxSignal (dir, 48000.0, { "synth", "0.8", "sine", "440", "gain", "-8", "pad", "0", "0.3" });
+        const auto second = testvoice::soxSignal (dir, 48000.0, { "synth", "0.8", "sine", "329.63", "gain", "-8" });
+        if (phrase.empty() || second.empty())
+            return {};
+        phrase.insert (phrase.end(), second.begin(), second.end());
+        return phrase;
+    }
+
+    // `count` blocks of the phrase from `at` with the play head on them (`moving`) or still,
+    // the editor ticking every third block.
+    void runFor (TonquillAudioProcessorEditor& e, const std::vector<float>& phrase, int count, bool moving)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            if (moving)
+                host.ppq = startBeat + static_cast<double> (at) / 24000.0;
+            block (phrase, at);
+            if (moving)
+                at += 512;
+            if (++blocks % 3 == 0)
+            {
+                // The blocks come faster than real time: let the analysis catch up before the tick.
+                test::waitForAnalysis (processor->getInputRecorder());
+                clock.advance (32.0);
+                e.runTick();
+            }
+        }
+    }
+
     test::DriverPlayHead host;
     test::TempFolder dir;
+    double startBeat = 8.0;
+    size_t at = 0;
+    int blocks = 0;
 };
 
 TEST_F (EditorVoiceTakeTest, APhraseSungWhileTheHostRecordsBecomesNotesAndALane)
@@ -72,43 +111,18 @@ TEST_F (EditorVoiceTakeTest, APhraseSungWhileTheHostRecordsBecomesNotesAndALane)
     e.setVoiceRecordArmed (true);
     ASSERT_TRUE (e.voice.voiceTrackerActive);
 
-    // A4 for 0.8 s, a breath of 0.3 s, E4 for 0.8 s; at 120 BPM a second is two beats.
-    auto phrase = testvoice::soxSignal (dir, 48000.0, { "synth", "0.8", "sine", "440", "gain", "-8", "pad", "0", "0.3" });
-    const auto second = testvoice::soxSignal (dir, 48000.0, { "synth", "0.8", "sine", "329.63", "gain", "-8" });
+    const auto phrase = twoNotePhrase();
     ASSERT_FALSE (phrase.empty());
-    ASSERT_FALSE (second.empty());
-    phrase.insert (phrase.end(), second.begin(), second.end());
 
-    const double startBeat = 8.0;
     host.playing = host.recording = true;
-    size_t at = 0;
-    int blocks = 0;
-    const auto runFor = [&] (int count, bool moving)
-    {
-        for (int i = 0; i < count; ++i)
-        {
-            if (moving)
-                host.ppq = startBeat + static_cast<double> (at) / 24000.0;
-            block (phrase, at);
-            if (moving)
-                at += 512;
-            if (++blocks % 3 == 0)
-            {
-                // The blocks come faster than real time: let the analysis catch up before the tick.
-                test::waitForAnalysis (processor->getInputRecorder());
-                clock.advance (32.0);
-                e.runTick();
-            }
-        }
-    };
-    runFor (2, true);  // the first tick of an editor does only its first half
-    runFor (static_cast<int> (phrase.size() / 512) + 20, true);
+    runFor (e, phrase, 2, true);  // the first tick of an editor does only its first half
+    runFor (e, phrase, static_cast<int> (phrase.size() / 512) + 20, true);
     EXPECT_TRUE (processor->getInputRecorder().isFrameLogging());
 
     // The play head stops while the host stays in record: the watchdog ends the take.
     int ticks = 0;
     for (; ticks < 120 && e.roll.canvas.bannerTitle != "Voice take closed - transport stopped"; ++ticks)
-        runFor (3, false);
+        runFor (e, phrase, 3, false);
     EXPECT_GE (ticks, 55);  // about 2 seconds of 32 ms ticks
     EXPECT_LE (ticks, 70);
     EXPECT_EQ (e.roll.canvas.bannerText, "The take was still capturing after the transport stopped.");
@@ -140,6 +154,74 @@ TEST_F (EditorVoiceTakeTest, APhraseSungWhileTheHostRecordsBecomesNotesAndALane)
             EXPECT_LE (l.points[i].t, startBeat + 5.0);
         }
     }
+}
+
+// A take sung while the roll shows another pattern than the main one lands in it: its notes,
+// its trigger hits and its LOUD lane; opening a third pattern during the take changes nothing of
+// that. The main pattern keeps its own note, lanes and undo history.
+TEST_F (EditorVoiceTakeTest, ATakeLandsInThePatternShownWhenItStarted)
+{
+    makeProcessor (juce::AudioProcessor::wrapperType_VST3);
+    processor->getBus (true, 0)->enable (true);
+    processor->setVoiceBus (5);
+    processor->setPlayHead (&host);
+    processor->prepareToPlay (48000.0, 512);
+    auto& e = openSteppedEditor();
+    auto& tracker = processor->getVoiceTracker();
+    tracker.loudTarget = 11;  // LOUD to a controller
+    e.voice.panelState.recordChoices[CaptureTriggerHits] = true;
+
+    auto& main = processor->mainSequence;
+    main.addNote (50, 0.0, 1.0);
+    const bool mainCouldUndo = main.canUndo();
+    auto& verse = processor->patternList.addPattern ("Verse", 32.0);
+    auto& chorus = processor->patternList.addPattern ("Chorus", 32.0);
+    e.playlistView->onOpenPattern (verse.id);
+    ASSERT_EQ (e.roll.getSequence(), verse.sequence);
+
+    e.setVoiceInputOn (true, false);
+    e.setVoiceRecordArmed (true);
+    ASSERT_TRUE (e.voice.voiceTrackerActive);
+    const auto phrase = twoNotePhrase();
+    ASSERT_FALSE (phrase.empty());
+
+    host.playing = host.recording = true;
+    runFor (e, phrase, 2, true);
+    // Half-way through, a pad fires and the chorus is opened in the roll.
+    const int half = static_cast<int> (phrase.size() / 1024);
+    runFor (e, phrase, half, true);
+    ASSERT_TRUE (processor->getInputRecorder().isFrameLogging());
+    const int head = tracker.kitHitLogHead.load();
+    tracker.kitHitBeat[static_cast<size_t> (head)] = startBeat + 1.0;
+    tracker.kitHitNote[static_cast<size_t> (head)] = 38;
+    tracker.kitHitVelocity[static_cast<size_t> (head)] = 90;
+    tracker.kitHitLogHead = head + 1;
+    e.playlistView->onOpenPattern (chorus.id);
+    ASSERT_EQ (e.roll.getSequence(), chorus.sequence);
+    EXPECT_EQ (e.roll.canvas.bannerTitle, "Recording goes on into Verse");
+    runFor (e, phrase, static_cast<int> (phrase.size() / 512) - half + 20, true);
+
+    host.playing = host.recording = false;  // the host stops: the take closes
+    runFor (e, phrase, 6, false);
+    EXPECT_FALSE (processor->getInputRecorder().isFrameLogging());
+
+    const auto notes = verse.sequence->getNotes();
+    const auto has = [&] (int key) { return std::any_of (notes.begin(), notes.end(), [key] (const NoteData& n) { return n.nn == key; }); };
+    EXPECT_TRUE (has (69)) << "the note sung before the switch";
+    EXPECT_TRUE (has (64)) << "the note sung after it";
+    EXPECT_TRUE (has (38)) << "the pad's hit";
+    const auto lanes = verse.sequence->getCCLanes();
+    const auto loud = std::find_if (lanes.begin(), lanes.end(), [] (const CCAutomationLane& l) { return l.cc == 11; });
+    ASSERT_NE (loud, lanes.end()) << "LOUD printed into the verse's lanes";
+    EXPECT_GE (loud->points.size(), 2u);
+    EXPECT_TRUE (verse.sequence->canUndo());
+
+    EXPECT_EQ (chorus.sequence->getNumNotes(), 0);
+    EXPECT_TRUE (chorus.sequence->getCCLanes().empty());
+    ASSERT_EQ (main.getNumNotes(), 1);
+    EXPECT_EQ (main.getNotes().front().nn, 50);
+    EXPECT_TRUE (main.getCCLanes().empty());
+    EXPECT_EQ (main.canUndo(), mainCouldUndo);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "instruments/panels/BuiltInSamplerPanel.h"
 #include "instruments/panels/PanelTestSupport.h"
+#include "instruments/panels/SynthPanelPainter.h"
 
 #include "support/ImageBytes.h"
 #include "support/RenamedFiles.h"
@@ -340,6 +341,37 @@ TEST_P(SamplerPanelTest, SpecialFilesSayWhyAndKeepTheSample)
     panel->filesDropped({ writeWav("next.wav").getFullPathName() }, 0, 0);
     EXPECT_EQ(sampler->getSampleName(), "next");
     EXPECT_TRUE(panel->getLoadError().isEmpty());
+}
+
+// A refused file whose name is too long for the row under the waveform: the row shows the
+// name's start and end around an ellipsis and the whole reason, within the row's width.
+TEST_P(SamplerPanelTest, ALongNameIsShortenedInItsMiddleAndTheReasonKept)
+{
+    load();
+    const auto name = "Take-" + juce::String::repeatedString("Wm", 55) + "-MIDDLE-" + juce::String::repeatedString("Mw", 55)
+                      + "-end.wav";
+    ASSERT_GT(name.length(), 170);
+    const auto file = test::makeSparseFile(dir, name, 0);
+    ASSERT_NE(file, juce::File());
+    panel->filesDropped({ file.getFullPathName() }, 0, 0);
+    const auto full = "Could not load " + name + ": empty file";
+    EXPECT_EQ(panel->getLoadError(), full);
+
+    paint();
+    const auto shown = panel->getShownLoadError();
+    const auto rowFont = panelFont(makeSairaSemiBoldFont, 8.0f);
+    EXPECT_GT(rowFont.getStringWidthFloat(full), 940.0f) << "the whole text does not fit the row";
+    EXPECT_LE(rowFont.getStringWidthFloat(shown), 940.0f) << shown;
+    EXPECT_TRUE(shown.startsWith("Could not load Take-WmWm")) << shown;
+    EXPECT_TRUE(shown.endsWith("MwMw-end.wav: empty file")) << shown;
+    EXPECT_TRUE(shown.contains(juce::String(juce::CharPointer_UTF8("\xe2\x80\xa6")))) << shown;
+    EXPECT_FALSE(shown.contains("MIDDLE")) << "the middle of the name gives way";
+
+    // A short name is shown whole.
+    const auto shortFile = test::makeSparseFile(dir, "short.wav", 0);
+    panel->filesDropped({ shortFile.getFullPathName() }, 0, 0);
+    paint();
+    EXPECT_EQ(panel->getShownLoadError(), "Could not load short.wav: empty file");
 }
 
 TEST_P(SamplerPanelTest, PaintsStateOnDarkAndLightSkins)

@@ -440,6 +440,8 @@ void PianoRollEditor::drawLiveTakes (juce::Graphics& g)
 {
     if (processor == nullptr || ! processor->isRecording.load())
         return;
+    if (notePass.liveTakeTarget != nullptr && notePass.liveTakeTarget != sequence)
+        return;
     auto& takes = *notePass.liveTakes;
     if (! processor->copyLiveRecordingNotes (takes))
         return;

@@ -23,6 +23,8 @@
 namespace tq
 {
 
+class NoteSequence;
+
 // The in-canvas LFO generator as the markers draw it.
 struct RollLfoGeneratorView
 {
@@ -75,6 +77,8 @@ struct RollNotePassState
     float hatchTileScale = 0.0f;
     // The paint's copy of the processor's live take records.
     std::unique_ptr<LiveRecordingTable> liveTakes = std::make_unique<LiveRecordingTable>();
+    // The notes the take lands in (the editor sets it); another pattern shown draws no take.
+    const NoteSequence* liveTakeTarget = nullptr;
 };
 
 // The note pass's pitch map entry: sorted starts and ends of the notes at one pitch.

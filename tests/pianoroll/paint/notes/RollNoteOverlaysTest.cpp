@@ -311,6 +311,14 @@ TEST_P (RollNoteOverlaysTest, LiveTakesAreDrawnWhileRecordingFromTheirCopy)
         const auto img = paintNotes();
         EXPECT_GT (at (img, x, rowCentre (67.0)).getAlpha(), 60);
         EXPECT_EQ (at (img, roll->beatToX (1.0) + 0.2f, rowCentre (55.0)).getAlpha(), 0);
+
+        // The roll shows another pattern than the one the take lands in: no take over it.
+        NoteSequence elsewhere;
+        roll->notePass.liveTakeTarget = &elsewhere;
+        EXPECT_EQ (at (paintNotes(), x, rowCentre (67.0)).getAlpha(), 0);
+        roll->notePass.liveTakeTarget = roll->getSequence();
+        EXPECT_GT (at (paintNotes(), x, rowCentre (67.0)).getAlpha(), 60);
+        roll->notePass.liveTakeTarget = nullptr;
     }
 }
 
