@@ -604,7 +604,8 @@ void joinSwells (std::vector<SketchNote>& notes, const InputLevels& in, const Cl
     const auto rises = attackRises (in.db, in.seconds, onsets);
     const auto blockOf = [&] (double t) { return static_cast<int> (std::floor (t / in.seconds)); };
     // (bowed again at the cut, as the native scan splits a held note: no attack there, the partials
-    // drifting apart as nowhere else along the held note)
+    // drifting apart as nowhere else along the held note, and not only deep in the trough, where
+    // two voices beating cancel)
     const auto strokeAt = [&] (const SketchNote& a, double cut, double end) {
         if (drift == nullptr)
             return false;
@@ -614,7 +615,7 @@ void joinSwells (std::vector<SketchNote>& notes, const InputLevels& in, const Cl
             const bool struck = std::any_of (in.onsets.begin(), in.onsets.end(), [&] (const auto& o) {
                 return o.strength > kOnsetStrength && std::abs ((o.at - s) * in.seconds + 0.075) <= 0.125;
             });
-            return ! struck && std::abs (s * in.seconds - cut) <= 0.1;
+            return ! struck && std::abs (s * in.seconds - cut) <= 0.1 && ! apartOnlyInTheTrough (in.db, in.seconds, *drift, hz, s);
         });
     };
     std::vector<SketchNote> out;

@@ -95,7 +95,8 @@ void dropReleaseTails (std::vector<SketchNote>& notes, const InputLevels& in, co
 // Two notes on one key, the second beginning within two grid columns (or 30 ms) of the first's
 // end, where the level came back without an attack (`comesBackWithoutAttack`), no strong onset
 // begins in its climb (`struckInTheClimb`) and the held tone was not bowed again there
-// (`rebowedStarts` over both, no strong onset near): one held note that swelled. They become one,
+// (`rebowedStarts` over both, no strong onset near, the partials apart not only deep in the
+// trough: `apartOnlyInTheTrough`): one held note that swelled. They become one,
 // the curves placed along it. `notes` are in start order.
 void joinSwells (std::vector<SketchNote>& notes, const InputLevels& in, const ClassicExtractRequest& q, PartialDrift* drift);
 

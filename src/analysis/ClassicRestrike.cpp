@@ -221,6 +221,38 @@ std::vector<int> rebowedStarts (const std::vector<double>& db, double seconds, P
     return out;
 }
 
+bool apartOnlyInTheTrough (const std::vector<double>& db, double seconds, PartialDrift& drift, double hz, int stroke)
+{
+    const int n = static_cast<int> (db.size());
+    if (! (seconds > 0.0) || stroke < 0 || stroke >= n)
+        return false;
+    const auto blocks = [&] (double s) { return static_cast<int> (std::lround (s / seconds)); };
+    int peak = stroke;
+    for (int j = stroke; j <= std::min (stroke + blocks (0.1), n - 1); ++j)
+        if (drift.at (j, hz) > drift.at (peak, hz))
+            peak = j;
+    const double d = drift.at (peak, hz);
+    if (d <= 0.0)
+        return false;
+    double was = -1e9, low = 1e9;
+    for (int j = std::max (peak - blocks (0.175), 0); j <= peak - blocks (0.06); ++j)
+        was = std::max (was, db[static_cast<size_t> (j)]);
+    for (int j = std::max (peak - blocks (0.06), 0); j <= std::min (peak + blocks (0.06), n - 1); ++j)
+        low = std::min (low, db[static_cast<size_t> (j)]);
+    if (! (was > low))
+        return false;
+    // (over the 350 ms either side of the peak at most)
+    const double middle = 0.5 * (was + low);
+    const int reach = blocks (0.35);
+    for (int j = peak; j >= std::max (peak - reach, 0) && drift.at (j, hz) >= 0.5 * d; --j)
+        if (db[static_cast<size_t> (j)] >= middle)
+            return false;
+    for (int j = peak + 1; j <= std::min (peak + reach, n - 1) && drift.at (j, hz) >= 0.5 * d; ++j)
+        if (db[static_cast<size_t> (j)] >= middle)
+            return false;
+    return true;
+}
+
 RestrikeLevels::Struck classicStruckAgain (const RestrikeLevels& levels, bool strongOnset, int attackStart, int* startBlock,
                                           bool dipsBetweenNotes, bool dipsInsideAttacks)
 {

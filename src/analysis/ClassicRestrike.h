@@ -57,6 +57,15 @@ RestrikeLevels::Struck classicStruckAgain (const RestrikeLevels& levels, bool st
 // the note's own attack or release.
 std::vector<int> rebowedStarts (const std::vector<double>& db, double seconds, PartialDrift& drift, double hz, int from, int to);
 
+// Whether the partials of a held tone of `hz` drift apart at the stroke `rebowedStarts` read at
+// block `stroke` only deep in the level's trough: over the blocks around the drift's peak (within
+// 100 ms of the stroke) where it stays at half that peak or more (up to 350 ms either side of
+// it), the level lies under the middle of its fall (from its loudest of the 175 to 60 ms before
+// the peak to its trough within 60 ms of it). Two voices beating go apart only as they cancel; a
+// string let go slowly and bowed again rings on beside the new stroke, its partials apart while
+// the level stands high. (One let go at once as the new stroke swells in reads alike.)
+bool apartOnlyInTheTrough (const std::vector<double>& db, double seconds, PartialDrift& drift, double hz, int stroke);
+
 // [begin, end) pieces of frames [from, to) of a track (whose first frame is `first`) split where
 // its key is played again after a gap: at an onset of the frame levels (`novelty`, per frame)
 // that follows frames the track bridged without a reading (`strength` 0) for two frames and

@@ -1,7 +1,7 @@
 // A held tone let go and bowed again while it still rings: for a moment two voices of one key
 // sound together and each partial drifts on its own, where one voice whose level dips (a bow's
 // swell, its vibrato) keeps its partials together, and a leap an octave up leaves the key's odd
-// partials out.
+// partials out. Two voices beating drift apart too, but only deep in their trough.
 
 #include "analysis/ClassicRestrike.h"
 #include "analysis/PartialDrift.h"
@@ -75,6 +75,50 @@ TEST (PartialDrift, AToneBowedAgainWhileItRingsIsReadWhereItIsBowed)
         ASSERT_EQ (strokes.size(), 1u);
         EXPECT_NEAR (strokes[0] * block, 0.8 + gap, 0.05);
     }
+}
+
+// Two voices of one key detuned 5 cents against each other beat: where they cancel, the partials
+// drift apart as a string's bowed again do, but only deep in the trough. A string let go slowly
+// (ringing on, 20 dB in 300 ms) and bowed again drifts apart while the level still stands high.
+TEST (PartialDrift, TwoVoicesBeatingGoApartOnlyInTheirTrough)
+{
+    const int block = powerOfTwoBlock (0.0055, kRate);
+    const auto strokesAndTrough = [&] (const std::vector<float>& x) {
+        const auto db = blockLevelsDb (x.data(), static_cast<std::int64_t> (x.size()), block);
+        PartialDrift drift (x.data(), static_cast<std::int64_t> (x.size()), kRate, block);
+        std::vector<std::pair<double, bool>> out;
+        for (const int s : rebowedStarts (db, block / kRate, drift, kHz, 0, static_cast<int> (db.size())))
+            out.emplace_back (s * block / kRate, apartOnlyInTheTrough (db, block / kRate, drift, kHz, s));
+        return out;
+    };
+    // (a square lead's two voices, its odd partials, 5 cents apart at 349 Hz: every partial cancels
+    // 1 / 2.02 Hz in, 0.5 s)
+    std::vector<float> beat (static_cast<size_t> (1.2 * kRate));
+    for (const double ratio : { 1.0, std::pow (2.0, 5.0 / 1200.0) })
+        for (size_t i = 0; i < beat.size(); ++i)
+        {
+            const double t = i / kRate;
+            double x = 0.0;
+            for (int h = 1; h <= 15; h += 2)
+                x += std::sin (2.0 * kPi * kHz * ratio * h * t) / h;
+            beat[i] += static_cast<float> (0.05 * x);
+        }
+    // (read as a stroke, but only in the trough)
+    const auto beats = strokesAndTrough (beat);
+    ASSERT_FALSE (beats.empty());
+    for (const auto& [at, inTrough] : beats)
+    {
+        SCOPED_TRACE (at);
+        EXPECT_NEAR (at, 0.495, 0.05);
+        EXPECT_TRUE (inTrough);
+    }
+    std::vector<float> rung (static_cast<size_t> (1.6 * kRate));
+    addVoice (rung, [] (double t) { return t < 0.8 ? 1.0 : std::pow (10.0, -(t - 0.8) / 0.3); }, 1);
+    addVoice (rung, bowedFrom (0.82), 7);
+    const auto strokes = strokesAndTrough (rung);
+    ASSERT_EQ (strokes.size(), 1u);
+    EXPECT_NEAR (strokes[0].first, 0.82, 0.05);
+    EXPECT_FALSE (strokes[0].second);
 }
 
 TEST (PartialDrift, OneVoiceWhoseLevelDipsOrALeapAnOctaveUpIsNone)
