@@ -530,6 +530,14 @@ inline int classicDetail()
     return code != nullptr ? std::atoi (code) : kDetail512;
 }
 
+// Samples of silence put before a render, to read a table on another phase of the analysis grid:
+// 0, or the count in TQ_SCAN_GRID_SHIFT (a render moved by part of a hop scans otherwise).
+inline size_t gridShift()
+{
+    const char* samples = std::getenv ("TQ_SCAN_GRID_SHIFT");
+    return samples != nullptr ? static_cast<size_t> (std::max (std::atoi (samples), 0)) : 0;
+}
+
 // The scan's analysis of a piece at a detail, with the modal's hop (a quarter of the FFT).
 inline bool analyseAt (const Piece& p, int detail, SpectralAnalysisOutput& out)
 {

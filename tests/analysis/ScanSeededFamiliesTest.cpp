@@ -11,6 +11,8 @@
 // "BLEND", aubionotes beside (scored within 50 ms and within 100 ms); the tables are printed per
 // seed set, family and engine. What is asserted is what the scans reach today with a margin: a
 // floor under the pairs split and the precision, a ceiling on the notes outside the sound.
+// To measure: TQ_SCAN_GRID_SHIFT puts that many samples of silence before every render and the
+// mix (the tables on another phase of the analysis grid), TQ_SCAN_NATIVE_ONLY scans natively only.
 
 #include "analysis/ScanDecode.h"
 #include "analysis/ScanMaterial.h"
@@ -166,7 +168,9 @@ void scaleToDb (std::vector<float>& s, double db)
 
 using Engine = ScanEngine;
 
-const std::vector<Engine> kEngines = everyScanAnd ({ { "aubionotes", -2 }, { "aubionotes100ms", -2, 0.1 } });
+const std::vector<Engine> kEngines = std::getenv ("TQ_SCAN_NATIVE_ONLY") != nullptr
+                                         ? std::vector<Engine> { { "native", -1 } }
+                                         : everyScanAnd ({ { "aubionotes", -2 }, { "aubionotes100ms", -2, 0.1 } });
 
 bool isAubio (const Engine& e) { return e.detail == -2; }
 
@@ -318,7 +322,8 @@ TEST (ScanSeededFamilies, SeededMelodiesOfThirtyProgramsKeepWhatTheyReach)
         if (samples.empty())
             continue;
         scaleToDb (samples, r.draw.levelDb);
-        r.piece = decodedPiece (dir, name, samples, rate, truthOf (r.draw.notes));
+        samples.insert (samples.begin(), gridShift(), 0.0f);
+        r.piece = decodedPiece (dir, name, samples, rate, truthOf (r.draw.notes, static_cast<double> (gridShift()) / rate));
         r.span = soundSpan (r.piece);
         r.byEngine.resize (kEngines.size());
     }
@@ -393,7 +398,7 @@ TEST (ScanSeededMix, SixFamiliesInTurnWithNoiseAndAnOffset)
         // each part at its own level, within 12 dB
         scaleToDb (renders[k], -6.0 - (draws[k].levelDb + 30.0) / 29.0 * 12.0);
     }
-    std::vector<float> mix;
+    std::vector<float> mix (gridShift(), 0.0f);
     std::vector<notematch::Note> truth;
     std::vector<double> starts;
     for (size_t k = 0; k < parts.size(); ++k)
