@@ -19,6 +19,8 @@ constexpr float kConfidence = 0.4f;
 constexpr float kSolidClarity = 0.75f;  // below it a fast pitch move is not trusted
 constexpr float kClearClarity = 0.9f;   // a held note reads above it
 constexpr std::size_t kMaxPitchPoints = 64;
+constexpr double kReachedKey = 0.25;         // a pitch this near a key has gone to it
+constexpr double kSwellClimbSeconds = 0.04;  // a level climbing out of a dip slower than this swells
 
 float finiteOrZero(float v) { return std::isfinite(v) ? v : 0.0f; }
 double clamp01(double v) { return v > 0.0 ? (v < 1.0 ? v : 1.0) : 0.0; }  // NaN gives 0
@@ -87,19 +89,23 @@ private:
 std::vector<Segment> Transcriber::findSegments() const
 {
     std::vector<Segment> segments;
-    // A note held through a swell (the level down to a quarter on one pitch) stays one note:
-    // a re-attack on its key dips below a fifth of the level. A print with a curve splits at 0.3
-    // where the key changes.
+    // A note held through a swell (the level down and slowly up again on one pitch) stays one
+    // note. A print with a curve splits at 0.3 where the key changes.
     const double dipDepth = print.scaleSplit ? 0.2 : 0.3;
     const int attackFrames = std::max(2, static_cast<int>(std::lround(0.02 / spf)));
     const int settleFrames = std::max(2, static_cast<int>(std::lround(0.1 / spf)));  // a slow attack's pitch is there by then
     std::vector<double> envelope(static_cast<std::size_t>(n), 0.0);  // E as it stood at each frame
+    // The note's level a key struck again rises above: E, but falling by 0.5 % a frame of 128
+    // samples at 48 kHz whatever the file's rate (E itself sinks twice as fast at 96 kHz, and a
+    // swell would rise above it there).
+    std::vector<double> noteLevel(static_cast<std::size_t>(n), 0.0);
+    const double decay = std::pow(0.995, spf / (128.0 / 48000.0));
     // Unvoiced frames inside a note are bridged, but not a rest: the level fallen under a tenth
     // of the note's for 30 ms ends it, so a syllable sung after a short breath is a note of its own.
     const int restFrames = std::max(2, static_cast<int>(std::lround(0.03 / spf)));
     bool open = false, dip = false;
     int s = 0, v = 0, u = 0, d = 0, dipFrom = 0, quiet = 0;
-    double m = 0.0, E = 0.0;
+    double m = 0.0, E = 0.0, L = 0.0;
     auto emit = [&](int a, int b) {
         if (b - a + 1 >= minFrames)
             segments.push_back({ a, b });
@@ -110,7 +116,7 @@ std::vector<Segment> Transcriber::findSegments() const
         if (!open)
         {
             if (startVoiced(i))
-                open = true, s = v = i, u = 0, quiet = 0, dip = false, E = rms;
+                open = true, s = v = i, u = 0, quiet = 0, dip = false, E = L = rms;
             continue;
         }
         if (holdVoiced(i))
@@ -127,7 +133,7 @@ std::vector<Segment> Transcriber::findSegments() const
                 const double low = at(j).rms;
                 const float before = at(std::max(s, j - 2)).pitch, after = at(std::min(n - 1, i + settleFrames)).pitch;
                 const float earlier = at(std::max(s, j - settleFrames)).pitch;
-                const double held = envelope[static_cast<std::size_t>(j)];
+                const double held = noteLevel[static_cast<std::size_t>(j)];
                 // A shallower let-go (to 85 % of the level) counts when the level more than
                 // doubles within those 20 ms: a swell never rises that fast.
                 const bool struck = (rms >= 1.7 * low && low < 0.75 * held) || (rms >= 2.2 * low && low < 0.85 * held);
@@ -139,13 +145,16 @@ std::vector<Segment> Transcriber::findSegments() const
                         --rise;
                     emit(s, j);
                     s = rise;
-                    E = rms, v = i, u = 0, quiet = 0;
+                    E = L = rms, v = i, u = 0, quiet = 0;
                     envelope[static_cast<std::size_t>(i)] = E;
+                    noteLevel[static_cast<std::size_t>(i)] = L;
                     continue;
                 }
             }
             E = std::max(0.995 * E, rms);
+            L = std::max(decay * L, rms);
             envelope[static_cast<std::size_t>(i)] = E;
+            noteLevel[static_cast<std::size_t>(i)] = L;
             if (!dip)
             {
                 if (rms < dipDepth * E)
@@ -155,11 +164,22 @@ std::vector<Segment> Transcriber::findSegments() const
             {
                 if (rms < m)
                     m = rms, d = i;
-                if (rms > std::max(0.45 * E, 2.5 * m) && !print.scaleSplit && m >= 0.2 * envelope[static_cast<std::size_t>(dipFrom)])
+                if (rms > std::max(0.45 * E, 2.5 * m))
                 {
-                    // Not below a fifth and back on the key held before it: a swell.
-                    const float before = at(std::max(s, dipFrom - 2)).pitch, after = at(std::min(n - 1, i + settleFrames)).pitch;
-                    if (before > 0.0f && after > 0.0f && std::abs(after - before) < 0.5f)
+                    // Back on the key held before it, not below a fifth (with a curve), or
+                    // climbing out of the trough over 40 ms or more however deep it sank: a
+                    // swell. An attack climbs faster.
+                    int climb = i;
+                    while (climb - 1 > d && at(climb - 1).rms > 1.25 * m)
+                        --climb;
+                    const bool shallow = !print.scaleSplit && m >= 0.2 * envelope[static_cast<std::size_t>(dipFrom)];
+                    const bool slow = (i - climb) * spf >= kSwellClimbSeconds;
+                    // (the pitch it settles on, or its last where the sound ends sooner)
+                    int settled = std::min(n - 1, i + settleFrames);
+                    while (settled > i && !(at(settled).pitch > 0.0f))
+                        --settled;
+                    const float before = at(std::max(s, dipFrom - 2)).pitch, after = at(settled).pitch;
+                    if ((shallow || slow) && before > 0.0f && after > 0.0f && std::abs(after - before) < 0.5f)
                         dip = false;
                 }
                 if (dip && rms > std::max(0.45 * E, 2.5 * m))
@@ -172,7 +192,7 @@ std::vector<Segment> Transcriber::findSegments() const
                             --rise;
                     emit(s, d);
                     s = rise;
-                    E = rms, dip = false;
+                    E = L = rms, dip = false;
                 }
             }
             v = i, u = 0, quiet = 0;
@@ -354,14 +374,49 @@ std::vector<double> Transcriber::framePitches(const Segment& seg, bool correct, 
             o = P, N = 0;
         }
 
-        if (correcting && o > 0.0)
+        out[static_cast<std::size_t>(k - seg.s)] = o;
+    }
+
+    if (correcting)
+    {
+        // A note with a curve keeps the key it is pulled to until the pitch lies 0.15 semitone
+        // nearer another (as the live correction does) and, where that is the key beside it,
+        // goes on to come within a quarter of a semitone of it before it turns back: a voice
+        // wandering over the middle between two keys is pulled to one of them throughout, while
+        // a glide or a step is pulled to each key it reaches from where it crossed the middle.
+        // Plain notes split where the pitch moves to another key, so each frame is pulled to
+        // the key nearest it.
+        // (whether the pitch from frame `from` on reaches `key`, or a semitone or more from
+        // `left`, before it comes back nearer `left`; `turned` is where it came back, so the rest
+        // of that excursion is not walked again)
+        int turned = -1, turnedKey = -1, turnedLeft = -1;
+        const auto reaches = [&](int from, int key, int left) {
+            if (key == turnedKey && left == turnedLeft && from < turned)
+                return false;
+            for (int j = from; j < count; ++j)
+            {
+                const double p = out[static_cast<std::size_t>(j)];
+                if (!(p > 0.0))
+                    continue;
+                if (std::abs(p - key) <= kReachedKey || std::abs(p - left) >= 1.0)
+                    return true;
+                if (std::abs(p - left) < std::abs(p - key))
+                {
+                    turned = j, turnedKey = key, turnedLeft = left;
+                    return false;
+                }
+            }
+            turned = count, turnedKey = key, turnedLeft = left;
+            return false;
+        };
+        for (int i = 0; i < count; ++i)
         {
-            // A note with a curve keeps the key it is pulled to until the pitch lies 0.15
-            // semitone nearer another (as the live correction does): a wobble about the middle
-            // between two keys does not throw it a semitone by turns. Plain notes split where
-            // the pitch moves to another key, so each frame is pulled to the key nearest it.
+            double& o = out[static_cast<std::size_t>(i)];
+            if (!(o > 0.0))
+                continue;
             const int nearest = snapPitchToKey(correctionKey, o);
-            if (target < 0 || std::abs(o - target) >= std::abs(o - nearest) + (print.scaleSplit ? 0.0 : 0.15))
+            if (target < 0 || (std::abs(o - target) >= std::abs(o - nearest) + (print.scaleSplit ? 0.0 : 0.15)
+                               && (print.scaleSplit || std::abs(o - target) >= 1.0 || reaches(i, nearest, target))))
                 target = nearest;
             double c = target - o;
             if (!firstCorrection)
@@ -370,7 +425,6 @@ std::vector<double> Transcriber::framePitches(const Segment& seg, bool correct, 
             o += params.correctionAmount * c;
             cPrev = c;
         }
-        out[static_cast<std::size_t>(k - seg.s)] = o;
     }
 
     // Median of three where all three frames have a pitch.

@@ -2,7 +2,8 @@
 // default voice, vowels with and without a consonant or breath before them, pitches over each
 // voice's range set by the voice or by sox's pitch shift, 44.1, 48 and 96 kHz): each syllable's
 // note is on the key nearest the pitch it holds, in MPE and in plain notes, and a syllable sung
-// again on its key is a note of its own.
+// again on its key is a note of its own; a vowel that swells is one note, and one that wanders
+// over the middle between two keys bends as it does.
 
 #include "voice/files/PrintMaterial.h"
 #include "voice/files/PanelOutChoice.h"
@@ -289,6 +290,7 @@ void runSeeds(const std::vector<unsigned>& seeds, int octaveAllowance = 0)
                 EXPECT_EQ(s.offKey, 0) << where << detail;
                 EXPECT_EQ(s.bentOff, 0) << where << detail;
                 EXPECT_EQ(s.jumps, 0) << where << detail;
+                EXPECT_EQ(s.byTurns, 0) << where << detail;
                 EXPECT_EQ(s.missing, 0) << where << detail;
                 EXPECT_EQ(s.pairsMerged, 0) << where << detail;
             }
@@ -385,6 +387,138 @@ TEST(VoiceFileHeldKeyBreathy, HighVowelsAreReadAtTheirOwnPeriod)
         }
 }
 
+// A long vowel that swells (its level sinking to a tenth or less of the note's and climbing back
+// over a tenth of a second or more, on one pitch) is one note in MPE and in plain notes, on the key
+// nearest the pitch it holds, in both voices and at 44.1 and 96 kHz. Before, every such swell
+// below a fifth of the level printed a second note of the same key.
+TEST(VoiceFileHeldKeySwell, AVowelWhoseLevelSinksAndComesBackIsOneNote)
+{
+    test::TempFolder dir("tq-swell-");
+    const auto f3Lines = installedVariant("f3");
+    ASSERT_TRUE(f3Lines.contains("formant")) << "espeak-ng's f3 variant";
+    struct Case
+    {
+        const char* text;
+        bool f3;
+        double asked;
+        double swellHz;  // sox's tremolo: its speed and depth
+        int depth;
+    };
+    const Case cases[] { { "[[a::::::::]]", false, 50.0, 1.1, 90 }, { "[[o::::::::]]", false, 57.0, 1.6, 85 },
+                         { "[[la::::::::]]", true, 69.0, 1.3, 92 }, { "[[u::::::::]]", true, 74.0, 1.6, 85 },
+                         { "[[ma::ma::]]", false, 52.0, 0.0, 0 }, { "[[a::?a::]]", false, 55.0, 0.0, 0 } };
+    for (const Case& c : cases)
+        for (int rate : { 44100, 96000 })
+        {
+            const int hz = juce::roundToInt(hzOf(c.asked) + 9.0);
+            const auto root = test::monotoneVoiceData(dir, hz);
+            root.getChildFile("espeak-ng-data/voices/!v/tqheld")
+                .replaceWithText("name tqheld\n" + (c.f3 ? f3Lines : juce::String("gender male")) + "\npitch " + juce::String(hz) + " "
+                                 + juce::String(hz) + "\n");
+            const auto raw = dir.child("raw.wav"), wav = dir.child(juce::String(rate) + ".wav");
+            test::runTool({ "espeak-ng", "--path=" + root.getFullPathName(), "-v", "en+tqheld", "-w", raw.getFullPathName(), "-s", "80",
+                            c.text });
+            // A swell: the vowel held twice as long (its pitch kept), its level swung by sox's
+            // tremolo. A syllable sung again straight after it (after a consonant or a catch of
+            // the breath) is no swell.
+            const bool swell = c.swellHz > 0.0;
+            juce::StringArray sox { "sox", "-V1", raw.getFullPathName(), "-r", juce::String(rate), "-b", "24", "-c", "1", wav.getFullPathName(),
+                                    "silence", "1", "0.005", "0.3%", "reverse", "silence", "1", "0.005", "0.3%", "reverse" };
+            if (swell)
+                sox.addArray({ "tempo", "-s", "0.45", "tremolo", juce::String(c.swellHz), juce::String(c.depth) });
+            sox.addArray({ "pad", "0.1", "0.1" });
+            bool ok = false;
+            test::runTool(sox, &ok);
+            ASSERT_TRUE(ok);
+            const auto [first, last, n] = soundingSpan(wav);
+            ASSERT_LT(first, last);
+            const double a = first / static_cast<double>(rate), b = last / static_cast<double>(rate);
+            for (bool plain : { false, true })
+            {
+                const OutChoice out(plain);
+                const auto printed = out.print(wav, rate);
+                const auto where = std::string(c.text) + (c.f3 ? " f3" : " default") + " at " + std::to_string(rate) + " Hz"
+                                   + (plain ? ", plain" : ", MPE");
+                std::cout << "[ " << where << " ] sounds " << a << " to " << b << " s" << notematch::notesText(printed->notes) << std::endl;
+                std::vector<Note> inside;
+                for (const auto& note : printed->notes)
+                    if (note.onset < b && note.onset + note.duration > a)
+                        inside.push_back(note);
+                EXPECT_EQ(inside.size(), swell ? 1u : 2u) << where << notematch::notesText(printed->notes);
+                for (const auto& note : inside)
+                    EXPECT_EQ(note.pitch, c.asked) << where;
+                if (swell && inside.size() == 1)
+                    EXPECT_GT(inside.front().duration, 0.7 * (b - a)) << where;
+            }
+        }
+}
+
+// A vowel sung at the middle between two keys and wandering over it (espeak-ng's voices and
+// sox's pitch bends of 15 to 20 cents either way, never within a quarter of a semitone of either
+// key, at 44.1 and 96 kHz) prints in MPE as one note on either key whose bend follows the voice:
+// over the vowel it moves no more than the voice does, and never a semitone by turns. Before, the correction pulled each crossing of the middle to
+// the other key, and the bend flipped a semitone and back.
+TEST(VoiceFileHeldKeyWander, AVoiceWanderingOverTheMiddleBetweenKeysBendsAsItDoes)
+{
+    test::TempFolder dir("tq-wander-");
+    const auto f3Lines = installedVariant("f3");
+    ASSERT_TRUE(f3Lines.contains("formant")) << "espeak-ng's f3 variant";
+    struct Case
+    {
+        const char* text;
+        bool f3;
+        double asked;  // the middle between two keys
+        int cents;     // how far either way the voice wanders
+        double every;  // seconds from one side to the other
+    };
+    // (espeak-ng's default voice moves by itself: its longer vowels go on to a key at 96 kHz)
+    const Case cases[] { { "[[ne:::]]", false, 44.5, 15, 0.15 }, { "[[a::::::]]", true, 64.5, 20, 0.2 },
+                         { "[[e::::::]]", true, 72.5, 15, 0.1 } };
+    for (const Case& c : cases)
+        for (int rate : { 44100, 96000 })
+        {
+            const int hz = juce::roundToInt(hzOf(c.asked) + 9.0);
+            const auto root = test::monotoneVoiceData(dir, hz);
+            root.getChildFile("espeak-ng-data/voices/!v/tqheld")
+                .replaceWithText("name tqheld\n" + (c.f3 ? f3Lines : juce::String("gender male")) + "\npitch " + juce::String(hz) + " "
+                                 + juce::String(hz) + "\n");
+            const auto raw = dir.child("raw.wav"), wav = dir.child(juce::String(rate) + ".wav");
+            test::runTool({ "espeak-ng", "--path=" + root.getFullPathName(), "-v", "en+tqheld", "-w", raw.getFullPathName(), "-s", "80",
+                            c.text });
+            juce::StringArray sox { "sox", "-V1", raw.getFullPathName(), "-r", juce::String(rate), "-b", "24", "-c", "1", wav.getFullPathName(),
+                                    "silence", "1", "0.005", "0.3%", "reverse", "silence", "1", "0.005", "0.3%", "reverse", "tempo", "-s", "0.6",
+                                    "bend", "0.05," + juce::String(c.cents) + "," + juce::String(c.every / 2.0, 3) };
+            for (int k = 0; k < 6; ++k)
+                sox.add("0," + juce::String((k % 2 == 0 ? -2 : 2) * c.cents) + "," + juce::String(c.every, 3));
+            sox.addArray({ "pad", "0.1", "0.1" });
+            bool ok = false;
+            test::runTool(sox, &ok);
+            ASSERT_TRUE(ok) << sox.joinIntoString(" ");
+            const auto [first, last, n] = soundingSpan(wav);
+            ASSERT_LT(first, last);
+            const double a = first / static_cast<double>(rate), b = last / static_cast<double>(rate);
+            const OutChoice out(false);
+            const auto printed = out.print(wav, rate);
+            const auto where = std::string(c.text) + (c.f3 ? " f3" : " default") + " at " + std::to_string(rate) + " Hz";
+            const auto notes = printed->sequence.getNotes();
+            std::vector<double> bend;
+            int key = -1;
+            for (const auto& note : notes)
+                if (secondsOf(note.start) < b && secondsOf(note.start + note.len) > a)
+                {
+                    key = note.nn;
+                    for (int k = 0; k <= 60; ++k)
+                        bend.push_back(evaluatePitchCurve(note.PP, 0.2 + 0.6 * k / 60.0));
+                }
+            ASSERT_EQ(bend.size(), 61u) << where << ": one note" << notematch::notesText(printed->notes);
+            const auto [lo, hi] = std::minmax_element(bend.begin(), bend.end());
+            std::cout << "[ " << where << " ] key " << key << ", bend " << *lo << " to " << *hi << notematch::notesText(printed->notes)
+                      << std::endl;
+            EXPECT_LE(std::abs(key - c.asked), 0.5) << where;
+            EXPECT_LT(*hi - *lo, 2.0 * c.cents / 100.0 + 0.3) << where << ": the bend flips a semitone";
+        }
+}
+
 // The seeds the rules were tuned on and seeds never tuned on are entries of their own, so they
 // run side by side.
 TEST(VoiceFileHeldKeyTuning, SyllablesOnSeedsTunedOnPrintOnTheKeyTheyHold)
@@ -406,6 +540,13 @@ TEST(VoiceFileHeldKeyScoring, SyllablesOnSeedsNeverTunedOnPrintOnTheKeyTheyHold)
 TEST(VoiceFileHeldKeyFresh, SyllablesOnSeedsNeverTunedOnPrintOnTheKeyTheyHold)
 {
     runSeeds({ 401, 402, 403 }, 2);
+}
+
+// Seeds first sung after a swell's climb and the correction's pull over the middle between two
+// keys were mended.
+TEST(VoiceFileHeldKeyUnheard, SyllablesOnSeedsNeverTunedOnPrintOnTheKeyTheyHold)
+{
+    runSeeds({ 501, 502, 503 });
 }
 
 } // namespace
