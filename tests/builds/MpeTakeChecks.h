@@ -43,14 +43,14 @@ inline const PlannedNote planned[] = {
 // The output modes: MPE and the pitch wheel on one channel.
 inline constexpr int mpeMode = 0, wheelMode = 1;
 
-// A saved state of the instrument with the planned notes in the output mode, MPE at
-// `bendRange`.
-inline std::vector<char> sketchState (int mode)
+// A saved state of the instrument with these notes in the output mode, MPE at `bendRange`.
+template <typename Notes>
+inline std::vector<char> sketchStateOf (int mode, const Notes& sketch)
 {
     TonquillAudioProcessor p;
     NoteList notes;
     int id = 1;
-    for (const auto& n : planned)
+    for (const PlannedNote& n : sketch)
     {
         NoteData d;
         d.nn = n.pitch;
@@ -68,6 +68,9 @@ inline std::vector<char> sketchState (int mode)
     const auto* data = static_cast<const char*> (block.getData());
     return { data, data + block.getSize() };
 }
+
+// The planned notes.
+inline std::vector<char> sketchState (int mode) { return sketchStateOf (mode, planned); }
 
 struct Received
 {

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <string>
@@ -222,39 +223,48 @@ TEST_F (TonquillClapTest, LoadingASavedStateReportsNoChange)
 namespace
 {
 
+// The MIDI out of one block of `frames` that the transport plays from `position`, each message
+// at its sample in the timeline.
+std::vector<tq::test::takes::Received> clapBlock (ClapTestHost& host, std::int64_t position, uint32_t frames)
+{
+    using namespace tq::test::takes;
+    const double beats = static_cast<double> (position) / samplesPerBeat;
+    clap_event_transport_t t {};
+    t.header = { sizeof (t), 0, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_TRANSPORT, 0 };
+    t.flags = CLAP_TRANSPORT_HAS_TEMPO | CLAP_TRANSPORT_HAS_BEATS_TIMELINE | CLAP_TRANSPORT_HAS_SECONDS_TIMELINE
+              | CLAP_TRANSPORT_HAS_TIME_SIGNATURE | CLAP_TRANSPORT_IS_PLAYING;
+    t.tempo = tempo;
+    t.song_pos_beats = static_cast<clap_beattime> (std::llround (beats * CLAP_BEATTIME_FACTOR));
+    t.song_pos_seconds = static_cast<clap_sectime> (std::llround (position / sampleRate * CLAP_SECTIME_FACTOR));
+    t.bar_start = static_cast<clap_beattime> (std::llround (std::floor (beats / 4.0) * 4.0 * CLAP_BEATTIME_FACTOR));
+    t.tsig_num = 4;
+    t.tsig_denom = 4;
+    const auto block = host.process (frames, {}, &t);
+    EXPECT_EQ (block.status, CLAP_PROCESS_CONTINUE);
+    std::vector<Received> got;
+    for (const auto& e : block.events)
+    {
+        if (e.header().type != CLAP_EVENT_MIDI || e.header().space_id != CLAP_CORE_EVENT_SPACE_ID)
+            continue;
+        EXPECT_LT (e.header().time, frames) << "an event outside its block";
+        const auto& m = e.as<clap_event_midi_t>();
+        got.push_back ({ position + static_cast<std::int64_t> (e.header().time), juce::MidiMessage (m.data[0], m.data[1], m.data[2]) });
+    }
+    return got;
+}
+
 // The MIDI of the blocks from `fromSample` on while the transport plays for `seconds`, a
 // `preroll` ahead of it; what comes before `fromSample` is not kept.
-std::vector<tq::test::takes::Received> clapTake (ClapTestHost& host, std::int64_t fromSample, double seconds, int preroll)
+std::vector<tq::test::takes::Received> clapTake (ClapTestHost& host, std::int64_t fromSample, double seconds, int preroll,
+                                                 int frames = tq::test::takes::blockSize)
 {
     using namespace tq::test::takes;
     std::vector<Received> got;
-    const auto blocks = static_cast<int> ((seconds * sampleRate + preroll) / blockSize) + 1;
+    const auto blocks = static_cast<int> ((seconds * sampleRate + preroll) / frames) + 1;
     for (int b = 0; b < blocks; ++b)
-    {
-        const auto position = fromSample - preroll + static_cast<std::int64_t> (b) * blockSize;
-        const double beats = static_cast<double> (position) / samplesPerBeat;
-        clap_event_transport_t t {};
-        t.header = { sizeof (t), 0, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_TRANSPORT, 0 };
-        t.flags = CLAP_TRANSPORT_HAS_TEMPO | CLAP_TRANSPORT_HAS_BEATS_TIMELINE | CLAP_TRANSPORT_HAS_SECONDS_TIMELINE
-                  | CLAP_TRANSPORT_HAS_TIME_SIGNATURE | CLAP_TRANSPORT_IS_PLAYING;
-        t.tempo = tempo;
-        t.song_pos_beats = static_cast<clap_beattime> (std::llround (beats * CLAP_BEATTIME_FACTOR));
-        t.song_pos_seconds = static_cast<clap_sectime> (std::llround (position / sampleRate * CLAP_SECTIME_FACTOR));
-        t.bar_start = static_cast<clap_beattime> (std::llround (std::floor (beats / 4.0) * 4.0 * CLAP_BEATTIME_FACTOR));
-        t.tsig_num = 4;
-        t.tsig_denom = 4;
-        const auto block = host.process (blockSize, {}, &t);
-        EXPECT_EQ (block.status, CLAP_PROCESS_CONTINUE);
-        for (const auto& e : block.events)
-        {
-            if (e.header().type != CLAP_EVENT_MIDI || e.header().space_id != CLAP_CORE_EVENT_SPACE_ID)
-                continue;
-            const auto& m = e.as<clap_event_midi_t>();
-            const auto at = position + static_cast<std::int64_t> (e.header().time);
-            if (at >= fromSample)
-                got.push_back ({ at - fromSample, juce::MidiMessage (m.data[0], m.data[1], m.data[2]) });
-        }
-    }
+        for (auto& r : clapBlock (host, fromSample - preroll + static_cast<std::int64_t> (b) * frames, static_cast<uint32_t> (frames)))
+            if (r.at >= fromSample)
+                got.push_back ({ r.at - fromSample, r.message });
     return got;
 }
 
@@ -287,6 +297,86 @@ TEST_F (TonquillClapTest, EveryTakeFromTheStartHoldsTheSetUpAndEveryNoteWithItsB
             ASSERT_TRUE (reopened.activate (sampleRate, blockSize));
             ASSERT_TRUE (reopened.loadState (saved));
             expectTake (clapTake (reopened, 0, 5.5, preroll), mode, "after reopening");
+        }
+}
+
+} // namespace
+
+namespace
+{
+
+struct JumpBackCase
+{
+    const char* name;
+    uint32_t frames;    // the host's block
+    int blocksBefore;   // blocks played from the start before the jump
+    std::int64_t to;    // the position it jumps back to, samples
+};
+
+// A host that jumps back just after a start (as one does after an xrun) relocates: what
+// sounds ends, and the notes from the new position on play again, the one that starts at the
+// start among them, in MPE and in the pitch wheel mode.
+TEST_F (TonquillClapTest, AJumpBackJustAfterAStartPlaysTheFirstNoteAgain)
+{
+    using namespace tq::test::takes;
+    tq::test::ScratchHome home ("tq-clap-jump-home");
+    ASSERT_TRUE (home.ok());
+    // the first note at the start, the next one 2,400 samples in
+    const PlannedNote sketch[] = { { 60, 0.0, 2.0, 0.0 }, { 64, 0.1, 1.0, 0.0 } };
+    const auto second = static_cast<std::int64_t> (0.1 * samplesPerBeat);
+    const JumpBackCase cases[] = {
+        { "a block in, back to the start", 512, 1, 0 },
+        { "two blocks in", 512, 2, 0 },
+        { "three blocks in", 512, 3, 0 },
+        { "four blocks in", 512, 4, 0 },
+        { "past the second note", 512, 8, 0 },
+        { "back into the first block", 512, 2, 256 },
+        { "a block of 256 in", 256, 1, 0 },
+        { "blocks of 128, three in", 128, 3, 0 },
+        { "blocks of 1024, one in", 1024, 1, 0 },
+    };
+    for (const int mode : { mpeMode, wheelMode })
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (std::string (c.name) + (mode == mpeMode ? ", MPE" : ", pitch wheel"));
+            const auto state = sketchStateOf (mode, sketch);
+            ClapTestHost host (*module, "Tonquill Test Host");
+            ASSERT_TRUE (host.activate (sampleRate, 1024));
+            ASSERT_TRUE (host.loadState ({ state.begin(), state.end() }));
+            host.process (c.frames);
+            std::vector<Received> before, after;
+            for (int b = 0; b < c.blocksBefore; ++b)
+                for (auto& r : clapBlock (host, static_cast<std::int64_t> (b) * c.frames, c.frames))
+                    before.push_back (r);
+            const auto blocksAfter = static_cast<int> (sampleRate * 0.3) / static_cast<int> (c.frames);
+            for (int b = 0; b < blocksAfter; ++b)
+                for (auto& r : clapBlock (host, c.to + static_cast<std::int64_t> (b) * c.frames, c.frames))
+                    after.push_back (r);
+
+            const auto isOn = [] (const Received& r, int pitch) { return r.message.isNoteOn() && r.message.getNoteNumber() == pitch; };
+            const auto isOff = [] (const Received& r, int pitch) { return r.message.isNoteOff() && r.message.getNoteNumber() == pitch; };
+            const auto first = std::find_if (before.begin(), before.end(), [&] (const Received& r) { return isOn (r, 60); });
+            ASSERT_NE (first, before.end()) << "the first note before the jump";
+            const auto again = std::find_if (after.begin(), after.end(), [&] (const Received& r) { return isOn (r, 60); });
+            ASSERT_NE (again, after.end()) << "the first note plays again after the jump";
+            EXPECT_LE (again->at, c.to + 2) << "at the new position";
+            EXPECT_TRUE (std::any_of (after.begin(), again, [&] (const Received& r) {
+                return isOff (r, 60) && r.message.getChannel() == first->message.getChannel();
+            })) << "the first note ends before it starts again";
+            // the next note: once from the new position, at its sample
+            const auto ons64 = std::count_if (after.begin(), after.end(), [&] (const Received& r) { return isOn (r, 64); });
+            EXPECT_EQ (ons64, 1) << "the second note";
+            const auto on64 = std::find_if (after.begin(), after.end(), [&] (const Received& r) { return isOn (r, 64); });
+            if (on64 != after.end())
+                EXPECT_NEAR (static_cast<double> (on64->at), static_cast<double> (second), 2.0);
+            // nothing sounds twice
+            int sounding60 = 0, most = 0;
+            for (const auto& r : after)
+            {
+                sounding60 += isOn (r, 60) ? 1 : (isOff (r, 60) ? -1 : 0);
+                most = std::max (most, sounding60);
+            }
+            EXPECT_LE (most, 1) << "the first note twice at once";
         }
 }
 

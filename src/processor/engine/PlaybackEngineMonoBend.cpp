@@ -140,7 +140,10 @@ void PlaybackEngine::renderMonoBend(NoteView notes, double x, double blockEnd, i
 {
     const double L = blockEnd - x;
 
-    bool resync = !wasPlaying || (lastBlockEnd >= 0.0 && std::abs(x - lastBlockEnd) > 0.1);
+    // A step back of more than half a block is a relocate too, as in the MPE path: a host that
+    // jumps back to its start (after an xrun) plays the first note again.
+    const double step = x - lastBlockEnd;
+    bool resync = !wasPlaying || (lastBlockEnd >= 0.0 && (step < -std::max(0.5 * L, 0.001) || std::abs(step) > 0.1));
     lastBlockEnd = blockEnd;
     wasPlaying = true;
 
