@@ -5,6 +5,7 @@
 // MPE the set-up first, then every note at its samples with the bends of its curve).
 
 #include "processor/core/TonquillAudioProcessor.h"
+#include "support/TickGridTake.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -69,8 +71,14 @@ inline std::vector<char> sketchStateOf (int mode, const Notes& sketch)
     return { data, data + block.getSize() };
 }
 
-// The planned notes.
-inline std::vector<char> sketchState (int mode) { return sketchStateOf (mode, planned); }
+// The planned notes, `later` beats later (for a take that starts there).
+inline std::vector<char> sketchState (int mode, double later = 0.0)
+{
+    std::vector<PlannedNote> notes (std::begin (planned), std::end (planned));
+    for (auto& n : notes)
+        n.start += later;
+    return sketchStateOf (mode, notes);
+}
 
 struct Received
 {
@@ -120,6 +128,11 @@ inline void expectTake (const std::vector<Received>& got, int mode, const std::s
         EXPECT_TRUE (holdsRpn (got, 1, 0, -1)) << "the manager channel's bend range";
         for (int channel = 2; channel <= 15; ++channel)
             EXPECT_TRUE (holdsRpn (got, channel, 0, bendRange)) << "the bend range on channel " << channel;
+        // and as a host that records on a beat grid keeps the take
+        const auto kept = setupBeforeFirstNote (recordedTake (got, 0, std::numeric_limits<std::int64_t>::max(), tempo, sampleRate));
+        EXPECT_EQ (kept.members, 14) << "the configuration before the first note, on a beat grid";
+        for (int channel = 2; channel <= 15; ++channel)
+            EXPECT_EQ (kept.range[static_cast<size_t> (channel)], bendRange) << "the bend range of channel " << channel << " on a beat grid";
     }
 
     size_t from = 0;
@@ -132,7 +145,11 @@ inline void expectTake (const std::vector<Received>& got, int mode, const std::s
         });
         if (hit == got.end())
         {
-            ADD_FAILURE() << "no note-on of " << n.pitch << " at sample " << on;
+            std::int64_t nearest = -1;
+            for (const auto& r : got)
+                if (r.message.isNoteOn() && r.message.getNoteNumber() == n.pitch && (nearest < 0 || std::abs (r.at - on) < std::abs (nearest - on)))
+                    nearest = r.at;
+            ADD_FAILURE() << "no note-on of " << n.pitch << " at sample " << on << " (the nearest at " << nearest << ")";
             continue;
         }
         from = static_cast<size_t> (hit - got.begin()) + 1;

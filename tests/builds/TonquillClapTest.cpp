@@ -225,14 +225,14 @@ namespace
 
 // The MIDI out of one block of `frames` that the transport plays from `position`, each message
 // at its sample in the timeline.
-std::vector<tq::test::takes::Received> clapBlock (ClapTestHost& host, std::int64_t position, uint32_t frames)
+std::vector<tq::test::takes::Received> clapBlock (ClapTestHost& host, std::int64_t position, uint32_t frames, bool recording = false)
 {
     using namespace tq::test::takes;
     const double beats = static_cast<double> (position) / samplesPerBeat;
     clap_event_transport_t t {};
     t.header = { sizeof (t), 0, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_TRANSPORT, 0 };
     t.flags = CLAP_TRANSPORT_HAS_TEMPO | CLAP_TRANSPORT_HAS_BEATS_TIMELINE | CLAP_TRANSPORT_HAS_SECONDS_TIMELINE
-              | CLAP_TRANSPORT_HAS_TIME_SIGNATURE | CLAP_TRANSPORT_IS_PLAYING;
+              | CLAP_TRANSPORT_HAS_TIME_SIGNATURE | CLAP_TRANSPORT_IS_PLAYING | (recording ? CLAP_TRANSPORT_IS_RECORDING : 0u);
     t.tempo = tempo;
     t.song_pos_beats = static_cast<clap_beattime> (std::llround (beats * CLAP_BEATTIME_FACTOR));
     t.song_pos_seconds = static_cast<clap_sectime> (std::llround (position / sampleRate * CLAP_SECTIME_FACTOR));
@@ -253,7 +253,7 @@ std::vector<tq::test::takes::Received> clapBlock (ClapTestHost& host, std::int64
     return got;
 }
 
-// The MIDI of the blocks from `fromSample` on while the transport plays for `seconds`, a
+// The MIDI of the blocks from `fromSample` on while the transport records for `seconds`, a
 // `preroll` ahead of it; what comes before `fromSample` is not kept.
 std::vector<tq::test::takes::Received> clapTake (ClapTestHost& host, std::int64_t fromSample, double seconds, int preroll,
                                                  int frames = tq::test::takes::blockSize)
@@ -262,25 +262,34 @@ std::vector<tq::test::takes::Received> clapTake (ClapTestHost& host, std::int64_
     std::vector<Received> got;
     const auto blocks = static_cast<int> ((seconds * sampleRate + preroll) / frames) + 1;
     for (int b = 0; b < blocks; ++b)
-        for (auto& r : clapBlock (host, fromSample - preroll + static_cast<std::int64_t> (b) * frames, static_cast<uint32_t> (frames)))
+        for (auto& r : clapBlock (host, fromSample - preroll + static_cast<std::int64_t> (b) * frames, static_cast<uint32_t> (frames), true))
             if (r.at >= fromSample)
                 got.push_back ({ r.at - fromSample, r.message });
     return got;
 }
 
-// The CLAP build records as the VST3 one: every take from the start holds the set-up and
-// every note with its bends, after a stop, with the host's pre-roll, and after the state is
-// restored in a new instance, in MPE and in the pitch wheel mode.
+// The CLAP build records as the VST3 one: every take from the start (or from a later
+// position) holds the set-up and every note with its bends, after a stop, with the host's
+// pre-roll, in short blocks, and after the state is restored in a new instance, in MPE and in
+// the pitch wheel mode.
 TEST_F (TonquillClapTest, EveryTakeFromTheStartHoldsTheSetUpAndEveryNoteWithItsBends)
 {
     using namespace tq::test::takes;
     tq::test::ScratchHome home ("tq-clap-mpe-home");
     ASSERT_TRUE (home.ok());
+    struct Takes
+    {
+        int preroll, frames;
+        double fromBeat;
+    };
+    const Takes takes[] = { { 0, blockSize, 0.0 }, { 1324, blockSize, 0.0 }, { 1008, blockSize, 9.5 }, { 0, 64, 0.0 }, { 0, 32, 9.5 } };
     for (const int mode : { mpeMode, wheelMode })
-        for (const int preroll : { 0, 1324 })
+        for (const auto [preroll, frames, fromBeat] : takes)
         {
-            SCOPED_TRACE ("mode " + std::to_string (mode) + ", pre-roll " + std::to_string (preroll));
-            const auto state = sketchState (mode);
+            SCOPED_TRACE ("mode " + std::to_string (mode) + ", pre-roll " + std::to_string (preroll) + ", blocks of "
+                          + std::to_string (frames) + ", from beat " + std::to_string (fromBeat));
+            const auto from = static_cast<std::int64_t> (fromBeat * samplesPerBeat);
+            const auto state = sketchState (mode, fromBeat);
             std::vector<uint8_t> saved;
             {
                 ClapTestHost host (*module, "Tonquill Test Host");
@@ -288,15 +297,15 @@ TEST_F (TonquillClapTest, EveryTakeFromTheStartHoldsTheSetUpAndEveryNoteWithItsB
                 ASSERT_TRUE (host.loadState ({ state.begin(), state.end() }));
                 for (int take = 1; take <= 3; ++take)
                 {
-                    expectTake (clapTake (host, 0, 5.5, preroll), mode, "take " + std::to_string (take));
-                    host.process (blockSize);
+                    expectTake (clapTake (host, from, 5.5, preroll, frames), mode, "take " + std::to_string (take));
+                    host.process (static_cast<uint32_t> (frames));
                 }
                 saved = host.saveState();
             }
             ClapTestHost reopened (*module, "Tonquill Test Host");
             ASSERT_TRUE (reopened.activate (sampleRate, blockSize));
             ASSERT_TRUE (reopened.loadState (saved));
-            expectTake (clapTake (reopened, 0, 5.5, preroll), mode, "after reopening");
+            expectTake (clapTake (reopened, from, 5.5, preroll, frames), mode, "after reopening");
         }
 }
 
