@@ -45,11 +45,14 @@ inline const PlannedNote planned[] = {
 // The output modes: MPE and the pitch wheel on one channel.
 inline constexpr int mpeMode = 0, wheelMode = 1;
 
-// A saved state of the instrument with these notes in the output mode, MPE at `bendRange`.
+// A saved state of the instrument with these notes in the output mode, MPE at `bendRange`
+// (playing its built-in synth when asked, which plays the host's notes too).
 template <typename Notes>
-inline std::vector<char> sketchStateOf (int mode, const Notes& sketch)
+inline std::vector<char> sketchStateOf (int mode, const Notes& sketch, bool builtInSynth = false)
 {
     TonquillAudioProcessor p;
+    if (builtInSynth)
+        p.setBuiltInKind (BuiltInInstrumentType::synth);
     NoteList notes;
     int id = 1;
     for (const PlannedNote& n : sketch)

@@ -225,7 +225,8 @@ namespace
 
 // The MIDI out of one block of `frames` that the transport plays from `position`, each message
 // at its sample in the timeline.
-std::vector<tq::test::takes::Received> clapBlock (ClapTestHost& host, std::int64_t position, uint32_t frames, bool recording = false)
+std::vector<tq::test::takes::Received> clapBlock (ClapTestHost& host, std::int64_t position, uint32_t frames, bool recording = false,
+                                                  const std::vector<ClapEventCopy>& in = {})
 {
     using namespace tq::test::takes;
     const double beats = static_cast<double> (position) / samplesPerBeat;
@@ -239,7 +240,7 @@ std::vector<tq::test::takes::Received> clapBlock (ClapTestHost& host, std::int64
     t.bar_start = static_cast<clap_beattime> (std::llround (std::floor (beats / 4.0) * 4.0 * CLAP_BEATTIME_FACTOR));
     t.tsig_num = 4;
     t.tsig_denom = 4;
-    const auto block = host.process (frames, {}, &t);
+    const auto block = host.process (frames, in, &t);
     EXPECT_EQ (block.status, CLAP_PROCESS_CONTINUE);
     std::vector<Received> got;
     for (const auto& e : block.events)
@@ -324,7 +325,8 @@ struct JumpBackCase
 
 // A host that jumps back just after a start (as one does after an xrun) relocates: what
 // sounds ends, and the notes from the new position on play again, the one that starts at the
-// start among them, in MPE and in the pitch wheel mode.
+// start among them, in MPE and in the pitch wheel mode; the host's own note that it ends and
+// plays again there sounds again through the built-in synth.
 TEST_F (TonquillClapTest, AJumpBackJustAfterAStartPlaysTheFirstNoteAgain)
 {
     using namespace tq::test::takes;
@@ -348,18 +350,24 @@ TEST_F (TonquillClapTest, AJumpBackJustAfterAStartPlaysTheFirstNoteAgain)
         for (const auto& c : cases)
         {
             SCOPED_TRACE (std::string (c.name) + (mode == mpeMode ? ", MPE" : ", pitch wheel"));
-            const auto state = sketchStateOf (mode, sketch);
+            const auto state = sketchStateOf (mode, sketch, true);
             ClapTestHost host (*module, "Tonquill Test Host");
             ASSERT_TRUE (host.activate (sampleRate, 1024));
             ASSERT_TRUE (host.loadState ({ state.begin(), state.end() }));
             host.process (c.frames);
+            // the host's own note at its start too, ended and played again at the jump as a host
+            // that plays its clip again from there
+            const auto hostOn = tq::test::noteEvent (CLAP_EVENT_NOTE_ON, 0, 0, 69, 0.8);
+            const auto hostOff = tq::test::noteEvent (CLAP_EVENT_NOTE_OFF, 0, 0, 69, 0.0);
             std::vector<Received> before, after;
             for (int b = 0; b < c.blocksBefore; ++b)
-                for (auto& r : clapBlock (host, static_cast<std::int64_t> (b) * c.frames, c.frames))
+                for (auto& r : clapBlock (host, static_cast<std::int64_t> (b) * c.frames, c.frames, false,
+                                          b == 0 ? std::vector<ClapEventCopy> { hostOn } : std::vector<ClapEventCopy> {}))
                     before.push_back (r);
             const auto blocksAfter = static_cast<int> (sampleRate * 0.3) / static_cast<int> (c.frames);
             for (int b = 0; b < blocksAfter; ++b)
-                for (auto& r : clapBlock (host, c.to + static_cast<std::int64_t> (b) * c.frames, c.frames))
+                for (auto& r : clapBlock (host, c.to + static_cast<std::int64_t> (b) * c.frames, c.frames, false,
+                                          b == 0 && c.to == 0 ? std::vector<ClapEventCopy> { hostOff, hostOn } : std::vector<ClapEventCopy> {}))
                     after.push_back (r);
 
             const auto isOn = [] (const Received& r, int pitch) { return r.message.isNoteOn() && r.message.getNoteNumber() == pitch; };
@@ -378,6 +386,16 @@ TEST_F (TonquillClapTest, AJumpBackJustAfterAStartPlaysTheFirstNoteAgain)
             const auto on64 = std::find_if (after.begin(), after.end(), [&] (const Received& r) { return isOn (r, 64); });
             if (on64 != after.end())
                 EXPECT_NEAR (static_cast<double> (on64->at), static_cast<double> (second), 2.0);
+            if (c.to == 0)
+            {
+                const auto hostAgain = std::find_if (after.begin(), after.end(), [&] (const Received& r) { return isOn (r, 69); });
+                ASSERT_TRUE (std::any_of (before.begin(), before.end(), [&] (const Received& r) { return isOn (r, 69); }))
+                    << "the host's note before the jump";
+                ASSERT_NE (hostAgain, after.end()) << "the host's note plays again after the jump";
+                EXPECT_LE (hostAgain->at, 2) << "the host's note at the new position";
+                EXPECT_FALSE (std::any_of (hostAgain, after.end(), [&] (const Received& r) { return isOff (r, 69); }))
+                    << "the host's note ends after it starts again";
+            }
             // nothing sounds twice
             int sounding60 = 0, most = 0;
             for (const auto& r : after)
