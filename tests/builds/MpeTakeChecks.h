@@ -5,6 +5,7 @@
 // MPE the set-up first, then every note at its samples with the bends of its curve).
 
 #include "processor/core/TonquillAudioProcessor.h"
+#include "support/TickGridTake.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -43,14 +45,17 @@ inline const PlannedNote planned[] = {
 // The output modes: MPE and the pitch wheel on one channel.
 inline constexpr int mpeMode = 0, wheelMode = 1;
 
-// A saved state of the instrument with the planned notes in the output mode, MPE at
-// `bendRange`.
-inline std::vector<char> sketchState (int mode)
+// A saved state of the instrument with these notes in the output mode, MPE at `bendRange`
+// (playing its built-in synth when asked, which plays the host's notes too).
+template <typename Notes>
+inline std::vector<char> sketchStateOf (int mode, const Notes& sketch, bool builtInSynth = false)
 {
     TonquillAudioProcessor p;
+    if (builtInSynth)
+        p.setBuiltInKind (BuiltInInstrumentType::synth);
     NoteList notes;
     int id = 1;
-    for (const auto& n : planned)
+    for (const PlannedNote& n : sketch)
     {
         NoteData d;
         d.nn = n.pitch;
@@ -67,6 +72,15 @@ inline std::vector<char> sketchState (int mode)
     p.getStateInformation (block);
     const auto* data = static_cast<const char*> (block.getData());
     return { data, data + block.getSize() };
+}
+
+// The planned notes, `later` beats later (for a take that starts there).
+inline std::vector<char> sketchState (int mode, double later = 0.0)
+{
+    std::vector<PlannedNote> notes (std::begin (planned), std::end (planned));
+    for (auto& n : notes)
+        n.start += later;
+    return sketchStateOf (mode, notes);
 }
 
 struct Received
@@ -117,6 +131,11 @@ inline void expectTake (const std::vector<Received>& got, int mode, const std::s
         EXPECT_TRUE (holdsRpn (got, 1, 0, -1)) << "the manager channel's bend range";
         for (int channel = 2; channel <= 15; ++channel)
             EXPECT_TRUE (holdsRpn (got, channel, 0, bendRange)) << "the bend range on channel " << channel;
+        // and as a host that records on a beat grid keeps the take
+        const auto kept = setupBeforeFirstNote (recordedTake (got, 0, std::numeric_limits<std::int64_t>::max(), tempo, sampleRate));
+        EXPECT_EQ (kept.members, 14) << "the configuration before the first note, on a beat grid";
+        for (int channel = 2; channel <= 15; ++channel)
+            EXPECT_EQ (kept.range[static_cast<size_t> (channel)], bendRange) << "the bend range of channel " << channel << " on a beat grid";
     }
 
     size_t from = 0;
@@ -129,7 +148,11 @@ inline void expectTake (const std::vector<Received>& got, int mode, const std::s
         });
         if (hit == got.end())
         {
-            ADD_FAILURE() << "no note-on of " << n.pitch << " at sample " << on;
+            std::int64_t nearest = -1;
+            for (const auto& r : got)
+                if (r.message.isNoteOn() && r.message.getNoteNumber() == n.pitch && (nearest < 0 || std::abs (r.at - on) < std::abs (nearest - on)))
+                    nearest = r.at;
+            ADD_FAILURE() << "no note-on of " << n.pitch << " at sample " << on << " (the nearest at " << nearest << ")";
             continue;
         }
         from = static_cast<size_t> (hit - got.begin()) + 1;

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <string>
@@ -222,55 +223,74 @@ TEST_F (TonquillClapTest, LoadingASavedStateReportsNoChange)
 namespace
 {
 
-// The MIDI of the blocks from `fromSample` on while the transport plays for `seconds`, a
-// `preroll` ahead of it; what comes before `fromSample` is not kept.
-std::vector<tq::test::takes::Received> clapTake (ClapTestHost& host, std::int64_t fromSample, double seconds, int preroll)
+// The MIDI out of one block of `frames` that the transport plays from `position`, each message
+// at its sample in the timeline.
+std::vector<tq::test::takes::Received> clapBlock (ClapTestHost& host, std::int64_t position, uint32_t frames, bool recording = false,
+                                                  const std::vector<ClapEventCopy>& in = {})
 {
     using namespace tq::test::takes;
+    const double beats = static_cast<double> (position) / samplesPerBeat;
+    clap_event_transport_t t {};
+    t.header = { sizeof (t), 0, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_TRANSPORT, 0 };
+    t.flags = CLAP_TRANSPORT_HAS_TEMPO | CLAP_TRANSPORT_HAS_BEATS_TIMELINE | CLAP_TRANSPORT_HAS_SECONDS_TIMELINE
+              | CLAP_TRANSPORT_HAS_TIME_SIGNATURE | CLAP_TRANSPORT_IS_PLAYING | (recording ? CLAP_TRANSPORT_IS_RECORDING : 0u);
+    t.tempo = tempo;
+    t.song_pos_beats = static_cast<clap_beattime> (std::llround (beats * CLAP_BEATTIME_FACTOR));
+    t.song_pos_seconds = static_cast<clap_sectime> (std::llround (position / sampleRate * CLAP_SECTIME_FACTOR));
+    t.bar_start = static_cast<clap_beattime> (std::llround (std::floor (beats / 4.0) * 4.0 * CLAP_BEATTIME_FACTOR));
+    t.tsig_num = 4;
+    t.tsig_denom = 4;
+    const auto block = host.process (frames, in, &t);
+    EXPECT_EQ (block.status, CLAP_PROCESS_CONTINUE);
     std::vector<Received> got;
-    const auto blocks = static_cast<int> ((seconds * sampleRate + preroll) / blockSize) + 1;
-    for (int b = 0; b < blocks; ++b)
+    for (const auto& e : block.events)
     {
-        const auto position = fromSample - preroll + static_cast<std::int64_t> (b) * blockSize;
-        const double beats = static_cast<double> (position) / samplesPerBeat;
-        clap_event_transport_t t {};
-        t.header = { sizeof (t), 0, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_TRANSPORT, 0 };
-        t.flags = CLAP_TRANSPORT_HAS_TEMPO | CLAP_TRANSPORT_HAS_BEATS_TIMELINE | CLAP_TRANSPORT_HAS_SECONDS_TIMELINE
-                  | CLAP_TRANSPORT_HAS_TIME_SIGNATURE | CLAP_TRANSPORT_IS_PLAYING;
-        t.tempo = tempo;
-        t.song_pos_beats = static_cast<clap_beattime> (std::llround (beats * CLAP_BEATTIME_FACTOR));
-        t.song_pos_seconds = static_cast<clap_sectime> (std::llround (position / sampleRate * CLAP_SECTIME_FACTOR));
-        t.bar_start = static_cast<clap_beattime> (std::llround (std::floor (beats / 4.0) * 4.0 * CLAP_BEATTIME_FACTOR));
-        t.tsig_num = 4;
-        t.tsig_denom = 4;
-        const auto block = host.process (blockSize, {}, &t);
-        EXPECT_EQ (block.status, CLAP_PROCESS_CONTINUE);
-        for (const auto& e : block.events)
-        {
-            if (e.header().type != CLAP_EVENT_MIDI || e.header().space_id != CLAP_CORE_EVENT_SPACE_ID)
-                continue;
-            const auto& m = e.as<clap_event_midi_t>();
-            const auto at = position + static_cast<std::int64_t> (e.header().time);
-            if (at >= fromSample)
-                got.push_back ({ at - fromSample, juce::MidiMessage (m.data[0], m.data[1], m.data[2]) });
-        }
+        if (e.header().type != CLAP_EVENT_MIDI || e.header().space_id != CLAP_CORE_EVENT_SPACE_ID)
+            continue;
+        EXPECT_LT (e.header().time, frames) << "an event outside its block";
+        const auto& m = e.as<clap_event_midi_t>();
+        got.push_back ({ position + static_cast<std::int64_t> (e.header().time), juce::MidiMessage (m.data[0], m.data[1], m.data[2]) });
     }
     return got;
 }
 
-// The CLAP build records as the VST3 one: every take from the start holds the set-up and
-// every note with its bends, after a stop, with the host's pre-roll, and after the state is
-// restored in a new instance, in MPE and in the pitch wheel mode.
+// The MIDI of the blocks from `fromSample` on while the transport records for `seconds`, a
+// `preroll` ahead of it; what comes before `fromSample` is not kept.
+std::vector<tq::test::takes::Received> clapTake (ClapTestHost& host, std::int64_t fromSample, double seconds, int preroll,
+                                                 int frames = tq::test::takes::blockSize)
+{
+    using namespace tq::test::takes;
+    std::vector<Received> got;
+    const auto blocks = static_cast<int> ((seconds * sampleRate + preroll) / frames) + 1;
+    for (int b = 0; b < blocks; ++b)
+        for (auto& r : clapBlock (host, fromSample - preroll + static_cast<std::int64_t> (b) * frames, static_cast<uint32_t> (frames), true))
+            if (r.at >= fromSample)
+                got.push_back ({ r.at - fromSample, r.message });
+    return got;
+}
+
+// The CLAP build records as the VST3 one: every take from the start (or from a later
+// position) holds the set-up and every note with its bends, after a stop, with the host's
+// pre-roll, in short blocks, and after the state is restored in a new instance, in MPE and in
+// the pitch wheel mode.
 TEST_F (TonquillClapTest, EveryTakeFromTheStartHoldsTheSetUpAndEveryNoteWithItsBends)
 {
     using namespace tq::test::takes;
     tq::test::ScratchHome home ("tq-clap-mpe-home");
     ASSERT_TRUE (home.ok());
+    struct Takes
+    {
+        int preroll, frames;
+        double fromBeat;
+    };
+    const Takes takes[] = { { 0, blockSize, 0.0 }, { 1324, blockSize, 0.0 }, { 1008, blockSize, 9.5 }, { 0, 64, 0.0 }, { 0, 32, 9.5 } };
     for (const int mode : { mpeMode, wheelMode })
-        for (const int preroll : { 0, 1324 })
+        for (const auto [preroll, frames, fromBeat] : takes)
         {
-            SCOPED_TRACE ("mode " + std::to_string (mode) + ", pre-roll " + std::to_string (preroll));
-            const auto state = sketchState (mode);
+            SCOPED_TRACE ("mode " + std::to_string (mode) + ", pre-roll " + std::to_string (preroll) + ", blocks of "
+                          + std::to_string (frames) + ", from beat " + std::to_string (fromBeat));
+            const auto from = static_cast<std::int64_t> (fromBeat * samplesPerBeat);
+            const auto state = sketchState (mode, fromBeat);
             std::vector<uint8_t> saved;
             {
                 ClapTestHost host (*module, "Tonquill Test Host");
@@ -278,15 +298,112 @@ TEST_F (TonquillClapTest, EveryTakeFromTheStartHoldsTheSetUpAndEveryNoteWithItsB
                 ASSERT_TRUE (host.loadState ({ state.begin(), state.end() }));
                 for (int take = 1; take <= 3; ++take)
                 {
-                    expectTake (clapTake (host, 0, 5.5, preroll), mode, "take " + std::to_string (take));
-                    host.process (blockSize);
+                    expectTake (clapTake (host, from, 5.5, preroll, frames), mode, "take " + std::to_string (take));
+                    host.process (static_cast<uint32_t> (frames));
                 }
                 saved = host.saveState();
             }
             ClapTestHost reopened (*module, "Tonquill Test Host");
             ASSERT_TRUE (reopened.activate (sampleRate, blockSize));
             ASSERT_TRUE (reopened.loadState (saved));
-            expectTake (clapTake (reopened, 0, 5.5, preroll), mode, "after reopening");
+            expectTake (clapTake (reopened, from, 5.5, preroll, frames), mode, "after reopening");
+        }
+}
+
+} // namespace
+
+namespace
+{
+
+struct JumpBackCase
+{
+    const char* name;
+    uint32_t frames;    // the host's block
+    int blocksBefore;   // blocks played from the start before the jump
+    std::int64_t to;    // the position it jumps back to, samples
+};
+
+// A host that jumps back just after a start (as one does after an xrun) relocates: what
+// sounds ends, and the notes from the new position on play again, the one that starts at the
+// start among them, in MPE and in the pitch wheel mode; the host's own note that it ends and
+// plays again there sounds again through the built-in synth.
+TEST_F (TonquillClapTest, AJumpBackJustAfterAStartPlaysTheFirstNoteAgain)
+{
+    using namespace tq::test::takes;
+    tq::test::ScratchHome home ("tq-clap-jump-home");
+    ASSERT_TRUE (home.ok());
+    // the first note at the start, the next one 2,400 samples in
+    const PlannedNote sketch[] = { { 60, 0.0, 2.0, 0.0 }, { 64, 0.1, 1.0, 0.0 } };
+    const auto second = static_cast<std::int64_t> (0.1 * samplesPerBeat);
+    const JumpBackCase cases[] = {
+        { "a block in, back to the start", 512, 1, 0 },
+        { "two blocks in", 512, 2, 0 },
+        { "three blocks in", 512, 3, 0 },
+        { "four blocks in", 512, 4, 0 },
+        { "past the second note", 512, 8, 0 },
+        { "back into the first block", 512, 2, 256 },
+        { "a block of 256 in", 256, 1, 0 },
+        { "blocks of 128, three in", 128, 3, 0 },
+        { "blocks of 1024, one in", 1024, 1, 0 },
+    };
+    for (const int mode : { mpeMode, wheelMode })
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (std::string (c.name) + (mode == mpeMode ? ", MPE" : ", pitch wheel"));
+            const auto state = sketchStateOf (mode, sketch, true);
+            ClapTestHost host (*module, "Tonquill Test Host");
+            ASSERT_TRUE (host.activate (sampleRate, 1024));
+            ASSERT_TRUE (host.loadState ({ state.begin(), state.end() }));
+            host.process (c.frames);
+            // the host's own note at its start too, ended and played again at the jump as a host
+            // that plays its clip again from there
+            const auto hostOn = tq::test::noteEvent (CLAP_EVENT_NOTE_ON, 0, 0, 69, 0.8);
+            const auto hostOff = tq::test::noteEvent (CLAP_EVENT_NOTE_OFF, 0, 0, 69, 0.0);
+            std::vector<Received> before, after;
+            for (int b = 0; b < c.blocksBefore; ++b)
+                for (auto& r : clapBlock (host, static_cast<std::int64_t> (b) * c.frames, c.frames, false,
+                                          b == 0 ? std::vector<ClapEventCopy> { hostOn } : std::vector<ClapEventCopy> {}))
+                    before.push_back (r);
+            const auto blocksAfter = static_cast<int> (sampleRate * 0.3) / static_cast<int> (c.frames);
+            for (int b = 0; b < blocksAfter; ++b)
+                for (auto& r : clapBlock (host, c.to + static_cast<std::int64_t> (b) * c.frames, c.frames, false,
+                                          b == 0 && c.to == 0 ? std::vector<ClapEventCopy> { hostOff, hostOn } : std::vector<ClapEventCopy> {}))
+                    after.push_back (r);
+
+            const auto isOn = [] (const Received& r, int pitch) { return r.message.isNoteOn() && r.message.getNoteNumber() == pitch; };
+            const auto isOff = [] (const Received& r, int pitch) { return r.message.isNoteOff() && r.message.getNoteNumber() == pitch; };
+            const auto first = std::find_if (before.begin(), before.end(), [&] (const Received& r) { return isOn (r, 60); });
+            ASSERT_NE (first, before.end()) << "the first note before the jump";
+            const auto again = std::find_if (after.begin(), after.end(), [&] (const Received& r) { return isOn (r, 60); });
+            ASSERT_NE (again, after.end()) << "the first note plays again after the jump";
+            EXPECT_LE (again->at, c.to + 2) << "at the new position";
+            EXPECT_TRUE (std::any_of (after.begin(), again, [&] (const Received& r) {
+                return isOff (r, 60) && r.message.getChannel() == first->message.getChannel();
+            })) << "the first note ends before it starts again";
+            // the next note: once from the new position, at its sample
+            const auto ons64 = std::count_if (after.begin(), after.end(), [&] (const Received& r) { return isOn (r, 64); });
+            EXPECT_EQ (ons64, 1) << "the second note";
+            const auto on64 = std::find_if (after.begin(), after.end(), [&] (const Received& r) { return isOn (r, 64); });
+            if (on64 != after.end())
+                EXPECT_NEAR (static_cast<double> (on64->at), static_cast<double> (second), 2.0);
+            if (c.to == 0)
+            {
+                const auto hostAgain = std::find_if (after.begin(), after.end(), [&] (const Received& r) { return isOn (r, 69); });
+                ASSERT_TRUE (std::any_of (before.begin(), before.end(), [&] (const Received& r) { return isOn (r, 69); }))
+                    << "the host's note before the jump";
+                ASSERT_NE (hostAgain, after.end()) << "the host's note plays again after the jump";
+                EXPECT_LE (hostAgain->at, 2) << "the host's note at the new position";
+                EXPECT_FALSE (std::any_of (hostAgain, after.end(), [&] (const Received& r) { return isOff (r, 69); }))
+                    << "the host's note ends after it starts again";
+            }
+            // nothing sounds twice
+            int sounding60 = 0, most = 0;
+            for (const auto& r : after)
+            {
+                sounding60 += isOn (r, 60) ? 1 : (isOff (r, 60) ? -1 : 0);
+                most = std::max (most, sounding60);
+            }
+            EXPECT_LE (most, 1) << "the first note twice at once";
         }
 }
 

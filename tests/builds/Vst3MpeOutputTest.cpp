@@ -1,7 +1,7 @@
 // The built "Tonquill.vst3" bundle playing its sketch as MPE at a host that records its MIDI
 // output: the host loads it through the VST3 interfaces, gives it a saved state with notes
-// that bend, runs its transport from the start in blocks of 1,024 samples and collects the
-// output events. Every take holds the MPE set-up and then every note with its bends, take
+// that bend, records with its transport from the start (or a later position) in blocks of
+// 1,024 samples (or shorter ones) and collects the output events. Every take holds the MPE set-up and then every note with its bends, take
 // after take (the transport stopped and started between them) and after the state is
 // restored in a new instance.
 
@@ -64,7 +64,7 @@ std::optional<juce::MidiMessage> toMidi (const Event& e)
 class Host
 {
 public:
-    explicit Host (const std::vector<char>& state) : raw (TQ_VST3_TQ_INSTRUMENT_VST3_BUNDLE)
+    explicit Host (const std::vector<char>& state, int frames = blockSize) : raw (TQ_VST3_TQ_INSTRUMENT_VST3_BUNDLE), frames (frames)
     {
         if (! raw.ok())
             return;
@@ -80,12 +80,12 @@ public:
     std::vector<Received> run (std::int64_t fromSample, double seconds, bool playing, int preroll = 0)
     {
         std::vector<Received> got;
-        const auto blocks = static_cast<int> ((seconds * sampleRate + preroll) / blockSize) + 1;
+        const auto blocks = static_cast<int> ((seconds * sampleRate + preroll) / frames) + 1;
         for (int b = 0; b < blocks; ++b)
         {
-            const auto position = fromSample - (playing ? preroll : 0) + (playing ? static_cast<std::int64_t> (b) * blockSize : 0);
+            const auto position = fromSample - (playing ? preroll : 0) + (playing ? static_cast<std::int64_t> (b) * frames : 0);
             ProcessContext context {};
-            context.state = (playing ? ProcessContext::kPlaying : 0) | ProcessContext::kTempoValid
+            context.state = (playing ? ProcessContext::kPlaying | ProcessContext::kRecording : 0) | ProcessContext::kTempoValid
                             | ProcessContext::kTimeSigValid | ProcessContext::kProjectTimeMusicValid
                             | ProcessContext::kBarPositionValid | ProcessContext::kContTimeValid;
             context.sampleRate = sampleRate;
@@ -96,15 +96,15 @@ public:
             context.tempo = tempo;
             context.timeSigNumerator = 4;
             context.timeSigDenominator = 4;
-            continuous += blockSize;
+            continuous += frames;
 
             HostNotes in, out;
-            std::vector<std::vector<float>> inputs, outputs (2, std::vector<float> (blockSize, 0.0f));
+            std::vector<std::vector<float>> inputs, outputs (2, std::vector<float> (static_cast<size_t> (frames), 0.0f));
             if (! raw.process (inputs, outputs, &in, 0, &out, nullptr, &context))
                 ADD_FAILURE() << "process failed";
             for (const auto& e : out.events)
             {
-                if (e.sampleOffset < 0 || e.sampleOffset >= blockSize)
+                if (e.sampleOffset < 0 || e.sampleOffset >= frames)
                     ADD_FAILURE() << "an event outside its block, at " << e.sampleOffset;
                 if (auto m = toMidi (e); m && position + e.sampleOffset >= fromSample)
                     got.push_back ({ position - fromSample + e.sampleOffset, *m });
@@ -117,6 +117,7 @@ public:
 
 private:
     tq::test::Vst3RawHost raw;
+    int frames;
     bool started = false;
     std::int64_t continuous = 0;
 };
@@ -140,6 +141,8 @@ struct TakeCase
     const char* name;
     int mode;
     int preroll; // samples the host rolls ahead of the start
+    int frames = blockSize;
+    double fromBeat = 0.0; // where the takes start (the sketch's notes as much later)
 };
 
 void PrintTo (const TakeCase& c, std::ostream* os)
@@ -151,28 +154,29 @@ class Vst3MpeTakes : public Vst3MpeOutput, public ::testing::WithParamInterface<
 {
 };
 
-// Three takes from the start, the transport stopped between them, then one in a new instance
-// given the state saved after them.
+// Three takes from the start (or from a later position), the transport stopped between them,
+// then one in a new instance given the state saved after them.
 TEST_P (Vst3MpeTakes, EveryTakeFromTheStartHoldsTheSetUpAndEveryNoteWithItsBends)
 {
-    const auto [name, mode, preroll] = GetParam();
+    const auto [name, mode, preroll, frames, fromBeat] = GetParam();
+    const auto from = static_cast<std::int64_t> (fromBeat * samplesPerBeat);
     std::vector<char> saved;
     {
-        Host host (sketchState (mode));
+        Host host (sketchState (mode, fromBeat), frames);
         ASSERT_TRUE (host.ok());
-        host.run (0, 0.5, false);
+        host.run (from, 0.5, false);
         for (int take = 1; take <= 3; ++take)
         {
-            expectTake (host.run (0, 5.5, true, preroll), mode, "take " + std::to_string (take));
-            host.run (static_cast<std::int64_t> (5.5 * sampleRate), 0.3, false);
+            expectTake (host.run (from, 5.5, true, preroll), mode, "take " + std::to_string (take));
+            host.run (from + static_cast<std::int64_t> (5.5 * sampleRate), 0.3, false);
         }
         saved = host.state();
     }
     ASSERT_FALSE (saved.empty());
-    Host reopened (saved);
+    Host reopened (saved, frames);
     ASSERT_TRUE (reopened.ok());
-    reopened.run (0, 0.5, false);
-    expectTake (reopened.run (0, 5.5, true, preroll), mode, "after reopening");
+    reopened.run (from, 0.5, false);
+    expectTake (reopened.run (from, 5.5, true, preroll), mode, "after reopening");
 }
 
 INSTANTIATE_TEST_SUITE_P (Hosts, Vst3MpeTakes,
@@ -180,7 +184,14 @@ INSTANTIATE_TEST_SUITE_P (Hosts, Vst3MpeTakes,
                                              TakeCase { "MpeAfterAShortPreroll", mpeMode, 300 },
                                              TakeCase { "MpeAfterAPrerollOfABlockAndMore", mpeMode, 1324 },
                                              TakeCase { "PitchWheelFromTheStart", wheelMode, 0 },
-                                             TakeCase { "PitchWheelAfterAPreroll", wheelMode, 1324 }),
+                                             TakeCase { "PitchWheelAfterAPreroll", wheelMode, 1324 },
+                                             TakeCase { "MpeFromALaterPosition", mpeMode, 0, blockSize, 9.5 },
+                                             TakeCase { "MpeFromALaterPositionAfterAPreroll", mpeMode, 1008, blockSize, 9.5 },
+                                             TakeCase { "MpeInBlocksOf128", mpeMode, 0, 128 },
+                                             TakeCase { "MpeInBlocksOf64", mpeMode, 0, 64 },
+                                             TakeCase { "MpeInBlocksOf32", mpeMode, 0, 32 },
+                                             TakeCase { "MpeInBlocksOf64FromALaterPosition", mpeMode, 0, 64, 9.5 },
+                                             TakeCase { "PitchWheelInBlocksOf32", wheelMode, 0, 32 }),
                           [] (const auto& info) { return std::string (info.param.name); });
 
 } // namespace

@@ -324,6 +324,10 @@ void TonquillAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce
     // engine
     const double engineStartMs = timingOn ? juce::Time::getMillisecondCounterHiRes() : 0.0;
     engine.spreadSetupForHost = block.blockHostPlaying && !triggerMode;
+    engine.hostRecording = block.blockHostPlaying && isRecording.load();
+    engine.hostNoteInBlock = false;
+    for (const auto event : midi)
+        engine.hostNoteInBlock = engine.hostNoteInBlock || (event.numBytes >= 3 && (event.data[0] & 0xf0) == 0x90 && event.data[2] > 0);
     engine.renderNotesForBlock(engineOutputMidi, notes, block.blockStartBeat,
                                block.blockStartBeat + block.blockLengthBeats, n, block.blockIsPlaying);
 

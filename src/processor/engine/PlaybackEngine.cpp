@@ -21,21 +21,6 @@ double clampRange(int semitones) noexcept { return static_cast<double>(clampInt(
 // Largest sample index of a block, never negative.
 int lastSample(int n) noexcept { return n > 0 ? n - 1 : 0; }
 
-// A host's beat grid for recorded MIDI (Ardour: 1920 ticks a beat). Ardour drops what a take's
-// first tick holds and keeps one value of a controller per channel and tick, sorted by number:
-// for such a host the set-up of a start goes a few ticks in, one message of a channel a tick.
-constexpr double kHostTicksPerBeat = 1920.0;
-constexpr int kStartWaitTicks = 4;
-
-// Samples of one host tick in a block of n samples over `beats`, at least 1, 0 without a grid.
-int hostTickSamples(double beats, int n) noexcept
-{
-    if (!(beats > 0.0) || n <= 0)
-        return 0;
-    const double tick = std::ceil(static_cast<double>(n) / beats / kHostTicksPerBeat);
-    return tick < static_cast<double>(n) ? std::max(static_cast<int>(tick), 1) : n;
-}
-
 std::int64_t wallClockMs() noexcept
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -204,6 +189,8 @@ void PlaybackEngine::renderNotesForBlock(juce::MidiBuffer& midi, NoteView notes,
         wasPlaying = false;
         setupSent = false;
         lastBlockEnd = -1.0;
+        hostSetup = HostSetup{};
+        outputRestart = true;
     }
 
     if (!isPlaying)
@@ -219,6 +206,9 @@ void PlaybackEngine::renderNotesForBlock(juce::MidiBuffer& midi, NoteView notes,
             // A host may record only from its next start: announce the set-up again then.
             setupSent = false;
         }
+        hostSetup = HostSetup{};
+        outputRestart = false;
+        hostWasRecording = false;
         endOutput();
         return;
     }
@@ -251,6 +241,8 @@ void PlaybackEngine::stop(juce::MidiBuffer& midi) noexcept
     rangeSent = false;
     lastBlockEnd = -1.0;
     wasPlaying = false;
+    hostSetup = HostSetup{};
+    outputRestart = true;
     endOutput();
 }
 
@@ -267,6 +259,12 @@ void PlaybackEngine::reset() noexcept
 void PlaybackEngine::allMemberNotesOff(juce::MidiBuffer& midi) noexcept
 {
     beginOutput(midi);
+    memberNotesOffQueued();
+    endOutput();
+}
+
+void PlaybackEngine::memberNotesOffQueued() noexcept
+{
     for (int k = 0; k < kNumMemberSlots; ++k)
     {
         auto& s = memberSlots[static_cast<size_t>(k)];
@@ -277,7 +275,6 @@ void PlaybackEngine::allMemberNotesOff(juce::MidiBuffer& midi) noexcept
         s.noteId = -1;
     }
     activeMemberCount.store(0);
-    endOutput();
 }
 
 void PlaybackEngine::resetMemberSlots(juce::MidiBuffer& midi) noexcept
@@ -392,72 +389,74 @@ void PlaybackEngine::renderMpe(NoteView notes, double x, double blockEnd, int n)
     const double L = blockEnd - x;
 
     const bool taken = resyncRequested.exchange(false);
-    bool resync = taken || !wasPlaying;
-    if (!resync && lastBlockEnd >= 0.0)
+    bool jumped = false;
+    if (wasPlaying && lastBlockEnd >= 0.0)
     {
         const double step = x - lastBlockEnd;
-        resync = step < -std::max(0.5 * L, 0.001) || std::abs(step) > 0.1;
+        jumped = step < -std::max(0.5 * L, 0.001) || std::abs(step) > 0.1;
     }
-    if (!wasPlaying)
-        startWaits = 0;
-    const bool start = !wasPlaying || startPending;
+    bool resync = taken || !wasPlaying || jumped;
+    const double previousEnd = lastBlockEnd;
+    // (the output coming back while the host plays, after a stop or a mode change, is no
+    // start of the host's)
+    const bool start = !wasPlaying && !outputRestart;
+    outputRestart = false;
     lastBlockEnd = blockEnd;
     wasPlaying = true;
 
-    // For a host, the messages of one channel go a tick apart and the block's other messages
-    // after them; a start's set-up waits a few ticks. A host that plays a while before its
-    // start (Ardour rolls its latency ahead of beat 0) records from the start only, and may cut
-    // a short block there: the set-up waits for beat 0 and for a block with room for it.
-    const int step = spreadSetupForHost ? hostTickSamples(L, n) : 0;
-    int at = 0;
-    bool wait = false;
-    if (start && step > 0)
+    if (spreadSetupForHost)
     {
-        const int zero = x < 0.0 && blockEnd > 0.0 ? static_cast<int>(std::ceil(-x / L * n)) : 0;
-        at = zero + kStartWaitTicks * step;
-        const bool room = at + 10 * step <= lastSample(n);
-        wait = !(blockEnd > 0.0) || (!room && startWaits < 2);
-        if (wait && blockEnd > 0.0)
-            ++startWaits;
-        at = std::min(at, lastSample(n));
-    }
-    startPending = wait;
-    if (wait)
-    {
-        // nothing of the set-up in this block
-    }
-    else if (!setupSent)
-    {
-        queue.controller(at, kManagerChannel, 101, 0);
-        queue.controller(std::min(at + step, lastSample(n)), kManagerChannel, 100, 6);
-        queue.controller(std::min(at + 2 * step, lastSample(n)), kManagerChannel, 6, 14);
-        queue.controller(std::min(at + 3 * step, lastSample(n)), kManagerChannel, 38, 0);
-        const int end = sendMpeSetup(at + 4 * step, step, n);
-        queue.pitchBend(std::min(end, lastSample(n)), kManagerChannel, 8192);
-        if (step > 0)
+        // A recording host may begin a take at a relocate (a loop's pass) as at a start: what
+        // sounds ends, then the whole set-up goes again ahead of the notes (tied notes play on).
+        // So does a take punched in while playing, ahead of its first new note.
+        const bool punchedIn = hostRecording && !hostWasRecording && !start;
+        hostWasRecording = hostRecording;
+        if (jumped && hostRecording && !tieOnResync.load(std::memory_order_relaxed))
         {
-            setupEndSample = std::min(end, lastSample(n));
-            queue.holdFromHere(setupEndSample);
+            memberNotesOffQueued();
+            setupSent = false;
+            hostSetup.running = false;
         }
-        setupSent = true;
-        rangeSent = true;
-    }
-    else if (!rangeSent)
-    {
-        const int end = sendMpeSetup(at, step, n);
-        if (step > 0)
+        else if (punchedIn)
         {
-            setupEndSample = std::min(end, lastSample(n));
-            queue.holdFromHere(setupEndSample);
+            setupSent = false;
+            hostSetup.running = false;
         }
-        rangeSent = true;
+        const bool take = start || (hostRecording && (jumped || punchedIn));
+        if (take)
+            hostSetup.due = !setupSent || !rangeSent || hostSetup.due;
+        if (!hostSetupLetsNotesGo(notes, x, blockEnd, n, take, resync))
+            return;
+    }
+    else
+    {
+        // (a set-up under way ends at once)
+        for (auto& h = hostSetup; h.running && h.tick <= h.lastTick; ++h.tick)
+            sendHostSetupTick(h.tick, 0);
+        hostSetup = HostSetup{};
+        if (!setupSent)
+        {
+            queue.controller(0, kManagerChannel, 101, 0);
+            queue.controller(0, kManagerChannel, 100, 6);
+            queue.controller(0, kManagerChannel, 6, 14);
+            queue.controller(0, kManagerChannel, 38, 0);
+            const int end = sendMpeSetup(0, 0, n);
+            queue.pitchBend(std::min(end, lastSample(n)), kManagerChannel, 8192);
+            setupSent = true;
+            rangeSent = true;
+        }
+        else if (!rangeSent)
+        {
+            sendMpeSetup(0, 0, n);
+            rangeSent = true;
+        }
     }
 
     if (resync)
         resyncActiveNotes(notes, x, n);
 
     mpeNoteOffPass(notes, x);
-    mpeNoteOnPass(notes, x, blockEnd, n);
+    mpeNoteOnPass(notes, noteOnFrom(previousEnd, x, blockEnd, resync), x, blockEnd, n);
 
     if (L >= 0.0001)
         mpeSubSteps(notes, x, L, n);
@@ -502,10 +501,10 @@ void PlaybackEngine::mpeNoteOffPass(NoteView notes, double x) noexcept
     }
 }
 
-void PlaybackEngine::mpeNoteOnPass(NoteView notes, double x, double blockEnd, int n) noexcept
+void PlaybackEngine::mpeNoteOnPass(NoteView notes, double from, double x, double blockEnd, int n) noexcept
 {
     const int solo = soloCount.load(std::memory_order_relaxed);
-    forEachStartingIn(notes, x, blockEnd, [&](const NoteData& note, int index) {
+    forEachStartingIn(notes, from, blockEnd, [&](const NoteData& note, int index) {
         if (note.ghosted || (solo >= 1 && !note.solo))
             return;
         for (const auto& s : memberSlots)

@@ -69,6 +69,10 @@ public:
     // The MIDI goes to a host that may record it from its transport's start: the MPE set-up of
     // a start then waits a few ticks of a host's beat grid and spreads over ticks of its own.
     bool spreadSetupForHost = false;
+    // The host's MIDI of this block holds a note-on, and the host records (both written by the
+    // caller before each block): a relocate while it records begins a take too.
+    bool hostNoteInBlock = false;
+    bool hostRecording = false;
 
     // Setters; each returns the stored value. A changed range or wheel flag resends the setup.
     int setMpeBendRange(int semitones) noexcept;
@@ -148,9 +152,13 @@ private:
     int allocateMemberSlot(int sample, bool* stole = nullptr) noexcept;
     void resyncActiveNotes(NoteView notes, double x, int n) noexcept;
     void mpeNoteOffPass(NoteView notes, double x) noexcept;
-    void mpeNoteOnPass(NoteView notes, double x, double blockEnd, int n) noexcept;
+    void mpeNoteOnPass(NoteView notes, double from, double x, double blockEnd, int n) noexcept;
     void mpeStartNote(const NoteData& note, int noteIndex, double x, double blockEnd, int n) noexcept;
     void mpeSubSteps(NoteView notes, double x, double blockLength, int n) noexcept;
+    bool hostSetupLetsNotesGo(NoteView notes, double x, double blockEnd, int n, bool start, bool& resync) noexcept;
+    void sendHostSetupTick(int tick, int at) noexcept;
+    bool notesStartIn(NoteView notes, double x, double blockEnd, bool sounding) noexcept;
+    void memberNotesOffQueued() noexcept;
     void freeMemberSlot(int k) noexcept;
     void recountMembers() noexcept;
     int noteVelocity(const NoteData& note) const noexcept;
@@ -159,7 +167,7 @@ private:
     void renderMonoBend(NoteView notes, double x, double blockEnd, int n) noexcept;
     void monoResync(NoteView notes, double x, int n) noexcept;
     void monoNoteOffPass(NoteView notes, double x, double blockEnd, int n) noexcept;
-    void monoNoteOnPass(NoteView notes, double x, double blockEnd, int n) noexcept;
+    void monoNoteOnPass(NoteView notes, double from, double x, double blockEnd, int n) noexcept;
     void monoSubSteps(NoteView notes, double x, double blockLength, int n) noexcept;
     int allocHeldSlot(int sample) noexcept;
     void sendMonoExpression(const NoteData& note, double beat, int sample) noexcept;
@@ -168,6 +176,13 @@ private:
     void releaseHeldNotesQueued() noexcept;
 
     // Shared.
+    // Where a block's note-on pass starts: where the block before ended when the host's position
+    // runs ahead of it by less than half a block (a rounding of the host's position; a note on
+    // that boundary would be no block's), else at x.
+    static double noteOnFrom(double previousEnd, double x, double blockEnd, bool resync) noexcept
+    {
+        return !resync && previousEnd >= 0.0 && previousEnd < x && x - previousEnd < 0.5 * (blockEnd - x) ? previousEnd : x;
+    }
     bool sounds(const NoteData& note, double beat, int solo) const noexcept;
     bool startsIn(const NoteData& note, double a, double b, int solo) const noexcept;
     template <typename Fn> void forEachStartingIn(NoteView notes, double a, double b, Fn&& fn) noexcept;
@@ -182,8 +197,20 @@ private:
     bool setupSent = false;
     int setupEndSample = 0;
     bool rangeSent = false;
-    bool startPending = false;  // a start's set-up waits for a block that can hold it
-    int startWaits = 0;
+    // The MPE set-up for a host, one tick of its beat grid after another, over blocks when they
+    // are short; the notes wait for its last tick.
+    struct HostSetup
+    {
+        bool due = false;          // a start or relocate: it goes ahead of the run's first note
+        bool running = false;      // ticks under way
+        int tick = 0;              // the next tick of the plan
+        int lastTick = 0;          // its last (the configuration's plan or the ranges' alone)
+        int nextAt = 0;            // the next tick's sample, from the block's start
+        bool resyncAfter = false;  // a resync waits for the last tick
+    };
+    HostSetup hostSetup;
+    bool outputRestart = false;  // the next run restarts the output, not the host's transport
+    bool hostWasRecording = false;  // in the block before
     double lastBlockEnd = -1.0;
     std::atomic<std::int32_t> activeMemberCount{0};
     double mpeBendRange = 48.0;

@@ -140,7 +140,11 @@ void PlaybackEngine::renderMonoBend(NoteView notes, double x, double blockEnd, i
 {
     const double L = blockEnd - x;
 
-    bool resync = !wasPlaying || (lastBlockEnd >= 0.0 && std::abs(x - lastBlockEnd) > 0.1);
+    // A step back of more than half a block is a relocate too, as in the MPE path: a host that
+    // jumps back to its start (after an xrun) plays the first note again.
+    const double step = x - lastBlockEnd;
+    bool resync = !wasPlaying || (lastBlockEnd >= 0.0 && (step < -std::max(0.5 * L, 0.001) || std::abs(step) > 0.1));
+    const double previousEnd = lastBlockEnd;
     lastBlockEnd = blockEnd;
     wasPlaying = true;
 
@@ -157,12 +161,13 @@ void PlaybackEngine::renderMonoBend(NoteView notes, double x, double blockEnd, i
         rangeSent = true;
     }
 
-    if (resyncRequested.exchange(false) || resync)
+    resync = resyncRequested.exchange(false) || resync;
+    if (resync)
         monoResync(notes, x, n);
 
     monoNoteOffPass(notes, x, blockEnd, n);
     recountHeld();
-    monoNoteOnPass(notes, x, blockEnd, n);
+    monoNoteOnPass(notes, noteOnFrom(previousEnd, x, blockEnd, resync), x, blockEnd, n);
 
     if (L >= 0.0001)
         monoSubSteps(notes, x, L, n);
@@ -284,11 +289,11 @@ void PlaybackEngine::monoNoteOffPass(NoteView notes, double x, double blockEnd, 
     }
 }
 
-void PlaybackEngine::monoNoteOnPass(NoteView notes, double x, double blockEnd, int n) noexcept
+void PlaybackEngine::monoNoteOnPass(NoteView notes, double from, double x, double blockEnd, int n) noexcept
 {
     const int solo = soloCount.load(std::memory_order_relaxed);
     const double L = blockEnd - x;
-    forEachStartingIn(notes, x, blockEnd, [&](const NoteData& note, int index) {
+    forEachStartingIn(notes, from, blockEnd, [&](const NoteData& note, int index) {
         if (note.ghosted || (solo >= 1 && !note.solo))
             return;
         for (const auto& h : heldNotes)

@@ -6,6 +6,7 @@
 // after block.
 
 #include "BlockDriver.h"
+#include "support/TickGridTake.h"
 #include "processor/core/TonquillAudioProcessor.h"
 
 #include <gtest/gtest.h>
@@ -182,93 +183,6 @@ INSTANTIATE_TEST_SUITE_P(
                    [](Rig& r) { r.p.midiOutputMode.store(0); }, false }),
     [](const ::testing::TestParamInfo<StartCase>& info) { return info.param.name; });
 
-// A host that records the MIDI out from its transport start on a grid of 1920 ticks a beat, as
-// Ardour 7's recorder was seen to: a take drops what its first tick holds, puts each message on
-// its tick, keeps one value of a controller per channel and tick (the last) and sorts a tick's
-// controllers by number, before its other messages.
-std::vector<test::HostMessage> recordedTake(const std::vector<test::HostMessage>& got, std::int64_t start,
-                                            std::int64_t end, double bpm)
-{
-    const double tick = test::BlockDriver::kRate * 60.0 / bpm / 1920.0;
-    struct Placed
-    {
-        std::int64_t tick;
-        int rank;
-        size_t index;
-    };
-    std::vector<Placed> placed;
-    for (size_t k = 0; k < got.size(); ++k)
-    {
-        const auto& e = got[k];
-        if (e.at < start || e.at >= end)
-            continue;
-        const auto t = static_cast<std::int64_t>(std::floor(static_cast<double>(e.at - start) / tick));
-        if (t < 1)
-            continue;
-        const auto& m = e.message;
-        if (m.isController())
-        {
-            // a later value of the same controller on the same tick replaces it
-            const auto same = std::find_if(placed.begin(), placed.end(), [&](const Placed& p) {
-                const auto& o = got[p.index].message;
-                return p.tick == t && o.isController() && o.getChannel() == m.getChannel()
-                       && o.getControllerNumber() == m.getControllerNumber();
-            });
-            if (same != placed.end())
-                placed.erase(same);
-        }
-        placed.push_back({ t, m.isController() ? m.getControllerNumber() : 128, k });
-    }
-    std::stable_sort(placed.begin(), placed.end(),
-                     [](const Placed& a, const Placed& b) { return a.tick != b.tick ? a.tick < b.tick : a.rank < b.rank; });
-    std::vector<test::HostMessage> take;
-    for (const auto& p : placed)
-        take.push_back({ start + static_cast<std::int64_t>(std::ceil(static_cast<double>(p.tick) * tick)), got[p.index].message });
-    return take;
-}
-
-// What a receiver reads of the MPE set-up before a take's first note-on: the member count of the
-// configuration on channel 1 and each member's bend range set after it (-1 where none).
-struct SetupRead
-{
-    int members = -1;
-    std::array<int, 17> range{};
-};
-
-SetupRead setupBeforeFirstNote(const std::vector<test::HostMessage>& take)
-{
-    SetupRead read;
-    read.range.fill(-1);
-    std::array<int, 17> msb{}, lsb{};
-    msb.fill(127);
-    lsb.fill(127);
-    for (const auto& e : take)
-    {
-        const auto& m = e.message;
-        if (m.isNoteOn())
-            break;
-        if (!m.isController())
-            continue;
-        const int c = m.getChannel(), v = m.getControllerValue();
-        if (m.getControllerNumber() == 101)
-            msb[static_cast<size_t>(c)] = v;
-        else if (m.getControllerNumber() == 100)
-            lsb[static_cast<size_t>(c)] = v;
-        else if (m.getControllerNumber() == 6 && msb[static_cast<size_t>(c)] == 0)
-        {
-            if (c == 1 && lsb[1] == 6)
-            {
-                read.members = v;
-                for (int ch = 2; ch <= 16; ++ch)
-                    read.range[static_cast<size_t>(ch)] = -1;  // the configuration resets the members
-            }
-            else if (lsb[static_cast<size_t>(c)] == 0 && read.members >= 0)
-                read.range[static_cast<size_t>(c)] = v;
-        }
-    }
-    return read;
-}
-
 struct TakeCase
 {
     std::string name;
@@ -276,6 +190,9 @@ struct TakeCase
     int block;
     double firstNoteBeat;  // beats after the start
     int preRoll = 0;       // samples the host plays before its start (its latency), then a block of 16 at the start
+    double startBeat = 0.0;  // where each take starts
+    bool loop = false;     // the takes follow each other as the host loops back to the start, playing on
+    bool punchIn = false;  // the host plays a beat before each take and starts recording at it
 };
 
 void PrintTo(const TakeCase& c, std::ostream* os) { *os << c.name; }
@@ -284,8 +201,9 @@ class MpeSetupInRecordedTakes : public ::testing::TestWithParam<TakeCase>
 {
 };
 
-// Three takes, the transport stopped and started between them: each take begins with the
-// configuration and every member's bend range, before its first note, and keeps its notes.
+// Three takes, the transport stopped and started between them (or looping back to the take's
+// start): each take begins with the configuration and every member's bend range, before its
+// first note, and keeps its notes.
 TEST_P(MpeSetupInRecordedTakes, EachTakeBeginsWithTheSetupBeforeItsFirstNote)
 {
     const auto& c = GetParam();
@@ -294,7 +212,7 @@ TEST_P(MpeSetupInRecordedTakes, EachTakeBeginsWithTheSetupBeforeItsFirstNote)
     NoteList notes;
     for (int k = 0; k < 4; ++k)
     {
-        auto note = test::plainNote(60 + 4 * k, c.firstNoteBeat + k, 0.75, k + 1);
+        auto note = test::plainNote(60 + 4 * k, c.startBeat + c.firstNoteBeat + k, 0.75, k + 1);
         note.PP.push_back({ 0.0, 0.0 });
         note.PP.push_back({ 1.0, k % 2 == 0 ? 2.0 : -1.5 });
         notes.push_back(note);
@@ -306,20 +224,30 @@ TEST_P(MpeSetupInRecordedTakes, EachTakeBeginsWithTheSetupBeforeItsFirstNote)
     for (int takeNo = 0; takeNo < 3; ++takeNo)
     {
         SCOPED_TRACE("take " + std::to_string(takeNo + 1));
+        const bool rolling = c.loop && takeNo > 0;
+        if (c.punchIn)
+        {
+            rig.host.playing = true;
+            rig.host.ppq = c.startBeat - 1.0;
+            rig.runFor(samples(1.0), c.block);
+        }
         rig.host.playing = rig.host.recording = true;
-        rig.host.ppq = -static_cast<double>(c.preRoll) / test::BlockDriver::kRate * c.bpm / 60.0;
-        if (c.preRoll > 0)
+        rig.host.ppq = c.startBeat - (rolling || c.punchIn ? 0.0 : static_cast<double>(c.preRoll) / test::BlockDriver::kRate * c.bpm / 60.0);
+        if (c.preRoll > 0 && !rolling)
             rig.block(c.preRoll);  // Ardour rolls its latency ahead of the start, where it cuts a short block
         const auto start = rig.position;
-        if (c.preRoll > 0)
+        if (c.preRoll > 0 && !rolling)
             rig.block(16);
         rig.runFor(samples(c.firstNoteBeat + 4.0), c.block);
         const auto end = rig.position;
-        rig.host.playing = rig.host.recording = false;
-        rig.runFor(samples(0.5), c.block);
+        if (!c.loop)
+        {
+            rig.host.playing = rig.host.recording = false;
+            rig.runFor(samples(0.5), c.block);
+        }
 
-        const auto take = recordedTake(rig.received, start, end, c.bpm);
-        const auto read = setupBeforeFirstNote(take);
+        const auto take = test::recordedTake(rig.received, start, end, c.bpm, test::BlockDriver::kRate);
+        const auto read = test::setupBeforeFirstNote(take);
         EXPECT_EQ(read.members, 14) << "the configuration of 14 members before the first note";
         for (int ch = 2; ch <= 15; ++ch)
             EXPECT_EQ(read.range[static_cast<size_t>(ch)], 48) << "the bend range of channel " << ch << " before the first note";
@@ -336,7 +264,21 @@ INSTANTIATE_TEST_SUITE_P(
                       TakeCase{ "At30BpmFirstNoteLater", 30.0, 1024, 1.0 },
                       TakeCase{ "At120BpmFirstNoteAtTheStart", 120.0, 1024, 0.0 },
                       TakeCase{ "BlocksOf256At120Bpm", 120.0, 256, 1.0 },
-                      TakeCase{ "AfterALatencyPreRollAndAShortBlock", 120.0, 1024, 1.0, 1008 }),
+                      TakeCase{ "AfterALatencyPreRollAndAShortBlock", 120.0, 1024, 1.0, 1008 },
+                      TakeCase{ "BlocksOf128At120Bpm", 120.0, 128, 1.0 },
+                      TakeCase{ "BlocksOf64At120Bpm", 120.0, 64, 1.0 },
+                      TakeCase{ "BlocksOf32At120Bpm", 120.0, 32, 1.0 },
+                      TakeCase{ "BlocksOf32At30Bpm", 30.0, 32, 1.0 },
+                      TakeCase{ "BlocksOf64FirstNoteAtTheStart", 120.0, 64, 0.0 },
+                      TakeCase{ "FromALaterPosition", 120.0, 1024, 1.0, 0, 9.5 },
+                      TakeCase{ "FromALaterPositionAfterALatencyPreRoll", 120.0, 1024, 1.0, 1008, 9.5 },
+                      TakeCase{ "FromALaterPositionFirstNoteThereAfterAPreRoll", 120.0, 1024, 0.0, 1008, 9.5 },
+                      TakeCase{ "FromALaterPositionInBlocksOf64", 120.0, 64, 0.5, 0, 17.0 },
+                      TakeCase{ "LoopingBackToTheStart", 120.0, 1024, 1.0, 0, 0.0, true },
+                      TakeCase{ "LoopingBackToALaterPosition", 120.0, 1024, 0.5, 1008, 9.5, true },
+                      TakeCase{ "LoopingInBlocksOf64", 120.0, 64, 1.0, 0, 4.0, true },
+                      TakeCase{ "PunchedInWhilePlaying", 120.0, 1024, 1.0, 0, 9.5, false, true },
+                      TakeCase{ "PunchedInWhilePlayingInBlocksOf64", 120.0, 64, 0.25, 0, 9.5, false, true }),
     [](const ::testing::TestParamInfo<TakeCase>& info) { return info.param.name; });
 
 // A host's clip note on the first sample of each start (beside the sketch's note on beat 1):
@@ -363,7 +305,7 @@ TEST(MpeSetupInRecordedTakes, AHostsNoteOnTheStartsFirstSampleFollowsTheSetup)
         for (const auto& e : rig.received)
             if (e.at >= start && e.at < start + 24000)
                 got.push_back(e);
-        const auto read = setupBeforeFirstNote(got);
+        const auto read = test::setupBeforeFirstNote(got);
         EXPECT_EQ(read.members, 14) << "the configuration before the first note";
         for (int ch = 2; ch <= 15; ++ch)
             EXPECT_EQ(read.range[static_cast<size_t>(ch)], 48) << "the bend range of channel " << ch << " before the first note";

@@ -521,3 +521,32 @@ TEST_F(MpeEngine, ResetClearsSlotsSilently)
 
 }  // namespace
 }  // namespace tq::test
+
+namespace tq::test
+{
+namespace
+{
+
+// A host's position for a block may run a hair past where the block before ended (rounded to
+// its own time format): a note that starts in between still starts, in both output modes.
+TEST(EngineBlockBoundary, ANoteBetweenOneBlocksEndAndTheHostsNextPositionStarts)
+{
+    for (const int mode : {0, 1})
+    {
+        SCOPED_TRACE(mode == 1 ? "pitch wheel" : "MPE");
+        PlaybackEngine e;
+        e.setOutputMode(mode);
+        const NoteList list = {makeNote(1, 60, 0.5 + 1.0e-10, 1.0)};
+        juce::MidiBuffer midi;
+        e.renderNotesForBlock(midi, list, 0.25, 0.5, 512, true);
+        midi.clear();
+        e.renderNotesForBlock(midi, list, 0.5 + 2.0e-10, 0.75, 512, true);
+        int ons = 0;
+        for (const auto m : midi)
+            ons += m.getMessage().isNoteOn() && m.getMessage().getNoteNumber() == 60 ? 1 : 0;
+        EXPECT_EQ(ons, 1);
+    }
+}
+
+}  // namespace
+}  // namespace tq::test
