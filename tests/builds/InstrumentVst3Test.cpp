@@ -13,6 +13,7 @@
 #include "app/VersionText.h"
 #include "platform/NativeWindows.h"
 #include "support/DisplayRequirement.h"
+#include "support/PrivateDisplayChild.h"
 
 #include <algorithm>
 #include <dlfcn.h>
@@ -152,6 +153,34 @@ void installForgivingXErrors()
             set ([] (void*, void*) { return 0; });
 }
 
+// A host's window holding the plug-in's editor, as a host embeds it; `host` is 0 when the
+// window has no peer, `child` when the editor's own window never appeared inside it.
+struct HostWindow
+{
+    juce::DocumentWindow window { "host", juce::Colours::black, 0 };
+    tq::platform::NativeWindowHandle host = 0, child = 0;
+
+    explicit HostWindow (juce::AudioProcessorEditor& editor)
+    {
+        installForgivingXErrors();
+        window.setUsingNativeTitleBar (false);
+        window.setTitleBarHeight (0);
+        window.setContentNonOwned (&editor, true);
+        window.setTopLeftPosition (30, 30);
+        window.setVisible (true);
+        if (window.getPeer() == nullptr)
+            return;
+        host = reinterpret_cast<tq::platform::NativeWindowHandle> (window.getPeer()->getNativeHandle());
+        // Waits are long and end early: a loaded machine maps and paints windows late.
+        for (int i = 0; i < 500 && child == 0; ++i)
+        {
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+            const auto at = editor.getScreenPosition();
+            child = tq::platform::findDescendantWindowNear (host, at.x, at.y, 2);
+        }
+    }
+};
+
 TEST_F (InstrumentVst3Test, OpensTheTonquillEditorInAHostWindow)
 {
     TQ_SKIP_WITHOUT_DISPLAY();
@@ -163,23 +192,10 @@ TEST_F (InstrumentVst3Test, OpensTheTonquillEditorInAHostWindow)
     EXPECT_GE (editor->getWidth(), 320);
     EXPECT_GE (editor->getHeight(), 240);
 
-    installForgivingXErrors();
-    juce::DocumentWindow window ("host", juce::Colours::black, 0);
-    window.setUsingNativeTitleBar (false);
-    window.setTitleBarHeight (0);
-    window.setContentNonOwned (editor.get(), true);
-    window.setTopLeftPosition (30, 30);
-    window.setVisible (true);
-    ASSERT_NE (window.getPeer(), nullptr);
-    const auto host = reinterpret_cast<tq::platform::NativeWindowHandle> (window.getPeer()->getNativeHandle());
-    // Waits are long and end early: a loaded machine maps and paints windows late.
-    tq::platform::NativeWindowHandle child = 0;
-    for (int i = 0; i < 500 && child == 0; ++i)
-    {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-        const auto at = editor->getScreenPosition();
-        child = tq::platform::findDescendantWindowNear (host, at.x, at.y, 2);
-    }
+    HostWindow embedding (*editor);
+    auto& window = embedding.window;
+    ASSERT_NE (embedding.host, 0u);
+    const auto host = embedding.host, child = embedding.child;
     EXPECT_NE (child, 0u) << "the plug-in's window sits inside the host's";
     EXPECT_TRUE (editor->isShowing());
 
@@ -250,6 +266,7 @@ std::vector<std::pair<int, double>> notesOfState (const juce::MemoryBlock& state
 TEST_F (InstrumentVst3Test, AStateSavedUnderAToolPreviewHoldsTheNotesWithoutIt)
 {
     TQ_SKIP_WITHOUT_DISPLAY();
+    TQ_RUN_ON_A_PRIVATE_DISPLAY();  // the keys go to the window with the focus
     auto instance = create();
     ASSERT_NE (instance, nullptr);
     juce::XmlElement sketch ("Tonquill");
@@ -270,22 +287,9 @@ TEST_F (InstrumentVst3Test, AStateSavedUnderAToolPreviewHoldsTheNotesWithoutIt)
     std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
     ASSERT_NE (editor, nullptr);
 
-    installForgivingXErrors();
-    juce::DocumentWindow window ("host", juce::Colours::black, 0);
-    window.setUsingNativeTitleBar (false);
-    window.setTitleBarHeight (0);
-    window.setContentNonOwned (editor.get(), true);
-    window.setTopLeftPosition (30, 30);
-    window.setVisible (true);
-    ASSERT_NE (window.getPeer(), nullptr);
-    const auto host = reinterpret_cast<tq::platform::NativeWindowHandle> (window.getPeer()->getNativeHandle());
-    tq::platform::NativeWindowHandle child = 0;
-    for (int i = 0; i < 500 && child == 0; ++i)
-    {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-        const auto at = editor->getScreenPosition();
-        child = tq::platform::findDescendantWindowNear (host, at.x, at.y, 2);
-    }
+    HostWindow embedding (*editor);
+    ASSERT_NE (embedding.host, 0u);
+    const auto child = embedding.child;
     ASSERT_NE (child, 0u);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (1500);
 

@@ -233,7 +233,7 @@ std::vector<tq::test::takes::Received> clapBlock (ClapTestHost& host, std::int64
     clap_event_transport_t t {};
     t.header = { sizeof (t), 0, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_TRANSPORT, 0 };
     t.flags = CLAP_TRANSPORT_HAS_TEMPO | CLAP_TRANSPORT_HAS_BEATS_TIMELINE | CLAP_TRANSPORT_HAS_SECONDS_TIMELINE
-              | CLAP_TRANSPORT_HAS_TIME_SIGNATURE | CLAP_TRANSPORT_IS_PLAYING | (recording ? CLAP_TRANSPORT_IS_RECORDING : 0u);
+              | CLAP_TRANSPORT_HAS_TIME_SIGNATURE | CLAP_TRANSPORT_IS_PLAYING | (recording ? static_cast<std::uint32_t> (CLAP_TRANSPORT_IS_RECORDING) : 0u);
     t.tempo = tempo;
     t.song_pos_beats = static_cast<clap_beattime> (std::llround (beats * CLAP_BEATTIME_FACTOR));
     t.song_pos_seconds = static_cast<clap_sectime> (std::llround (position / sampleRate * CLAP_SECTIME_FACTOR));
@@ -385,7 +385,9 @@ TEST_F (TonquillClapTest, AJumpBackJustAfterAStartPlaysTheFirstNoteAgain)
             EXPECT_EQ (ons64, 1) << "the second note";
             const auto on64 = std::find_if (after.begin(), after.end(), [&] (const Received& r) { return isOn (r, 64); });
             if (on64 != after.end())
+            {
                 EXPECT_NEAR (static_cast<double> (on64->at), static_cast<double> (second), 2.0);
+            }
             if (c.to == 0)
             {
                 const auto hostAgain = std::find_if (after.begin(), after.end(), [&] (const Received& r) { return isOn (r, 69); });

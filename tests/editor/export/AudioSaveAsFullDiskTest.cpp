@@ -104,6 +104,14 @@ struct AudioSaveAsFullDisk : test::EditorTest
         return modal == nullptr ? nullptr : dynamic_cast<AudioExportResultComp*> (modal->getContent());
     }
 
+    // SAVE AS pressed on the card.
+    static void pressSaveAs (AudioExportResultComp& panel)
+    {
+        const auto at = panel.getSaveAsArea().getCentre().toFloat();
+        panel.mouseDown (test::mouseAt (panel, at, juce::ModifierKeys::leftButtonModifier));
+        panel.mouseUp (test::mouseAt (panel, at));
+    }
+
     // The bright pixels the centre banner adds to a paint of `c`, at full strength.
     int bannerPixels (juce::Component& c)
     {
@@ -138,9 +146,7 @@ TEST_F (AudioSaveAsFullDisk, TheFailureTipIsDrawnAboveTheRenderedCard)
     ASSERT_TRUE (panel.file.existsAsFile());
 
     // SAVE AS on the card, a name on the full disk.
-    const auto at = panel.getSaveAsArea().getCentre().toFloat();
-    panel.mouseDown (test::mouseAt (panel, at, juce::ModifierKeys::leftButtonModifier));
-    panel.mouseUp (test::mouseAt (panel, at));
+    pressSaveAs (panel);
     ASSERT_EQ (choosers.size(), 1u);
     const auto target = disk.dir.child ("mix.wav");
     choosers.front() (target);
@@ -184,9 +190,7 @@ TEST_F (AudioSaveAsFullDisk, ALinkAnotherUserPlantedIsNamedInTheFailureBox)
     editor->finishAudioExport (true, rendered, 4.0, "24-bit 48kHz WAV", true, false, 0.0, 120.0, "Synth 10:00");
     auto* panel = resultPanel();
     ASSERT_NE (panel, nullptr);
-    const auto at = panel->getSaveAsArea().getCentre().toFloat();
-    panel->mouseDown (test::mouseAt (*panel, at, juce::ModifierKeys::leftButtonModifier));
-    panel->mouseUp (test::mouseAt (*panel, at));
+    pressSaveAs (*panel);
     ASSERT_EQ (choosers.size(), 1u);
     choosers.front() (made.link);
 
@@ -254,9 +258,7 @@ TEST_F (AudioSaveAsFullDisk, WhatMayNotBeWrittenIsRefusedBeforeAnyQuestion)
         editor->finishAudioExport (true, rendered, 4.0, "24-bit 48kHz WAV", true, false, 0.0, 120.0, "Synth 10:00");
         auto* panel = resultPanel();
         ASSERT_NE (panel, nullptr);
-        const auto at = panel->getSaveAsArea().getCentre().toFloat();
-        panel->mouseDown (test::mouseAt (*panel, at, juce::ModifierKeys::leftButtonModifier));
-        panel->mouseUp (test::mouseAt (*panel, at));
+        pressSaveAs (*panel);
         ASSERT_EQ (choosers.size(), 1u);
         // A chooser that asks before replacing would ask here, since something is there.
         EXPECT_FALSE (editor->sketchHooks.chooserAsksBeforeReplacing) << "the chooser asks whether to overwrite";

@@ -195,11 +195,15 @@ TEST_F (SaveUnderPreview, EveryWriteStoresTheNotesWithoutThePreview)
         const auto preview = keysAndStarts (seq.getNotes());
         ASSERT_NE (preview, committed) << "the dialog previews in the notes";
         if (c.tool == Tool::groove)
+        {
             ASSERT_NE (processor->playbackGroove.swing.load(), swing) << "the groove previews";
+        }
 
         const auto stored = write (c.way);
         if (c.way != Way::templateSave)
+        {
             EXPECT_EQ (c.onPattern ? stored.verseNotes : stored.mainNotes, committed) << "the preview was stored";
+        }
         EXPECT_NEAR (stored.grooveSwing, swing, 1.0e-6) << "the preview's groove was stored";
         EXPECT_TRUE (previewOpen (c.tool)) << "the write closed the dialog";
         EXPECT_EQ (keysAndStarts (seq.getNotes()), preview) << "the preview goes on";

@@ -44,6 +44,20 @@ protected:
         processor->processBlock (b, midi);
     }
 
+    // A plug-in reading voice bus 5 on its input, on the host's play head at 48 kHz, its LOUD
+    // going to controller 11, and its editor stepped by the test.
+    TonquillAudioProcessorEditor& openListeningEditor()
+    {
+        makeProcessor (juce::AudioProcessor::wrapperType_VST3);
+        processor->getBus (true, 0)->enable (true);
+        processor->setVoiceBus (5);
+        processor->setPlayHead (&host);
+        processor->prepareToPlay (48000.0, 512);
+        auto& e = openSteppedEditor();
+        processor->getVoiceTracker().loudTarget = 11;
+        return e;
+    }
+
     // A4 for 0.8 s, a breath of 0.3 s, E4 for 0.8 s; at 120 BPM a second is two beats.
     std::vector<float> twoNotePhrase()
     {
@@ -85,14 +99,7 @@ protected:
 
 TEST_F (EditorVoiceTakeTest, APhraseSungWhileTheHostRecordsBecomesNotesAndALane)
 {
-    makeProcessor (juce::AudioProcessor::wrapperType_VST3);
-    processor->getBus (true, 0)->enable (true);
-    processor->setVoiceBus (5);
-    processor->setPlayHead (&host);
-    processor->prepareToPlay (48000.0, 512);
-    auto& e = openSteppedEditor();
-    auto& tracker = processor->getVoiceTracker();
-    tracker.loudTarget = 11;  // LOUD to a controller
+    auto& e = openListeningEditor();
 
     // A lane that already holds points before and after the take.
     auto& seq = processor->mainSequence;
@@ -161,14 +168,8 @@ TEST_F (EditorVoiceTakeTest, APhraseSungWhileTheHostRecordsBecomesNotesAndALane)
 // that. The main pattern keeps its own note, lanes and undo history.
 TEST_F (EditorVoiceTakeTest, ATakeLandsInThePatternShownWhenItStarted)
 {
-    makeProcessor (juce::AudioProcessor::wrapperType_VST3);
-    processor->getBus (true, 0)->enable (true);
-    processor->setVoiceBus (5);
-    processor->setPlayHead (&host);
-    processor->prepareToPlay (48000.0, 512);
-    auto& e = openSteppedEditor();
+    auto& e = openListeningEditor();
     auto& tracker = processor->getVoiceTracker();
-    tracker.loudTarget = 11;  // LOUD to a controller
     e.voice.panelState.recordChoices[CaptureTriggerHits] = true;
 
     auto& main = processor->mainSequence;

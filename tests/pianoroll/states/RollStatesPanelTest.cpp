@@ -329,6 +329,51 @@ TEST (StatesPanelLanding, AQueuedSwitchLandsAtTheLoopRestart)
     roll.processor = nullptr;
 }
 
+// Notes as (key, start), in order.
+template <typename List>
+std::vector<std::pair<int, double>> notesOf (const List& list)
+{
+    std::vector<std::pair<int, double>> out;
+    for (const auto& n : list)
+        out.emplace_back (n.nn, n.start);
+    std::sort (out.begin(), out.end());
+    return out;
+}
+
+// A roll on a processor driven block by block, playing half a second into state B (A's note and
+// two notes off the grid, which Quantize moves) with state A (one note) logged before it.
+struct TwoStatesPlaying
+{
+    test::BlockDriver driver;
+    PianoRollEditor roll { driver.p.mainSequence };
+    RollStatesPanel* panel = nullptr;
+    int a = 0, b = 0;
+
+    TwoStatesPlaying()
+    {
+        auto& seq = driver.p.mainSequence;
+        roll.setSize (1046, 600);
+        roll.processor = &driver.p;
+        panel = RollStatesPanel::of (roll);
+        if (panel == nullptr)
+            return;
+        seq.addNote (60, 0.0, 1.0);
+        a = panel->logState ({});
+        seq.addNote (64, 1.07, 0.9);
+        seq.addNote (67, 2.55, 0.9);
+        b = panel->logState ({});
+        roll.refreshNoteCache();
+        driver.host.playing = true;
+        roll.setPlaying (true);
+        driver.runFor (24000, 512);
+    }
+    ~TwoStatesPlaying()
+    {
+        roll.setPlaying (false);
+        roll.processor = nullptr;
+    }
+};
+
 // A switch queued while playing, then Quantize opened on the notes: the host's loop restart
 // neither switches nor stores the preview in the state left; the preview keeps playing. Once
 // the dialog is applied or cancelled the switch lands at the next restart, and the state left
@@ -336,36 +381,18 @@ TEST (StatesPanelLanding, AQueuedSwitchLandsAtTheLoopRestart)
 TEST (StatesPanelLanding, AQueuedSwitchWaitsForAnOpenToolPreview)
 {
     getToolRegistry().resetToDefaults();
-    const auto notesOf = [] (const auto& list)
-    {
-        std::vector<std::pair<int, double>> out;
-        for (const auto& n : list)
-            out.emplace_back (n.nn, n.start);
-        std::sort (out.begin(), out.end());
-        return out;
-    };
     for (const bool apply : { false, true })
     {
         SCOPED_TRACE (apply ? "Apply" : "Cancel");
-        test::BlockDriver driver;
+        TwoStatesPlaying f;
+        auto& driver = f.driver;
+        auto& roll = f.roll;
         auto& p = driver.p;
         auto& seq = p.mainSequence;
-        PianoRollEditor roll (seq);
-        roll.setSize (1046, 600);
-        roll.processor = &p;
-        auto* panel = RollStatesPanel::of (roll);
+        auto* const panel = f.panel;
         ASSERT_NE (panel, nullptr);
-        seq.addNote (60, 0.0, 1.0);
-        const int a = panel->logState ({});
-        seq.addNote (64, 1.07, 0.9);  // off the grid: Quantize moves them
-        seq.addNote (67, 2.55, 0.9);
-        const int b = panel->logState ({});
-        roll.refreshNoteCache();
+        const int a = f.a, b = f.b;
         const auto before = notesOf (seq.getNotes());
-
-        driver.host.playing = true;
-        roll.setPlaying (true);
-        driver.runFor (24000, 512);
         ASSERT_TRUE (panel->switchStateFromPanel (a, true));
         ASSERT_EQ (seq.getQueuedStateId(), a);
 
@@ -405,8 +432,6 @@ TEST (StatesPanelLanding, AQueuedSwitchWaitsForAnOpenToolPreview)
                 EXPECT_EQ (notesOf (*st.notes), left) << "the state left holds what the dialog left";
             }
         }
-        roll.setPlaying (false);
-        roll.processor = nullptr;
     }
 }
 
@@ -416,36 +441,18 @@ TEST (StatesPanelLanding, AQueuedSwitchWaitsForAnOpenToolPreview)
 TEST (StatesPanelLanding, ASwitchLandingAsAToolDialogOpensPlaysWhatTheRollShows)
 {
     getToolRegistry().resetToDefaults();
-    const auto notesOf = [] (const auto& list)
-    {
-        std::vector<std::pair<int, double>> out;
-        for (const auto& n : list)
-            out.emplace_back (n.nn, n.start);
-        std::sort (out.begin(), out.end());
-        return out;
-    };
     for (const bool takenBeforeTheDialog : { true, false })
     {
         SCOPED_TRACE (takenBeforeTheDialog ? "taken before the dialog opens" : "taken after it opened");
-        test::BlockDriver driver;
+        TwoStatesPlaying f;
+        auto& driver = f.driver;
+        auto& roll = f.roll;
         auto& p = driver.p;
         auto& seq = p.mainSequence;
-        PianoRollEditor roll (seq);
-        roll.setSize (1046, 600);
-        roll.processor = &p;
-        auto* panel = RollStatesPanel::of (roll);
+        auto* const panel = f.panel;
         ASSERT_NE (panel, nullptr);
-        seq.addNote (60, 0.0, 1.0);
-        const int a = panel->logState ({});
-        seq.addNote (64, 1.07, 0.9);
-        seq.addNote (67, 2.55, 0.9);
-        const int b = panel->logState ({});
-        roll.refreshNoteCache();
+        const int a = f.a, b = f.b;
         const auto before = notesOf (seq.getNotes());
-
-        driver.host.playing = true;
-        roll.setPlaying (true);
-        driver.runFor (24000, 512);
         ASSERT_TRUE (panel->switchStateFromPanel (a, true));
         panel->tickStates();
 
@@ -490,10 +497,12 @@ TEST (StatesPanelLanding, ASwitchLandingAsAToolDialogOpensPlaysWhatTheRollShows)
         }
         EXPECT_EQ (seq.getCurrentStateId(), a);
         for (const auto& st : *seq.getStates())
+        {
             if (st.id == b)
+            {
                 EXPECT_EQ (notesOf (*st.notes), before) << "the state left holds a preview";
-        roll.setPlaying (false);
-        roll.processor = nullptr;
+            }
+        }
     }
 }
 

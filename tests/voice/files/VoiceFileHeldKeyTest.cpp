@@ -54,6 +54,19 @@ struct SungTake
     std::size_t pair = 0;  // syllables pair and pair + 1 are one key sung twice
 };
 
+// espeak-ng saying `text` into `raw` with a voice whose pitch spreads over [lowHz, highHz]: the
+// f3 variant's lines (`f3Lines`), or the default male voice when they are empty.
+void sayHeld(const test::TempFolder& dir, const juce::String& f3Lines, int lowHz, int highHz, const juce::File& raw, int speed,
+             const juce::String& text)
+{
+    const auto root = test::monotoneVoiceData(dir, (lowHz + highHz) / 2);
+    root.getChildFile("espeak-ng-data/voices/!v/tqheld")
+        .replaceWithText("name tqheld\n" + (f3Lines.isNotEmpty() ? f3Lines : juce::String("gender male")) + "\npitch " + juce::String(lowHz)
+                         + " " + juce::String(highHz) + "\n");
+    test::runTool({ "espeak-ng", "--path=" + root.getFullPathName(), "-v", "en+tqheld", "-w", raw.getFullPathName(), "-s", juce::String(speed),
+                    text });
+}
+
 // Seventeen syllables drawn from `seed` at `rate`: each a vowel (a, e, i, o, u), alone, after a
 // consonant or after a breath, in one of the two voices at a pitch of its range, a quarter of them
 // sung a few semitones off and moved there by sox's pitch shift, with 40-150 ms of silence
@@ -92,13 +105,8 @@ SungTake sungTake(const test::TempFolder& dir, unsigned seed, int rate)
         const int speed = 60 + 10 * pick(4);
         // The variant's pitch F gives a voice near F - 9 Hz.
         const int hz = juce::roundToInt(hzOf(s.asked - s.shiftCents / 100.0) + 9.0);
-        const auto root = test::monotoneVoiceData(dir, hz);
-        root.getChildFile("espeak-ng-data/voices/!v/tqheld")
-            .replaceWithText("name tqheld\n" + (s.f3 ? f3Lines : juce::String("gender male")) + "\npitch " + juce::String(hz - spread / 2) + " "
-                             + juce::String(hz + spread / 2) + "\n");
         const auto raw = dir.child("s" + juce::String(i) + "-raw.wav");
-        test::runTool({ "espeak-ng", "--path=" + root.getFullPathName(), "-v", "en+tqheld", "-w", raw.getFullPathName(), "-s",
-                        juce::String(speed), s.text });
+        sayHeld(dir, s.f3 ? f3Lines : juce::String(), hz - spread / 2, hz + spread / 2, raw, speed, s.text);
         const double gap = i == take.pair ? uniform(0.04, 0.08) : uniform(0.04, 0.15);
         // The syllable at the take's rate, and at 48 kHz for the pitch read beside ours (the
         // same at every rate).
@@ -325,12 +333,8 @@ TEST(VoiceFileHeldKeyBreathy, HighVowelsAreReadAtTheirOwnPeriod)
         for (int rate : { 44100, 48000 })
         {
             const int hz = juce::roundToInt(hzOf(c.asked) + 9.0);
-            const auto root = test::monotoneVoiceData(dir, hz);
-            root.getChildFile("espeak-ng-data/voices/!v/tqheld")
-                .replaceWithText("name tqheld\n" + f3Lines + "\npitch " + juce::String(hz - c.spreadHz / 2) + " " + juce::String(hz + c.spreadHz / 2) + "\n");
             const auto raw = dir.child("raw.wav"), wav = dir.child(juce::String(rate) + ".wav"), reference = dir.child("48k.wav");
-            test::runTool({ "espeak-ng", "--path=" + root.getFullPathName(), "-v", "en+tqheld", "-w", raw.getFullPathName(), "-s",
-                            juce::String(c.speed), c.text });
+            sayHeld(dir, f3Lines, hz - c.spreadHz / 2, hz + c.spreadHz / 2, raw, c.speed, c.text);
             for (const auto& [r, out] : { std::pair { rate, wav }, std::pair { 48000, reference } })
             {
                 bool ok = false;
@@ -411,13 +415,8 @@ TEST(VoiceFileHeldKeySwell, AVowelWhoseLevelSinksAndComesBackIsOneNote)
         for (int rate : { 44100, 96000 })
         {
             const int hz = juce::roundToInt(hzOf(c.asked) + 9.0);
-            const auto root = test::monotoneVoiceData(dir, hz);
-            root.getChildFile("espeak-ng-data/voices/!v/tqheld")
-                .replaceWithText("name tqheld\n" + (c.f3 ? f3Lines : juce::String("gender male")) + "\npitch " + juce::String(hz) + " "
-                                 + juce::String(hz) + "\n");
             const auto raw = dir.child("raw.wav"), wav = dir.child(juce::String(rate) + ".wav");
-            test::runTool({ "espeak-ng", "--path=" + root.getFullPathName(), "-v", "en+tqheld", "-w", raw.getFullPathName(), "-s", "80",
-                            c.text });
+            sayHeld(dir, c.f3 ? f3Lines : juce::String(), hz, hz, raw, 80, c.text);
             // A swell: the vowel held twice as long (its pitch kept), its level swung by sox's
             // tremolo. A syllable sung again straight after it (after a consonant or a catch of
             // the breath) is no swell.
@@ -448,7 +447,9 @@ TEST(VoiceFileHeldKeySwell, AVowelWhoseLevelSinksAndComesBackIsOneNote)
                 for (const auto& note : inside)
                     EXPECT_EQ(note.pitch, c.asked) << where;
                 if (swell && inside.size() == 1)
+                {
                     EXPECT_GT(inside.front().duration, 0.7 * (b - a)) << where;
+                }
             }
         }
 }
@@ -478,13 +479,8 @@ TEST(VoiceFileHeldKeyWander, AVoiceWanderingOverTheMiddleBetweenKeysBendsAsItDoe
         for (int rate : { 44100, 96000 })
         {
             const int hz = juce::roundToInt(hzOf(c.asked) + 9.0);
-            const auto root = test::monotoneVoiceData(dir, hz);
-            root.getChildFile("espeak-ng-data/voices/!v/tqheld")
-                .replaceWithText("name tqheld\n" + (c.f3 ? f3Lines : juce::String("gender male")) + "\npitch " + juce::String(hz) + " "
-                                 + juce::String(hz) + "\n");
             const auto raw = dir.child("raw.wav"), wav = dir.child(juce::String(rate) + ".wav");
-            test::runTool({ "espeak-ng", "--path=" + root.getFullPathName(), "-v", "en+tqheld", "-w", raw.getFullPathName(), "-s", "80",
-                            c.text });
+            sayHeld(dir, c.f3 ? f3Lines : juce::String(), hz, hz, raw, 80, c.text);
             juce::StringArray sox { "sox", "-V1", raw.getFullPathName(), "-r", juce::String(rate), "-b", "24", "-c", "1", wav.getFullPathName(),
                                     "silence", "1", "0.005", "0.3%", "reverse", "silence", "1", "0.005", "0.3%", "reverse", "tempo", "-s", "0.6",
                                     "bend", "0.05," + juce::String(c.cents) + "," + juce::String(c.every / 2.0, 3) };
