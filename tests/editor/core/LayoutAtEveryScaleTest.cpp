@@ -884,15 +884,36 @@ TEST_P (LayoutAtEveryScale, AtFirstStartQuickStartAndTheMixerLieApart)
     for (const auto& tool : { bar.flipRect, bar.chevronRect })
         EXPECT_FALSE (strip.intersects (e.getLocalArea (&roll, tool.toNearestInt()))) << "the strip " << strip.toString() << " over "
                                                                                         << tool.toString();
-    // Side by side the two take more than the roll on 1366 x 768 and on 1920 x 1080 at 200 %: there
-    // the mixer gives way to the strip.
-    const bool roomForBoth = c.width > 1920 || (c.width == 1920 && c.scalePercent < 200);
-    EXPECT_EQ (e.mixerPanel->isVisible(), roomForBoth) << "the strip " << strip.toString() << ", the mixer " << mixerShown().toString();
-    if (e.mixerPanel->isVisible())
+    // The mixer stays whole and answers. The strip lies beside it, narrowed or lifted above
+    // EXPRESSION as far as its footer and tabs allow; only 1366 x 768 at 175 and 200 % hold no
+    // such place, and there the mixer lies over the strip and takes the presses.
+    ASSERT_TRUE (e.mixerPanel->isVisible()) << "the mixer gave way to the strip " << strip.toString();
+    const auto mixer = mixerShown();
+    EXPECT_TRUE (e.getLocalBounds().contains (mixer)) << "the mixer " << mixer.toString() << " leaves the editor";
+    EXPECT_GE (mixer.getY(), toolRowBottom) << "the mixer " << mixer.toString() << " over the tool row";
+    EXPECT_FALSE (mixer.intersects (expression)) << "the mixer " << mixer.toString() << " over EXPRESSION";
+    const bool roomBeside = c.width > 1366 || c.scalePercent < 175;
+    EXPECT_EQ (! strip.intersects (mixer), roomBeside) << "the strip " << strip.toString() << ", the mixer " << mixer.toString();
+    if (const auto both = strip.getIntersection (mixer); ! both.isEmpty())
     {
-        EXPECT_FALSE (strip.intersects (mixerShown())) << "strip " << strip.toString() << ", mixer " << mixerShown().toString();
-        EXPECT_GE (mixerShown().getY(), toolRowBottom) << "the mixer " << mixerShown().toString() << " over the tool row";
-        EXPECT_FALSE (mixerShown().intersects (expression)) << "the mixer " << mixerShown().toString() << " over EXPRESSION";
+        auto* hit = e.getComponentAt (both.getCentre());
+        EXPECT_TRUE (hit == e.mixerPanel.get() || e.mixerPanel->isParentOf (hit)) << "a press over both misses the mixer";
+    }
+    else
+    {
+        // Narrowed beside the mixer, the strip's texts still lie apart.
+        TextCutRecorder recorder;
+        juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true, juce::SoftwareImageType());
+        {
+            juce::Graphics g (image);
+            roll.drawHelpStrip (g);
+        }
+        // (each tab's label has its shadow under it)
+        auto& drawn = recorder.drawn;
+        for (size_t i = drawn.size(); i-- > 1;)
+            if (drawn[i].text == drawn[i - 1].text && std::abs (drawn[i].lines.getY() - drawn[i - 1].lines.getY()) <= 2.5f)
+                drawn.erase (drawn.begin() + static_cast<std::ptrdiff_t> (i - 1));
+        expectNoTextOverText (recorder, "the strip beside the mixer");
     }
 
     // The scale pressed again, after another, gives the window of the first start.

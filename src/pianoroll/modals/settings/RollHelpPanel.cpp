@@ -14,6 +14,7 @@
 #include "pianoroll/modals/settings/RollQuickStartHints.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace tq
 {
@@ -115,12 +116,32 @@ void checkbox (juce::Graphics& g, juce::Rectangle<float> box, bool on, juce::Col
 
 } // namespace
 
-float quickStartStripX (float x, float y, float w, float h, juce::Rectangle<float> ownerPanel, float leftmost, float s)
+juce::Rectangle<float> quickStartStripBeside (juce::Rectangle<float> strip, juce::Rectangle<float> ownerPanel,
+                                              const QuickStartRoom& room, float s)
 {
-    if (ownerPanel.isEmpty() || ! ownerPanel.intersects (juce::Rectangle<float> (x, y, w, h)))
-        return x;
-    const float beside = ownerPanel.getX() - 8.0f * s - w;
-    return beside >= leftmost ? std::min (x, beside) : x;
+    if (ownerPanel.isEmpty() || ! ownerPanel.intersects (strip))
+        return strip;
+    const float edge = ownerPanel.getX() - 8.0f * s;
+    const auto besideFrom = [&] (float left, float bottom) -> std::optional<juce::Rectangle<float>>
+    {
+        const float w = std::min (strip.getWidth(), edge - left);
+        const float top = bottom - strip.getHeight();
+        if (w < room.narrowest || top < room.highestTop)
+            return std::nullopt;
+        return juce::Rectangle<float> (std::min (strip.getX(), edge - w), top, w, strip.getHeight());
+    };
+    if (const auto beside = besideFrom (room.leftmost, strip.getBottom()))
+        return *beside;
+    if (room.liftedBottom < strip.getBottom())
+        if (const auto lifted = besideFrom (room.liftedLeftmost, room.liftedBottom))
+            return *lifted;
+    return strip;
+}
+
+float quickStartStripNarrowest (float s)
+{
+    // The footer's startup switch and its label, then the scale buttons and Dark/Light; the tabs.
+    return std::max (16.0f * s + 14.0f * s + 5.0f + 104.0f * s + 8.0f * s + 334.0f * s, 434.0f * s + 32.0f * s);
 }
 
 void setHelpStripOwnerPanel (PianoRollEditor& roll, juce::Rectangle<float> area)
@@ -154,16 +175,24 @@ void PianoRollEditor::drawHelpStrip (juce::Graphics& g)
     const float e = h.rendererOptionsOpen ? 30.0f * s : 0.0f;
     const float H = 30.0f * s + 45.0f * s + 8.0f * s + static_cast<float> (rows) * 30.0f * s + 8.0f * s + 38.0f * s + e;
     const auto button = canvas.helpButtonRect;
-    const float y = button.getBottom() - H;
-    // Beside the owner's panel it stays clear of the EXPRESSION tab when it reaches down to it.
-    float leftmost = static_cast<float> (keyboardWidth);
+    // Beside the owner's panel it stays clear of the EXPRESSION tab when it reaches down to it,
+    // or lifts above the tab to find the room.
+    QuickStartRoom room;
+    room.leftmost = room.liftedLeftmost = static_cast<float> (keyboardWidth);
+    room.liftedBottom = button.getBottom();
+    room.highestTop = getRollContentArea().getY() + 8.0f * s;
+    room.narrowest = quickStartStripNarrowest (s);
     if (button.getBottom() > getRollContentArea().getBottom())
-        leftmost = std::max (leftmost, expressionLabelTabWidth (s) + 8.0f * s);
+    {
+        room.leftmost = std::max (room.leftmost, expressionLabelTabWidth (s) + 8.0f * s);
+        room.liftedBottom = getRollContentArea().getBottom() - 8.0f * s;
+    }
     // Left of the curve tools when they cannot keep above it, 20 pixels in from the roll's left.
-    const float right = quickStartStripRight (*this, button.getRight(), y);
+    const float right = quickStartStripRight (*this, button.getRight(), button.getBottom() - H);
     W = std::min (W, right - 20.0f);
-    const float x = quickStartStripX (right - W, y, W, H, getHelpStripOwnerPanel (*this), leftmost, s);
-    const juce::Rectangle<float> panel (x, y, W, H);
+    const auto panel = quickStartStripBeside ({ right - W, button.getBottom() - H, W, H }, getHelpStripOwnerPanel (*this), room, s);
+    const float x = panel.getX(), y = panel.getY();
+    W = panel.getWidth();
     quickBar.helpStripTop = y;
 
     g.setGradientFill (juce::ColourGradient (juce::Colour (0xF20E1220), 0.0f, y, juce::Colour (0xF2060A12), 0.0f, y + H, false));
