@@ -165,6 +165,8 @@ protected:
         }
     }
 
+    void exportModalAtTheScale (bool low);
+
     std::optional<platform::ScopedPinnedScreen> pin;
     ForgivingXErrors forgiving;
     std::tuple<bool, int, int, bool> savedPanels;
@@ -299,6 +301,81 @@ TEST_P (LayoutAtEveryScale, TheExportModalDrawsItsTextAtTheScale)
     prefs.exportMidiFormat = formatWas;
     roll.onExportMidi = nullptr;
     roll.onSaveSketchAs = nullptr;
+}
+
+// The export modal with every MIDI row shown, the playlist row open, in the window as large as
+// the screen holds and in one 400 px times the scale high: drawn at the scale even where the
+// roll is too low for all of it; then the wheel over the box brings each control into it, and
+// a press there acts.
+TEST_P (LayoutAtEveryScale, TheExportModalStaysAtTheScaleAndScrollsToEachControl)
+{
+    for (const bool low : { false, true })
+    {
+        SCOPED_TRACE (low ? "a low window" : "the screen's window");
+        exportModalAtTheScale (low);
+    }
+}
+
+void LayoutAtEveryScale::exportModalAtTheScale (bool low)
+{
+    auto& s = AppSettings::getInstance();
+    const bool playlistWas = s.playlistOpen;
+    const int formatWas = s.exportMidiFormat;
+    const bool pressureWas = s.exportIncludePressure;
+    s.playlistOpen = true;
+    s.exportMidiFormat = 4;
+    auto& e = open();
+    auto& roll = e.roll;
+    if (low)
+    {
+        e.setSize (e.getWidth(), juce::roundToInt (400.0f * roll.uiScale()));
+        settle (e);
+    }
+    roll.openExportModal (kExportTabMidi);
+    settle (e);
+    const auto box = roll.getExportModalBounds();
+    EXPECT_TRUE (roll.getLocalBounds().contains (box)) << box.toString();
+    if (e.statusBar.isVisible())
+    {
+        EXPECT_FALSE (e.statusBar.getBounds().intersects (box + roll.getPosition())) << "the status line over the modal";
+    }
+    EXPECT_FLOAT_EQ (exportModalZoom (roll), roll.uiScale()) << "drawn smaller than the scale in " << box.toString();
+
+    const auto wheel = [&] (float dy) {
+        juce::MouseWheelDetails w {};
+        w.deltaY = dy;
+        roll.mouseWheelMove (pressOn (roll, box.getCentre().toFloat()), w);
+        settle (e);
+    };
+    for (int control = 0; control < kExportControlCount; ++control)
+    {
+        SCOPED_TRACE ("control " + juce::String (control));
+        wheel (100.0f);  // back to the top
+        const auto whole = [&] {
+            const auto r = roll.exportModal.controls[static_cast<size_t> (control)];
+            return ! r.isEmpty() && box.toFloat().contains (r);
+        };
+        for (int turn = 0; turn < 40 && ! whole(); ++turn)
+            wheel (-0.1f);
+        ASSERT_TRUE (whole()) << "never wholly in the box: " << roll.exportModal.controls[static_cast<size_t> (control)].toString();
+        expectExportControlsInsideAndApart (roll, box);
+        EXPECT_EQ (roll.getExportModalBounds(), box) << "the box moved";
+        if (control == kExportCheckPressure)
+        {
+            clickAt (e, inEditor (e, roll, roll.exportModal.controls[static_cast<size_t> (control)].getCentre()));
+            settle (e);
+            EXPECT_NE (s.exportIncludePressure, pressureWas) << "the check box did not answer";
+        }
+    }
+    // The tabs keep their place at any scroll.
+    clickAt (e, inEditor (e, roll, (ExportModalLayout::tab (kExportTabSketch) * roll.uiScale() + box.getPosition().toFloat()).getCentre()));
+    settle (e);
+    ASSERT_TRUE (roll.exportModalOpen) << "the press closed the modal";
+    EXPECT_EQ (roll.exportModalTab, kExportTabSketch);
+    roll.closeExportModal();
+    s.exportIncludePressure = pressureWas;
+    s.exportMidiFormat = formatWas;
+    s.playlistOpen = playlistWas;
 }
 
 // The playlist row shown and hidden from the header while the export modal is open: the box stays

@@ -2,6 +2,7 @@
 // detune voices, the lane tab row, a Perform value and the Stamp chord choice.
 
 #include "pianoroll/core/PianoRollEditor.h"
+#include "pianoroll/modals/RollExportZoom.h"
 #include "pianoroll/input/hover/RollWheelRepaint.h"
 
 #include "app/AppSettings.h"
@@ -158,6 +159,12 @@ bool PianoRollEditor::wheelPanels (const RollPointer& p, const juce::MouseWheelD
     auto& sc = hover.scrolls;
     const auto done = [this] { repaint(); return true; };
 
+    // The export modal's rows scroll under the wheel where the roll is too low for them all.
+    if (exportModalOpen && vertical && exportModalMaxScroll (*this) > 0.0f && getExportModalBounds().toFloat().contains (mouse))
+    {
+        scrollExportModal (*this, -80.0f * dy);
+        return done();
+    }
     if (shortcutOverlayOpen && vertical)
     {
         auto& bar = shortcutScrollbar;
