@@ -962,23 +962,16 @@ TEST_P (LayoutAtEveryScale, AtFirstStartQuickStartAndTheMixerLieApart)
         EXPECT_FALSE (strip.intersects (e.getLocalArea (&roll, tool.toNearestInt()))) << "the strip " << strip.toString() << " over "
                                                                                         << tool.toString();
     // The mixer stays whole and answers. The strip lies beside it, narrowed or lifted above
-    // EXPRESSION as far as its footer and tabs allow; only 1366 x 768 at 175 and 200 % hold no
-    // such place, and there the mixer lies over the strip and takes the presses.
+    // EXPRESSION as far as its footer and tabs allow; where even that finds no room (1366 x 768
+    // at 175 and 200 %) it shows its part left of the mixer and scrolls sideways.
     ASSERT_TRUE (e.mixerPanel->isVisible()) << "the mixer gave way to the strip " << strip.toString();
     const auto mixer = mixerShown();
     EXPECT_TRUE (e.getLocalBounds().contains (mixer)) << "the mixer " << mixer.toString() << " leaves the editor";
     EXPECT_GE (mixer.getY(), toolRowBottom) << "the mixer " << mixer.toString() << " over the tool row";
     EXPECT_FALSE (mixer.intersects (expression)) << "the mixer " << mixer.toString() << " over EXPRESSION";
-    const bool roomBeside = c.width > 1366 || c.scalePercent < 175;
-    EXPECT_EQ (! strip.intersects (mixer), roomBeside) << "the strip " << strip.toString() << ", the mixer " << mixer.toString();
-    if (const auto both = strip.getIntersection (mixer); ! both.isEmpty())
+    EXPECT_FALSE (strip.intersects (mixer)) << "the strip " << strip.toString() << " under the mixer " << mixer.toString();
     {
-        auto* hit = e.getComponentAt (both.getCentre());
-        EXPECT_TRUE (hit == e.mixerPanel.get() || e.mixerPanel->isParentOf (hit)) << "a press over both misses the mixer";
-    }
-    else
-    {
-        // Narrowed beside the mixer, the strip's texts still lie apart.
+        // Its texts lie apart, narrowed or not.
         TextCutRecorder recorder;
         juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true, juce::SoftwareImageType());
         {
@@ -993,16 +986,41 @@ TEST_P (LayoutAtEveryScale, AtFirstStartQuickStartAndTheMixerLieApart)
         expectNoTextOverText (recorder, "the strip beside the mixer");
     }
 
+    // The wheel over a strip shown in part brings a control of it into sight, clear of the mixer.
+    const auto& h = roll.bandPress.helpStrip;
+    const auto wheelUntilShown = [&] (const std::function<juce::Rectangle<float>()>& control) {
+        const auto shown = [&] {
+            paintToImage (e);
+            const auto r = control();
+            return ! r.isEmpty() && roll.helpStripRect.contains (r) && ! e.getLocalArea (&roll, r.toNearestInt()).intersects (mixerShown());
+        };
+        for (int turn = 0; turn < 60 && ! shown(); ++turn)
+        {
+            juce::MouseWheelDetails wheel {};
+            wheel.deltaY = -0.1f;
+            roll.mouseWheelMove (pressOn (roll, roll.helpStripRect.getCentre()), wheel);
+        }
+        return shown();
+    };
+    const auto scaleButton = [&h] (int percent) { return [&h, percent] { return h.scaleRects[static_cast<size_t> ((percent - 75) / 25)]; }; };
+
     // The scale pressed again, after another, gives the window of the first start.
-    pressQuickStartScale (roll, c.scalePercent == 150 ? 175 : 150);
+    const int other = c.scalePercent == 150 ? 175 : 150;
+    ASSERT_TRUE (wheelUntilShown (scaleButton (other))) << "the " << other << " % button never shows";
+    pressQuickStartScale (roll, other);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    ASSERT_TRUE (wheelUntilShown (scaleButton (c.scalePercent))) << "the " << c.scalePercent << " % button never shows";
     pressQuickStartScale (roll, c.scalePercent);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     EXPECT_EQ (window.getScreenBounds().toString(), firstWindow.toString()) << "the window of the first start at " << c.scalePercent << " %";
 
-    roll.helpStripOpen = false;
+    // The close button, pressed where it shows, closes the strip.
+    ASSERT_TRUE (wheelUntilShown ([&h] { return h.closeRect; })) << "the close button never shows: " << h.closeRect.toString() << " in "
+                                                                 << roll.helpStripRect.toString();
+    EXPECT_EQ (clickOn (e, e.getLocalPoint (&roll, h.closeRect.getCentre()).roundToInt()), &roll);
+    EXPECT_FALSE (roll.helpStripOpen) << "the close button did not close the strip";
     e.runTick();
-    EXPECT_TRUE (e.mixerPanel->isVisible()) << "the mixer is back once the strip closes";
+    EXPECT_TRUE (e.mixerPanel->isVisible()) << "the mixer stays once the strip closes";
     EXPECT_GE (mixerShown().getY(), toolRowBottom) << "the mixer " << mixerShown().toString() << " over the tool row";
     EXPECT_FALSE (mixerShown().intersects (expression)) << "the mixer " << mixerShown().toString() << " over EXPRESSION";
     window.clearContentComponent();

@@ -165,6 +165,12 @@ bool PianoRollEditor::wheelPanels (const RollPointer& p, const juce::MouseWheelD
         scrollExportModal (*this, -80.0f * dy);
         return done();
     }
+    // A Quick Start strip shown only in part beside the mixer scrolls sideways.
+    if (auto& strip = bandPress.helpStrip; helpStripOpen && ! exportModalOpen && strip.maxScrollX > 0.0f && hoverHits (helpStripRect, mouse))
+    {
+        strip.scrollX = juce::jlimit (0.0f, strip.maxScrollX, strip.scrollX - 80.0f * s * (std::abs (dx) > std::abs (dy) ? dx : dy));
+        return done();
+    }
     if (shortcutOverlayOpen && vertical)
     {
         auto& bar = shortcutScrollbar;

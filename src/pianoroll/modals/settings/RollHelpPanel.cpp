@@ -138,6 +138,20 @@ juce::Rectangle<float> quickStartStripBeside (juce::Rectangle<float> strip, juce
     return strip;
 }
 
+std::optional<juce::Rectangle<float>> quickStartStripWindow (juce::Rectangle<float> strip, juce::Rectangle<float> ownerPanel,
+                                                             const QuickStartRoom& room, float s)
+{
+    if (ownerPanel.isEmpty() || ! ownerPanel.intersects (strip))
+        return std::nullopt;
+    const float edge = ownerPanel.getX() - 8.0f * s;
+    const bool lift = room.liftedBottom < strip.getBottom() && room.liftedBottom - strip.getHeight() >= room.highestTop;
+    const float left = lift ? room.liftedLeftmost : room.leftmost;
+    const float bottom = lift ? room.liftedBottom : strip.getBottom();
+    if (edge - left < 160.0f * s)
+        return std::nullopt;
+    return juce::Rectangle<float> (left, bottom - strip.getHeight(), std::min (strip.getWidth(), edge - left), strip.getHeight());
+}
+
 float quickStartStripNarrowest (float s)
 {
     // The footer's startup switch and its label, then the scale buttons and Dark/Light; the tabs.
@@ -190,15 +204,28 @@ void PianoRollEditor::drawHelpStrip (juce::Graphics& g)
     // Left of the curve tools when they cannot keep above it, 20 pixels in from the roll's left.
     const float right = quickStartStripRight (*this, button.getRight(), button.getBottom() - H);
     W = std::min (W, right - 20.0f);
-    const auto panel = quickStartStripBeside ({ right - W, button.getBottom() - H, W, H }, getHelpStripOwnerPanel (*this), room, s);
+    const auto owner = getHelpStripOwnerPanel (*this);
+    auto panel = quickStartStripBeside ({ right - W, button.getBottom() - H, W, H }, owner, room, s);
+    // No place beside the owner's panel: the strip shows through the room left of it, scrolled.
+    auto shown = panel;
+    h.maxScrollX = 0.0f;
+    if (const auto window = quickStartStripWindow (panel, owner, room, s))
+    {
+        shown = *window;
+        h.maxScrollX = panel.getWidth() - shown.getWidth();
+        panel = shown.withWidth (panel.getWidth()).translated (-juce::jlimit (0.0f, h.maxScrollX, h.scrollX), 0.0f);
+    }
+    h.scrollX = shown.getX() - panel.getX();
     const float x = panel.getX(), y = panel.getY();
     W = panel.getWidth();
     quickBar.helpStripTop = y;
 
     g.setGradientFill (juce::ColourGradient (juce::Colour (0xF20E1220), 0.0f, y, juce::Colour (0xF2060A12), 0.0f, y + H, false));
-    g.fillRoundedRectangle (panel, 6.0f);
+    g.fillRoundedRectangle (shown, 6.0f);
     g.setColour (juce::Colour (0xFF334155));
-    g.drawRoundedRectangle (panel.reduced (0.5f), 6.0f, 1.0f);
+    g.drawRoundedRectangle (shown.reduced (0.5f), 6.0f, 1.0f);
+    const juce::Graphics::ScopedSaveState clipped (g);
+    g.reduceClipRegion (shown.getSmallestIntegerContainer());
 
     // title: "Quick Start " + "// " + "Help"
     {
@@ -352,9 +379,25 @@ void PianoRollEditor::drawHelpStrip (juce::Graphics& g)
         h.rendererRect = { rbox.getX(), rowTop, W - 32.0f * s, 30.0f * s };
     }
 
-    helpStripRect = panel;
+    if (h.maxScrollX > 0.0f)
+    {
+        // Only what is shown answers; a bar under it tells how far it is scrolled.
+        for (auto* r : { &h.docsRect, &h.shortcutsRect, &h.closeRect, &h.showOnStartupRect, &h.themeRect, &h.rendererRect, &h.laggyRect })
+            *r = r->getIntersection (shown);
+        for (auto& r : h.tabRects)
+            r = r.getIntersection (shown);
+        for (auto& r : h.scaleRects)
+            r = r.getIntersection (shown);
+        const float track = shown.getWidth() - 32.0f * s, thumb = track * shown.getWidth() / W;
+        g.setColour (juce::Colour (0xFF334155));
+        g.fillRoundedRectangle (shown.getX() + 16.0f * s, shown.getBottom() - 5.0f * s, track, 3.0f * s, 1.5f * s);
+        g.setColour (accent.withAlpha (0.8f));
+        g.fillRoundedRectangle (shown.getX() + 16.0f * s + (track - thumb) * h.scrollX / h.maxScrollX, shown.getBottom() - 5.0f * s, thumb,
+                                3.0f * s, 1.5f * s);
+    }
+    helpStripRect = shown;
     auto& regions = hover.regions;
-    regions.helpOverlay = panel;
+    regions.helpOverlay = shown;
     regions.helpHeaderButtons = { h.docsRect, h.shortcutsRect };
 }
 

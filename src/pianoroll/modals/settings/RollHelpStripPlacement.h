@@ -5,6 +5,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <optional>
+
 namespace tq
 {
 
@@ -22,6 +24,12 @@ struct QuickStartRoom
 // the panel, the strip as it was (the panel then lies over it).
 juce::Rectangle<float> quickStartStripBeside (juce::Rectangle<float> strip, juce::Rectangle<float> ownerPanel,
                                               const QuickStartRoom& room, float s);
+
+// Where even the narrowest strip finds no place beside the owner's panel: the part of the roll
+// left of the panel (lifted above EXPRESSION when that leaves it room) through which the strip
+// is shown and scrolled; none where that part is under 160 s wide.
+std::optional<juce::Rectangle<float>> quickStartStripWindow (juce::Rectangle<float> strip, juce::Rectangle<float> ownerPanel,
+                                                             const QuickStartRoom& room, float s);
 
 // The narrowest strip whose footer and tabs keep apart.
 float quickStartStripNarrowest (float s);
