@@ -325,12 +325,10 @@ void TonquillAudioProcessorEditor::runTick()
     // 39
     item (TickItem::statusBar);
     updateStatusBar();
-    // The Quick Start strip counts as a modal for the mixer when it cannot lie beside it.
-    const bool stripOverMixer = mixerPanel != nullptr && roll.helpStripOpen
-                                && roll.helpStripRect.intersects (roll.getLocalArea (mixerPanel.get(), mixerPanel->getLocalBounds()).toFloat());
-    keepPanelUnderCanvasModals (mixerPanel.get(), isInCanvasModalOpen (roll) || stripOverMixer, AppSettings::getInstance().mixerPanelOpen,
+    keepPanelUnderCanvasModals (mixerPanel.get(), isInCanvasModalOpen (roll), AppSettings::getInstance().mixerPanelOpen,
                                 services.showMixerPanel);
-    // The Quick Start strip opens beside the shown mixer rather than under it.
+    // The Quick Start strip opens beside the shown mixer rather than under it; where no room is
+    // left beside it, the mixer stays whole over the strip.
     setHelpStripOwnerPanel (roll, mixerPanel != nullptr && mixerPanel->isVisible()
                                       ? roll.getLocalArea (mixerPanel.get(), mixerPanel->getLocalBounds()).toFloat()
                                       : juce::Rectangle<float>());

@@ -1085,6 +1085,7 @@ public:
     juce::File buildMidiExportFile (const MidiExportSettings& settings, const NoteList& notes,
                                     const juce::String& namePrefix) const;
     void drawExportModal (juce::Graphics& g);
+    void drawExportModalContents (juce::Graphics& g);  // the whole box in design units
     int selectedExportRange() const;
     bool canExportAudio() const;
     // The modal's pointer steps, called by the roll's press, drag, release and move handlers

@@ -90,12 +90,21 @@ ExportModalLayout twoColumns()
     return l;
 }
 
-float zoomIn (const juce::Rectangle<int>& area, const ExportModalLayout& l, float scale)
+float roomWidth (const juce::Rectangle<int>& area) { return static_cast<float> (area.getWidth()) - 2.0f * kExportModalMargin; }
+float roomHeight (const juce::Rectangle<int>& area) { return static_cast<float> (area.getHeight()) - 2.0f * kExportModalMargin; }
+
+// The zoom that holds the whole box, at most the scale.
+float wholeZoom (const juce::Rectangle<int>& area, const ExportModalLayout& l, float scale)
 {
-    const float room = std::min ((static_cast<float> (area.getWidth()) - 2.0f * kExportModalMargin) / l.width,
-                                 (static_cast<float> (area.getHeight()) - 2.0f * kExportModalMargin) / l.height);
-    // Smaller than the scale only where the room holds no more.
-    return std::max (0.25f, std::min (scale, room));
+    return std::max (0.25f, std::min ({ scale, roomWidth (area) / l.width, roomHeight (area) / l.height }));
+}
+
+// The zoom where the box may scroll: the scale wherever its width and the header, the
+// footer and some rows between them fit; less only where not even that does.
+float scrollingZoom (const juce::Rectangle<int>& area, const ExportModalLayout& l, float scale)
+{
+    const float shortest = std::min (l.height, ExportModalLayout::kHeaderHeight + ExportModalLayout::kFooterHeight + 96.0f);
+    return std::max (0.25f, std::min ({ scale, roomWidth (area) / l.width, roomHeight (area) / shortest }));
 }
 } // namespace
 
@@ -103,17 +112,37 @@ ExportModalLayout exportModalLayout (const PianoRollEditor& roll)
 {
     const float s = roll.uiScale();
     const auto area = exportModalArea (roll);
-    const auto one = oneColumn();
-    const float zoomOne = zoomIn (area, one, s);
-    if (zoomOne >= s)
+    const auto one = oneColumn(), two = twoColumns();
+    if (wholeZoom (area, one, s) >= s)
         return one;
-    const auto two = twoColumns();
-    return zoomIn (area, two, s) > zoomOne ? two : one;
+    if (wholeZoom (area, two, s) >= s)
+        return two;
+    // Too low for either at the scale: the one that keeps the scale and scrolls least.
+    const float zoomTwo = scrollingZoom (area, two, s), zoomOne = scrollingZoom (area, one, s);
+    if (zoomTwo >= s || zoomOne >= s)
+        return zoomTwo >= s ? two : one;
+    return zoomTwo >= zoomOne ? two : one;
 }
 
 float exportModalZoom (const PianoRollEditor& roll)
 {
-    return zoomIn (exportModalArea (roll), exportModalLayout (roll), roll.uiScale());
+    return scrollingZoom (exportModalArea (roll), exportModalLayout (roll), roll.uiScale());
+}
+
+float exportModalShownHeight (const PianoRollEditor& roll)
+{
+    const auto l = exportModalLayout (roll);
+    return std::min (l.height, roomHeight (exportModalArea (roll)) / exportModalZoom (roll));
+}
+
+float exportModalMaxScroll (const PianoRollEditor& roll)
+{
+    return std::max (0.0f, exportModalLayout (roll).height - exportModalShownHeight (roll));
+}
+
+float exportModalScroll (const PianoRollEditor& roll)
+{
+    return juce::jlimit (0.0f, exportModalMaxScroll (roll), roll.exportModal.scroll);
 }
 
 juce::Rectangle<float> exportModalDesignBounds (const PianoRollEditor& roll)
@@ -124,12 +153,51 @@ juce::Rectangle<float> exportModalDesignBounds (const PianoRollEditor& roll)
     return { static_cast<float> (b.getX()) / z, static_cast<float> (b.getY()) / z, l.width, l.height };
 }
 
+ExportModalBand exportModalBandOf (const PianoRollEditor& roll, float y)
+{
+    const auto l = exportModalLayout (roll);
+    if (y < ExportModalLayout::kHeaderHeight)
+        return { 0.0f, 0.0f, ExportModalLayout::kHeaderHeight };
+    const float shown = exportModalShownHeight (roll), footerTop = l.height - ExportModalLayout::kFooterHeight;
+    if (y >= footerTop)
+        return { l.height - shown, shown - ExportModalLayout::kFooterHeight, shown };
+    return { exportModalScroll (roll), ExportModalLayout::kHeaderHeight, shown - ExportModalLayout::kFooterHeight };
+}
+
+juce::Rectangle<float> exportModalShownArea (const PianoRollEditor& roll, juce::Rectangle<float> r)
+{
+    if (r.isEmpty())
+        return {};
+    const auto b = exportModalDesignBounds (roll);
+    const auto band = exportModalBandOf (roll, r.getY() - b.getY());
+    const juce::Rectangle<float> shownBand (b.getX(), b.getY() + band.top, b.getWidth(), band.bottom - band.top);
+    return r.translated (0.0f, -band.lift).getIntersection (shownBand) * exportModalZoom (roll);
+}
+
+juce::Point<float> exportModalDesignPoint (const PianoRollEditor& roll, juce::Point<float> point)
+{
+    const auto at = point / exportModalZoom (roll);
+    const auto b = exportModalDesignBounds (roll);
+    const float shown = exportModalShownHeight (roll), y = at.y - b.getY();
+    const auto l = exportModalLayout (roll);
+    if (y < ExportModalLayout::kHeaderHeight)
+        return at;
+    if (y >= shown - ExportModalLayout::kFooterHeight)
+        return at.translated (0.0f, l.height - shown);
+    return at.translated (0.0f, exportModalScroll (roll));
+}
+
+void scrollExportModal (PianoRollEditor& roll, float designUnits)
+{
+    roll.exportModal.scroll = juce::jlimit (0.0f, exportModalMaxScroll (roll), exportModalScroll (roll) + designUnits);
+}
+
 juce::Rectangle<int> PianoRollEditor::getExportModalBounds() const
 {
     const auto area = exportModalArea (*this);
     const auto l = exportModalLayout (*this);
     const float z = exportModalZoom (*this);
-    const int zw = static_cast<int> (l.width * z), zh = static_cast<int> (l.height * z);
+    const int zw = static_cast<int> (l.width * z), zh = static_cast<int> (exportModalShownHeight (*this) * z);
     return { area.getX() + area.getWidth() / 2 - zw / 2, area.getY() + area.getHeight() / 2 - zh / 2, zw, zh };
 }
 

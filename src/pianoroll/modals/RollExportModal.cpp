@@ -111,21 +111,63 @@ void PianoRollEditor::drawExportModal (juce::Graphics& g)
     auto& m = exportModal;
     m.controls.fill ({});
     const auto& theme = getTheme();
+    g.fillAll (juce::Colour (0xBB0A0A14));
+    // Drawn in design units at their 100 % size; the zoom grows the whole box with the scale.
+    const float z = exportModalZoom (*this);
+    const auto b = exportModalDesignBounds (*this);
+    const float shown = exportModalShownHeight (*this);
+    {
+        const juce::Graphics::ScopedSaveState zoomed (g);
+        g.addTransform (juce::AffineTransform::scale (z));
+        const Painter p { g, 1.0f / uiScale() };
+        p.box (b.withHeight (shown), 8.0f, theme.getShadedBackground(), theme.getRaisedBackground(), 1.5f);
+        // Each band of the box in its place: the header, the rows scrolled between, the buttons.
+        const auto l = exportModalLayout (*this);
+        if (shown >= l.height)
+            drawExportModalContents (g);
+        else
+            for (const float y : { 0.0f, ExportModalLayout::kHeaderHeight, l.height - ExportModalLayout::kFooterHeight })
+            {
+                const auto band = exportModalBandOf (*this, y);
+                if (band.bottom <= band.top)
+                    continue;
+                const juce::Graphics::ScopedSaveState clipped (g);
+                g.reduceClipRegion (juce::Rectangle<float> (b.getX(), b.getY() + band.top, b.getWidth(), band.bottom - band.top)
+                                        .toNearestInt());
+                g.addTransform (juce::AffineTransform::translation (0.0f, -band.lift));
+                drawExportModalContents (g);
+            }
+        if (const float most = exportModalMaxScroll (*this); most > 0.0f)
+        {
+            // Where the rows are scrolled to, along the box's right edge.
+            const float top = b.getY() + ExportModalLayout::kHeaderHeight + 4.0f;
+            const float track = shown - ExportModalLayout::kHeaderHeight - ExportModalLayout::kFooterHeight - 8.0f;
+            const float thumb = std::max (24.0f, track * track / (track + most));
+            g.setColour (theme.getSecondaryTextColour().withAlpha (0.18f));
+            g.fillRoundedRectangle ({ b.getRight() - 8.0f, top, 4.0f, track }, 2.0f);
+            g.setColour (theme.getAccentColour().withAlpha (0.8f));
+            g.fillRoundedRectangle ({ b.getRight() - 8.0f, top + (track - thumb) * exportModalScroll (*this) / most, 4.0f, thumb }, 2.0f);
+        }
+    }
+    // Kept in roll pixels, where the handlers' points are, and only where they are shown.
+    for (auto& r : m.controls)
+        r = exportModalShownArea (*this, r);
+}
+
+void PianoRollEditor::drawExportModalContents (juce::Graphics& g)
+{
+    auto& m = exportModal;
+    const auto& theme = getTheme();
     const bool light = theme.isLightSkin();
     const auto accent = theme.getAccentColour();
     const auto panel = theme.getPanelColour();
     const auto shade = getPanelShade (theme);
     const auto secondary = theme.getSecondaryTextColour();
     const auto textColour = theme.getTextColour();
-    g.fillAll (juce::Colour (0xBB0A0A14));
-    // Drawn in design units at their 100 % size; the zoom grows the whole box with the scale.
-    const juce::Graphics::ScopedSaveState zoomed (g);
-    g.addTransform (juce::AffineTransform::scale (exportModalZoom (*this)));
     const Painter p { g, 1.0f / uiScale() };
     const auto b = exportModalDesignBounds (*this);
     const auto l = exportModalLayout (*this);
     const auto at = [&b] (juce::Rectangle<float> r) { return r + b.getPosition(); };
-    p.box (b, 8.0f, theme.getShadedBackground(), theme.getRaisedBackground(), 1.5f);
     {
         juce::Path header;
         header.addRoundedRectangle (b.getX(), b.getY(), b.getWidth(), 36.0f, 8.0f, 8.0f, true, true, false, false);
@@ -309,16 +351,14 @@ void PianoRollEditor::drawExportModal (juce::Graphics& g)
     m.controls[kExportCancel] = cancel;
     m.controls[kExportToFile] = main;
     drawButtons ("Export to File...", true);
-    // Kept in roll pixels, where the handlers' points are.
-    for (auto& r : m.controls)
-        if (! r.isEmpty())
-            r = r.transformedBy (juce::AffineTransform::scale (exportModalZoom (*this)));
 }
 
 void PianoRollEditor::openExportModal (int tab)
 {
     if (tab >= 0)
         exportModalTab = tab;
+    if (! exportModalOpen)
+        exportModal.scroll = 0.0f;
     // (a panel whose owner shows it aside from the roll's modals itself, as the mixer, is left to it)
     if (! exportModalOpen)
         for (auto* child : getChildren())
@@ -349,10 +389,10 @@ bool PianoRollEditor::exportModalPress (juce::Point<float> point)
     m.pressPoint = point;
     const auto b = exportModalDesignBounds (*this);
     const auto l = exportModalLayout (*this);
-    const auto at = point / exportModalZoom (*this);  // in the design units of b
+    const auto at = exportModalDesignPoint (*this, point);  // in the design units of b
     auto close = [this] { closeExportModal(); };
 
-    if (! b.contains (at))
+    if (! getExportModalBounds().toFloat().contains (point))
         close();
     else if ((l.closeGlyph + b.getPosition()).contains (at))
         close();
@@ -502,8 +542,7 @@ juce::Rectangle<float> exportSynthLinkArea (const PianoRollEditor& roll)
         return {};
     // As drawExportModal places it: under the heading and the description.
     const auto b = exportModalDesignBounds (roll);
-    return juce::Rectangle<float> (b.getX() + 20.0f, b.getY() + 140.0f, 480.0f, 44.0f)
-        .transformedBy (juce::AffineTransform::scale (exportModalZoom (roll)));
+    return exportModalShownArea (roll, juce::Rectangle<float> (b.getX() + 20.0f, b.getY() + 140.0f, 480.0f, 44.0f));
 }
 
 } // namespace tq

@@ -47,6 +47,7 @@ struct RollExportModalState
     bool pressInDragArea = false;
     juce::Point<float> pressPoint;
     std::array<juce::Rectangle<float>, kExportControlCount> controls {};
+    float scroll = 0.0f;  // of the rows between the tabs and the buttons, in design units
 
     // Whether a synth can render (a hosted instrument loaded or a built-in one selected).
     std::function<bool()> canRenderAudio;

@@ -165,6 +165,8 @@ protected:
         }
     }
 
+    void exportModalAtTheScale (bool low);
+
     std::optional<platform::ScopedPinnedScreen> pin;
     ForgivingXErrors forgiving;
     std::tuple<bool, int, int, bool> savedPanels;
@@ -299,6 +301,81 @@ TEST_P (LayoutAtEveryScale, TheExportModalDrawsItsTextAtTheScale)
     prefs.exportMidiFormat = formatWas;
     roll.onExportMidi = nullptr;
     roll.onSaveSketchAs = nullptr;
+}
+
+// The export modal with every MIDI row shown, the playlist row open, in the window as large as
+// the screen holds and in one 400 px times the scale high: drawn at the scale even where the
+// roll is too low for all of it; then the wheel over the box brings each control into it, and
+// a press there acts.
+TEST_P (LayoutAtEveryScale, TheExportModalStaysAtTheScaleAndScrollsToEachControl)
+{
+    for (const bool low : { false, true })
+    {
+        SCOPED_TRACE (low ? "a low window" : "the screen's window");
+        exportModalAtTheScale (low);
+    }
+}
+
+void LayoutAtEveryScale::exportModalAtTheScale (bool low)
+{
+    auto& s = AppSettings::getInstance();
+    const bool playlistWas = s.playlistOpen;
+    const int formatWas = s.exportMidiFormat;
+    const bool pressureWas = s.exportIncludePressure;
+    s.playlistOpen = true;
+    s.exportMidiFormat = 4;
+    auto& e = open();
+    auto& roll = e.roll;
+    if (low)
+    {
+        e.setSize (e.getWidth(), juce::roundToInt (400.0f * roll.uiScale()));
+        settle (e);
+    }
+    roll.openExportModal (kExportTabMidi);
+    settle (e);
+    const auto box = roll.getExportModalBounds();
+    EXPECT_TRUE (roll.getLocalBounds().contains (box)) << box.toString();
+    if (e.statusBar.isVisible())
+    {
+        EXPECT_FALSE (e.statusBar.getBounds().intersects (box + roll.getPosition())) << "the status line over the modal";
+    }
+    EXPECT_FLOAT_EQ (exportModalZoom (roll), roll.uiScale()) << "drawn smaller than the scale in " << box.toString();
+
+    const auto wheel = [&] (float dy) {
+        juce::MouseWheelDetails w {};
+        w.deltaY = dy;
+        roll.mouseWheelMove (pressOn (roll, box.getCentre().toFloat()), w);
+        settle (e);
+    };
+    for (int control = 0; control < kExportControlCount; ++control)
+    {
+        SCOPED_TRACE ("control " + juce::String (control));
+        wheel (100.0f);  // back to the top
+        const auto whole = [&] {
+            const auto r = roll.exportModal.controls[static_cast<size_t> (control)];
+            return ! r.isEmpty() && box.toFloat().contains (r);
+        };
+        for (int turn = 0; turn < 40 && ! whole(); ++turn)
+            wheel (-0.1f);
+        ASSERT_TRUE (whole()) << "never wholly in the box: " << roll.exportModal.controls[static_cast<size_t> (control)].toString();
+        expectExportControlsInsideAndApart (roll, box);
+        EXPECT_EQ (roll.getExportModalBounds(), box) << "the box moved";
+        if (control == kExportCheckPressure)
+        {
+            clickAt (e, inEditor (e, roll, roll.exportModal.controls[static_cast<size_t> (control)].getCentre()));
+            settle (e);
+            EXPECT_NE (s.exportIncludePressure, pressureWas) << "the check box did not answer";
+        }
+    }
+    // The tabs keep their place at any scroll.
+    clickAt (e, inEditor (e, roll, (ExportModalLayout::tab (kExportTabSketch) * roll.uiScale() + box.getPosition().toFloat()).getCentre()));
+    settle (e);
+    ASSERT_TRUE (roll.exportModalOpen) << "the press closed the modal";
+    EXPECT_EQ (roll.exportModalTab, kExportTabSketch);
+    roll.closeExportModal();
+    s.exportIncludePressure = pressureWas;
+    s.exportMidiFormat = formatWas;
+    s.playlistOpen = playlistWas;
 }
 
 // The playlist row shown and hidden from the header while the export modal is open: the box stays
@@ -884,27 +961,66 @@ TEST_P (LayoutAtEveryScale, AtFirstStartQuickStartAndTheMixerLieApart)
     for (const auto& tool : { bar.flipRect, bar.chevronRect })
         EXPECT_FALSE (strip.intersects (e.getLocalArea (&roll, tool.toNearestInt()))) << "the strip " << strip.toString() << " over "
                                                                                         << tool.toString();
-    // Side by side the two take more than the roll on 1366 x 768 and on 1920 x 1080 at 200 %: there
-    // the mixer gives way to the strip.
-    const bool roomForBoth = c.width > 1920 || (c.width == 1920 && c.scalePercent < 200);
-    EXPECT_EQ (e.mixerPanel->isVisible(), roomForBoth) << "the strip " << strip.toString() << ", the mixer " << mixerShown().toString();
-    if (e.mixerPanel->isVisible())
+    // The mixer stays whole and answers. The strip lies beside it, narrowed or lifted above
+    // EXPRESSION as far as its footer and tabs allow; where even that finds no room (1366 x 768
+    // at 175 and 200 %) it shows its part left of the mixer and scrolls sideways.
+    ASSERT_TRUE (e.mixerPanel->isVisible()) << "the mixer gave way to the strip " << strip.toString();
+    const auto mixer = mixerShown();
+    EXPECT_TRUE (e.getLocalBounds().contains (mixer)) << "the mixer " << mixer.toString() << " leaves the editor";
+    EXPECT_GE (mixer.getY(), toolRowBottom) << "the mixer " << mixer.toString() << " over the tool row";
+    EXPECT_FALSE (mixer.intersects (expression)) << "the mixer " << mixer.toString() << " over EXPRESSION";
+    EXPECT_FALSE (strip.intersects (mixer)) << "the strip " << strip.toString() << " under the mixer " << mixer.toString();
     {
-        EXPECT_FALSE (strip.intersects (mixerShown())) << "strip " << strip.toString() << ", mixer " << mixerShown().toString();
-        EXPECT_GE (mixerShown().getY(), toolRowBottom) << "the mixer " << mixerShown().toString() << " over the tool row";
-        EXPECT_FALSE (mixerShown().intersects (expression)) << "the mixer " << mixerShown().toString() << " over EXPRESSION";
+        // Its texts lie apart, narrowed or not.
+        TextCutRecorder recorder;
+        juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true, juce::SoftwareImageType());
+        {
+            juce::Graphics g (image);
+            roll.drawHelpStrip (g);
+        }
+        // (each tab's label has its shadow under it)
+        auto& drawn = recorder.drawn;
+        for (size_t i = drawn.size(); i-- > 1;)
+            if (drawn[i].text == drawn[i - 1].text && std::abs (drawn[i].lines.getY() - drawn[i - 1].lines.getY()) <= 2.5f)
+                drawn.erase (drawn.begin() + static_cast<std::ptrdiff_t> (i - 1));
+        expectNoTextOverText (recorder, "the strip beside the mixer");
     }
 
+    // The wheel over a strip shown in part brings a control of it into sight, clear of the mixer.
+    const auto& h = roll.bandPress.helpStrip;
+    const auto wheelUntilShown = [&] (const std::function<juce::Rectangle<float>()>& control) {
+        const auto shown = [&] {
+            paintToImage (e);
+            const auto r = control();
+            return ! r.isEmpty() && roll.helpStripRect.contains (r) && ! e.getLocalArea (&roll, r.toNearestInt()).intersects (mixerShown());
+        };
+        for (int turn = 0; turn < 60 && ! shown(); ++turn)
+        {
+            juce::MouseWheelDetails wheel {};
+            wheel.deltaY = -0.1f;
+            roll.mouseWheelMove (pressOn (roll, roll.helpStripRect.getCentre()), wheel);
+        }
+        return shown();
+    };
+    const auto scaleButton = [&h] (int percent) { return [&h, percent] { return h.scaleRects[static_cast<size_t> ((percent - 75) / 25)]; }; };
+
     // The scale pressed again, after another, gives the window of the first start.
-    pressQuickStartScale (roll, c.scalePercent == 150 ? 175 : 150);
+    const int other = c.scalePercent == 150 ? 175 : 150;
+    ASSERT_TRUE (wheelUntilShown (scaleButton (other))) << "the " << other << " % button never shows";
+    pressQuickStartScale (roll, other);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    ASSERT_TRUE (wheelUntilShown (scaleButton (c.scalePercent))) << "the " << c.scalePercent << " % button never shows";
     pressQuickStartScale (roll, c.scalePercent);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     EXPECT_EQ (window.getScreenBounds().toString(), firstWindow.toString()) << "the window of the first start at " << c.scalePercent << " %";
 
-    roll.helpStripOpen = false;
+    // The close button, pressed where it shows, closes the strip.
+    ASSERT_TRUE (wheelUntilShown ([&h] { return h.closeRect; })) << "the close button never shows: " << h.closeRect.toString() << " in "
+                                                                 << roll.helpStripRect.toString();
+    EXPECT_EQ (clickOn (e, e.getLocalPoint (&roll, h.closeRect.getCentre()).roundToInt()), &roll);
+    EXPECT_FALSE (roll.helpStripOpen) << "the close button did not close the strip";
     e.runTick();
-    EXPECT_TRUE (e.mixerPanel->isVisible()) << "the mixer is back once the strip closes";
+    EXPECT_TRUE (e.mixerPanel->isVisible()) << "the mixer stays once the strip closes";
     EXPECT_GE (mixerShown().getY(), toolRowBottom) << "the mixer " << mixerShown().toString() << " over the tool row";
     EXPECT_FALSE (mixerShown().intersects (expression)) << "the mixer " << mixerShown().toString() << " over EXPRESSION";
     window.clearContentComponent();

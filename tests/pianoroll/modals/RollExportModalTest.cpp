@@ -54,20 +54,22 @@ TEST_P (ExportModalPaint, EachTabDrawsItsPanelAndRecordsOnlyMidiControls)
             roll->exportModalTab = tab;
             roll->exportModal.controls.fill ({ 1.0f, 1.0f, 5.0f, 5.0f });  // stale rectangles are cleared
             const auto image = paintModal();
-            // Laid out in design units at the 100 % sizes, zoomed onto the roll.
-            // This roll holds the one-column box at 100 %; at 200 % it is too low for it and
-            // gets the wider, lower two-column box.
+            // Laid out in design units at the 100 % sizes, zoomed onto the roll where its band
+            // shows them. This roll holds the one-column box at 100 %; at 200 % it is too narrow
+            // for either box at the scale: the one-column box, as wide as the roll holds it (the
+            // two-column one would be drawn far smaller), with its rows scrolling.
             const auto panel = exportModalDesignBounds (*roll);
             const auto l = exportModalLayout (*roll);
-            const bool two = GetParam().scalePercent > 100;
+            const bool two = false;
             const float z = exportModalZoom (*roll);
-            const auto onRoll = [z] (juce::Rectangle<float> r) { return r.transformedBy (juce::AffineTransform::scale (z)); };
+            const auto onRoll = [this] (juce::Rectangle<float> r) { return exportModalShownArea (*roll, r); };
             ASSERT_EQ (l.twoColumns, two);
             EXPECT_EQ (panel.getWidth(), two ? 756.0f : 520.0f);
             EXPECT_EQ (panel.getHeight(), two ? 290.0f : 560.0f);
-            if (two)
+            if (GetParam().scalePercent > 100)
             {
-                EXPECT_GT (z, static_cast<float> (roll->getHeight() - 16) / 560.0f) << "no larger than the one-column box";
+                EXPECT_NEAR (z, static_cast<float> (roll->getWidth() - 16) / 520.0f, 0.01f) << "as wide as the roll holds";
+                EXPECT_GT (exportModalMaxScroll (*roll), 0.0f) << "too low for the whole box: its rows scroll";
             }
             EXPECT_NEAR (roll->getExportModalBounds().getCentreX(), roll->getWidth() / 2, 1);
             EXPECT_LE (z, roll->uiScale());
@@ -92,15 +94,37 @@ TEST_P (ExportModalPaint, EachTabDrawsItsPanelAndRecordsOnlyMidiControls)
             EXPECT_EQ (c[kExportRangeChip0 + 3], two ? onRoll ({ x1 + 52.0f + 186.0f, panel.getY() + 84.0f, 58.0f, 22.0f })
                                                      : onRoll ({ x0 + 6.0f + 288.0f, panel.getY() + 254.0f, 92.0f, 22.0f }));
             EXPECT_EQ (c[kExportDragArea], onRoll ({ x0, panel.getBottom() - (two ? 46.0f : 98.0f), w, 38.0f }));
-            EXPECT_EQ (c[kExportToFile], onRoll ({ panel.getRight() - 150.0f, panel.getBottom() - 40.0f, 130.0f, 32.0f }));
-            EXPECT_EQ (c[kExportCancel], onRoll ({ x1, panel.getBottom() - 40.0f, 130.0f, 32.0f }));
-            // "Notes only" hides the bend range and the check boxes.
-            EXPECT_EQ (c[kExportBendMinus].isEmpty(), format == 0);
-            EXPECT_EQ (c[kExportCheckPressure + 3].isEmpty(), format == 0);
+            const auto near = [] (juce::Rectangle<float> a, juce::Rectangle<float> b) {
+                return std::abs (a.getX() - b.getX()) < 0.01f && std::abs (a.getY() - b.getY()) < 0.01f
+                       && std::abs (a.getWidth() - b.getWidth()) < 0.01f && std::abs (a.getHeight() - b.getHeight()) < 0.01f;
+            };
+            EXPECT_TRUE (near (c[kExportToFile], onRoll ({ panel.getRight() - 150.0f, panel.getBottom() - 40.0f, 130.0f, 32.0f })))
+                << c[kExportToFile].toString();
+            EXPECT_TRUE (near (c[kExportCancel], onRoll ({ x1, panel.getBottom() - 40.0f, 130.0f, 32.0f }))) << c[kExportCancel].toString();
+            // "Notes only" hides the bend range and the check boxes (looked for at every scroll
+            // of the rows where they scroll).
+            const auto shownAtSomeScroll = [&] (int control) {
+                bool seen = false;
+                for (float at = 0.0f; at < exportModalMaxScroll (*roll) + 2.0f && ! seen; at += 2.0f)
+                {
+                    roll->exportModal.scroll = std::min (at, exportModalMaxScroll (*roll));
+                    paintModal();
+                    seen = ! c[static_cast<size_t> (control)].isEmpty();
+                }
+                return seen;
+            };
+            EXPECT_EQ (! shownAtSomeScroll (kExportBendMinus), format == 0);
+            EXPECT_EQ (! shownAtSomeScroll (kExportCheckPressure + 3), format == 0);
             if (format == 3)
             {
-                EXPECT_EQ (c[kExportCheckPressure], onRoll ({ x1 + 6.0f, panel.getY() + (two ? 142.0f : 318.0f), 234.0f, 16.0f }));
+                roll->exportModal.scroll = 0.0f;
+                scrollExportModal (*roll, 318.0f - 120.0f);
+                paintModal();
+                EXPECT_TRUE (near (c[kExportCheckPressure], onRoll ({ x1 + 6.0f, panel.getY() + (two ? 142.0f : 318.0f), 234.0f, 16.0f })))
+                    << c[kExportCheckPressure].toString();
             }
+            roll->exportModal.scroll = 0.0f;
+            paintModal();
 
             // The selected format's radio dot is filled with the accent.
             const auto row = c[kExportFormatRow0 + format];
@@ -183,7 +207,30 @@ protected:
         ExportModalPaint::TearDown();
     }
 
-    void press (int control) { pressAt (roll->exportModal.controls[static_cast<size_t> (control)].getCentre()); }
+    // The rows scrolled to where the control shows tallest (whole where it can), as the wheel
+    // over the box would leave them.
+    void bringIntoView (int control)
+    {
+        const float most = exportModalMaxScroll (*roll);
+        float best = 0.0f, tallest = -1.0f;
+        for (float at = 0.0f; at < most + 2.0f; at += 2.0f)
+        {
+            roll->exportModal.scroll = std::min (at, most);
+            paintModal();
+            if (const float h = roll->exportModal.controls[static_cast<size_t> (control)].getHeight(); h > tallest + 0.01f)
+            {
+                tallest = h;
+                best = std::min (at, most);
+            }
+        }
+        roll->exportModal.scroll = best;
+        paintModal();
+    }
+    void press (int control)
+    {
+        bringIntoView (control);
+        pressAt (roll->exportModal.controls[static_cast<size_t> (control)].getCentre());
+    }
     void pressAt (juce::Point<float> p)
     {
         EXPECT_TRUE (roll->exportModalPress (p));
@@ -205,10 +252,12 @@ TEST_P (ExportModalPress, ControlsChangeSettingsAndCallBack)
     EXPECT_EQ (s.exportMidiFormat, 1);
     EXPECT_TRUE (roll->exportModal.controls[kExportBendMinus].isEmpty()) << "the lower rows vanish with the mode";
     const auto design = exportModalDesignBounds (*roll);
-    const float z = exportModalZoom (*roll);
     const float pressureY = exportModalLayout (*roll).twoColumns ? 142.0f : 318.0f;
-    const juce::Point<float> wherePressureWas ((design.getX() + exportModalLayout (*roll).x1 + 100.0f) * z,
-                                               (design.getY() + pressureY + 8.0f) * z);
+    scrollExportModal (*roll, pressureY - 120.0f);
+    paintModal();
+    const auto wherePressureWas = exportModalShownArea (*roll, { design.getX() + exportModalLayout (*roll).x1 + 100.0f,
+                                                                 design.getY() + pressureY + 7.0f, 2.0f, 2.0f }).getCentre();
+    ASSERT_TRUE (roll->getExportModalBounds().toFloat().contains (wherePressureWas));
     pressAt (wherePressureWas);
     EXPECT_EQ (s.exportIncludePressure, savedPressure) << "a hidden check box cannot be hit";
 
@@ -240,10 +289,11 @@ TEST_P (ExportModalPress, ControlsChangeSettingsAndCallBack)
 
 TEST_P (ExportModalPress, TabsCloseAndOtherTabs)
 {
-    // Points in the panel's design units, pressed where the zoom shows them.
-    const float z = exportModalZoom (*roll);
+    // Points in the panel's design units, pressed where the zoom (and the scroll) shows them.
     const auto panel = exportModalDesignBounds (*roll);
-    const auto pressAtDesign = [this, z] (juce::Point<float> p) { pressAt (p * z); };
+    const auto pressAtDesign = [this] (juce::Point<float> p) {
+        pressAt (exportModalShownArea (*roll, juce::Rectangle<float> (2.0f, 2.0f).withCentre (p)).getCentre());
+    };
     pressAtDesign ({ panel.getX() + 16.0f + 106.0f + 50.0f, panel.getY() + 58.0f });
     EXPECT_EQ (roll->exportModalTab, kExportTabAudio);
     const auto audioPanel = exportModalDesignBounds (*roll);
@@ -281,6 +331,7 @@ TEST_P (ExportModalPress, DragPastFivePixelsBuildsTheFileOnce)
     std::vector<juce::File> dragged;
     roll->exportModal.startExternalDrag = [&] (const juce::File& f) { dragged.push_back (f); };
 
+    bringIntoView (kExportDragArea);
     const auto area = roll->exportModal.controls[kExportDragArea];
     ASSERT_TRUE (roll->exportModalPress (area.getCentre()));
     roll->exportModalDrag (area.getCentre().translated (3.0f, 4.0f));  // exactly 5 px
@@ -293,13 +344,16 @@ TEST_P (ExportModalPress, DragPastFivePixelsBuildsTheFileOnce)
     roll->exportModalRelease();
 
     // A press elsewhere never starts a drag.
+    bringIntoView (kExportFormatRow0);
     ASSERT_TRUE (roll->exportModalPress (roll->exportModal.controls[kExportFormatRow0].getCentre()));
+    ASSERT_TRUE (roll->exportModalOpen);
     roll->exportModalDrag (area.getCentre());
     EXPECT_EQ (dragged.size(), 1u);
 }
 
 TEST_P (ExportModalPress, HoverOverTheDragArea)
 {
+    bringIntoView (kExportDragArea);
     const auto area = roll->exportModal.controls[kExportDragArea];
     roll->exportModalMove (area.getCentre());
     EXPECT_TRUE (roll->exportModal.dragHover);

@@ -2,6 +2,7 @@
 // detune voices, the lane tab row, a Perform value and the Stamp chord choice.
 
 #include "pianoroll/core/PianoRollEditor.h"
+#include "pianoroll/modals/RollExportZoom.h"
 #include "pianoroll/input/hover/RollWheelRepaint.h"
 
 #include "app/AppSettings.h"
@@ -158,6 +159,18 @@ bool PianoRollEditor::wheelPanels (const RollPointer& p, const juce::MouseWheelD
     auto& sc = hover.scrolls;
     const auto done = [this] { repaint(); return true; };
 
+    // The export modal's rows scroll under the wheel where the roll is too low for them all.
+    if (exportModalOpen && vertical && exportModalMaxScroll (*this) > 0.0f && getExportModalBounds().toFloat().contains (mouse))
+    {
+        scrollExportModal (*this, -80.0f * dy);
+        return done();
+    }
+    // A Quick Start strip shown only in part beside the mixer scrolls sideways.
+    if (auto& strip = bandPress.helpStrip; helpStripOpen && ! exportModalOpen && strip.maxScrollX > 0.0f && hoverHits (helpStripRect, mouse))
+    {
+        strip.scrollX = juce::jlimit (0.0f, strip.maxScrollX, strip.scrollX - 80.0f * s * (std::abs (dx) > std::abs (dy) ? dx : dy));
+        return done();
+    }
     if (shortcutOverlayOpen && vertical)
     {
         auto& bar = shortcutScrollbar;

@@ -14,6 +14,7 @@
 #include "pianoroll/modals/settings/RollQuickStartHints.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace tq
 {
@@ -115,12 +116,46 @@ void checkbox (juce::Graphics& g, juce::Rectangle<float> box, bool on, juce::Col
 
 } // namespace
 
-float quickStartStripX (float x, float y, float w, float h, juce::Rectangle<float> ownerPanel, float leftmost, float s)
+juce::Rectangle<float> quickStartStripBeside (juce::Rectangle<float> strip, juce::Rectangle<float> ownerPanel,
+                                              const QuickStartRoom& room, float s)
 {
-    if (ownerPanel.isEmpty() || ! ownerPanel.intersects (juce::Rectangle<float> (x, y, w, h)))
-        return x;
-    const float beside = ownerPanel.getX() - 8.0f * s - w;
-    return beside >= leftmost ? std::min (x, beside) : x;
+    if (ownerPanel.isEmpty() || ! ownerPanel.intersects (strip))
+        return strip;
+    const float edge = ownerPanel.getX() - 8.0f * s;
+    const auto besideFrom = [&] (float left, float bottom) -> std::optional<juce::Rectangle<float>>
+    {
+        const float w = std::min (strip.getWidth(), edge - left);
+        const float top = bottom - strip.getHeight();
+        if (w < room.narrowest || top < room.highestTop)
+            return std::nullopt;
+        return juce::Rectangle<float> (std::min (strip.getX(), edge - w), top, w, strip.getHeight());
+    };
+    if (const auto beside = besideFrom (room.leftmost, strip.getBottom()))
+        return *beside;
+    if (room.liftedBottom < strip.getBottom())
+        if (const auto lifted = besideFrom (room.liftedLeftmost, room.liftedBottom))
+            return *lifted;
+    return strip;
+}
+
+std::optional<juce::Rectangle<float>> quickStartStripWindow (juce::Rectangle<float> strip, juce::Rectangle<float> ownerPanel,
+                                                             const QuickStartRoom& room, float s)
+{
+    if (ownerPanel.isEmpty() || ! ownerPanel.intersects (strip))
+        return std::nullopt;
+    const float edge = ownerPanel.getX() - 8.0f * s;
+    const bool lift = room.liftedBottom < strip.getBottom() && room.liftedBottom - strip.getHeight() >= room.highestTop;
+    const float left = lift ? room.liftedLeftmost : room.leftmost;
+    const float bottom = lift ? room.liftedBottom : strip.getBottom();
+    if (edge - left < 160.0f * s)
+        return std::nullopt;
+    return juce::Rectangle<float> (left, bottom - strip.getHeight(), std::min (strip.getWidth(), edge - left), strip.getHeight());
+}
+
+float quickStartStripNarrowest (float s)
+{
+    // The footer's startup switch and its label, then the scale buttons and Dark/Light; the tabs.
+    return std::max (16.0f * s + 14.0f * s + 5.0f + 104.0f * s + 8.0f * s + 334.0f * s, 434.0f * s + 32.0f * s);
 }
 
 void setHelpStripOwnerPanel (PianoRollEditor& roll, juce::Rectangle<float> area)
@@ -154,22 +189,43 @@ void PianoRollEditor::drawHelpStrip (juce::Graphics& g)
     const float e = h.rendererOptionsOpen ? 30.0f * s : 0.0f;
     const float H = 30.0f * s + 45.0f * s + 8.0f * s + static_cast<float> (rows) * 30.0f * s + 8.0f * s + 38.0f * s + e;
     const auto button = canvas.helpButtonRect;
-    const float y = button.getBottom() - H;
-    // Beside the owner's panel it stays clear of the EXPRESSION tab when it reaches down to it.
-    float leftmost = static_cast<float> (keyboardWidth);
+    // Beside the owner's panel it stays clear of the EXPRESSION tab when it reaches down to it,
+    // or lifts above the tab to find the room.
+    QuickStartRoom room;
+    room.leftmost = room.liftedLeftmost = static_cast<float> (keyboardWidth);
+    room.liftedBottom = button.getBottom();
+    room.highestTop = getRollContentArea().getY() + 8.0f * s;
+    room.narrowest = quickStartStripNarrowest (s);
     if (button.getBottom() > getRollContentArea().getBottom())
-        leftmost = std::max (leftmost, expressionLabelTabWidth (s) + 8.0f * s);
+    {
+        room.leftmost = std::max (room.leftmost, expressionLabelTabWidth (s) + 8.0f * s);
+        room.liftedBottom = getRollContentArea().getBottom() - 8.0f * s;
+    }
     // Left of the curve tools when they cannot keep above it, 20 pixels in from the roll's left.
-    const float right = quickStartStripRight (*this, button.getRight(), y);
+    const float right = quickStartStripRight (*this, button.getRight(), button.getBottom() - H);
     W = std::min (W, right - 20.0f);
-    const float x = quickStartStripX (right - W, y, W, H, getHelpStripOwnerPanel (*this), leftmost, s);
-    const juce::Rectangle<float> panel (x, y, W, H);
+    const auto owner = getHelpStripOwnerPanel (*this);
+    auto panel = quickStartStripBeside ({ right - W, button.getBottom() - H, W, H }, owner, room, s);
+    // No place beside the owner's panel: the strip shows through the room left of it, scrolled.
+    auto shown = panel;
+    h.maxScrollX = 0.0f;
+    if (const auto window = quickStartStripWindow (panel, owner, room, s))
+    {
+        shown = *window;
+        h.maxScrollX = panel.getWidth() - shown.getWidth();
+        panel = shown.withWidth (panel.getWidth()).translated (-juce::jlimit (0.0f, h.maxScrollX, h.scrollX), 0.0f);
+    }
+    h.scrollX = shown.getX() - panel.getX();
+    const float x = panel.getX(), y = panel.getY();
+    W = panel.getWidth();
     quickBar.helpStripTop = y;
 
     g.setGradientFill (juce::ColourGradient (juce::Colour (0xF20E1220), 0.0f, y, juce::Colour (0xF2060A12), 0.0f, y + H, false));
-    g.fillRoundedRectangle (panel, 6.0f);
+    g.fillRoundedRectangle (shown, 6.0f);
     g.setColour (juce::Colour (0xFF334155));
-    g.drawRoundedRectangle (panel.reduced (0.5f), 6.0f, 1.0f);
+    g.drawRoundedRectangle (shown.reduced (0.5f), 6.0f, 1.0f);
+    const juce::Graphics::ScopedSaveState clipped (g);
+    g.reduceClipRegion (shown.getSmallestIntegerContainer());
 
     // title: "Quick Start " + "// " + "Help"
     {
@@ -323,9 +379,25 @@ void PianoRollEditor::drawHelpStrip (juce::Graphics& g)
         h.rendererRect = { rbox.getX(), rowTop, W - 32.0f * s, 30.0f * s };
     }
 
-    helpStripRect = panel;
+    if (h.maxScrollX > 0.0f)
+    {
+        // Only what is shown answers; a bar under it tells how far it is scrolled.
+        for (auto* r : { &h.docsRect, &h.shortcutsRect, &h.closeRect, &h.showOnStartupRect, &h.themeRect, &h.rendererRect, &h.laggyRect })
+            *r = r->getIntersection (shown);
+        for (auto& r : h.tabRects)
+            r = r.getIntersection (shown);
+        for (auto& r : h.scaleRects)
+            r = r.getIntersection (shown);
+        const float track = shown.getWidth() - 32.0f * s, thumb = track * shown.getWidth() / W;
+        g.setColour (juce::Colour (0xFF334155));
+        g.fillRoundedRectangle (shown.getX() + 16.0f * s, shown.getBottom() - 5.0f * s, track, 3.0f * s, 1.5f * s);
+        g.setColour (accent.withAlpha (0.8f));
+        g.fillRoundedRectangle (shown.getX() + 16.0f * s + (track - thumb) * h.scrollX / h.maxScrollX, shown.getBottom() - 5.0f * s, thumb,
+                                3.0f * s, 1.5f * s);
+    }
+    helpStripRect = shown;
     auto& regions = hover.regions;
-    regions.helpOverlay = panel;
+    regions.helpOverlay = shown;
     regions.helpHeaderButtons = { h.docsRect, h.shortcutsRect };
 }
 

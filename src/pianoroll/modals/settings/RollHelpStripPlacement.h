@@ -5,14 +5,34 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <optional>
+
 namespace tq
 {
 
 class PianoRollEditor;
 
-// The x of the strip (w x h at x, y): left of the owner's panel, 8 s apart, when the two would
-// overlap and the strip then still starts at `leftmost` or right of it; else x.
-float quickStartStripX (float x, float y, float w, float h, juce::Rectangle<float> ownerPanel, float leftmost, float s);
+// The room the strip may take beside a panel of the owner: left edges with the strip at its
+// place and lifted, the lifted strip's foot, the highest top and the narrowest width.
+struct QuickStartRoom
+{
+    float leftmost = 0.0f, liftedLeftmost = 0.0f, liftedBottom = 0.0f, highestTop = 0.0f, narrowest = 0.0f;
+};
+
+// The strip where the owner's panel would lie over it: left of the panel, 8 s apart, narrowed
+// as far as `room.narrowest`, and else lifted to `room.liftedBottom`; where no place is clear of
+// the panel, the strip as it was (the panel then lies over it).
+juce::Rectangle<float> quickStartStripBeside (juce::Rectangle<float> strip, juce::Rectangle<float> ownerPanel,
+                                              const QuickStartRoom& room, float s);
+
+// Where even the narrowest strip finds no place beside the owner's panel: the part of the roll
+// left of the panel (lifted above EXPRESSION when that leaves it room) through which the strip
+// is shown and scrolled; none where that part is under 160 s wide.
+std::optional<juce::Rectangle<float>> quickStartStripWindow (juce::Rectangle<float> strip, juce::Rectangle<float> ownerPanel,
+                                                             const QuickStartRoom& room, float s);
+
+// The narrowest strip whose footer and tabs keep apart.
+float quickStartStripNarrowest (float s);
 
 // The right edge of the strip whose top is `top`, at its place `right` (the help button's right
 // edge): left of the quick action bar, 8 s apart, when the bar cannot keep above the strip even
