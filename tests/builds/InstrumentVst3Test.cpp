@@ -157,12 +157,12 @@ void installForgivingXErrors()
 // window has no peer, `child` when the editor's own window never appeared inside it.
 struct HostWindow
 {
+    bool forgiving = (installForgivingXErrors(), true);  // before the window's first X request
     juce::DocumentWindow window { "host", juce::Colours::black, 0 };
     tq::platform::NativeWindowHandle host = 0, child = 0;
 
     explicit HostWindow (juce::AudioProcessorEditor& editor)
     {
-        installForgivingXErrors();
         window.setUsingNativeTitleBar (false);
         window.setTitleBarHeight (0);
         window.setContentNonOwned (&editor, true);
