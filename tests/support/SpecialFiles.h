@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -64,6 +65,49 @@ inline juce::File makeNamedPipe (const juce::File& folder, const juce::String& n
     const auto pipe = folder.getChildFile (name);
     pipe.deleteFile();
     return ::mkfifo (pipe.getFullPathName().toRawUTF8(), 0600) == 0 ? pipe : juce::File();
+}
+
+// What a writer of a chosen file refuses before it asks anything, with the reason it gives: a
+// named pipe "pipe-<name>" and a link "zero-<name>" to /dev/zero in `folder` and, where a file
+// can be given to another user, that user's file "their-<name>" in `shared` (by default
+// `folder`/shared), made a sticky folder open to all.
+struct RefusedWrite
+{
+    juce::File file;
+    juce::String reason;
+};
+inline std::vector<RefusedWrite> makeRefusedWrites (const juce::File& folder, const juce::String& name,
+                                                    juce::File shared = {})
+{
+    if (shared == juce::File())
+        shared = folder.getChildFile ("shared");
+    std::vector<RefusedWrite> cases;
+    const auto pipe = makeNamedPipe (folder, "pipe-" + name);
+    if (pipe != juce::File())
+        cases.push_back ({ pipe, pipe.getFullPathName() + " is not a regular file; Tonquill does not write over it." });
+    const auto device = makeLinkToZeroDevice (folder, "zero-" + name);
+    if (device != juce::File())
+        cases.push_back ({ device, "/dev/zero is not a regular file; Tonquill does not write over it." });
+    if (shared.createDirectory().wasOk() && ::chmod (shared.getFullPathName().toRawUTF8(), 01777) == 0)
+    {
+        const auto theirs = shared.getChildFile ("their-" + name);
+        if (theirs.replaceWithText ("their file")
+            && ::chown (theirs.getFullPathName().toRawUTF8(), ::geteuid() + 4242, static_cast<gid_t> (-1)) == 0)
+            cases.push_back ({ theirs, theirs.getFullPathName() + " belongs to another user in a shared folder; Tonquill does not replace it." });
+    }
+    return cases;
+}
+
+// Whether a refused file is as it was: the pipe still a pipe, the link still a link, their file
+// still theirs.
+inline bool leftAsItWas (const RefusedWrite& c)
+{
+    struct stat st {};
+    if (::lstat (c.file.getFullPathName().toRawUTF8(), &st) != 0)
+        return false;
+    if (S_ISFIFO (st.st_mode) || S_ISLNK (st.st_mode))
+        return true;
+    return c.file.loadFileAsString() == "their file";
 }
 
 // Opens the pipe as a writer now and then once `afterSeconds` have passed, until it is

@@ -160,18 +160,10 @@ void onChopPresetNamed (LibraryPrompts& prompts, ChopPresetTargetRef target, con
     if (chosen == juce::File())
         return;
     const auto file = withLibraryExtension (chosen, chopPresetExtension);
-    // The chooser has warned about the name it was given, not about the one with the extension.
-    if (! file.getFullPathName().equalsIgnoreCase (chosen.getFullPathName()) && file.existsAsFile())
-    {
-        const auto message = "A Chop preset named \"" + libraryDisplayName (file) + "\" already exists. Replace it?";
-        prompts.askOkCancel ("Replace preset?", message, [&prompts, target = std::move (target), text, file] (bool ok)
-                             {
-                                 if (ok)
-                                     writeChopPresetFile (prompts, target, text, file);
-                             });
-        return;
-    }
-    writeChopPresetFile (prompts, std::move (target), text, file);
+    const auto message = "A Chop preset named \"" + libraryDisplayName (file) + "\" already exists. Replace it?";
+    confirmLibraryWriteThen (prompts, file, "Couldn't save preset", "Replace preset?", message,
+                             [&prompts, target = std::move (target), text, file]
+                             { writeChopPresetFile (prompts, target, text, file); });
 }
 
 bool writeChopPresetFile (LibraryPrompts& prompts, ChopPresetTargetRef target, const juce::String& text,

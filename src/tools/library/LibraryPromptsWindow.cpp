@@ -12,7 +12,7 @@ void LibraryPromptsWindow::chooseFile (const FileChooserRequest& request, std::f
 {
     auto chooser = std::make_shared<tq::ScaledFileChooser> (request.title, request.startFolder, request.pattern, true);
     const int flags = request.save
-                          ? juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::warnAboutOverwriting
+                          ? juce::FileBrowserComponent::saveMode  // the flows ask about replacing
                           : juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
     // The chooser stays alive until its completion has run.
     chooser->launchAsync (flags, [chooser, done = std::move (done)] (const juce::FileChooser& fc)

@@ -118,7 +118,15 @@ void promptSaveLfoPreset (LibraryPrompts& prompts, std::function<LfoPresetTarget
 {
     FileChooserRequest request { "Save LFO Preset", getLfoPresetsFolder(), juce::String ("*") + lfoPresetExtension, true };
     prompts.chooseFile (request, [&prompts, target = std::move (target)] (const juce::File& chosen)
-                        { writeLfoPresetFile (prompts, target ? target() : nullptr, chosen); });
+                        {
+                            if (chosen == juce::File())
+                                return;
+                            const auto file = withLibraryExtension (chosen, lfoPresetExtension);
+                            const auto message = "An LFO preset named \"" + libraryDisplayName (file) + "\" already exists. Replace it?";
+                            confirmLibraryWriteThen (prompts, file, "Couldn't save preset", "Replace preset?", message,
+                                                     [&prompts, target, file]
+                                                     { writeLfoPresetFile (prompts, target ? target() : nullptr, file); });
+                        });
 }
 
 juce::File writeLfoPresetFile (LibraryPrompts& prompts, LfoPresetTarget* target, const juce::File& chosen)

@@ -4,6 +4,7 @@
 #include "platform/AppFolders.h"
 #include "platform/SafeFileWrite.h"
 #include "platform/OutsideFile.h"
+#include "tools/timing/LibraryPrompts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -149,6 +150,27 @@ bool moveLibraryFileToTrash (const juce::File& file)
 juce::String libraryWriteFailureMessage (const juce::File& target)
 {
     return "Tonquill couldn't write " + target.getFullPathName() + ". Check the folder isn't read-only.";
+}
+
+void confirmLibraryWriteThen (LibraryPrompts& prompts, const juce::File& file, const juce::String& failureTitle,
+                              const juce::String& replaceTitle, const juce::String& replaceMessage,
+                              std::function<void()> write)
+{
+    if (const auto refusal = platform::writeRefusal (file); refusal.isNotEmpty())
+    {
+        prompts.showWarning (failureTitle, "Tonquill couldn't write " + file.getFullPathName() + ".\n\n" + refusal);
+        return;
+    }
+    if (! file.existsAsFile())
+    {
+        write();
+        return;
+    }
+    prompts.askOkCancel (replaceTitle, replaceMessage, [write = std::move (write)] (bool ok)
+                         {
+                             if (ok)
+                                 write();
+                         });
 }
 
 } // namespace tq

@@ -5,6 +5,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
+
 namespace tq
 {
 
@@ -52,5 +54,14 @@ bool moveLibraryFileToTrash (const juce::File& file);
 // The warning a failed library write shows: "Tonquill couldn't write <path>. Check the
 // folder isn't read-only."
 juce::String libraryWriteFailureMessage (const juce::File& target);
+
+class LibraryPrompts;
+
+// Runs `write` for a file named in a save chooser (which asks nothing itself). What may not be
+// written (platform::writeRefusal) gets the warning `failureTitle` with the reason at once; an
+// existing file is written only after OK to the question `replaceTitle` / `replaceMessage`.
+void confirmLibraryWriteThen (LibraryPrompts& prompts, const juce::File& file, const juce::String& failureTitle,
+                              const juce::String& replaceTitle, const juce::String& replaceMessage,
+                              std::function<void()> write);
 
 } // namespace tq

@@ -16,7 +16,7 @@ struct FileChooserRequest
     juce::String title;
     juce::File startFolder;
     juce::String pattern;  // "*.tqlfop"
-    bool save = false;     // save with the overwrite warning; else open one existing file
+    bool save = false;     // save (the flow asks about replacing); else open one existing file
 };
 
 class LibraryPrompts

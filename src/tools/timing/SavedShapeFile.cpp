@@ -165,7 +165,15 @@ void handleShapeMenuResult (int result, const std::vector<SavedShapeEntry>& entr
     if (result == shapeMenuExportId)
     {
         prompts.chooseFile ({ "Export Waveform", getLfoPresetsFolder(), pattern, true },
-                            [&prompts, curve] (const juce::File& chosen) { writeWaveformFile (prompts, curve(), chosen); });
+                            [&prompts, curve] (const juce::File& chosen)
+                            {
+                                if (chosen == juce::File())
+                                    return;
+                                const auto file = withLibraryExtension (chosen, waveformExtension);
+                                const auto message = "A waveform named \"" + libraryDisplayName (file) + "\" already exists. Replace it?";
+                                confirmLibraryWriteThen (prompts, file, "Couldn't save waveform", "Replace waveform?", message,
+                                                         [&prompts, curve, file] { writeWaveformFile (prompts, curve(), file); });
+                            });
         return;
     }
     if (result < 1 || result > static_cast<int> (entries.size()))

@@ -2,6 +2,7 @@
 
 #include "app/Theme.h"
 #include "app/UiStyle.h"
+#include "platform/SafeFileWrite.h"
 #include "ui/ConfirmDialog.h"
 #include "voice/calibration/CalibrationTexts.h"
 #include "voice/capture/InputRecorder.h"
@@ -600,9 +601,16 @@ void CalibrationPage::onProfileSaveChosen (const juce::File& chosen)
         host.showHeaderTip ("Not saved", "SAVE at the bottom keeps this calibration as a profile whenever you want.");
         return;
     }
+    const auto name = chosen.getFileNameWithoutExtension();
+    const auto legal = legalVoiceProfileName (name);
+    const auto target = getVoiceProfilesFolder().getChildFile (legal.isEmpty() ? name : legal + ".tvc");
+    if (const auto refusal = platform::writeRefusal (target); refusal.isNotEmpty())
+    {
+        host.showHeaderTip ("Could not save profile", target.getFullPathName() + "\n" + refusal);
+        return;
+    }
     auto& profile = session.profile();
     const auto previous = profile.name;
-    const auto name = chosen.getFileNameWithoutExtension();
     if (saveVoiceProfileAs (profile, name))
     {
         profileChanged();
@@ -610,9 +618,7 @@ void CalibrationPage::onProfileSaveChosen (const juce::File& chosen)
         return;
     }
     profile.name = previous;
-    const auto legal = legalVoiceProfileName (name);
-    host.showHeaderTip ("Could not save profile", getVoiceProfilesFolder().getChildFile (legal.isEmpty() ? name : legal + ".tvc")
-                                                      .getFullPathName());
+    host.showHeaderTip ("Could not save profile", target.getFullPathName());
 }
 
 void CalibrationPage::fixGain()

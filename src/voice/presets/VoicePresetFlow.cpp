@@ -1,5 +1,6 @@
 #include "voice/presets/VoicePresetFlow.h"
 
+#include "platform/SafeFileWrite.h"
 #include "voice/panel/VoicePanelHost.h"
 
 namespace tq
@@ -95,8 +96,8 @@ void VoicePresetRow::saveVoicePresetAs()
 {
     chooser = std::make_unique<tq::ScaledFileChooser> ("Save voice preset", getVoicePresetsFolder().getChildFile ("MyVoice.tvp"), "*.tvp");
     juce::Component::SafePointer<juce::Component> safe = panel;
-    chooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
-                              | juce::FileBrowserComponent::warnAboutOverwriting,
+    // The chooser asks nothing: onVoicePresetFileChosen refuses or asks about replacing.
+    chooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles,
                           [this, safe] (const juce::FileChooser& fc) {
                               if (safe == nullptr || fc.getResult() == juce::File())
                                   return;
@@ -107,7 +108,12 @@ void VoicePresetRow::saveVoicePresetAs()
 void VoicePresetRow::onVoicePresetFileChosen (const juce::File& chosen)
 {
     const auto target = withPresetExtension (chosen);
-    if (target != chosen && target.exists())
+    if (const auto refusal = platform::writeRefusal (target); refusal.isNotEmpty())
+    {
+        host.showHeaderTip ("Could not save preset", target.getFullPathName() + "\n" + refusal);
+        return;
+    }
+    if (target.existsAsFile())
     {
         juce::Component::SafePointer<juce::Component> safe = panel;
         auto answer = [this, safe, target] (bool replace) {

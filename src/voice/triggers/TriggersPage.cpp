@@ -1,6 +1,7 @@
 #include "voice/triggers/TriggersPage.h"
 
 #include "app/UiStyle.h"
+#include "platform/SafeFileWrite.h"
 #include "processor/core/TonquillAudioProcessor.h"
 #include "voice/capture/InputRecorder.h"
 #include "voice/capture/RecorderCurves.h"
@@ -570,6 +571,11 @@ void TriggersPage::finishSaveKitAs (const juce::File& chosen)
             refreshKitLabel();
         }
     };
+    if (const auto refusal = platform::writeRefusal (target); refusal.isNotEmpty())
+    {
+        tip ("Could not save kit", target.getFullPathName() + "\n" + refusal);
+        return;
+    }
     if (target != chosen && target.exists())
     {
         auto weak = std::weak_ptr<std::atomic<bool>> (alive);

@@ -214,7 +214,7 @@ TEST_F (LibraryFolders, MenuOfAnEmptyAndOfAFilledFolderAndItsResults)
     EXPECT_EQ (prompts.choosers.size(), 1u);
 }
 
-TEST_F (LibraryFolders, SaveAsksBeforeReplacingOnlyWhenTheExtensionWasAdded)
+TEST_F (LibraryFolders, SaveAsksBeforeReplacingAnExistingPreset)
 {
     const auto folder = getChopPresetsFolder();
     const auto groove = folder.getChildFile ("Groove.tqchop");
@@ -236,11 +236,14 @@ TEST_F (LibraryFolders, SaveAsksBeforeReplacingOnlyWhenTheExtensionWasAdded)
     EXPECT_EQ (parseChopPreset (groove.loadFileAsString())->slices, 12);
     EXPECT_EQ (dialog.presetName, "Groove");
 
-    // already with the extension: the chooser has warned, so no question
+    // already with the extension: the chooser asks nothing, so the save asks the same
     dialog.settings.slices = 13;
     saveChopPreset (prompts, ref);
     prompts.choose (groove);
-    EXPECT_EQ (prompts.questions.size(), 1u);
+    ASSERT_EQ (prompts.questions.size(), 2u);
+    EXPECT_EQ (prompts.questions[1].message, "A Chop preset named \"Groove\" already exists. Replace it?");
+    EXPECT_EQ (parseChopPreset (groove.loadFileAsString())->slices, 12);
+    prompts.questions[1].done (true);
     EXPECT_EQ (parseChopPreset (groove.loadFileAsString())->slices, 13);
 
     // another extension is replaced; a new name needs no question
@@ -249,7 +252,7 @@ TEST_F (LibraryFolders, SaveAsksBeforeReplacingOnlyWhenTheExtensionWasAdded)
     EXPECT_TRUE (folder.getChildFile ("x.tqchop").existsAsFile());
     EXPECT_FALSE (folder.getChildFile ("x.txt").exists());
     EXPECT_EQ (dialog.presetName, "x");
-    EXPECT_EQ (prompts.questions.size(), 1u);
+    EXPECT_EQ (prompts.questions.size(), 2u);
 
     // cancelled: nothing
     saveChopPreset (prompts, ref);

@@ -9,6 +9,8 @@
 #include "voice/calibration/CalibrationTexts.h"
 #include "voice/panel/VoicePanelRig.h"
 
+#include "support/SpecialFiles.h"
+
 #include <gtest/gtest.h>
 
 namespace tq
@@ -333,6 +335,26 @@ TEST (CalibrationPage, SaveAsResults)
     EXPECT_EQ (c.host.title, "Could not save profile");
     EXPECT_TRUE (c.host.text.endsWith ("Voice Profiles/Third.tvc"));
     EXPECT_EQ (profile.name, "New One");
+}
+
+TEST (CalibrationPage, SaveAsRefusesWhatMayNotBeWrittenWithTheReason)
+{
+    CalPanel c;
+    c.open();
+    auto& profile = c.host.state.voiceProfile;
+    profile.name = "Old";
+    ASSERT_TRUE (c.library().createDirectory().wasOk());
+    const auto cases = test::makeRefusedWrites (c.library(), "x.tvc", c.library());
+    ASSERT_GE (cases.size(), 2u);
+    for (const auto& refused : cases)
+    {
+        SCOPED_TRACE (refused.file.getFileName());
+        c.page().onProfileSaveChosen (c.root.child (refused.file.getFileName()));
+        EXPECT_EQ (c.host.title, "Could not save profile");
+        EXPECT_EQ (c.host.text, refused.file.getFullPathName() + "\n" + refused.reason);
+        EXPECT_EQ (profile.name, "Old");
+        EXPECT_TRUE (test::leftAsItWas (refused));
+    }
 }
 
 TEST (CalibrationPage, FailedCurrentProfileWriteShowsOneTip)

@@ -1,6 +1,7 @@
 // The preset row and the start-up load through the panel's host, and the take row's Trash.
 
 #include "platform/AppFolders.h"
+#include "support/SpecialFiles.h"
 #include "support/TestSupport.h"
 #include "voice/panel/RoutesPage.h"
 #include "voice/panel/VoicePanelRig.h"
@@ -171,6 +172,45 @@ TEST_F (PresetFlow, TrashMovesTheTakeAndClearsTheLastTake)
         ::setenv ("XDG_DATA_HOME", saved.toRawUTF8(), 1);
     else
         ::unsetenv ("XDG_DATA_HOME");
+}
+
+TEST_F (PresetFlow, SavingRefusesWhatMayNotBeWrittenBeforeAsking)
+{
+    VoiceSettingsComponent panel (host);
+    auto& row = panel.routesPage->presetRow;
+    std::vector<juce::File> asked;
+    std::function<void (bool)> answer;
+    row.confirmReplace = [&] (const juce::File& target, std::function<void (bool)> a) {
+        asked.push_back (target);
+        answer = std::move (a);
+    };
+    const auto folder = getVoicePresetsFolder();
+    ASSERT_TRUE (folder.createDirectory().wasOk());
+    const auto cases = test::makeRefusedWrites (folder, "Lead.tvp");
+    ASSERT_GE (cases.size(), 2u);
+    for (const auto& refused : cases)
+    {
+        SCOPED_TRACE (refused.file.getFileName());
+        for (const auto& chosen : { refused.file, refused.file.withFileExtension ({}) })  // with and without ".tvp"
+        {
+            row.onVoicePresetFileChosen (chosen);
+            EXPECT_TRUE (asked.empty()) << "asked whether to replace it";
+            ASSERT_FALSE (host.tips.empty());
+            EXPECT_EQ (host.tips.back(), std::make_pair (juce::String ("Could not save preset"),
+                                                         refused.file.getFullPathName() + "\n" + refused.reason));
+            EXPECT_TRUE (test::leftAsItWas (refused));
+        }
+    }
+    testpanel::turnMessageLoop (50);
+    EXPECT_EQ (host.rebuilds, 0);
+
+    // An ordinary preset chosen by its full name: the row asks (the chooser no longer does).
+    const auto mine = preset ("Mine.tvp", "<TQVoicePreset/>");
+    row.onVoicePresetFileChosen (mine);
+    ASSERT_EQ (asked, std::vector<juce::File> { mine });
+    EXPECT_EQ (mine.loadFileAsString(), "<TQVoicePreset/>");
+    answer (true);
+    EXPECT_TRUE (mine.loadFileAsString().contains ("Engine"));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "app/UiStyle.h"
 #include "platform/AppFolders.h"
 #include "processor/block/ProcessorBlockState.h"
+#include "support/SpecialFiles.h"
 #include "support/TestSupport.h"
 #include "voice/triggers/TriggerKit.h"
 #include "voice/triggers/TriggerModel.h"
@@ -512,6 +513,34 @@ TEST_P (TriggersPageTest, KitSaveAsSaveAndLoad)
     file.deleteFile();
     page().refreshKitLabel();
     EXPECT_EQ (p->trig.kitNameLabel.getText(), "Unsaved kit");
+}
+
+TEST_P (TriggersPageTest, KitSaveAsRefusesWhatMayNotBeWrittenBeforeAsking)
+{
+    activate();
+    const auto kits = getTriggerKitsFolder();
+    ASSERT_TRUE (kits.createDirectory().wasOk());
+    bool asked = false;
+    page().askYesNo = [&] (const juce::String&, const juce::String&, std::function<void (bool)> answer) {
+        asked = true;
+        answer (true);
+    };
+    const auto cases = test::makeRefusedWrites (kits, "drums.tqkit");
+    ASSERT_GE (cases.size(), 2u);
+    for (const auto& refused : cases)
+    {
+        SCOPED_TRACE (refused.file.getFileName());
+        for (const auto& chosen : { refused.file, refused.file.withFileExtension ({}) })  // with and without ".tqkit"
+        {
+            asked = false;
+            page().finishSaveKitAs (chosen);
+            EXPECT_FALSE (asked) << "asked whether to replace it";
+            EXPECT_EQ (host.tips.back(), std::make_pair (juce::String ("Could not save kit"),
+                                                         refused.file.getFullPathName() + "\n" + refused.reason));
+            EXPECT_EQ (page().kitFile, juce::File());
+            EXPECT_TRUE (test::leftAsItWas (refused));
+        }
+    }
 }
 
 TEST_P (TriggersPageTest, SamplesFollowPads)
