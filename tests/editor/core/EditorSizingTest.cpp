@@ -209,10 +209,23 @@ TEST_F (EditorOpeningSize, AScalePressedKeepsTheWindowOnTheScreen)
 
             // The Quick Start panel's scale buttons, as drawn, pressed with the mouse.
             auto& roll = e.roll;
+            // (where the strip shows only in part beside the mixer, the wheel over it brings the
+            // button into sight)
             roll.helpStripOpen = true;
-            test::paintToImage (roll);
-            const auto at = roll.bandPress.helpStrip.scaleRects[static_cast<size_t> ((c.pressed - 75) / 25)].getCentre();
-            ASSERT_FALSE (at.isOrigin());
+            const auto button = [&] { return roll.bandPress.helpStrip.scaleRects[static_cast<size_t> ((c.pressed - 75) / 25)]; };
+            const auto shown = [&] {
+                test::paintToImage (roll);
+                return ! button().isEmpty() && roll.helpStripRect.contains (button());
+            };
+            for (int turn = 0; turn < 60 && ! shown(); ++turn)
+            {
+                juce::MouseWheelDetails wheel {};
+                wheel.deltaY = -0.1f;
+                const auto centre = roll.helpStripRect.getCentre();
+                roll.mouseWheelMove (test::rollMouseEvent (roll, centre.x, centre.y), wheel);
+            }
+            ASSERT_TRUE (shown()) << "the " << c.pressed << " % button never shows";
+            const auto at = button().getCentre();
             roll.mouseDown (test::rollMouseEvent (roll, at.x, at.y));
             roll.mouseUp (test::rollMouseEvent (roll, at.x, at.y));
             juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
