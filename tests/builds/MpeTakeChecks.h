@@ -1,8 +1,9 @@
 #pragma once
 
 // What a host that records the instrument's MIDI output must find in each take from the start:
-// a sketch of four notes that bend, saved as a state, and the check of a take's messages (in
-// MPE the set-up first, then every note at its samples with the bends of its curve).
+// a sketch of four notes that bend, saved as a state, and the check of a take's messages (the
+// set-up first, in MPE or the pitch wheel's range, then every note at its samples with the
+// bends of its curve).
 
 #include "processor/core/TonquillAudioProcessor.h"
 #include "support/TickGridTake.h"
@@ -136,6 +137,12 @@ inline void expectTake (const std::vector<Received>& got, int mode, const std::s
         EXPECT_EQ (kept.members, 14) << "the configuration before the first note, on a beat grid";
         for (int channel = 2; channel <= 15; ++channel)
             EXPECT_EQ (kept.range[static_cast<size_t> (channel)], bendRange) << "the bend range of channel " << channel << " on a beat grid";
+    }
+    else
+    {
+        EXPECT_TRUE (holdsRpn (got, 1, 0, wheelBendRange)) << "the pitch wheel's bend range on channel 1";
+        const auto kept = recordedTake (got, 0, std::numeric_limits<std::int64_t>::max(), tempo, sampleRate);
+        EXPECT_EQ (wheelRangeBeforeFirstNote (kept), wheelBendRange) << "the pitch wheel's bend range before the first note, on a beat grid";
     }
 
     size_t from = 0;

@@ -191,7 +191,9 @@ INSTANTIATE_TEST_SUITE_P (Hosts, Vst3MpeTakes,
                                              TakeCase { "MpeInBlocksOf64", mpeMode, 0, 64 },
                                              TakeCase { "MpeInBlocksOf32", mpeMode, 0, 32 },
                                              TakeCase { "MpeInBlocksOf64FromALaterPosition", mpeMode, 0, 64, 9.5 },
-                                             TakeCase { "PitchWheelInBlocksOf32", wheelMode, 0, 32 }),
+                                             TakeCase { "PitchWheelInBlocksOf32", wheelMode, 0, 32 },
+                                             TakeCase { "PitchWheelFromALaterPositionAfterAPreroll", wheelMode, 1008, blockSize, 9.5 },
+                                             TakeCase { "PitchWheelInBlocksOf64FromALaterPosition", wheelMode, 0, 64, 9.5 }),
                           [] (const auto& info) { return std::string (info.param.name); });
 
 } // namespace

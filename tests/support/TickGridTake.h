@@ -103,4 +103,28 @@ SetupRead setupBeforeFirstNote(const std::vector<Message>& take)
     return read;
 }
 
+// What a receiver reads of channel 1's bend range (RPN 0) before a take's first note-on: the
+// data entry while 101 and 100 select 0 (the null RPN, 127, deselects it), -1 where none.
+template <typename Message>
+int wheelRangeBeforeFirstNote(const std::vector<Message>& take)
+{
+    int range = -1, msb = 127, lsb = 127;
+    for (const auto& e : take)
+    {
+        const auto& m = e.message;
+        if (m.isNoteOn())
+            break;
+        if (!m.isController() || m.getChannel() != 1)
+            continue;
+        const int number = m.getControllerNumber(), v = m.getControllerValue();
+        if (number == 101)
+            msb = v;
+        else if (number == 100)
+            lsb = v;
+        else if (number == 6 && msb == 0 && lsb == 0)
+            range = v;
+    }
+    return range;
+}
+
 }  // namespace tq::test

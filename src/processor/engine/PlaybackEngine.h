@@ -66,8 +66,8 @@ public:
     bool slotModulationEnabled = false;
     std::atomic<bool> holdEditedNotes{false};
     std::atomic<bool> tieOnResync{false};
-    // The MIDI goes to a host that may record it from its transport's start: the MPE set-up of
-    // a start then waits a few ticks of a host's beat grid and spreads over ticks of its own.
+    // The MIDI goes to a host that may record it from its transport's start: the set-up of
+    // a start (either output mode's) then waits a few ticks of a host's beat grid and spreads over ticks of its own.
     bool spreadSetupForHost = false;
     // The host's MIDI of this block holds a note-on, and the host records (both written by the
     // caller before each block): a relocate while it records begins a take too.
@@ -157,6 +157,7 @@ private:
     void mpeSubSteps(NoteView notes, double x, double blockLength, int n) noexcept;
     bool hostSetupLetsNotesGo(NoteView notes, double x, double blockEnd, int n, bool start, bool& resync) noexcept;
     void sendHostSetupTick(int tick, int at) noexcept;
+    void sendWheelSetupTick(int tick, int at) noexcept;
     bool notesStartIn(NoteView notes, double x, double blockEnd, bool sounding) noexcept;
     void memberNotesOffQueued() noexcept;
     void freeMemberSlot(int k) noexcept;
@@ -197,8 +198,8 @@ private:
     bool setupSent = false;
     int setupEndSample = 0;
     bool rangeSent = false;
-    // The MPE set-up for a host, one tick of its beat grid after another, over blocks when they
-    // are short; the notes wait for its last tick.
+    // The set-up for a host (either output mode's), one tick of its beat grid after another,
+    // over blocks when they are short; the notes wait for its last tick.
     struct HostSetup
     {
         bool due = false;          // a start or relocate: it goes ahead of the run's first note

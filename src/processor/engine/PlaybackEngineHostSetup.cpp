@@ -1,6 +1,7 @@
-// The MPE set-up for a host that records the MIDI output: sent at every start and relocate,
-// ahead of the run's first note, one tick of the host's beat grid after another, carried over
-// as many blocks as it needs; the notes wait for its last tick.
+// The set-up for a host that records the MIDI output (the MPE configuration and ranges, or the
+// Pitch Wheel mode's range): sent at every start and relocate, ahead of the run's first note,
+// one tick of the host's beat grid after another, carried over as many blocks as it needs; the
+// notes wait for its last tick.
 
 #include "processor/engine/PlaybackEngine.h"
 
@@ -24,8 +25,10 @@ constexpr double kHostTicksPerBeat = 1920.0;
 constexpr int kStartWaitTicks = 4;
 
 // The plan, one entry a tick: the configuration (0, 1), every channel's bend range (2 to 4),
-// the manager's wheel at its centre (5).
+// the manager's wheel at its centre (5). In Pitch Wheel mode: channel 1's range (0, 1), its
+// wheel at the centre (2).
 constexpr int kConfigurationTick = 0, kRangesTick = 2, kCentreTick = 5;
+constexpr int kWheelCentreTick = 2;
 // How far ahead of a note the set-up starts: its wait, its ticks and a tick's rounding.
 constexpr double kLookAheadTicks = kStartWaitTicks + kCentreTick + 2;
 
@@ -41,6 +44,11 @@ int hostTickSamples(double beats, int n) noexcept
 
 void PlaybackEngine::sendHostSetupTick(int tick, int at) noexcept
 {
+    if (outputMode == 1)
+    {
+        sendWheelSetupTick(tick, at);
+        return;
+    }
     const auto members = [&](auto&& send) {
         for (int c = kManagerChannel; c <= 15; ++c)
             send(c);
@@ -81,6 +89,25 @@ void PlaybackEngine::sendHostSetupTick(int tick, int at) noexcept
     }
 }
 
+void PlaybackEngine::sendWheelSetupTick(int tick, int at) noexcept
+{
+    switch (tick)
+    {
+        case 0:
+            queue.controller(at, kManagerChannel, 101, 0);
+            queue.controller(at, kManagerChannel, 100, 0);
+            break;
+        case 1:
+            queue.controller(at, kManagerChannel, 6, static_cast<int>(monoBendRange) & 0x7f);
+            queue.controller(at, kManagerChannel, 38, 0);
+            break;
+        default:
+            queue.pitchBend(at, kManagerChannel, 8192);
+            monoLastBend = 8192;
+            break;
+    }
+}
+
 bool PlaybackEngine::notesStartIn(NoteView notes, double x, double blockEnd, bool sounding) noexcept
 {
     const int solo = soloCount.load(std::memory_order_relaxed);
@@ -114,9 +141,10 @@ bool PlaybackEngine::hostSetupLetsNotesGo(NoteView notes, double x, double block
                 return true;
         }
         const int zero = x < 0.0 && blockEnd > 0.0 && L > 0.0 ? static_cast<int>(std::ceil(-x / L * n)) : 0;
+        const bool wheel = outputMode == 1;
         h.running = true;
-        h.tick = setupSent ? kRangesTick : kConfigurationTick;
-        h.lastTick = setupSent ? kCentreTick - 1 : kCentreTick;
+        h.tick = setupSent && !wheel ? kRangesTick : kConfigurationTick;
+        h.lastTick = wheel ? kWheelCentreTick : (setupSent ? kCentreTick - 1 : kCentreTick);
         h.nextAt = zero + (h.due ? kStartWaitTicks * step : 0);
         h.due = false;
         setupSent = true;

@@ -143,22 +143,54 @@ void PlaybackEngine::renderMonoBend(NoteView notes, double x, double blockEnd, i
     // A step back of more than half a block is a relocate too, as in the MPE path: a host that
     // jumps back to its start (after an xrun) plays the first note again.
     const double step = x - lastBlockEnd;
-    bool resync = !wasPlaying || (lastBlockEnd >= 0.0 && (step < -std::max(0.5 * L, 0.001) || std::abs(step) > 0.1));
+    const bool jumped = wasPlaying && lastBlockEnd >= 0.0 && (step < -std::max(0.5 * L, 0.001) || std::abs(step) > 0.1);
+    bool resync = !wasPlaying || jumped;
     const double previousEnd = lastBlockEnd;
+    const bool start = !wasPlaying && !outputRestart;
+    outputRestart = false;
     lastBlockEnd = blockEnd;
     wasPlaying = true;
 
-    if (!setupSent || !rangeSent)
+    if (spreadSetupForHost)
     {
-        queue.controller(0, kMonoChannel, 101, 0);
-        queue.controller(0, kMonoChannel, 100, 0);
-        queue.controller(0, kMonoChannel, 6, static_cast<int>(monoBendRange) & 0x7f);
-        queue.controller(0, kMonoChannel, 38, 0);
-        queue.pitchBend(0, kMonoChannel, 8192);
-        // The wheel now stands at the centre; the next bend is sent even if it equals the last.
-        monoLastBend = 8192;
-        setupSent = true;
-        rangeSent = true;
+        // As in the MPE path: a take begins at a start, and while the host records at a
+        // relocate (what sounds ends unless tied) and at a punch-in; the range goes ahead of
+        // its first note on ticks of the host's grid.
+        const bool punchedIn = hostRecording && !hostWasRecording && !start;
+        hostWasRecording = hostRecording;
+        const bool cut = jumped && hostRecording && !tieOnResync.load(std::memory_order_relaxed);
+        if (cut)
+            releaseHeldNotesQueued();
+        if (cut || punchedIn)
+        {
+            setupSent = false;
+            hostSetup.running = false;
+        }
+        const bool take = start || (hostRecording && (jumped || punchedIn));
+        if (take)
+            hostSetup.due = !setupSent || !rangeSent || hostSetup.due;
+        resync = resyncRequested.exchange(false) || resync;
+        if (!hostSetupLetsNotesGo(notes, x, blockEnd, n, take, resync))
+            return;
+    }
+    else
+    {
+        // (a set-up under way ends at once)
+        for (auto& h = hostSetup; h.running && h.tick <= h.lastTick; ++h.tick)
+            sendHostSetupTick(h.tick, 0);
+        hostSetup = HostSetup{};
+        if (!setupSent || !rangeSent)
+        {
+            queue.controller(0, kMonoChannel, 101, 0);
+            queue.controller(0, kMonoChannel, 100, 0);
+            queue.controller(0, kMonoChannel, 6, static_cast<int>(monoBendRange) & 0x7f);
+            queue.controller(0, kMonoChannel, 38, 0);
+            queue.pitchBend(0, kMonoChannel, 8192);
+            // The wheel now stands at the centre; the next bend is sent even if it equals the last.
+            monoLastBend = 8192;
+            setupSent = true;
+            rangeSent = true;
+        }
     }
 
     resync = resyncRequested.exchange(false) || resync;

@@ -202,13 +202,14 @@ class MpeSetupInRecordedTakes : public ::testing::TestWithParam<TakeCase>
 };
 
 // Three takes, the transport stopped and started between them (or looping back to the take's
-// start): each take begins with the configuration and every member's bend range, before its
-// first note, and keeps its notes.
-TEST_P(MpeSetupInRecordedTakes, EachTakeBeginsWithTheSetupBeforeItsFirstNote)
+// start), in the output mode given (1: Pitch Wheel at `wheelRange`): each as a beat-grid
+// recorder keeps it.
+std::vector<std::vector<test::HostMessage>> recordThreeTakes(const TakeCase& c, int mode = 0, int wheelRange = 12)
 {
-    const auto& c = GetParam();
     test::BlockDriver rig(c.block);
     rig.host.bpm = c.bpm;
+    rig.p.midiOutputMode.store(mode);
+    rig.p.monoBendRange.store(wheelRange);
     NoteList notes;
     for (int k = 0; k < 4; ++k)
     {
@@ -221,9 +222,9 @@ TEST_P(MpeSetupInRecordedTakes, EachTakeBeginsWithTheSetupBeforeItsFirstNote)
     const auto samples = [&](double beats) { return static_cast<std::int64_t>(beats * test::BlockDriver::kRate * 60.0 / c.bpm); };
     rig.runFor(samples(0.5), c.block);  // stopped at first
 
+    std::vector<std::vector<test::HostMessage>> takes;
     for (int takeNo = 0; takeNo < 3; ++takeNo)
     {
-        SCOPED_TRACE("take " + std::to_string(takeNo + 1));
         const bool rolling = c.loop && takeNo > 0;
         if (c.punchIn)
         {
@@ -245,22 +246,37 @@ TEST_P(MpeSetupInRecordedTakes, EachTakeBeginsWithTheSetupBeforeItsFirstNote)
             rig.host.playing = rig.host.recording = false;
             rig.runFor(samples(0.5), c.block);
         }
+        takes.push_back(test::recordedTake(rig.received, start, end, c.bpm, test::BlockDriver::kRate));
+    }
+    return takes;
+}
 
-        const auto take = test::recordedTake(rig.received, start, end, c.bpm, test::BlockDriver::kRate);
+int noteOnsIn(const std::vector<test::HostMessage>& take)
+{
+    int noteOns = 0;
+    for (const auto& e : take)
+        noteOns += e.message.isNoteOn() ? 1 : 0;
+    return noteOns;
+}
+
+// Each take begins with the configuration and every member's bend range, before its first note,
+// and keeps its notes.
+TEST_P(MpeSetupInRecordedTakes, EachTakeBeginsWithTheSetupBeforeItsFirstNote)
+{
+    const auto takes = recordThreeTakes(GetParam());
+    for (size_t takeNo = 0; takeNo < takes.size(); ++takeNo)
+    {
+        SCOPED_TRACE("take " + std::to_string(takeNo + 1));
+        const auto& take = takes[takeNo];
         const auto read = test::setupBeforeFirstNote(take);
         EXPECT_EQ(read.members, 14) << "the configuration of 14 members before the first note";
         for (int ch = 2; ch <= 15; ++ch)
             EXPECT_EQ(read.range[static_cast<size_t>(ch)], 48) << "the bend range of channel " << ch << " before the first note";
-        int noteOns = 0;
-        for (const auto& e : take)
-            noteOns += e.message.isNoteOn() ? 1 : 0;
-        EXPECT_EQ(noteOns, 4) << "every note of the take";
+        EXPECT_EQ(noteOnsIn(take), 4) << "every note of the take";
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Takes, MpeSetupInRecordedTakes,
-    ::testing::Values(TakeCase{ "At120BpmFirstNoteLater", 120.0, 1024, 1.0 },
+const std::vector<TakeCase> kTakeCases{ TakeCase{ "At120BpmFirstNoteLater", 120.0, 1024, 1.0 },
                       TakeCase{ "At30BpmFirstNoteLater", 30.0, 1024, 1.0 },
                       TakeCase{ "At120BpmFirstNoteAtTheStart", 120.0, 1024, 0.0 },
                       TakeCase{ "BlocksOf256At120Bpm", 120.0, 256, 1.0 },
@@ -278,8 +294,38 @@ INSTANTIATE_TEST_SUITE_P(
                       TakeCase{ "LoopingBackToALaterPosition", 120.0, 1024, 0.5, 1008, 9.5, true },
                       TakeCase{ "LoopingInBlocksOf64", 120.0, 64, 1.0, 0, 4.0, true },
                       TakeCase{ "PunchedInWhilePlaying", 120.0, 1024, 1.0, 0, 9.5, false, true },
-                      TakeCase{ "PunchedInWhilePlayingInBlocksOf64", 120.0, 64, 0.25, 0, 9.5, false, true }),
-    [](const ::testing::TestParamInfo<TakeCase>& info) { return info.param.name; });
+                      TakeCase{ "PunchedInWhilePlayingInBlocksOf64", 120.0, 64, 0.25, 0, 9.5, false, true } };
+
+std::string takeName(const ::testing::TestParamInfo<TakeCase>& info) { return info.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(Takes, MpeSetupInRecordedTakes, ::testing::ValuesIn(kTakeCases), takeName);
+
+class PitchWheelRangeInRecordedTakes : public ::testing::TestWithParam<TakeCase>
+{
+};
+
+// In Pitch Wheel mode each take begins with channel 1's bend range, before its first note, and
+// keeps its notes and their bends.
+TEST_P(PitchWheelRangeInRecordedTakes, EachTakeBeginsWithTheBendRangeBeforeItsFirstNote)
+{
+    const auto takes = recordThreeTakes(GetParam(), 1, 24);
+    for (size_t takeNo = 0; takeNo < takes.size(); ++takeNo)
+    {
+        SCOPED_TRACE("take " + std::to_string(takeNo + 1));
+        const auto& take = takes[takeNo];
+        EXPECT_EQ(test::wheelRangeBeforeFirstNote(take), 24) << "channel 1's bend range before the first note";
+        EXPECT_EQ(noteOnsIn(take), 4) << "every note of the take";
+        int bends = 0;
+        for (const auto& e : take)
+        {
+            EXPECT_EQ(e.message.getChannel(), 1) << "everything on channel 1";
+            bends += e.message.isPitchWheel() && e.message.getPitchWheelValue() != 8192 ? 1 : 0;
+        }
+        EXPECT_GT(bends, 4) << "the notes' bends";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Takes, PitchWheelRangeInRecordedTakes, ::testing::ValuesIn(kTakeCases), takeName);
 
 // A host's clip note on the first sample of each start (beside the sketch's note on beat 1):
 // what the host and the instrument get from the start reads the whole set-up before any note,
