@@ -409,22 +409,7 @@ void PlaybackEngine::renderMpe(NoteView notes, double x, double blockEnd, int n)
         // A recording host may begin a take at a relocate (a loop's pass) as at a start: what
         // sounds ends, then the whole set-up goes again ahead of the notes (tied notes play on).
         // So does a take punched in while playing, ahead of its first new note.
-        const bool punchedIn = hostRecording && !hostWasRecording && !start;
-        hostWasRecording = hostRecording;
-        if (jumped && hostRecording && !tieOnResync.load(std::memory_order_relaxed))
-        {
-            memberNotesOffQueued();
-            setupSent = false;
-            hostSetup.running = false;
-        }
-        else if (punchedIn)
-        {
-            setupSent = false;
-            hostSetup.running = false;
-        }
-        const bool take = start || (hostRecording && (jumped || punchedIn));
-        if (take)
-            hostSetup.due = !setupSent || !rangeSent || hostSetup.due;
+        const bool take = hostTakeBegins(start, jumped, true);
         if (!hostSetupLetsNotesGo(notes, x, blockEnd, n, take, resync))
             return;
     }

@@ -156,6 +156,9 @@ private:
     void mpeStartNote(const NoteData& note, int noteIndex, double x, double blockEnd, int n) noexcept;
     void mpeSubSteps(NoteView notes, double x, double blockLength, int n) noexcept;
     bool hostSetupLetsNotesGo(NoteView notes, double x, double blockEnd, int n, bool start, bool& resync) noexcept;
+    // Whether a host's take begins in this block, the set-up then due: at a start, and while the
+    // host records at a relocate (what sounds ends unless tied) or a punch-in.
+    bool hostTakeBegins(bool start, bool jumped, bool mpe) noexcept;
     void sendHostSetupTick(int tick, int at) noexcept;
     void sendWheelSetupTick(int tick, int at) noexcept;
     bool notesStartIn(NoteView notes, double x, double blockEnd, bool sounding) noexcept;

@@ -180,4 +180,27 @@ bool PlaybackEngine::hostSetupLetsNotesGo(NoteView notes, double x, double block
     return false;
 }
 
+bool PlaybackEngine::hostTakeBegins(bool start, bool jumped, bool mpe) noexcept
+{
+    const bool punchedIn = hostRecording && !hostWasRecording && !start;
+    hostWasRecording = hostRecording;
+    const bool cut = jumped && hostRecording && !tieOnResync.load(std::memory_order_relaxed);
+    if (cut)
+    {
+        if (mpe)
+            memberNotesOffQueued();
+        else
+            releaseHeldNotesQueued();
+    }
+    if (cut || punchedIn)
+    {
+        setupSent = false;
+        hostSetup.running = false;
+    }
+    const bool take = start || (hostRecording && (jumped || punchedIn));
+    if (take)
+        hostSetup.due = !setupSent || !rangeSent || hostSetup.due;
+    return take;
+}
+
 }  // namespace tq

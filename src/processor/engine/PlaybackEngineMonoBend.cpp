@@ -156,19 +156,7 @@ void PlaybackEngine::renderMonoBend(NoteView notes, double x, double blockEnd, i
         // As in the MPE path: a take begins at a start, and while the host records at a
         // relocate (what sounds ends unless tied) and at a punch-in; the range goes ahead of
         // its first note on ticks of the host's grid.
-        const bool punchedIn = hostRecording && !hostWasRecording && !start;
-        hostWasRecording = hostRecording;
-        const bool cut = jumped && hostRecording && !tieOnResync.load(std::memory_order_relaxed);
-        if (cut)
-            releaseHeldNotesQueued();
-        if (cut || punchedIn)
-        {
-            setupSent = false;
-            hostSetup.running = false;
-        }
-        const bool take = start || (hostRecording && (jumped || punchedIn));
-        if (take)
-            hostSetup.due = !setupSent || !rangeSent || hostSetup.due;
+        const bool take = hostTakeBegins(start, jumped, false);
         resync = resyncRequested.exchange(false) || resync;
         if (!hostSetupLetsNotesGo(notes, x, blockEnd, n, take, resync))
             return;

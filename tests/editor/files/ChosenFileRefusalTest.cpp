@@ -36,31 +36,17 @@ TEST_F (SketchFileTest, EveryChosenFileWriterRefusesWhatMayNotBeWrittenBeforeAsk
           [] (const juce::File& f) { return "Save Template|Failed to write:\n" + f.getFullPathName() + "\n\n"; } },
     };
     const auto shared = folder.getChildFile ("shared");
-    ASSERT_TRUE (shared.createDirectory().wasOk());
-    ASSERT_EQ (::chmod (shared.getFullPathName().toRawUTF8(), 01777), 0);
 
     for (const auto& w : writers)
     {
         SCOPED_TRACE (w.name);
         const juce::String ext (w.extension);
-        const auto pipe = test::makeNamedPipe (folder, "pipe." + ext);
-        const auto device = test::makeLinkToZeroDevice (folder, "zero." + ext);
-        const auto theirs = shared.getChildFile ("theirs." + ext);
-        ASSERT_TRUE (theirs.replaceWithText ("their file"));
-        const bool givenAway = ::chown (theirs.getFullPathName().toRawUTF8(), ::geteuid() + 4242, static_cast<gid_t> (-1)) == 0;
-        ASSERT_NE (pipe, juce::File());
-        ASSERT_NE (device, juce::File());
-
-        const std::pair<juce::File, juce::String> cases[] = {
-            { pipe, pipe.getFullPathName() + " is not a regular file; Tonquill does not write over it." },
-            { device, "/dev/zero is not a regular file; Tonquill does not write over it." },
-            { theirs, theirs.getFullPathName() + " belongs to another user in a shared folder; Tonquill does not replace it." },
-        };
+        // (another user's file only where this user may give one away)
+        const auto cases = test::makeRefusedWrites (folder, "file." + ext, shared);
+        ASSERT_GE (cases.size(), 2u) << "a pipe and a link to a device";
         for (const auto& [chosen, reason] : cases)
         {
             SCOPED_TRACE (chosen.getFileName());
-            if (chosen == theirs && ! givenAway)
-                continue;  // giving a file to another user needs the superuser's rights
             warnings.clear();
             editor->confirmDialog.reset();
             w.choose (*editor, chosen);
@@ -68,11 +54,8 @@ TEST_F (SketchFileTest, EveryChosenFileWriterRefusesWhatMayNotBeWrittenBeforeAsk
             ASSERT_EQ (warnings.size(), 1u);
             EXPECT_EQ (warnings[0], w.box (chosen) + reason);
         }
-        struct stat st {};
-        ASSERT_EQ (::lstat (pipe.getFullPathName().toRawUTF8(), &st), 0);
-        EXPECT_TRUE (S_ISFIFO (st.st_mode));
-        EXPECT_TRUE (device.isSymbolicLink());
-        EXPECT_EQ (theirs.loadFileAsString(), "their file");
+        for (const auto& c : cases)
+            EXPECT_TRUE (test::leftAsItWas (c)) << c.file.getFullPathName();
         EXPECT_EQ (temporaries(), 0);
     }
 }
