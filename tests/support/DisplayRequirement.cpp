@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <dlfcn.h>
+#include <string>
+#include <unistd.h>
 
 namespace tq::test
 {
@@ -24,6 +26,14 @@ std::string findMissingDisplay()
     const auto open = reinterpret_cast<Open> (::dlsym (x11, "XOpenDisplay"));
     const auto close = reinterpret_cast<Close> (::dlsym (x11, "XCloseDisplay"));
     void* display = open != nullptr && close != nullptr ? open (nullptr) : nullptr;
+    // A private server just started for this process (a test's child) can refuse its first
+    // clients for a while on a loaded machine.
+    const char* child = std::getenv ("TQ_PRIVATE_DISPLAY_CHILD");
+    for (int tries = 0; display == nullptr && open != nullptr && child != nullptr && std::string (child) == "1" && tries < 100; ++tries)
+    {
+        ::usleep (100000);
+        display = open (nullptr);
+    }
     if (display != nullptr)
         close (display);
     // The library stays loaded: the framework loads it again for its windows.

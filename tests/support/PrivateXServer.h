@@ -16,6 +16,8 @@
 #include <memory>
 #include <spawn.h>
 #include <string>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -93,6 +95,22 @@ private:
     static juce::File lockFile (int n) { return juce::File ("/tmp/.X" + juce::String (n) + "-lock"); }
     static juce::File socketFile (int n) { return juce::File ("/tmp/.X11-unix/X" + juce::String (n)); }
 
+    // Whether the server takes connections on its socket yet: the socket's file is there a
+    // moment before, and a client opening the display then fails.
+    static bool accepting (int n)
+    {
+        const int fd = ::socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0)
+            return false;
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        const auto path = socketFile (n).getFullPathName().toStdString();
+        std::strncpy (address.sun_path, path.c_str(), sizeof (address.sun_path) - 1);
+        const bool taken = ::connect (fd, reinterpret_cast<const sockaddr*> (&address), sizeof (address)) == 0;
+        ::close (fd);
+        return taken;
+    }
+
     // The process id a server wrote into its lock file, or -1.
     static int lockOwner (int n)
     {
@@ -121,7 +139,7 @@ private:
                 why = "Xvfb for :" + juce::String (n) + " ended (" + describe (status) + "): " + lastWords();
                 return false;
             }
-            if (lockOwner (n) == pid && socketFile (n).exists())
+            if (lockOwner (n) == pid && socketFile (n).exists() && accepting (n))
             {
                 serverPid = pid;
                 return true;
