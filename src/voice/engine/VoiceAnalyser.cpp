@@ -604,6 +604,7 @@ void VoiceAnalyser::pitchStage(Frame& out) noexcept
         anchorLag = chosen;
         anchorAge = 0;
     }
+    chosen = ownPeriodOf(chosen, candLag, candValue, candidates, lo);
     prevLag = chosen;
     unpitchedRun = 0;
 
@@ -705,6 +706,20 @@ int VoiceAnalyser::heldPeriodOf(int chosen, const int* lags, const float* values
         (j % m == 0 ? chosens : others) += 1;
     }
     return chosens > 0 && other / others >= share * ofChosen / chosens ? held : chosen;
+}
+
+// A rough voice (alternate glottal cycles differing in strength or shape) repeats exactly only
+// over two of its periods, and the continuity bonus may hold twice the period where the period
+// itself correlates at least as well: a chosen lag that is twice a shorter candidate (within a
+// lag or two: the decimated lags are coarse for a high voice) gives way to it then.
+int VoiceAnalyser::ownPeriodOf(int chosen, const int* lags, const float* values, int count, int lo) const noexcept
+{
+    int half = 0;
+    float halfValue = 0.2f;
+    for (int i = 0; i < count && lags[i] < chosen; ++i)
+        if (lags[i] > lo && values[i] >= halfValue && std::abs(chosen - 2 * lags[i]) <= std::max(0.08 * chosen, 1.5))
+            half = lags[i], halfValue = values[i];
+    return half > 0 && halfValue >= nsdf[static_cast<size_t>(chosen)] ? half : chosen;
 }
 
 // A window that holds two notes correlates best at their common period, and the continuity bonus

@@ -127,6 +127,7 @@ private:
                      int hi) noexcept;
     int shorterPeriodOf(int chosen, const int* lags, int count, float threshold, float doubleThreshold, int lo,
                         int hi) const noexcept;
+    int ownPeriodOf(int chosen, const int* lags, const float* values, int count, int lo) const noexcept;
     void growlStage(Frame& out, int chosen, const float* x, int lo, int hi) noexcept;
     void punchStage(Frame& out) noexcept;
     bool envelopeStage(Frame& out, Envelope& env) noexcept;

@@ -391,6 +391,155 @@ TEST(VoiceFileHeldKeyBreathy, HighVowelsAreReadAtTheirOwnPeriod)
         }
 }
 
+// What a set of rough high vowels gave: per rate (44.1, 48, 96 kHz), the vowels read an octave
+// or more low for 0.1 s over their body and those printed an octave off.
+struct RoughScore
+{
+    int vowels = 0, lowRuns[3] = {}, octaveNotes[3] = {}, aubioOctaves = 0;
+    int lowRunsAll() const { return lowRuns[0] + lowRuns[1] + lowRuns[2]; }
+    int octaveNotesAll() const { return octaveNotes[0] + octaveNotes[1] + octaveNotes[2]; }
+};
+
+// High vowels in the third female voice, whose roughness makes alternate glottal cycles differ,
+// drawn from `seed` (a vowel alone or after a consonant or breath, 72 to 81, a pitch held or
+// spread over up to 30 Hz, at 44.1, 48 and 96 kHz): over each vowel's body (its onset and its
+// fading end aside) the longest run of frames read an octave or more low, and whether a note is
+// printed an octave off in MPE or in plain notes (its key, or a bend that turns an octave, to the
+// vowel's end), against aubiopitch's held pitch, with aubionotes' notes an octave off beside.
+void runRoughVowels(unsigned seed, RoughScore& score)
+{
+    test::TempFolder dir("tq-rough-");
+    const auto f3Lines = installedVariant("f3");
+    ASSERT_TRUE(f3Lines.contains("formant") && f3Lines.contains("roughness")) << "espeak-ng's f3 variant";
+    std::mt19937 rng(seed);
+    auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(rng); };
+    auto pick = [&](int count) { return std::uniform_int_distribution<int>(0, count - 1)(rng); };
+    const juce::StringArray vowels { "i", "i", "e", "a", "u", "o" };
+    const juce::StringArray starts { "", "", "m", "n", "p", "h", "l", "t" };
+    const int rates[] = { 44100, 48000, 96000 };
+    RoughScore here;
+    for (int v = 0; v < 6; ++v)
+    {
+        const auto text = "[[" + starts[pick(starts.size())] + vowels[pick(vowels.size())] + juce::String::repeatedString(":", 3 + pick(2)) + "]]";
+        const double asked = uniform(72.0, 81.0);
+        const int spreadHz = 10 * pick(4), speed = 60 + 10 * pick(4);
+        const int hz = juce::roundToInt(hzOf(asked) + 9.0);
+        const auto raw = dir.child("raw.wav"), reference = dir.child("48k.wav");
+        sayHeld(dir, f3Lines, hz - spreadHz / 2, hz + spreadHz / 2, raw, speed, text);
+        const auto made = [&](int r, const juce::File& out) {
+            bool ok = false;
+            test::runTool({ "sox", "-V1", raw.getFullPathName(), "-r", juce::String(r), "-b", "24", "-c", "1", out.getFullPathName(), "pad", "0.1", "0.1" }, &ok);
+            EXPECT_TRUE(ok);
+        };
+        made(48000, reference);
+        const auto [first48, last48, n48] = soundingSpan(reference);
+        ASSERT_LT(first48, last48);
+        const double a = first48 / 48000.0, b = last48 / 48000.0;
+        // (where it fades into its echo, every multiple of its period correlates as weakly as the
+        // period: its frames are not counted, its notes are)
+        const double body = a + 0.8 * (b - a);
+        const auto heldBy = [&](const char* method) {
+            std::vector<double> pitches;
+            for (const auto& f : aubioPitch(reference, method))
+                if (std::isfinite(f.pitch) && f.time > a + 0.35 * (b - a) && f.time < a + 0.8 * (b - a))
+                    pitches.push_back(f.pitch + 12.0 * std::round((asked - f.pitch) / 12.0));
+            return medianOf(pitches);
+        };
+        const double yin = heldBy("yin"), fft = heldBy("yinfft");
+        const auto what = text.toStdString() + " asked " + juce::String(asked, 2).toStdString();
+        if (!(std::abs(yin - fft) < 0.3))
+        {
+            std::cout << "[ seed " << seed << " " << what << " ] aubiopitch's two readings differ: " << yin << ", " << fft << std::endl;
+            continue;
+        }
+        ++here.vowels;
+        const double held = 0.5 * (yin + fft);
+        for (const auto& n : aubioNotes(reference))
+            if (n.onset < b && n.onset + n.duration > a + 0.5 * (b - a))
+                here.aubioOctaves += std::abs(n.pitch - held) >= 6.0 ? 1 : 0;
+        for (int r = 0; r < 3; ++r)
+        {
+            const int rate = rates[r];
+            const auto wav = dir.child(juce::String(rate) + ".wav");
+            made(rate, wav);
+            bool lowRun = false, octaveNote = false;
+            for (bool plain : { false, true })
+            {
+                const OutChoice out(plain);
+                const auto printed = out.print(wav, rate);
+                int voiced = 0, low = 0;
+                double from = 0.0, longest = 0.0;
+                bool inRun = false;
+                for (const auto& f : printed->frames)
+                    if (f.time > a + 0.2 * (b - a) && f.time < body)
+                    {
+                        const bool isLow = f.pitch < held - 6.0;  // (NaN where unpitched: no)
+                        voiced += std::isfinite(f.pitch) ? 1 : 0;
+                        low += isLow ? 1 : 0;
+                        if (isLow && !inRun)
+                            from = f.time;
+                        inRun = isLow;
+                        if (isLow)
+                            longest = std::max(longest, f.time - from);
+                    }
+                lowRun = lowRun || longest >= 0.1;
+                for (const auto& p : printed->curve)
+                    if (p.time > a + 0.2 * (b - a) && p.time < b - 0.03 && std::abs(p.pitch - held) >= 6.0)
+                        octaveNote = true;
+                const auto where = "seed " + std::to_string(seed) + " " + what + " at " + std::to_string(rate) + " Hz" + (plain ? ", plain" : ", MPE");
+                std::cout << "[ " << where << " ] held " << held << ", frames an octave or more low: " << low << " of " << voiced
+                          << ", longest run " << longest << " s" << notematch::notesText(printed->notes) << std::endl;
+                ASSERT_FALSE(printed->notes.empty()) << where;
+            }
+            here.lowRuns[r] += lowRun ? 1 : 0;
+            here.octaveNotes[r] += octaveNote ? 1 : 0;
+        }
+    }
+    std::cout << "[ seed " << seed << " total ] of " << here.vowels << " vowels: read an octave low for 0.1 s at 44.1/48/96 kHz "
+              << here.lowRuns[0] << "/" << here.lowRuns[1] << "/" << here.lowRuns[2] << ", printed an octave off " << here.octaveNotes[0] << "/"
+              << here.octaveNotes[1] << "/" << here.octaveNotes[2] << " (aubionotes: notes an octave off " << here.aubioOctaves << ")" << std::endl;
+    EXPECT_GE(here.vowels, 4);
+    score.vowels += here.vowels, score.aubioOctaves += here.aubioOctaves;
+    for (int r = 0; r < 3; ++r)
+        score.lowRuns[r] += here.lowRuns[r], score.octaveNotes[r] += here.octaveNotes[r];
+}
+
+// Over a seed set, at most `lowRuns` vowel prints (a vowel at a rate) read an octave low for
+// 0.1 s and `octaveNotes` printed an octave off.
+void runRoughSeeds(const std::vector<unsigned>& seeds, int lowRuns, int octaveNotes)
+{
+    RoughScore score;
+    for (unsigned seed : seeds)
+        runRoughVowels(seed, score);
+    EXPECT_LE(score.lowRunsAll(), lowRuns);
+    EXPECT_LE(score.octaveNotesAll(), octaveNotes);
+}
+
+// The seeds the period choice was tuned on. Left: seed 11's "li" near 72.4 at 48 kHz, whose
+// decimated lags fall between whole lags and correlate best near twice its period for 0.2 s, is
+// printed with a note an octave low. (Before the double held by the continuity bonus alone gave
+// way, its 96 kHz print had one too.)
+TEST(VoiceFileHeldKeyRoughTuning, HighVowelsOfARoughVoiceReadAnOctaveLowOnlyWhereKnown)
+{
+    runRoughSeeds({ 11, 12 }, 1, 1);
+}
+
+// Seeds never tuned on. Left: seed 22's "i" near 79.5 at 44.1 and 48 kHz (a note two octaves or an
+// octave low at its onset), seed 21's "nu" near 74.7 at 96 kHz (its pitch an octave off for part
+// of the note). (Before: seed 22's 96 kHz print too.)
+TEST(VoiceFileHeldKeyRoughScoring, HighVowelsOfARoughVoiceReadAnOctaveLowOnlyWhereKnown)
+{
+    runRoughSeeds({ 21, 22, 23 }, 2, 3);
+}
+
+// Seeds first sung after the double held by the continuity bonus alone was made to give way. Left
+// (as before): seed 31's "ti" near 79 at 48 and 96 kHz and seed 32's "hu" near 77.3 at 44.1 kHz
+// read an octave low for 0.2-0.4 s; the 96 kHz "ti" and the "hu" print a note an octave low there.
+TEST(VoiceFileHeldKeyRoughUnheard, HighVowelsOfARoughVoiceReadAnOctaveLowOnlyWhereKnown)
+{
+    runRoughSeeds({ 31, 32, 33 }, 3, 2);
+}
+
 // A long vowel that swells (its level sinking to a tenth or less of the note's and climbing back
 // over a tenth of a second or more, on one pitch) is one note in MPE and in plain notes, on the key
 // nearest the pitch it holds, in both voices and at 44.1 and 96 kHz. Before, every such swell
