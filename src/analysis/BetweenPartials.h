@@ -18,28 +18,21 @@ public:
     struct Reading
     {
         bool valid = false;
-        double rise = 0.0;    // dB the level between the partials climbs near the cut over its median
-        double stands = 0.0;  // dB it stands there over the level that 90 % of the span lies under
+        double stands = 0.0;  // dB the level between the partials stands near the cut over the level that 90 % of the span lies under
         double under = 0.0;   // dB its highest there lies under the partials' median level
-        double clear = 0.0;   // dB its median lies under the partials' median level
 
         // A stroke's burst: the level between the partials stands 10 dB or more over its highest
         // elsewhere, to within 32 dB of the partials' level.
         bool struck() const noexcept { return valid && stands >= 10.0 && under <= 32.0; }
-
-        // Where a burst would show and none does: the partials stand 30 dB or more over what
-        // lies between them, which climbs less than 6 dB near the cut.
-        bool unstruck() const noexcept { return valid && clear >= 30.0 && rise < 6.0; }
     };
 
     // Around a cut at `cut` (seconds) in a tone of `hz`: the level between its partials (at 1.5,
     // 2.5, .. times `hz`, beside up to ten partials under 45 % of the rate, in a Hann window of
     // eight periods every 5 ms) at its highest from 80 ms before the cut to 50 ms after, against
-    // its median over the 300 ms before the cut to 200 ms after (`rise`) and against the level 90 %
-    // of that span lies under (`stands`), each or a floor 50 dB under the level on the partials
-    // where that lies higher; how far that highest (`under`) and that median (`clear`) lie under
-    // the level on the partials (their median). Not valid outside the input or for a tone with
-    // fewer than two partials under the limit.
+    // the level 90 % of the 300 ms before the cut to 200 ms after lies under, or a floor 50 dB
+    // under the level on the partials (their median) where that lies higher (`stands`), and how
+    // far that highest lies under the partials' level (`under`). Not valid outside the input or
+    // for a tone with fewer than two partials under the limit.
     Reading around (double hz, double cut) const;
 
     // The moments from `from` to `to` (seconds) where the level between the partials of a tone

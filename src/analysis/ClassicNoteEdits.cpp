@@ -615,7 +615,7 @@ void splitAtStrokeBursts (std::vector<SketchNote>& notes, const InputLevels& in,
 
 void joinSwells (std::vector<SketchNote>& notes, const InputLevels& in, const ClassicExtractRequest& q, PartialDrift* drift)
 {
-    constexpr double kOnsetStrength = 1.5, kUnstruckReach = 0.05, kUnstruckSooner = 0.02;
+    constexpr double kOnsetStrength = 1.5;
     if (notes.size() < 2 || in.db.empty() || ! (in.seconds > 0.0) || ! (q.tempo > 0.0))
         return;
     const double bps = q.tempo / 60.0;
@@ -645,18 +645,13 @@ void joinSwells (std::vector<SketchNote>& notes, const InputLevels& in, const Cl
             return ! struck && std::abs (s * in.seconds - cut) <= 0.1 && ! apartOnlyInTheTrough (in.db, in.seconds, *drift, hz, s);
         });
     };
-    // (no stroke's burst between the partials at the cut; where one would show and none does, the
-    // line may break off for 50 ms and the level climb back 20 ms sooner)
+    // (no stroke's burst between the partials at the cut)
     const BetweenPartials between (q.input, q.inputCount, q.inputRate);
     const auto swellsThrough = [&] (const SketchNote& a, double cut, double end) {
-        const double gap = cut - seconds (a.start + a.length);
-        if (gap > std::max (reach, kUnstruckReach))
-            return false;
-        const auto noise = between.around (440.0 * std::pow (2.0, (a.pitch - 69.0) / 12.0), cut);
-        return ! noise.struck() && gap <= (noise.unstruck() ? std::max (reach, kUnstruckReach) : reach)
-            && comesBackWithoutAttack (in.db, in.bright, in.seconds, attackAround (rises, seconds (a.start)), cut, end,
-                                       in.seconds - (noise.unstruck() ? kUnstruckSooner : 0.0))
-            && ! struckInTheClimb (in.db, in.seconds, onsets, cut, end) && ! strokeAt (a, cut, end);
+        return cut - seconds (a.start + a.length) <= reach
+            && comesBackWithoutAttack (in.db, in.bright, in.seconds, attackAround (rises, seconds (a.start)), cut, end, in.seconds)
+            && ! struckInTheClimb (in.db, in.seconds, onsets, cut, end) && ! strokeAt (a, cut, end)
+            && ! between.around (440.0 * std::pow (2.0, (a.pitch - 69.0) / 12.0), cut).struck();
     };
     std::vector<SketchNote> out;
     for (auto& n : notes)

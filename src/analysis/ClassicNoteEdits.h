@@ -100,7 +100,8 @@ void splitAtStrokeBursts (std::vector<SketchNote>& notes, const InputLevels& in,
 // end, where the level came back without an attack (`comesBackWithoutAttack`), no strong onset
 // begins in its climb (`struckInTheClimb`) and the held tone was not bowed again there
 // (`rebowedStarts` over both, no strong onset near, the partials apart not only deep in the
-// trough: `apartOnlyInTheTrough`): one held note that swelled. They become one,
+// trough: `apartOnlyInTheTrough`) nor struck again (a burst between its partials at the cut,
+// `BetweenPartials`): one held note that swelled. They become one,
 // the curves placed along it. `notes` are in start order.
 void joinSwells (std::vector<SketchNote>& notes, const InputLevels& in, const ClassicExtractRequest& q, PartialDrift* drift);
 

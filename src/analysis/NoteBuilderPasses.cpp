@@ -397,11 +397,10 @@ void NoteBuilder::joinSwells (const InputLevels& in)
     const auto rises = attackRises (in.db, in.seconds, onsets);
     const BetweenPartials between (params.input, params.inputCount, rate);
     double attack = -1.0;
-    // (no stroke's burst between the partials at the cut; none where one would show lets the
-    // level climb back 20 ms sooner)
+    // (no stroke's burst between the partials at the cut)
     const auto swellsThrough = [&] (const ExtractedNote& a, double cut, double end) {
-        const auto noise = between.around (440.0 * std::pow (2.0, (a.pitch + a.centsOffset / 100.0 - 69.0) / 12.0), cut);
-        return ! noise.struck() && comesBackWithoutAttack (in.db, in.bright, in.seconds, attack, cut, end, noise.unstruck() ? -0.02 : 0.0);
+        return comesBackWithoutAttack (in.db, in.bright, in.seconds, attack, cut, end)
+            && ! between.around (440.0 * std::pow (2.0, (a.pitch + a.centsOffset / 100.0 - 69.0) / 12.0), cut).struck();
     };
     std::vector<ExtractedNote> out;
     for (size_t i = 0; i < notes.size(); ++i)

@@ -1,6 +1,6 @@
 // A key struck again begins its attack with a burst that lies between the tone's partials as
 // much as on them; two detuned voices beating, a swell or a vibrato move only the partials. Where
-// noise fills the space between the partials, no burst can show and none is read as missing.
+// noise fills the space between the partials, no burst shows.
 
 #include "analysis/BetweenPartials.h"
 #include "analysis/RestrikeLevels.h"
@@ -44,7 +44,7 @@ struct Case
     const char* name;
     std::function<void (std::vector<float>&)> make;
     double at;  // where the level dips
-    bool struck, unstruck;  // what `around` reads there
+    bool struck;  // what `around` reads there
     int strokes;  // what `strokes` finds over the whole tone
 };
 
@@ -55,21 +55,21 @@ const std::vector<Case> kCases {
           addVoice (x, kHz, [] (double) { return 1.0; });
           addVoice (x, kHz + 1.7, [] (double) { return 1.0; });
       },
-      0.882, false, true, 0 },
+      0.882, false, 0 },
     { "an expression dip of 6 dB over 30 ms",
       [] (std::vector<float>& x) {
           addVoice (x, kHz, [] (double t) { return std::pow (10.0, -6.0 / 20.0 * std::clamp (1.0 - std::abs (t - 0.8) / 0.03, 0.0, 1.0)); });
       },
-      0.8, false, true, 0 },
-    { "a vibrato of 30 cents", [] (std::vector<float>& x) { addVoice (x, kHz, [] (double) { return 1.0; }, 0.0, 30.0); }, 0.8, false, true, 0 },
+      0.8, false, 0 },
+    { "a vibrato of 30 cents", [] (std::vector<float>& x) { addVoice (x, kHz, [] (double) { return 1.0; }, 0.0, 30.0); }, 0.8, false, 0 },
     // let go at 0.78 s (falling 20 dB in 30 ms) and struck again 15 ms later, its partials begun anew
     { "struck again",
       [] (std::vector<float>& x) {
           addVoice (x, kHz, [] (double t) { return t < 0.78 ? 1.0 : std::pow (10.0, -(t - 0.78) / 0.03); });
           addVoice (x, kHz, [] (double t) { return std::min (1.0, (t - 0.795) / 0.001); }, 0.795);
       },
-      0.795, true, false, 1 },
-    // the same under white noise 10 dB under the tone: nothing is read as missing there
+      0.795, true, 1 },
+    // the same under white noise 10 dB under the tone
     { "struck again in noise",
       [] (std::vector<float>& x) {
           addVoice (x, kHz, [] (double t) { return t < 0.78 ? 1.0 : std::pow (10.0, -(t - 0.78) / 0.03); });
@@ -79,7 +79,7 @@ const std::vector<Case> kCases {
           for (auto& s : x)
               s += static_cast<float> (noise (random));
       },
-      0.795, false, false, -1 },
+      0.795, false, 0 },
 };
 
 TEST (BetweenPartials, AKeyStruckAgainBurstsBetweenThePartialsWhereBeatsAndSwellsDoNot)
@@ -92,10 +92,7 @@ TEST (BetweenPartials, AKeyStruckAgainBurstsBetweenThePartialsWhereBeatsAndSwell
         const BetweenPartials between (x.data(), static_cast<std::int64_t> (x.size()), kRate);
         const auto r = between.around (kHz, c.at);
         ASSERT_TRUE (r.valid);
-        EXPECT_EQ (r.struck(), c.struck) << "rise " << r.rise << " dB, under " << r.under << " dB, clear " << r.clear << " dB";
-        EXPECT_EQ (r.unstruck(), c.unstruck) << "rise " << r.rise << " dB, under " << r.under << " dB, clear " << r.clear << " dB";
-        if (c.strokes < 0)
-            continue;
+        EXPECT_EQ (r.struck(), c.struck) << "stands " << r.stands << " dB, under " << r.under << " dB";
         const int block = powerOfTwoBlock (0.0055, kRate);
         const auto db = blockLevelsDb (x.data(), static_cast<std::int64_t> (x.size()), block);
         const auto strokes = between.strokes (db, block / kRate, kHz, 0.0, 1.6);
