@@ -1329,6 +1329,7 @@ std::vector<SketchNote> ClassicExtractor::extractNotes (const ClassicExtractRequ
     startSwelledStrokesAtTheirFalls (notes, input, q);
     startNotesAtReleases (notes, input, q);
     joinRingingAttackReadings (notes, q);
+    splitAtStrokeBursts (notes, input, q);
     joinSwells (notes, input, q, drift.get());
     dropReleaseTails (notes, input, q);
     dropDecayReadings (notes, input, q);

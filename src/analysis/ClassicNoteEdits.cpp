@@ -1,4 +1,5 @@
 #include "analysis/ClassicNoteEdits.h"
+#include "analysis/BetweenPartials.h"
 
 #include "analysis/ClassicGrid.h"
 #include "analysis/ClassicRestrike.h"
@@ -586,6 +587,32 @@ void dropReleaseTails (std::vector<SketchNote>& notes, const InputLevels& in, co
     notes = std::move (out);
 }
 
+void splitAtStrokeBursts (std::vector<SketchNote>& notes, const InputLevels& in, const ClassicExtractRequest& q)
+{
+    if (notes.empty() || q.input == nullptr || in.db.empty() || ! (in.seconds > 0.0) || ! (q.tempo > 0.0))
+        return;
+    const BetweenPartials between (q.input, q.inputCount, q.inputRate);
+    const double bps = q.tempo / 60.0;
+    const auto seconds = [&] (double beat) { return (beat - q.inputStartBeat) / bps; };
+    std::vector<SketchNote> out;
+    for (auto n : notes)
+    {
+        const double hz = 440.0 * std::pow (2.0, (n.pitch - 69.0) / 12.0);
+        for (const double t : between.strokes (in.db, in.seconds, hz, seconds (n.start), seconds (n.start + n.length)))
+        {
+            const double beat = q.inputStartBeat + t * bps;
+            auto rest = n;
+            startNoteLater (rest, beat);
+            endNoteAt (n, beat - n.start);
+            out.push_back (std::move (n));
+            n = std::move (rest);
+        }
+        out.push_back (std::move (n));
+    }
+    std::stable_sort (out.begin(), out.end(), [] (const SketchNote& a, const SketchNote& b) { return a.start < b.start; });
+    notes = std::move (out);
+}
+
 void joinSwells (std::vector<SketchNote>& notes, const InputLevels& in, const ClassicExtractRequest& q, PartialDrift* drift)
 {
     constexpr double kOnsetStrength = 1.5;
@@ -618,15 +645,21 @@ void joinSwells (std::vector<SketchNote>& notes, const InputLevels& in, const Cl
             return ! struck && std::abs (s * in.seconds - cut) <= 0.1 && ! apartOnlyInTheTrough (in.db, in.seconds, *drift, hz, s);
         });
     };
+    // (no stroke's burst between the partials at the cut)
+    const BetweenPartials between (q.input, q.inputCount, q.inputRate);
+    const auto swellsThrough = [&] (const SketchNote& a, double cut, double end) {
+        return cut - seconds (a.start + a.length) <= reach
+            && comesBackWithoutAttack (in.db, in.bright, in.seconds, attackAround (rises, seconds (a.start)), cut, end, in.seconds)
+            && ! struckInTheClimb (in.db, in.seconds, onsets, cut, end) && ! strokeAt (a, cut, end)
+            && ! between.around (440.0 * std::pow (2.0, (a.pitch - 69.0) / 12.0), cut).struck();
+    };
     std::vector<SketchNote> out;
     for (auto& n : notes)
     {
         const double cut = seconds (n.start), end = seconds (n.start + n.length);
         // the last note kept on its key
         const auto a = std::find_if (out.rbegin(), out.rend(), [&] (const SketchNote& m) { return m.pitch == n.pitch; });
-        if (a != out.rend() && n.start > a->start && cut - seconds (a->start + a->length) <= reach
-            && comesBackWithoutAttack (in.db, in.bright, in.seconds, attackAround (rises, seconds (a->start)), cut, end, in.seconds)
-            && ! struckInTheClimb (in.db, in.seconds, onsets, cut, end) && ! strokeAt (*a, cut, end))
+        if (a != out.rend() && n.start > a->start && swellsThrough (*a, cut, end))
         {
             if (n.start + n.length > a->start + a->length)
                 joinNoteInto (*a, n);

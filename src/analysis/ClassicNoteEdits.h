@@ -92,11 +92,16 @@ void keepNotesToTheSound (std::vector<SketchNote>& notes, const ClassicExtractRe
 // or less before it or later (a release sounding on), or 30 dB under (a beat in the reverb). `notes` are in start order.
 void dropReleaseTails (std::vector<SketchNote>& notes, const InputLevels& in, const ClassicExtractRequest& q);
 
+// A held note is two where its key is struck again (`BetweenPartials::strokes`), the second
+// begun there. `notes` are in start order, and stay so.
+void splitAtStrokeBursts (std::vector<SketchNote>& notes, const InputLevels& in, const ClassicExtractRequest& q);
+
 // Two notes on one key, the second beginning within two grid columns (or 30 ms) of the first's
 // end, where the level came back without an attack (`comesBackWithoutAttack`), no strong onset
 // begins in its climb (`struckInTheClimb`) and the held tone was not bowed again there
 // (`rebowedStarts` over both, no strong onset near, the partials apart not only deep in the
-// trough: `apartOnlyInTheTrough`): one held note that swelled. They become one,
+// trough: `apartOnlyInTheTrough`) nor struck again (a burst between its partials at the cut,
+// `BetweenPartials`): one held note that swelled. They become one,
 // the curves placed along it. `notes` are in start order.
 void joinSwells (std::vector<SketchNote>& notes, const InputLevels& in, const ClassicExtractRequest& q, PartialDrift* drift);
 

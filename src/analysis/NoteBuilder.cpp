@@ -1444,6 +1444,7 @@ std::vector<ExtractedNote> NoteBuilder::run()
     joinSwells (in);
     splitRebowed (in);
     splitRepeatedAttacks (in);
+    splitAtStrokeBursts (in);
     joinSwells (in);
     return std::move (notes);
 }

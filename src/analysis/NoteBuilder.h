@@ -91,8 +91,12 @@ private:
     void splitRebowed (const InputLevels& in);
     // A held note whose attack sounds again while it rings split there.
     void splitRepeatedAttacks (const InputLevels& in);
+    // A held note whose key is struck again while it sounds (a stroke's burst between its
+    // partials, `BetweenPartials::strokes`) split there.
+    void splitAtStrokeBursts (const InputLevels& in);
     // Two notes on one key, the second following at once, where the level came back without an
-    // attack (`comesBackWithoutAttack`): one held note that swelled.
+    // attack (`comesBackWithoutAttack`) and no stroke's burst sounds between its partials there
+    // (`BetweenPartials`): one held note that swelled.
     void joinSwells (const InputLevels& in);
 
     const PitchEvidence& ev;

@@ -1,6 +1,7 @@
 // The native note builder's passes over its finished notes.
 
 #include "analysis/AttackRecurrence.h"
+#include "analysis/BetweenPartials.h"
 #include "analysis/ClassicInputLevels.h"
 #include "analysis/ClassicNoteEdits.h"
 #include "analysis/ClassicRestrike.h"
@@ -53,6 +54,19 @@ double centsAt (const ExtractedNote& n, double position)
             return a.cents + (b.cents - a.cents) * w;
         }
     return n.bends.back().cents;
+}
+
+// Whether n, sounding from `begins` to `ends` (seconds), holds one key over the `side` seconds
+// either side of t (within it): the key each side read from its bends at nine points.
+bool keepsItsKey (const ExtractedNote& n, double begins, double ends, double t, double side)
+{
+    const auto keyOver = [&] (double from, double to) {
+        double sum = 0.0;
+        for (int i = 0; i <= 8; ++i)
+            sum += centsAt (n, (from + (to - from) * i / 8.0 - begins) / (ends - begins));
+        return std::lround (sum / 900.0);
+    };
+    return keyOver (std::max (t - side, begins), t) == keyOver (t, std::min (t + side, ends));
 }
 
 // Cuts n at `at` beats into it: n keeps the bends up to there, the note returned the rest, its
@@ -231,13 +245,7 @@ void NoteBuilder::splitRebowed (const InputLevels& in)
             if (struck || t - pieceBegin < shortest || ends - t < shortest)
                 continue;
             // (the key each side read from the bends over 120 ms)
-            const auto keyAround = [&] (double from, double to) {
-                double sum = 0.0;
-                for (int i = 0; i <= 8; ++i)
-                    sum += centsAt (n, (from + (to - from) * i / 8.0 - pieceBegin) / (ends - pieceBegin));
-                return std::lround (sum / 900.0);
-            };
-            if (keyAround (std::max (t - side, pieceBegin), t) != keyAround (t, std::min (t + side, ends)))
+            if (! keepsItsKey (n, pieceBegin, ends, t, side))
                 continue;
             auto rest = cutAt (n, (t - pieceBegin) * bps);
             out.push_back (n);
@@ -271,33 +279,44 @@ void NoteBuilder::splitRepeatedAttacks (const InputLevels& in)
             const double t = recurrence.find (begins, ends, hz);
             if (t < 0.0)
                 break;
-            const auto keyAround = [&] (double from, double to) {
-                double sum = 0.0;
-                for (int i = 0; i <= 8; ++i)
-                    sum += centsAt (n, (from + (to - from) * i / 8.0 - begins) / (ends - begins));
-                return std::lround (sum / 900.0);
-            };
-            if (keyAround (std::max (t - 0.12, begins), t) != keyAround (t, std::min (t + 0.12, ends)))
+            if (! keepsItsKey (n, begins, ends, t, 0.12))
                 break;
             // (the old stroke let go as the new one began)
-            std::vector<double> held;
-            double low = 1e9;
-            const auto blocks = static_cast<std::int64_t> (in.db.size());
-            for (auto k = std::max<std::int64_t> (static_cast<std::int64_t> ((t - 0.15) / in.seconds) - 1, 0);
-                 k < std::min<std::int64_t> (static_cast<std::int64_t> ((t + 0.05) / in.seconds) + 2, blocks); ++k)
-            {
-                const double u = (static_cast<double> (k) + 0.5) * in.seconds;
-                if (u >= t - 0.15 && u < t - 0.05)
-                    held.push_back (in.db[static_cast<size_t> (k)]);
-                if (u >= t - 0.05 && u <= t + 0.05)
-                    low = std::min (low, in.db[static_cast<size_t> (k)]);
-            }
-            const double dip = held.empty() ? 0.0 : upperMedian (held) - low;
+            const double dip = letGoBefore (in.db, in.seconds, t, 0.05);
             if (dip < 2.5 || dip > 10.0)
                 break;
             auto rest = cutAt (n, (t - begins) * bps);
             out.push_back (n);
             n = std::move (rest);
+        }
+        out.push_back (std::move (n));
+    }
+    notes = std::move (out);
+}
+
+// A held note is two where its key is struck again (`BetweenPartials::strokes`) and it keeps its
+// key over the 120 ms either side; the second begins at the stroke.
+void NoteBuilder::splitAtStrokeBursts (const InputLevels& in)
+{
+    if (notes.empty() || params.input == nullptr || params.inputCount <= 0 || in.db.empty() || ! (in.seconds > 0.0))
+        return;
+    const BetweenPartials between (params.input, params.inputCount, rate);
+    const double bps = tempo / 60.0;
+    std::vector<ExtractedNote> out;
+    for (auto n : notes)
+    {
+        const double ends = (n.startBeat + n.lengthBeats - startBeat) / bps;
+        const double hz = 440.0 * std::pow (2.0, (n.pitch + n.centsOffset / 100.0 - 69.0) / 12.0);
+        const double first = (n.startBeat - startBeat) / bps;
+        double begins = first;
+        for (const double t : between.strokes (in.db, in.seconds, hz, first, ends))
+        {
+            if (! keepsItsKey (n, begins, ends, t, 0.12))
+                continue;
+            auto rest = cutAt (n, (t - begins) * bps);
+            out.push_back (n);
+            n = std::move (rest);
+            begins = t;
         }
         out.push_back (std::move (n));
     }
@@ -376,8 +395,14 @@ void NoteBuilder::joinSwells (const InputLevels& in)
         if (o.strength > 1.5)
             onsets.push_back (o.begins * in.seconds);
     const auto rises = attackRises (in.db, in.seconds, onsets);
-    std::vector<ExtractedNote> out;
+    const BetweenPartials between (params.input, params.inputCount, rate);
     double attack = -1.0;
+    // (no stroke's burst between the partials at the cut)
+    const auto swellsThrough = [&] (const ExtractedNote& a, double cut, double end) {
+        return comesBackWithoutAttack (in.db, in.bright, in.seconds, attack, cut, end)
+            && ! between.around (440.0 * std::pow (2.0, (a.pitch + a.centsOffset / 100.0 - 69.0) / 12.0), cut).struck();
+    };
+    std::vector<ExtractedNote> out;
     for (size_t i = 0; i < notes.size(); ++i)
     {
         auto& n = notes[i];
@@ -385,8 +410,7 @@ void NoteBuilder::joinSwells (const InputLevels& in)
         {
             auto& a = out.back();
             const double gap = spans[i].first - seconds (a.startBeat + a.lengthBeats);
-            if (a.pitch == n.pitch && n.startBeat > a.startBeat && gap <= 0.03
-                && comesBackWithoutAttack (in.db, in.bright, in.seconds, attack, spans[i].first, spans[i].second))
+            if (a.pitch == n.pitch && n.startBeat > a.startBeat && gap <= 0.03 && swellsThrough (a, spans[i].first, spans[i].second))
             {
                 const double length = n.startBeat + n.lengthBeats - a.startBeat;
                 if (length > a.lengthBeats)

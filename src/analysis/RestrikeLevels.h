@@ -24,6 +24,26 @@ inline int powerOfTwoBlock (double seconds, double rate, int smallest = 64)
     return block;
 }
 
+// How far a tone let go before t (seconds): the upper median of the short-block levels `db`
+// (blocks of `seconds`) whose middles lie 150 to 50 ms before t over the least of those from 50 ms
+// before t to `until` after it; 0 when none lies before.
+inline double letGoBefore (const std::vector<double>& db, double seconds, double t, double until)
+{
+    std::vector<double> held;
+    double low = 1e9;
+    const auto blocks = static_cast<std::int64_t> (db.size());
+    for (auto k = std::max<std::int64_t> (static_cast<std::int64_t> ((t - 0.15) / seconds) - 1, 0);
+         k < std::min<std::int64_t> (static_cast<std::int64_t> ((t + until) / seconds) + 2, blocks); ++k)
+    {
+        const double u = (static_cast<double> (k) + 0.5) * seconds;
+        if (u >= t - 0.15 && u < t - 0.05)
+            held.push_back (db[static_cast<size_t> (k)]);
+        if (u >= t - 0.05 && u <= t + until)
+            low = std::min (low, db[static_cast<size_t> (k)]);
+    }
+    return held.empty() ? 0.0 : upperMedian (held) - low;
+}
+
 // The level of each block of `block` samples of x, in dB (-120 for silence).
 inline std::vector<double> blockLevelsDb (const float* x, std::int64_t n, int block)
 {

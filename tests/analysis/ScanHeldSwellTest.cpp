@@ -8,9 +8,10 @@
 // and in BLEND (where the level came back out of the beat's trough too fast, or the line broke off
 // for longer than two columns; the beating voices' partials drift apart there as a string bowed
 // again does, but only deep in the trough, which is no stroke), and the same file with +0.2
-// added gives the native notes without the offset. Both still keep some of FluidR3's five
-// re-struck pairs as one note (its release dips only 6 dB, less than its beats); 3 or 4 of 5 are
-// split in TimGM6mb. aubionotes on the same file beside ours.
+// added gives the native notes without the offset. A re-struck pair whose release dips only
+// 6 dB, less than the beats, is split by the burst its new attack sounds between the tone's
+// partials, which no beat sounds: the native scan splits 4 or more of each font's five pairs, the
+// classic one 3 or more. aubionotes on the same file beside ours.
 
 #include "analysis/ScanDecode.h"
 #include "analysis/ScanMaterial.h"
@@ -151,7 +152,7 @@ TEST (ScanHeldSwell, AHeldNoteThatDipsAndComesBackIsOneNote)
             SCOPED_TRACE (fontName + ", " + e.name + notematch::notesText (found));
             EXPECT_EQ (pairs.pairs, 5);
             EXPECT_LE (cut, e.detail == -1 ? 2 : 3) << where;
-            EXPECT_GE (pairs.split, 1) << pairs.unsplit;
+            EXPECT_GE (pairs.split, e.detail == -1 ? 4 : 3) << pairs.unsplit;
             EXPECT_GE (score.matched, 17);
         }
         // (a standing offset changes no note)

@@ -1,0 +1,141 @@
+#include "analysis/BetweenPartials.h"
+
+#include "analysis/ExtractMath.h"
+#include "analysis/RestrikeLevels.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tq
+{
+namespace
+{
+
+constexpr double kStep = 0.005, kBefore = 0.3, kAfter = 0.2, kPeakBefore = 0.08, kPeakAfter = 0.05, kAround = 0.25;
+constexpr int kMostPartials = 10;
+// (read against a floor 50 dB under the partials: a tone made without noise between its partials
+// alike)
+constexpr double kFloor = 50.0;
+// (a burst stands over the level between the partials at its highest elsewhere: a tone whose
+// noise there swings from moment to moment, as an aliased waveform's does, bursts nowhere)
+constexpr double kHigh = 0.9;
+
+// The level `share` of v lies under (v not empty).
+double levelOver (std::vector<double> v, double share)
+{
+    const auto k = static_cast<size_t> (std::lround (share * static_cast<double> (v.size() - 1)));
+    std::nth_element (v.begin(), v.begin() + static_cast<std::ptrdiff_t> (k), v.end());
+    return v[k];
+}
+
+} // namespace
+
+BetweenPartials::BetweenPartials (const float* in, std::int64_t n, double r) : input (in), count (n), rate (r) {}
+
+BetweenPartials::Frames BetweenPartials::frames (double hz, double from, double to) const
+{
+    Frames out;
+    if (input == nullptr || count <= 0 || ! (rate > 0.0) || ! (hz > 0.0) || ! (to > from))
+        return out;
+    const int partials = std::min (kMostPartials, static_cast<int> (std::floor (0.45 * rate / hz - 0.5)));
+    if (partials < 2)
+        return out;
+    const int size = static_cast<int> (std::lround (std::clamp (8.0 / hz, 0.01, 0.06) * rate));
+    std::vector<double> window (static_cast<size_t> (size));
+    for (int i = 0; i < size; ++i)
+        window[static_cast<size_t> (i)] = 0.5 - 0.5 * std::cos (2.0 * M_PI * (i + 0.5) / size);
+    // (partials and the midpoints between them by turns, each read by Goertzel's recurrence)
+    std::vector<double> coefficients;
+    for (int k = 1; k <= partials; ++k)
+        for (const double at : { k + 0.0, k + 0.5 })
+            coefficients.push_back (2.0 * std::cos (2.0 * M_PI * at * hz / rate));
+    std::vector<double> windowed (static_cast<size_t> (size));
+    const int last = static_cast<int> (std::lround ((to - from) / kStep));
+    for (int f = 0; f <= last; ++f)
+    {
+        const double t = from + f * kStep;
+        const auto first = static_cast<std::int64_t> (std::llround (t * rate)) - size / 2;
+        if (first < 0 || first + size > count)
+            continue;
+        const float* x = input + first;
+        double* w = windowed.data();
+        for (int i = 0; i < size; ++i)
+            w[i] = window[static_cast<size_t> (i)] * static_cast<double> (x[i]);
+        double on = 0.0, off = 0.0;
+        for (size_t j = 0; j < coefficients.size(); ++j)
+        {
+            const double c = coefficients[j];
+            double s1 = 0.0, s2 = 0.0;
+            for (int i = 0; i < size; ++i)
+            {
+                const double s0 = w[i] + c * s1 - s2;
+                s2 = s1;
+                s1 = s0;
+            }
+            (j % 2 == 0 ? on : off) += std::max (s1 * s1 + s2 * s2 - c * s1 * s2, 0.0);
+        }
+        out.at.push_back (t);
+        out.on.push_back (10.0 * std::log10 (on + 1e-20));
+        out.off.push_back (10.0 * std::log10 (off + 1e-20));
+    }
+    return out;
+}
+
+BetweenPartials::Reading BetweenPartials::around (double hz, double cut) const
+{
+    Reading out;
+    const auto f = frames (hz, cut - kBefore, cut + kAfter);
+    double peak = -1e9;
+    for (size_t k = 0; k < f.at.size(); ++k)
+        if (f.at[k] >= cut - kPeakBefore && f.at[k] <= cut + kPeakAfter)
+            peak = std::max (peak, f.off[k]);
+    // (most of the span read: a cut near either end of the input reads too little of it)
+    if (peak < -1e8 || f.at.size() < static_cast<size_t> ((kBefore + kAfter) / kStep / 2))
+        return out;
+    const double held = upperMedian (f.on);
+    out.valid = true;
+    out.stands = peak - std::max (levelOver (f.off, kHigh), held - kFloor);
+    out.under = held - peak;
+    return out;
+}
+
+std::vector<double> BetweenPartials::bursts (double hz, double from, double to, double rise) const
+{
+    std::vector<double> out;
+    const auto f = frames (hz, from - kAround, to + kAround);
+    const int n = static_cast<int> (f.at.size()), side = static_cast<int> (std::lround (kAround / kStep)), near = 4;
+    for (int k = 0; k < n; ++k)
+    {
+        if (f.at[static_cast<size_t> (k)] < from || f.at[static_cast<size_t> (k)] > to)
+            continue;
+        const int a = std::max (k - side, 0), b = std::min (k + side, n - 1);
+        bool highest = true;
+        for (int j = std::max (k - near, 0); j <= std::min (k + near, n - 1) && highest; ++j)
+            highest = j == k || f.off[static_cast<size_t> (j)] < f.off[static_cast<size_t> (k)] || (j > k && f.off[static_cast<size_t> (j)] == f.off[static_cast<size_t> (k)]);
+        if (! highest || b - a < side)
+            continue;
+        const std::vector<double> off (f.off.begin() + a, f.off.begin() + b + 1), on (f.on.begin() + a, f.on.begin() + b + 1);
+        const double held = upperMedian (on), peak = f.off[static_cast<size_t> (k)];
+        if (peak - std::max (levelOver (off, kHigh), held - kFloor) >= rise && peak >= held - 32.0)
+            out.push_back (f.at[static_cast<size_t> (k)]);
+    }
+    return out;
+}
+
+std::vector<double> BetweenPartials::strokes (const std::vector<double>& db, double seconds, double hz, double begins, double ends) const
+{
+    constexpr double kRise = 12.0, kEnds = 0.1, kLetGo = 1.5;
+    std::vector<double> out;
+    if (db.empty() || ! (seconds > 0.0))
+        return out;
+    double last = begins;
+    for (const double t : bursts (hz, begins + kEnds, ends - kEnds, kRise))
+        if (t - last >= kEnds && letGoBefore (db, seconds, t, 0.0) >= kLetGo)
+        {
+            out.push_back (t);
+            last = t;
+        }
+    return out;
+}
+
+} // namespace tq

@@ -1,0 +1,62 @@
+#pragma once
+
+// The sound between a held tone's partials: a key struck again begins its attack with a burst
+// spread over the whole spectrum, between the tone's partials as much as on them, where two
+// voices beating or a swell of the tone itself move only its partials.
+
+#include <cstdint>
+#include <vector>
+
+namespace tq
+{
+
+class BetweenPartials
+{
+public:
+    BetweenPartials (const float* input, std::int64_t count, double rate);
+
+    struct Reading
+    {
+        bool valid = false;
+        double stands = 0.0;  // dB the level between the partials stands near the cut over the level that 90 % of the span lies under
+        double under = 0.0;   // dB its highest there lies under the partials' median level
+
+        // A stroke's burst: the level between the partials stands 10 dB or more over its highest
+        // elsewhere, to within 32 dB of the partials' level.
+        bool struck() const noexcept { return valid && stands >= 10.0 && under <= 32.0; }
+    };
+
+    // Around a cut at `cut` (seconds) in a tone of `hz`: the level between its partials (at 1.5,
+    // 2.5, .. times `hz`, beside up to ten partials under 45 % of the rate, in a Hann window of
+    // eight periods every 5 ms) at its highest from 80 ms before the cut to 50 ms after, against
+    // the level 90 % of the 300 ms before the cut to 200 ms after lies under, or a floor 50 dB
+    // under the level on the partials (their median) where that lies higher (`stands`), and how
+    // far that highest lies under the partials' level (`under`). Not valid outside the input or
+    // for a tone with fewer than two partials under the limit.
+    Reading around (double hz, double cut) const;
+
+    // The moments from `from` to `to` (seconds) where the level between the partials of a tone
+    // of `hz` peaks (the highest of 20 ms either side) `rise` dB or more over the level 90 % of
+    // the 250 ms either side lies under (or the floor `around` reads against) and to within 32 dB
+    // of the partials' median level there: the tone's key struck again.
+    std::vector<double> bursts (double hz, double from, double to, double rise) const;
+
+    // Where a held tone of `hz` sounding from `begins` to `ends` (seconds) is struck again: its
+    // `bursts` 12 dB over what lies between its partials, 100 ms or more from either end, where
+    // the input's short-block level `db` (blocks of `seconds`) lay 1.5 dB or more under the
+    // median of the 150 to 50 ms before somewhere in the 50 ms before (the old stroke let go).
+    std::vector<double> strokes (const std::vector<double>& db, double seconds, double hz, double begins, double ends) const;
+
+private:
+    struct Frames
+    {
+        std::vector<double> at, on, off;  // seconds, dB on the partials, dB between them
+    };
+    Frames frames (double hz, double from, double to) const;
+
+    const float* input;
+    std::int64_t count;
+    double rate;
+};
+
+} // namespace tq

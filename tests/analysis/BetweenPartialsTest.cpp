@@ -1,0 +1,119 @@
+// A key struck again begins its attack with a burst that lies between the tone's partials as
+// much as on them; two detuned voices beating, a swell or a vibrato move only the partials. Where
+// noise fills the space between the partials, no burst shows.
+
+#include "analysis/BetweenPartials.h"
+#include "analysis/RestrikeLevels.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <random>
+#include <vector>
+
+namespace tq
+{
+namespace
+{
+
+constexpr double kRate = 44100.0, kPi = 3.14159265358979323846;
+constexpr double kHz = 349.23;  // key 65
+
+// A voice of 8 partials (1/h) at `hz` with a 5.5 Hz vibrato of `vibrato` cents, its level
+// `gain (t)`, sounding from `from` (its partials starting there, in phase).
+void addVoice (std::vector<float>& out, double hz, const std::function<double (double)>& gain, double from = 0.0, double vibrato = 0.0)
+{
+    std::vector<double> phase (8, 0.0);
+    for (auto i = static_cast<size_t> (from * kRate); i < out.size(); ++i)
+    {
+        const double t = static_cast<double> (i) / kRate, g = gain (t);
+        const double f = hz * std::pow (2.0, vibrato / 1200.0 * std::sin (2.0 * kPi * 5.5 * t));
+        double x = 0.0;
+        for (size_t h = 0; h < phase.size(); ++h)
+        {
+            x += std::sin (phase[h]) / static_cast<double> (h + 1);
+            phase[h] += 2.0 * kPi * f * static_cast<double> (h + 1) / kRate;
+        }
+        out[i] += static_cast<float> (0.05 * g * x);
+    }
+}
+
+struct Case
+{
+    const char* name;
+    std::function<void (std::vector<float>&)> make;
+    double at;  // where the level dips
+    bool struck;  // what `around` reads there
+    int strokes;  // what `strokes` finds over the whole tone
+};
+
+const std::vector<Case> kCases {
+    // two voices 1.7 Hz apart: the fundamental cancels at 0.88 s, its third partial at 0.69 and 1.08
+    { "two voices beating",
+      [] (std::vector<float>& x) {
+          addVoice (x, kHz, [] (double) { return 1.0; });
+          addVoice (x, kHz + 1.7, [] (double) { return 1.0; });
+      },
+      0.882, false, 0 },
+    { "an expression dip of 6 dB over 30 ms",
+      [] (std::vector<float>& x) {
+          addVoice (x, kHz, [] (double t) { return std::pow (10.0, -6.0 / 20.0 * std::clamp (1.0 - std::abs (t - 0.8) / 0.03, 0.0, 1.0)); });
+      },
+      0.8, false, 0 },
+    { "a vibrato of 30 cents", [] (std::vector<float>& x) { addVoice (x, kHz, [] (double) { return 1.0; }, 0.0, 30.0); }, 0.8, false, 0 },
+    // let go at 0.78 s (falling 20 dB in 30 ms) and struck again 15 ms later, its partials begun anew
+    { "struck again",
+      [] (std::vector<float>& x) {
+          addVoice (x, kHz, [] (double t) { return t < 0.78 ? 1.0 : std::pow (10.0, -(t - 0.78) / 0.03); });
+          addVoice (x, kHz, [] (double t) { return std::min (1.0, (t - 0.795) / 0.001); }, 0.795);
+      },
+      0.795, true, 1 },
+    // the same under white noise 10 dB under the tone
+    { "struck again in noise",
+      [] (std::vector<float>& x) {
+          addVoice (x, kHz, [] (double t) { return t < 0.78 ? 1.0 : std::pow (10.0, -(t - 0.78) / 0.03); });
+          addVoice (x, kHz, [] (double t) { return std::min (1.0, (t - 0.795) / 0.001); }, 0.795);
+          std::mt19937 random (7);
+          std::normal_distribution<double> noise (0.0, 0.05 * 0.9 / std::sqrt (2.0) * std::pow (10.0, -10.0 / 20.0));
+          for (auto& s : x)
+              s += static_cast<float> (noise (random));
+      },
+      0.795, false, 0 },
+};
+
+TEST (BetweenPartials, AKeyStruckAgainBurstsBetweenThePartialsWhereBeatsAndSwellsDoNot)
+{
+    for (const auto& c : kCases)
+    {
+        SCOPED_TRACE (c.name);
+        std::vector<float> x (static_cast<size_t> (1.6 * kRate), 0.0f);
+        c.make (x);
+        const BetweenPartials between (x.data(), static_cast<std::int64_t> (x.size()), kRate);
+        const auto r = between.around (kHz, c.at);
+        ASSERT_TRUE (r.valid);
+        EXPECT_EQ (r.struck(), c.struck) << "stands " << r.stands << " dB, under " << r.under << " dB";
+        const int block = powerOfTwoBlock (0.0055, kRate);
+        const auto db = blockLevelsDb (x.data(), static_cast<std::int64_t> (x.size()), block);
+        const auto strokes = between.strokes (db, block / kRate, kHz, 0.0, 1.6);
+        ASSERT_EQ (static_cast<int> (strokes.size()), c.strokes);
+        for (const double t : strokes)
+            EXPECT_NEAR (t, c.at, 0.015);
+    }
+}
+
+// A tone too high for two partials under the limit, or a cut at the input's edge, reads nothing.
+TEST (BetweenPartials, ReadsNothingWithoutTwoPartialsOrOutsideTheInput)
+{
+    std::vector<float> x (static_cast<size_t> (1.0 * kRate), 0.0f);
+    addVoice (x, kHz, [] (double) { return 1.0; });
+    const BetweenPartials between (x.data(), static_cast<std::int64_t> (x.size()), kRate);
+    EXPECT_FALSE (between.around (9000.0, 0.5).valid);
+    EXPECT_FALSE (between.around (kHz, 0.02).valid);
+    EXPECT_FALSE (between.around (kHz, 5.0).valid);
+    EXPECT_FALSE (BetweenPartials (nullptr, 0, kRate).around (kHz, 0.5).valid);
+    EXPECT_TRUE (between.strokes ({}, 0.005, kHz, 0.0, 1.0).empty());
+}
+
+} // namespace
+} // namespace tq
