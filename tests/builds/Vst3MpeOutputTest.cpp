@@ -16,6 +16,7 @@
 #include <juce_events/juce_events.h>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -195,5 +196,56 @@ INSTANTIATE_TEST_SUITE_P (Hosts, Vst3MpeTakes,
                                              TakeCase { "PitchWheelFromALaterPositionAfterAPreroll", wheelMode, 1008, blockSize, 9.5 },
                                              TakeCase { "PitchWheelInBlocksOf64FromALaterPosition", wheelMode, 0, 64, 9.5 }),
                           [] (const auto& info) { return std::string (info.param.name); });
+
+// Multi-channel output: three takes, the transport stopped between them, with a pool of 15
+// channels (eight notes a take, so that the takes go round it) and with a note pinned outside
+// a small pool: each note of each take finds its channel's bend range before it, as a host
+// that records on a beat grid keeps the take, and nothing goes outside the pool and the pin.
+TEST_F (Vst3MpeOutput, MultiChannelTakesGiveEveryNoteItsChannelsBendRangeAhead)
+{
+    struct Case
+    {
+        int low, high, pinned, frames;
+    };
+    for (const auto c : { Case { 1, 15, 0, blockSize }, Case { 1, 15, 0, 64 }, Case { 3, 6, 12, blockSize } })
+    {
+        SCOPED_TRACE ("pool " + std::to_string (c.low) + " to " + std::to_string (c.high) + ", blocks of " + std::to_string (c.frames));
+        const auto state = sketchStateOf (mpeMode, planned, false, [&] (tq::TonquillAudioProcessor& p, tq::NoteList& notes) {
+            p.multiChannelOut.store (true);
+            p.multiChLo.store (c.low);
+            p.multiChHi.store (c.high);
+            notes[1].och = c.pinned;
+            for (size_t k = 0; k < 4; ++k)
+            {
+                auto between = notes[k];
+                between.start += 1.0;
+                between.len = 0.4;
+                between.id = static_cast<std::int32_t> (10 + k);
+                between.och = 0;
+                notes.push_back (between);
+            }
+        });
+        Host host (state, c.frames);
+        ASSERT_TRUE (host.ok());
+        host.run (0, 0.5, false);
+        for (int take = 1; take <= 3; ++take)
+        {
+            SCOPED_TRACE ("take " + std::to_string (take));
+            const auto got = host.run (0, 5.5, true);
+            host.run (static_cast<std::int64_t> (5.5 * sampleRate), 0.3, false);
+            const auto kept = tq::test::recordedTake (got, 0, std::numeric_limits<std::int64_t>::max(), tempo, sampleRate);
+            const auto ranges = tq::test::rangesAtNoteOns (kept);
+            EXPECT_EQ (ranges.size(), 8u) << "every note of the take";
+            for (const auto& r : ranges)
+                EXPECT_EQ (r.range, bendRange) << "the bend range read on channel " << r.channel << " at its note";
+            for (const auto& r : got)
+            {
+                const int ch = r.message.getChannel();
+                if (r.message.isController() && ! ((ch >= c.low && ch <= c.high) || ch == c.pinned))
+                    ADD_FAILURE() << "controller " << r.message.getControllerNumber() << " on channel " << ch << ", outside the pool";
+            }
+        }
+    }
+}
 
 } // namespace
