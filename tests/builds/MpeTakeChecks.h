@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -48,8 +49,10 @@ inline constexpr int mpeMode = 0, wheelMode = 1;
 
 // A saved state of the instrument with these notes in the output mode, MPE at `bendRange`
 // (playing its built-in synth when asked, which plays the host's notes too).
+// `arrange` may set the instrument up further and change the notes.
 template <typename Notes>
-inline std::vector<char> sketchStateOf (int mode, const Notes& sketch, bool builtInSynth = false)
+inline std::vector<char> sketchStateOf (int mode, const Notes& sketch, bool builtInSynth = false,
+                                        const std::function<void (TonquillAudioProcessor&, NoteList&)>& arrange = {})
 {
     TonquillAudioProcessor p;
     if (builtInSynth)
@@ -66,6 +69,8 @@ inline std::vector<char> sketchStateOf (int mode, const Notes& sketch, bool buil
         d.PP = { PitchPoint { 0.0, 0.0 }, PitchPoint { 0.5, n.peak }, PitchPoint { 1.0, 0.0 } };
         notes.push_back (d);
     }
+    if (arrange)
+        arrange (p, notes);
     p.mainSequence.setNotes (notes);
     p.midiOutputMode.store (mode);
     p.mpePitchBendRange.store (bendRange);

@@ -127,4 +127,40 @@ int wheelRangeBeforeFirstNote(const std::vector<Message>& take)
     return range;
 }
 
+// For each note-on of a take, in order: its channel and the bend range (RPN 0) a receiver has
+// read on that channel by then (-1 where none: a data entry counts only while 101 and 100
+// select 0).
+struct RangeAtNote
+{
+    int channel = 0;
+    int range = -1;
+};
+
+template <typename Message>
+std::vector<RangeAtNote> rangesAtNoteOns(const std::vector<Message>& take)
+{
+    std::array<int, 17> msb{}, lsb{}, range{};
+    msb.fill(127);
+    lsb.fill(127);
+    range.fill(-1);
+    std::vector<RangeAtNote> out;
+    for (const auto& e : take)
+    {
+        const auto& m = e.message;
+        const auto c = static_cast<size_t>(m.getChannel());
+        if (m.isNoteOn())
+            out.push_back({ m.getChannel(), range[c] });
+        if (!m.isController())
+            continue;
+        const int number = m.getControllerNumber(), v = m.getControllerValue();
+        if (number == 101)
+            msb[c] = v;
+        else if (number == 100)
+            lsb[c] = v;
+        else if (number == 6 && msb[c] == 0 && lsb[c] == 0)
+            range[c] = v;
+    }
+    return out;
+}
+
 }  // namespace tq::test

@@ -52,6 +52,10 @@ void PlaybackNoteIndex::setSource(NoteView notes)
     scratch.resize(std::max<size_t>(notes.size(), 1));
     source = notes.storage();
     count = notes.size();
+    ownChannelBits = 0;
+    for (const auto& note : notes)
+        if (note.och >= 1 && note.och <= 15)
+            ownChannelBits |= 1u << note.och;
     built = true;
 }
 
@@ -130,6 +134,7 @@ void PlaybackNoteIndex::clear() noexcept
     built = false;
     source = nullptr;
     count = 0;
+    ownChannelBits = 0;
 }
 
 int PlaybackNoteIndex::findById(std::int32_t id) const noexcept

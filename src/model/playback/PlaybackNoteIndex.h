@@ -53,6 +53,9 @@ public:
 
     const int* results() const noexcept { return scratch.data(); }
 
+    // Bit c set when a note of the list has its own output channel c (1 to 15).
+    std::uint32_t ownChannels() const noexcept { return ownChannelBits; }
+
     static double noteEnd(const NoteData& n) noexcept { return n.endOverride > 0.0 ? n.endOverride : n.start + n.len; }
 
 private:
@@ -86,6 +89,7 @@ private:
     mutable std::vector<int> scratch;
     const void* source = nullptr;
     size_t count = 0;
+    std::uint32_t ownChannelBits = 0;
     bool built = false;
 };
 

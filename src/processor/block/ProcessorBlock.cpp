@@ -23,6 +23,7 @@ void TonquillAudioProcessor::prepareBlockState(double sampleRate, int blockSize)
     juce::ignoreUnused(blockSize);
     juce::ignoreUnused(sampleRate);
     block.rotationMidi.ensureSize(static_cast<size_t>(kReservedBlockMidiBytes));
+    block.hostMidiAfterSetup.ensureSize(static_cast<size_t>(kReservedBlockMidiBytes));
     block.hostMidiHandOff.reserve(kReservedBlockMidiBytes);
 }
 
@@ -85,6 +86,15 @@ void TonquillAudioProcessor::pushEngineSettings() noexcept
     engine.setMpeWheelEnabled(block.mpeWheelEnabled.load());
     engine.setOutputMode(mode);
     engine.setMonoBendRange(monoRange);
+
+    // The channel rotation switched on or off, or given another pool: the set-up goes again,
+    // so that every channel a note may take has its bend range ahead of the note.
+    block.rotation = mode == 0 && multiChannelOut.load();
+    block.rotationLow = multiChLo.load();
+    block.rotationHigh = multiChHi.load();
+    if (block.rotation != block.previousRotation
+        || (block.rotation && (block.rotationLow != block.previousRotationLow || block.rotationHigh != block.previousRotationHigh)))
+        engine.clearSetupSent();
 }
 
 // A receiver that was not listening when the engine's set-up went out gets it again: the MIDI
@@ -325,6 +335,7 @@ void TonquillAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce
     const double engineStartMs = timingOn ? juce::Time::getMillisecondCounterHiRes() : 0.0;
     engine.spreadSetupForHost = block.blockHostPlaying && !triggerMode;
     engine.hostRecording = block.blockHostPlaying && isRecording.load();
+    engine.hostBlockSize = currentBlockSize;
     engine.hostNoteInBlock = false;
     for (const auto event : midi)
         engine.hostNoteInBlock = engine.hostNoteInBlock || (event.numBytes >= 3 && (event.data[0] & 0xf0) == 0x90 && event.data[2] > 0);

@@ -40,6 +40,18 @@ void addController(juce::MidiBuffer& out, int channel, int number, int value, in
     addBytes(out, sample, 0xb0 | (channel - 1), number, value);
 }
 
+// The block's messages to the MIDI output bridge and, while the MIDI output is on, to the host
+// (`host` is emptied otherwise).
+void handBlockMidiOut(MidiBridgeOut& bridge, HostMidiHandOff& handOff, bool outputOn, juce::MidiBuffer& ours,
+                      juce::MidiBuffer& host) noexcept
+{
+    bridge.push(ours, host);
+    if (outputOn)
+        handOff.give(host, ours);
+    else
+        host.clear();
+}
+
 }  // namespace
 
 // ---- held notes -----------------------------------------------------------------------------
@@ -197,8 +209,8 @@ void TonquillAudioProcessor::publishLastControllers(const juce::MidiBuffer& midi
 
 void TonquillAudioProcessor::applyChannelRotation(NoteView notes) noexcept
 {
-    const bool r = midiOutputMode.load() == 0 && multiChannelOut.load();
-    const int low = multiChLo.load(), high = multiChHi.load();
+    const bool r = block.rotation;
+    const int low = block.rotationLow, high = block.rotationHigh;
     const bool rangeChanged = low != block.previousRotationLow || high != block.previousRotationHigh;
     const int bendRange = mpePitchBendRange.load();
     if (r && block.previousRotation && !rangeChanged)
@@ -366,14 +378,10 @@ void TonquillAudioProcessor::drainUiRings() noexcept
 
 void TonquillAudioProcessor::mergeHostMidi(const juce::MidiBuffer& midi, bool track) noexcept
 {
-    // What the host sends before the end of a start's set-up follows it, as the engine's own
-    // notes do: a receiver takes its notes once it is set up.
-    const int from = engine.getSetupEndSample();
-    for (const auto event : midi)
-    {
-        engineOutputMidi.addEvent(event.data, event.numBytes, std::max(event.samplePosition, from));
+    const auto put = [&](const juce::MidiMessageMetadata& event, int sample) {
+        engineOutputMidi.addEvent(event.data, event.numBytes, sample);
         if (!track || event.numBytes < 2)
-            continue;
+            return;
         const auto* d = event.data;
         const int ch = channelOf(d);
         if (isNoteOnData(d, event.numBytes))
@@ -390,7 +398,25 @@ void TonquillAudioProcessor::mergeHostMidi(const juce::MidiBuffer& midi, bool tr
             block.perChannelBend[static_cast<size_t>(juce::jlimit(1, 16, ch) - 1)] =
                 static_cast<float>(((d[1] | (d[2] << 7)) - 8192) / 8192.0);
         }
+    };
+
+    // What the host sends before the end of a start's set-up follows it, as the engine's own
+    // notes do: a receiver takes its notes once it is set up. While the set-up goes on into a
+    // later block, the host's messages wait for its end, in their order (all at once when more
+    // wait than the reserved room holds).
+    auto& waiting = block.hostMidiAfterSetup;
+    if (engine.isHostSetupUnderWay() && waiting.data.size() + midi.data.size() <= kReservedBlockMidiBytes)
+    {
+        for (const auto event : midi)
+            waiting.addEvent(event.data, event.numBytes, 0);
+        return;
     }
+    const int from = engine.getSetupEndSample();
+    for (const auto event : waiting)
+        put(event, from);
+    waiting.clear();
+    for (const auto event : midi)
+        put(event, std::max(event.samplePosition, from));
 }
 
 void TonquillAudioProcessor::routeInstrumentAndOutput(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) noexcept
@@ -432,13 +458,10 @@ void TonquillAudioProcessor::routeInstrumentAndOutput(juce::AudioBuffer<float>& 
     }
     else
     {
+        block.hostMidiAfterSetup.clear();  // (no instrument: the host's MIDI goes nowhere)
         buffer.clear();
     }
-    midiBridge.push(engineOutputMidi, midi);
-    if (midiOutputEnabled.load())
-        block.hostMidiHandOff.give(midi, engineOutputMidi);
-    else
-        midi.clear();
+    handBlockMidiOut(midiBridge, block.hostMidiHandOff, midiOutputEnabled.load(), engineOutputMidi, midi);
 }
 
 // ---- panic, stop and output off ---------------------------------------------------------------
@@ -446,6 +469,7 @@ void TonquillAudioProcessor::routeInstrumentAndOutput(juce::AudioBuffer<float>& 
 void TonquillAudioProcessor::runPanicPath(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) noexcept
 {
     engine.stop(engineOutputMidi);
+    block.hostMidiAfterSetup.clear();
     addHeldNoteOffs(engineOutputMidi, true, true);
     for (int ch = 1; ch <= 16; ++ch)
     {
@@ -455,11 +479,7 @@ void TonquillAudioProcessor::runPanicPath(juce::AudioBuffer<float>& buffer, juce
     const bool rendered = renderInstrumentOnce(buffer, engineOutputMidi);
     if (!rendered || !internalAudioEnabled.load())
         buffer.clear();
-    midiBridge.push(engineOutputMidi, midi);
-    if (midiOutputEnabled.load())
-        block.hostMidiHandOff.give(midi, engineOutputMidi);
-    else
-        midi.clear();
+    handBlockMidiOut(midiBridge, block.hostMidiHandOff, midiOutputEnabled.load(), engineOutputMidi, midi);
     mainSequence.resetCCOutputCache();
 }
 
@@ -511,11 +531,7 @@ bool TonquillAudioProcessor::runStopPath(juce::AudioBuffer<float>& buffer, juce:
     }
     if (!instrument || !internalAudioEnabled.load())
         buffer.clear();
-    midiBridge.push(engineOutputMidi, midi);
-    if (midiOutputEnabled.load())
-        block.hostMidiHandOff.give(midi, engineOutputMidi);
-    else
-        midi.clear();
+    handBlockMidiOut(midiBridge, block.hostMidiHandOff, midiOutputEnabled.load(), engineOutputMidi, midi);
     mainSequence.resetCCOutputCache();
     const bool timingOn = perfTraceEnabled.load();
     const double start = timingOn ? juce::Time::getMillisecondCounterHiRes() : 0.0;
@@ -554,6 +570,7 @@ void TonquillAudioProcessor::runOutputDisabledPath(juce::AudioBuffer<float>& buf
 
     block.heldPreviewNotes.clear();
     block.heldInputNotes.clear();
+    block.hostMidiAfterSetup.clear();
     silenceBlock(buffer, midi);
     if (metronome.pendingNoteOffSamples >= 0)
     {

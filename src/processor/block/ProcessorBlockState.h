@@ -308,29 +308,18 @@ struct BlockState
         switchGateArmed = 2
     };
     std::atomic<int> stateSwitchGate{ switchGateOpen };
+    // Moves the gate from `from` to `to` by one exchange; true when it stands at `to` then.
+    bool moveStateSwitchGate(int from, int to) noexcept
+    {
+        return stateSwitchGate.compare_exchange_strong(from, to) || from == to;
+    }
     // Message thread: holds a queued switch; false when the block armed it already.
-    bool holdStateSwitch() noexcept
-    {
-        int open = switchGateOpen;
-        return stateSwitchGate.compare_exchange_strong(open, switchGateHeld) || open == switchGateHeld;
-    }
-    void releaseStateSwitch() noexcept
-    {
-        int held = switchGateHeld;
-        stateSwitchGate.compare_exchange_strong(held, switchGateOpen);
-    }
+    bool holdStateSwitch() noexcept { return moveStateSwitchGate(switchGateOpen, switchGateHeld); }
+    void releaseStateSwitch() noexcept { moveStateSwitchGate(switchGateHeld, switchGateOpen); }
     // Audio thread: takes the switch to arm it; false while the roll holds it.
-    bool takeStateSwitch() noexcept
-    {
-        int open = switchGateOpen;
-        return stateSwitchGate.compare_exchange_strong(open, switchGateArmed) || open == switchGateArmed;
-    }
+    bool takeStateSwitch() noexcept { return moveStateSwitchGate(switchGateOpen, switchGateArmed); }
     // Audio thread, once no switch is queued.
-    void openStateSwitch() noexcept
-    {
-        int armed = switchGateArmed;
-        stateSwitchGate.compare_exchange_strong(armed, switchGateOpen);
-    }
+    void openStateSwitch() noexcept { moveStateSwitchGate(switchGateArmed, switchGateOpen); }
     std::atomic<bool> midiInIgnoreHost{ false };
     std::atomic<int> triggerPolyMode{ 0 };
 
@@ -377,9 +366,13 @@ struct BlockState
     std::int64_t playbackNotesRevision = -1;
     bool previousRotation = false;
     int previousRotationLow = 1, previousRotationHigh = 8;
+    // This block's channel rotation (multi-channel output) and its pool, read once before the engine.
+    bool rotation = false;
+    int rotationLow = 1, rotationHigh = 8;
     bool previousOutputEnabled = true;
     bool previousHostMidiOn = true, previousPortOpen = false;  // where the MIDI went last block
     juce::MidiBuffer rotationMidi;  // scratch of the channel rotation's resets
+    juce::MidiBuffer hostMidiAfterSetup;  // the host's messages waiting for a set-up's end
     HostMidiHandOff hostMidiHandOff;
     // This block's values, shared by its steps.
     double blockStartBeat = 0.0;

@@ -14,6 +14,11 @@ bool isNoteEnd(const std::uint8_t* d, int n) noexcept
 }
 bool isChannelMessage(const std::uint8_t* d, int n) noexcept { return n >= 1 && d[0] >= 0x80 && d[0] < 0xf0; }
 int channelOf(const std::uint8_t* d) noexcept { return (d[0] & 0x0f) + 1; }
+// A controller that selects a registered parameter or enters its value.
+bool isRpnController(const std::uint8_t* d, int n) noexcept
+{
+    return (d[0] & 0xf0) == 0xb0 && n >= 3 && (d[1] == 6 || d[1] == 38 || d[1] == 100 || d[1] == 101);
+}
 }  // namespace
 
 ChannelRemapper::ChannelRemapper()
@@ -91,11 +96,22 @@ void ChannelRemapper::remapChannels(juce::MidiBuffer& midi, const NoteView* note
         taken[static_cast<size_t>(chosen)] = true;
     }
 
+    // The channels that the engine's set-up (its members' bend-range messages) reaches through
+    // the current map, and those it must reach: the pool and every channel a note of the list
+    // has as its own. The others get the first member's set-up messages beside it, at their
+    // samples (a host that records on a beat grid keeps each on its own tick, in order).
+    std::uint32_t reached = 0, wanted = 0;
+    for (int c = 2; c <= 15; ++c)
+        reached |= 1u << outputChannel[static_cast<size_t>(c - 1)];
+    for (int ch = lowChannel; ch <= highChannel; ++ch)
+        wanted |= 1u << ch;
+    if (notes != nullptr && engine != nullptr && engine->getNoteIndex().covers(*notes))
+        wanted |= engine->getNoteIndex().ownChannels() & 0xfffeu;
+    const std::uint32_t filled = wanted & ~reached;
+
     // Pass 2: route every message.
     const int range = std::clamp(bendRange, 1, 96);
     std::array<bool, 17> seen{};
-    int rangeValue = -1;
-    int rangeSample = 0;
     scratch.clear();
 
     auto addController = [this](int sample, int channel, int number, int value) {
@@ -117,8 +133,7 @@ void ChannelRemapper::remapChannels(juce::MidiBuffer& midi, const NoteView* note
         const int c = channelOf(d);
         if (c == 1 || c == 16)
         {
-            const bool rpn = (d[0] & 0xf0) == 0xb0 && n >= 3 && (d[1] == 6 || d[1] == 38 || d[1] == 100 || d[1] == 101);
-            if (!(c == 1 && rpn))
+            if (!(c == 1 && isRpnController(d, n)))
                 scratch.addEvent(d, n, f);
             continue;
         }
@@ -146,12 +161,16 @@ void ChannelRemapper::remapChannels(juce::MidiBuffer& midi, const NoteView* note
             out = fresh[sc];
 
         const auto so = static_cast<size_t>(out - 1);
-        if ((d[0] & 0xf0) == 0xb0 && n >= 3 && d[1] == 6)
-        {
+        const bool rpn = isRpnController(d, n);
+        if (rpn && d[1] == 6)
             rangeSent[so] = true;
-            rangeValue = d[2];
-            rangeSample = f;
-        }
+        if (rpn && c == 2)
+            for (int ch = 1; ch <= 15; ++ch)
+                if ((filled >> ch) & 1u)
+                {
+                    addController(f, ch, d[1], d[2]);
+                    rangeSent[static_cast<size_t>(ch - 1)] = rangeSent[static_cast<size_t>(ch - 1)] || d[1] == 6;
+                }
 
         if (noteOn && !rangeSent[so])
         {
@@ -171,17 +190,6 @@ void ChannelRemapper::remapChannels(juce::MidiBuffer& midi, const NoteView* note
         else if (noteEnd)
             busy[so] = std::max(busy[so] - 1, 0);
     }
-
-    if (rangeValue >= 0)
-        for (int ch = lowChannel; ch <= highChannel; ++ch)
-            if (!rangeSent[static_cast<size_t>(ch - 1)])
-            {
-                addController(rangeSample, ch, 101, 0);
-                addController(rangeSample, ch, 100, 0);
-                addController(rangeSample, ch, 6, rangeValue);
-                addController(rangeSample, ch, 38, 0);
-                rangeSent[static_cast<size_t>(ch - 1)] = true;
-            }
 
     for (int c = 2; c <= 15; ++c)
         if (fresh[static_cast<size_t>(c)] != 0)

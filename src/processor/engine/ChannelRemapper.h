@@ -2,8 +2,10 @@
 
 // Spreads the MPE path's member channels over a pool of output channels for instruments that
 // are not MPE-aware: each new note takes the next pool channel that is not sounding, and
-// a source channel's later messages follow its note. Sends the bend sensitivity on every
-// pool channel before its first note. Runs on the audio thread after the engine.
+// a source channel's later messages follow its note. The engine's set-up reaches every pool
+// channel (and every channel a note has as its own) beside its own messages; a channel that
+// has had no bend sensitivity gets it with its first note. Runs on the audio thread after the
+// engine.
 
 #include "model/SharedNotes.h"
 #include "processor/engine/PlaybackEngine.h"

@@ -415,10 +415,7 @@ void PlaybackEngine::renderMpe(NoteView notes, double x, double blockEnd, int n)
     }
     else
     {
-        // (a set-up under way ends at once)
-        for (auto& h = hostSetup; h.running && h.tick <= h.lastTick; ++h.tick)
-            sendHostSetupTick(h.tick, 0);
-        hostSetup = HostSetup{};
+        finishHostSetupAtOnce();
         if (!setupSent)
         {
             queue.controller(0, kManagerChannel, 101, 0);

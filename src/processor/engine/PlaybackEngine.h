@@ -73,6 +73,8 @@ public:
     // caller before each block): a relocate while it records begins a take too.
     bool hostNoteInBlock = false;
     bool hostRecording = false;
+    // The block size the host prepared (0: not known).
+    int hostBlockSize = 0;
 
     // Setters; each returns the stored value. A changed range or wheel flag resends the setup.
     int setMpeBendRange(int semitones) noexcept;
@@ -126,6 +128,8 @@ public:
     // The sample where this block's start set-up ends and its notes begin (0: no set-up held
     // the block's notes back). Messages merged into the block go from it too.
     int getSetupEndSample() const noexcept { return setupEndSample; }
+    // A host set-up goes on into the next block (its notes wait for it).
+    bool isHostSetupUnderWay() const noexcept { return hostSetup.running; }
     bool isRangeSent() const noexcept { return rangeSent; }
     bool isPlayingRun() const noexcept { return wasPlaying; }
     double getLastBlockEnd() const noexcept { return lastBlockEnd; }
@@ -160,6 +164,8 @@ private:
     // host records at a relocate (what sounds ends unless tied) or a punch-in.
     bool hostTakeBegins(bool start, bool jumped, bool mpe) noexcept;
     void sendHostSetupTick(int tick, int at) noexcept;
+    // Off the host path: what is left of a host set-up under way goes at once, at sample 0.
+    void finishHostSetupAtOnce() noexcept;
     void sendWheelSetupTick(int tick, int at) noexcept;
     bool notesStartIn(NoteView notes, double x, double blockEnd, bool sounding) noexcept;
     void memberNotesOffQueued() noexcept;
@@ -211,6 +217,7 @@ private:
         int lastTick = 0;          // its last (the configuration's plan or the ranges' alone)
         int nextAt = 0;            // the next tick's sample, from the block's start
         bool resyncAfter = false;  // a resync waits for the last tick
+        bool atStart = false;      // it is due for the host transport's start
     };
     HostSetup hostSetup;
     bool outputRestart = false;  // the next run restarts the output, not the host's transport

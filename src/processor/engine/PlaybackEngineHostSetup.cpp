@@ -136,6 +136,15 @@ bool PlaybackEngine::hostSetupLetsNotesGo(NoteView notes, double x, double block
             return true;
         if (h.due && hostRecording)
         {
+            // A host may roll its latency ahead of its start and begin the take where it cuts
+            // the block short: a note sounding at the start of a short first block waits, with
+            // the set-up, for the next block.
+            if (takeBegins && h.atStart && n < hostBlockSize && !hostNoteInBlock && notesStartIn(notes, x, x, true))
+            {
+                h.resyncAfter = true;
+                setupEndSample = lastSample(n);
+                return false;
+            }
             const double ahead = takeBegins ? 0.0 : kLookAheadTicks / kHostTicksPerBeat;
             if (!hostNoteInBlock && !notesStartIn(notes, x, blockEnd + ahead, resync || h.resyncAfter))
                 return true;
@@ -180,6 +189,13 @@ bool PlaybackEngine::hostSetupLetsNotesGo(NoteView notes, double x, double block
     return false;
 }
 
+void PlaybackEngine::finishHostSetupAtOnce() noexcept
+{
+    for (auto& h = hostSetup; h.running && h.tick <= h.lastTick; ++h.tick)
+        sendHostSetupTick(h.tick, 0);
+    hostSetup = HostSetup{};
+}
+
 bool PlaybackEngine::hostTakeBegins(bool start, bool jumped, bool mpe) noexcept
 {
     const bool punchedIn = hostRecording && !hostWasRecording && !start;
@@ -199,7 +215,10 @@ bool PlaybackEngine::hostTakeBegins(bool start, bool jumped, bool mpe) noexcept
     }
     const bool take = start || (hostRecording && (jumped || punchedIn));
     if (take)
+    {
         hostSetup.due = !setupSent || !rangeSent || hostSetup.due;
+        hostSetup.atStart = start;
+    }
     return take;
 }
 

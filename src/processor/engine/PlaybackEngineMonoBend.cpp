@@ -163,10 +163,7 @@ void PlaybackEngine::renderMonoBend(NoteView notes, double x, double blockEnd, i
     }
     else
     {
-        // (a set-up under way ends at once)
-        for (auto& h = hostSetup; h.running && h.tick <= h.lastTick; ++h.tick)
-            sendHostSetupTick(h.tick, 0);
-        hostSetup = HostSetup{};
+        finishHostSetupAtOnce();
         if (!setupSent || !rangeSent)
         {
             queue.controller(0, kMonoChannel, 101, 0);

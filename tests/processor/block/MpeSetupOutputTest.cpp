@@ -203,8 +203,10 @@ class MpeSetupInRecordedTakes : public ::testing::TestWithParam<TakeCase>
 
 // Three takes, the transport stopped and started between them (or looping back to the take's
 // start), in the output mode given (1: Pitch Wheel at `wheelRange`): each as a beat-grid
-// recorder keeps it.
-std::vector<std::vector<test::HostMessage>> recordThreeTakes(const TakeCase& c, int mode = 0, int wheelRange = 12)
+// recorder keeps it. `arrange` may set the processor up further and change the four notes.
+std::vector<std::vector<test::HostMessage>> recordThreeTakes(
+    const TakeCase& c, int mode = 0, int wheelRange = 12,
+    const std::function<void(TonquillAudioProcessor&, NoteList&)>& arrange = {})
 {
     test::BlockDriver rig(c.block);
     rig.host.bpm = c.bpm;
@@ -218,6 +220,8 @@ std::vector<std::vector<test::HostMessage>> recordThreeTakes(const TakeCase& c, 
         note.PP.push_back({ 1.0, k % 2 == 0 ? 2.0 : -1.5 });
         notes.push_back(note);
     }
+    if (arrange)
+        arrange(rig.p, notes);
     rig.p.mainSequence.setNotes(notes);
     const auto samples = [&](double beats) { return static_cast<std::int64_t>(beats * test::BlockDriver::kRate * 60.0 / c.bpm); };
     rig.runFor(samples(0.5), c.block);  // stopped at first
@@ -294,7 +298,10 @@ const std::vector<TakeCase> kTakeCases{ TakeCase{ "At120BpmFirstNoteLater", 120.
                       TakeCase{ "LoopingBackToALaterPosition", 120.0, 1024, 0.5, 1008, 9.5, true },
                       TakeCase{ "LoopingInBlocksOf64", 120.0, 64, 1.0, 0, 4.0, true },
                       TakeCase{ "PunchedInWhilePlaying", 120.0, 1024, 1.0, 0, 9.5, false, true },
-                      TakeCase{ "PunchedInWhilePlayingInBlocksOf64", 120.0, 64, 0.25, 0, 9.5, false, true } };
+                      TakeCase{ "PunchedInWhilePlayingInBlocksOf64", 120.0, 64, 0.25, 0, 9.5, false, true },
+                      TakeCase{ "FromInsideASoundingNote", 120.0, 1024, -0.25, 0, 9.5 },
+                      TakeCase{ "FromInsideASoundingNoteAfterALatencyPreRoll", 120.0, 1024, -0.25, 1008, 9.5 },
+                      TakeCase{ "FromInsideASoundingNoteAfterAPreRollInBlocksOf256", 120.0, 256, -0.25, 240, 9.5 } };
 
 std::string takeName(const ::testing::TestParamInfo<TakeCase>& info) { return info.param.name; }
 
@@ -326,6 +333,92 @@ TEST_P(PitchWheelRangeInRecordedTakes, EachTakeBeginsWithTheBendRangeBeforeItsFi
 }
 
 INSTANTIATE_TEST_SUITE_P(Takes, PitchWheelRangeInRecordedTakes, ::testing::ValuesIn(kTakeCases), takeName);
+
+// The multi-channel output: a pool of channels (and a note pinned to a channel outside it).
+struct MultiChannelCase
+{
+    std::string name;
+    int low, high;
+    int pinned;  // the second note's own channel (0: none)
+    TakeCase take;
+    bool between = false;  // a short note between each two, so that the takes go round the pool
+};
+
+void PrintTo(const MultiChannelCase& c, std::ostream* os) { *os << c.name; }
+
+class MultiChannelRangesInRecordedTakes : public ::testing::TestWithParam<MultiChannelCase>
+{
+};
+
+// Each note of each take finds the bend range set on its channel before it, as a beat-grid
+// recorder keeps the take, and no channel outside the pool (and the pinned one) is touched.
+TEST_P(MultiChannelRangesInRecordedTakes, EveryNoteReadsTheBendRangeOfItsChannelBeforeIt)
+{
+    const auto& c = GetParam();
+    const auto takes = recordThreeTakes(c.take, 0, 12, [&](TonquillAudioProcessor& p, NoteList& notes) {
+        p.multiChannelOut.store(true);
+        p.multiChLo.store(c.low);
+        p.multiChHi.store(c.high);
+        if (c.pinned > 0)
+            notes[1].och = c.pinned;
+        for (int k = 0; k < 4 && c.between; ++k)
+            notes.push_back(test::plainNote(62 + 4 * k, notes[static_cast<size_t>(k)].start + 0.5, 0.4, 10 + k));
+    });
+    for (size_t takeNo = 0; takeNo < takes.size(); ++takeNo)
+    {
+        SCOPED_TRACE("take " + std::to_string(takeNo + 1));
+        const auto& take = takes[takeNo];
+        const auto ranges = test::rangesAtNoteOns(take);
+        EXPECT_EQ(ranges.size(), c.between ? 8u : 4u) << "every note of the take";
+        for (const auto& r : ranges)
+            EXPECT_EQ(r.range, 48) << "the bend range read on channel " << r.channel << " at its note";
+        for (const auto& e : take)
+        {
+            const int ch = e.message.getChannel();
+            const bool ours = (ch >= c.low && ch <= c.high) || ch == c.pinned;
+            if (e.message.isController() && !ours)
+                ADD_FAILURE() << "controller " << e.message.getControllerNumber() << " on channel " << ch << ", outside the pool";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Takes, MultiChannelRangesInRecordedTakes,
+    ::testing::Values(MultiChannelCase{ "PoolOf8FirstNoteAtTheStart", 1, 8, 0, kTakeCases[2] },
+                      MultiChannelCase{ "PoolOf15", 1, 15, 0, kTakeCases[0], true },
+                      MultiChannelCase{ "PoolOf15InBlocksOf64", 1, 15, 0, kTakeCases[6], true },
+                      MultiChannelCase{ "PoolOf15AfterALatencyPreRoll", 1, 15, 0, kTakeCases[4], true },
+                      MultiChannelCase{ "PoolOf15LoopingBack", 1, 15, 0, kTakeCases[14], true },
+                      MultiChannelCase{ "ANotePinnedOutsideThePool", 3, 6, 12, kTakeCases[0] },
+                      MultiChannelCase{ "ANotePinnedOutsideThePoolInBlocksOf32", 3, 6, 12, kTakeCases[7] }),
+    [](const ::testing::TestParamInfo<MultiChannelCase>& info) { return info.param.name; });
+
+// Multi-channel switched on while the host records: the notes after it read their channel's
+// bend range before them, as a beat-grid recorder keeps the take.
+TEST(MultiChannelRangesInRecordedTakes, SwitchedOnWhileRecordingTheNextNotesReadTheirRange)
+{
+    for (const int blockSize : { 1024, 64 })
+    {
+        SCOPED_TRACE("blocks of " + std::to_string(blockSize));
+        test::BlockDriver rig(blockSize);
+        NoteList notes;
+        for (int k = 0; k < 4; ++k)
+            notes.push_back(test::plainNote(60 + 4 * k, 1.0 + k, 0.75, k + 1));
+        rig.p.mainSequence.setNotes(notes);
+        rig.runFor(12000, blockSize);
+        rig.host.playing = rig.host.recording = true;
+        const auto start = rig.position;
+        rig.runFor(43200, blockSize);  // the first note in plain MPE
+        rig.p.multiChannelOut.store(true);
+        rig.p.multiChLo.store(1);
+        rig.p.multiChHi.store(15);
+        rig.runFor(5 * 24000, blockSize);
+        const auto ranges = test::rangesAtNoteOns(test::recordedTake(rig.received, start, rig.position, 120.0, test::BlockDriver::kRate));
+        EXPECT_EQ(ranges.size(), 4u);
+        for (const auto& r : ranges)
+            EXPECT_EQ(r.range, 48) << "the bend range read on channel " << r.channel << " at its note";
+    }
+}
 
 // A host's clip note on the first sample of each start (beside the sketch's note on beat 1):
 // what the host and the instrument get from the start reads the whole set-up before any note,
@@ -359,6 +452,66 @@ TEST(MpeSetupInRecordedTakes, AHostsNoteOnTheStartsFirstSampleFollowsTheSetup)
         for (const auto& e : got)
             hostNotes += e.message.isNoteOn() && e.message.getChannel() == 1 && e.message.getNoteNumber() == 69 ? 1 : 0;
         EXPECT_EQ(hostNotes, 1) << "the host's note";
+    }
+}
+
+// In short blocks the set-up goes over several: the host's own messages (a controller, then a
+// note) that arrive while it goes out follow its end, in their order, as the host and the
+// instrument get them and as a beat-grid recorder keeps the take.
+TEST(MpeSetupInRecordedTakes, HostMessagesArrivingWhileTheSetupGoesOutFollowIt)
+{
+    struct Case
+    {
+        int block;
+        int at;  // the host's controller, from the start (its note one sample later)
+    };
+    for (const auto c : { Case{ 32, 40 }, Case{ 64, 70 }, Case{ 32, 100 }, Case{ 100, 110 }, Case{ 64, 0 } })
+    {
+        SCOPED_TRACE("blocks of " + std::to_string(c.block) + ", the host's messages at " + std::to_string(c.at));
+        test::BlockDriver rig(c.block);
+        rig.p.setBuiltInKind(BuiltInInstrumentType::synth);  // the host's MIDI goes through the instrument
+        rig.p.mainSequence.setNotes({ test::plainNote(60, 1.0, 1.0, 1) });
+        rig.runFor(4800, c.block);  // stopped at first
+        rig.host.playing = rig.host.recording = true;
+        const auto start = rig.position;
+        rig.at(start + c.at, juce::MidiMessage::controllerEvent(1, 7, 90));
+        rig.at(start + c.at + 1, juce::MidiMessage::noteOn(1, 69, 0.8f));
+        rig.at(start + 12000, juce::MidiMessage::noteOff(1, 69));
+        rig.runFor(24000, c.block);
+        std::vector<test::HostMessage> got;
+        for (const auto& e : rig.received)
+            if (e.at >= start)
+                got.push_back(e);
+        const auto take = test::recordedTake(rig.received, start, rig.position, 120.0, test::BlockDriver::kRate);
+        const std::vector<test::HostMessage>* both[] = { &got, &take };
+        for (const auto* seen : both)
+        {
+            SCOPED_TRACE(seen == &got ? "as sent" : "as recorded");
+            const auto read = test::setupBeforeFirstNote(*seen);
+            EXPECT_EQ(read.members, 14) << "the configuration before the host's note";
+            for (int ch = 2; ch <= 15; ++ch)
+                EXPECT_EQ(read.range[static_cast<size_t>(ch)], 48) << "the bend range of channel " << ch << " before the host's note";
+        }
+        // the host's controller, then its note, once each, after the set-up's last message
+        std::int64_t setupEnd = -1, volume = -1, note = -1;
+        int notes = 0;
+        for (const auto& e : got)
+        {
+            const auto& m = e.message;
+            if (m.isController() && (m.getControllerNumber() == 100 || m.getControllerNumber() == 101))
+                setupEnd = e.at;
+            if (m.isController() && m.getControllerNumber() == 7 && volume < 0)
+                volume = e.at;
+            if (m.isNoteOn() && m.getNoteNumber() == 69)
+            {
+                note = note < 0 ? e.at : note;
+                ++notes;
+            }
+        }
+        EXPECT_EQ(notes, 1);
+        EXPECT_GE(volume, setupEnd) << "the host's controller after the set-up";
+        EXPECT_GE(note, volume) << "the host's note after its controller";
+        EXPECT_LT(note - (start + c.at), 200) << "and not much later than sent";
     }
 }
 

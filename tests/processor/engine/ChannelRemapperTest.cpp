@@ -119,10 +119,13 @@ TEST(ChannelRemapper, EngineSetupReachesEveryPoolChannel)
         }
     }
     EXPECT_EQ(rangesOnOne, 1);
-    // Source channels 2..15 land on 1..14; channel 15 gets its group at the end of the block.
-    const std::vector<Ev> tail = group(0, 15, 48);
-    ASSERT_GE(out.size(), 4u);
-    EXPECT_EQ(std::vector<Ev>(out.end() - 4, out.end()), tail);
+    // Source channels 2..15 land on 1..14; channel 15 gets source 2's messages beside them.
+    std::vector<Ev> onFifteen;
+    for (const auto& e : out)
+        if (e.channel() == 15)
+            onFifteen.push_back(e);
+    EXPECT_EQ(onFifteen, (std::vector<Ev>{cc(0, 15, 101, 0), cc(0, 15, 100, 0), cc(0, 15, 6, 48), cc(0, 15, 38, 0),
+                                          cc(0, 15, 101, 127), cc(0, 15, 100, 127)}));
     for (int ch = 1; ch <= 15; ++ch)
         EXPECT_TRUE(r.isRangeSent(ch)) << ch;
 }
