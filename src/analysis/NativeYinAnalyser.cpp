@@ -267,6 +267,39 @@ void reestimate (EvidenceFrame& f, const std::vector<float>& padded, std::int64_
         f.candidateHz[0] = static_cast<float> (rate / refined);
 }
 
+// The sample in [from, to] where the level over `hop` samples after it stands highest over the
+// level over `hop` samples before it: the steepest step of the energy, read at every sample.
+std::int64_t steepestStep (const std::vector<float>& padded, int hop, std::int64_t from, std::int64_t to)
+{
+    const auto length = static_cast<std::int64_t> (padded.size());
+    from = std::max<std::int64_t> (from, hop);
+    to = std::min (to, length - hop);
+    if (to < from)
+        return std::clamp<std::int64_t> (from, 0, length);
+    const std::int64_t lo = from - hop, hi = to + hop;
+    std::vector<double> sums (static_cast<size_t> (hi - lo + 1), 0.0);
+    for (std::int64_t i = lo; i < hi; ++i)
+    {
+        const double x = padded[static_cast<size_t> (i)];
+        sums[static_cast<size_t> (i - lo + 1)] = sums[static_cast<size_t> (i - lo)] + x * x;
+    }
+    const auto level = [&] (std::int64_t a) {
+        return std::sqrt ((sums[static_cast<size_t> (a + hop - lo)] - sums[static_cast<size_t> (a - lo)]) / hop);
+    };
+    double steepest = -1.0;
+    std::int64_t at = from;
+    for (std::int64_t b = from; b <= to; ++b)
+        if (const double rise = level (b) - level (b - hop); rise > steepest)
+        {
+            steepest = rise;
+            at = b;
+        }
+    return at;
+}
+
+// (frame k's step is the one from block k to block k + 1, at sample (k + 1) * hop)
+std::int64_t frameOfStep (std::int64_t boundary, int hop) { return (boundary + hop / 2) / hop - 1; }
+
 } // namespace
 
 NativeYinSizes NativeYinAnalyser::sizesFor (double rate, double minHz, double maxHz) noexcept
@@ -465,6 +498,14 @@ PitchEvidence NativeYinAnalyser::analyse (const float* samples, std::int64_t n, 
                 bestRise = rise;
                 at = end;
             }
+        }
+        // (moved, by a frame at most, to the steepest step the samples show: the onset follows the
+        // sound rather than where the frames fall on it; a run whose steepest step is no rise, in a
+        // tone already steady, keeps its frame)
+        if (bestRise > 0.06 * q[static_cast<size_t> (at)])
+        {
+            const std::int64_t step = steepestStep (padded, hop, at * hop, (at + 2) * hop);
+            at = std::clamp (frameOfStep (step, hop), std::max (at - 1, k), std::min (at + 1, end - 1));
         }
         ev.frames[static_cast<size_t> (at)].onsetStrength = static_cast<float> (peak);
         k = end;

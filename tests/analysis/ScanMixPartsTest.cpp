@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <iostream>
+#include <set>
 
 namespace tq
 {
@@ -198,6 +199,99 @@ TEST (ScanMixParts, EachPartOfAMixScansAsItDoesAlone)
         SCOPED_TRACE (e.name);
         EXPECT_GE (all.score.recall(), e.detail == -1 ? 0.8 : 0.65);
         EXPECT_GE (all.score.precision(), e.detail == -1 ? 0.8 : 0.6);
+    }
+}
+
+// The re-struck pairs a scan leaves whole, by the second note's onset.
+std::set<std::string> unsplitPairs (const RestruckCount& c)
+{
+    std::set<std::string> out;
+    for (const auto& t : juce::StringArray::fromTokens (c.unsplit, " ", ""))
+        if (t.isNotEmpty())
+            out.insert (t.toStdString());
+    return out;
+}
+
+// Where a part falls on the native scan's 128-sample analysis grid: each part alone, begun 0 to
+// 127 samples later, against the notes it gives on the grid's own start (within 50 ms on the same
+// key) and the re-struck pairs it splits there. The kalimba and tenor sax read alike on every
+// shift; the pizzicato's plucks, whose level shivers after each attack, still move a few notes and
+// pairs (51 notes and 24 pairs over the table when the onsets stood on the grid's own steps). The
+// choir, whose pitch track moves its soft starts, is read only when asked for: TQ_GRID_PART=choir
+// (any part by name; TQ_GRID_SHIFTS=0,64 for other shifts).
+TEST (ScanGridPhase, APartScansAlikeWhereverItFallsOnTheGrid)
+{
+    test::TempFolder dir ("tq-scangridphase-");
+    struct Part
+    {
+        const char* name;
+        int program;
+        unsigned seed;
+        int moves, flips;  // the most notes moved and pairs flipped over the table (-1: measured only, when asked for)
+    };
+    const std::vector<Part> parts { { "pizzicato", 45, 1753, 40, 18 }, { "choir", 52, 1755, -1, -1 }, { "kalimba", 108, 1754, 0, 0 },
+                                    { "tenorsax", 66, 1751, 0, 0 } };
+    std::vector<size_t> shifts { 0, 9, 27, 43, 64, 85, 101, 127 };
+    if (const char* s = std::getenv ("TQ_GRID_SHIFTS"))
+    {
+        shifts.clear();
+        for (const auto& t : juce::StringArray::fromTokens (s, ",", ""))
+            shifts.push_back (static_cast<size_t> (t.getIntValue()));
+    }
+    const char* only = std::getenv ("TQ_GRID_PART");
+    for (const auto& part : parts)
+    {
+        if (only != nullptr ? std::string (only) != part.name : part.moves < 0)
+            continue;
+        auto render = fluidNotes (dir, std::string ("render-") + part.name, part.program, restruckMelody (part.seed, 15.0));
+        ASSERT_GT (render.samples.size(), static_cast<size_t> (14.0 * 44100)) << "fluidsynth or python3-mido missing";
+        render.samples.resize (static_cast<size_t> (15.0 * render.rate), 0.0f);
+        std::cout << part.name << " played" << notematch::notesText (render.notes) << std::endl;
+        std::vector<notematch::Note> first;
+        std::set<std::string> firstUnsplit;
+        int moved = 0, flips = 0;
+        for (const auto shift : shifts)
+        {
+            const double lead = static_cast<double> (shift) / render.rate;
+            std::vector<float> late (shift, 0.0f);
+            late.insert (late.end(), render.samples.begin(), render.samples.end());
+            const auto piece = decodedPiece (dir, std::string (part.name) + "-" + std::to_string (shift), late, render.rate,
+                                             shiftedBy (render.notes, lead));
+            const auto found = shiftedBy (scan (piece, -1), -lead);
+            const auto s = partScore (render.notes, found);
+            const auto unsplit = unsplitPairs (s.pairs);
+            if (shift == shifts.front())
+            {
+                first = found;
+                firstUnsplit = unsplit;
+            }
+            const auto alike = scoreNotes (first, found);
+            int flipped = 0;
+            for (const auto& t : unsplit)
+                flipped += firstUnsplit.count (t) == 0 ? 1 : 0;
+            for (const auto& t : firstUnsplit)
+                flipped += unsplit.count (t) == 0 ? 1 : 0;
+            moved += (alike.played - alike.matched) + (alike.found - alike.matched);
+            flips += flipped;
+            std::cout << part.name << ", " << shift << " samples later: " << s.score.matched << "/" << s.score.played << " (" << s.score.found
+                      << " found, " << s.pairs.split << "/" << s.pairs.pairs << " pairs); against the first: " << alike.matched << " of "
+                      << alike.played << " alike, " << alike.found << " found, " << flipped << " pairs flipped" << std::endl;
+            if (part.moves == 0 && shift != shifts.front())
+            {
+                SCOPED_TRACE (std::string (part.name) + ", " + std::to_string (shift) + " samples later\n got" + notematch::notesText (found)
+                              + "\n want" + notematch::notesText (first));
+                EXPECT_EQ (alike.matched, alike.played);
+                EXPECT_EQ (alike.found, alike.matched);
+                EXPECT_EQ (flipped, 0);
+            }
+        }
+        std::cout << part.name << ": " << moved << " notes moved, " << flips << " pairs flipped over the shifts" << std::endl;
+        if (part.moves > 0)
+        {
+            SCOPED_TRACE (part.name);
+            EXPECT_LE (moved, part.moves);
+            EXPECT_LE (flips, part.flips);
+        }
     }
 }
 
