@@ -161,6 +161,7 @@ void copyVoiceSession (const VoiceEditorState& from, VoiceEditorState& to)
     to.hostRecordTipShown = from.hostRecordTipShown;
     to.busLiveness = from.busLiveness;
     to.panelState = from.panelState;
+    to.panelState.fileSourceHook.reset();  // the recorder's hook over the holder's own file player
     to.takePatternId = from.takePatternId;
 }
 
