@@ -193,7 +193,8 @@ public:
         return view->attached (reinterpret_cast<void*> (x11Window), Steinberg::kPlatformTypeX11EmbedWindowID) == Steinberg::kResultOk;
     }
 
-    // Takes the view out of the window and lets it go.
+    // Takes the view out of the window and lets it go, as a host that deletes a plug-in's view
+    // when its window closes: the plug-in deletes its editor. open() makes a new view.
     void close()
     {
         if (view == nullptr)

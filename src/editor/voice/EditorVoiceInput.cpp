@@ -10,7 +10,10 @@
 #include "app/AppSettings.h"
 #include "app/FloatingWindowYield.h"
 #include "hosting/FloatWindows.h"
+#include "editor/voice/ClosedEditorVoice.h"
+#include "editor/voice/PluginVoiceTakes.h"
 #include "editor/voice/VoiceSettingsWindow.h"
+#include "processor/core/ClosedEditorWork.h"
 #include "processor/core/TonquillAudioProcessor.h"
 #include "voice/panel/VoiceSettingsComponent.h"
 
@@ -28,14 +31,20 @@ void TonquillAudioProcessorEditor::installVoiceInput()
 
     voiceTake = std::make_unique<VoiceTake> (*this);
     auto& recorder = p.getInputRecorder();
-    auto& take = voice.take;
-    take.isTakeOpen = [&recorder] { return recorder.isFrameLogging(); };
-    take.resetTakeCapture = [&recorder] (double beat) { recorder.startFrameLog (beat); };
-    take.clearTakeFlag = [&recorder] { recorder.stopFrameLog(); };
-    take.flushTakeEvents = [this] (bool final) { voiceTake->flushTakeEvents (final); };
-    take.resetTakeTempo = [this] { voiceTake->resetTakeTempo(); };
-    take.isRecordingTake = [this] { return voiceTake->isRecording(); };
-    take.startTakeAnalysis = [this] { voiceTake->finishVoiceTake(); };
+    fillVoiceTakeHooks (voice.take, recorder, *voiceTake);
+    // The voice session a deleted editor of this processor left running: this one goes on with
+    // its voice input, its RECORD and its take.
+    if (auto work = takeClosedEditorWork (processor); auto* kept = dynamic_cast<ClosedEditorVoice*> (work.get()))
+    {
+        const auto tip = kept->handBack (voice, *voiceTake);
+        if (std::exchange (voice.frameConsumerInstalled, false))
+            installVoiceFrameConsumer ([&recorder] { return recorder.getSampleRate(); });
+        work.reset();
+        p.getVoiceBusReader().setClaimed (voice.voiceInputOn);
+        synthViews.voiceRecordArmed = voice.panelState.recordOn;
+        if (tip.first.isNotEmpty())
+            roll.showHeaderTip (tip.first, tip.second);
+    }
     loadVoiceRouteLists();
     // The processor's first editor loads "Default.tvp" silently; every editor restores the profile.
     bool defaultPresetSeen = ! firstEditor;
@@ -48,7 +57,19 @@ void TonquillAudioProcessorEditor::installVoiceInput()
 void TonquillAudioProcessorEditor::shutdownVoiceInput()
 {
     voiceSettingsWindow.reset();
-    processor->getVoiceBusReader().setClaimed (false);
+    // A host that deletes the editor as its window closes: the voice input and a take go on
+    // without it, for the next editor.
+    if (! isStandalone() && voice.voiceInputOn && voiceTake != nullptr)
+    {
+        keepClosedEditorWork (processor, std::make_unique<ClosedEditorVoice> (
+                                             *processor, *clock,
+                                             ClosedEditorVoice::Handover { voice, *voiceTake, shownPatternId(), getLoopRange() }));
+        voice.frameConsumerInstalled = false;  // the keeper's consumer took its place
+    }
+    else
+    {
+        processor->getVoiceBusReader().setClaimed (false);
+    }
     // A take's consumer reaches this editor too.
     if (voiceTake != nullptr && voiceTake->isRecording())
         voice.frameConsumerInstalled = true;
@@ -128,10 +149,7 @@ void TonquillAudioProcessorEditor::installVoiceFrameConsumer (std::function<doub
 
 void TonquillAudioProcessorEditor::startVoiceTrackerTake (double rate)
 {
-    auto& p = *processor;
-    p.getInputRecorder().analysisHop.store (128);
-    p.getVoiceTracker().beginTake (rate, 128, p.getEffectiveBendRange(),
-                                   [&p] (const juce::MidiMessage& m) { p.postTimedUiEvent (m); });
+    beginPluginVoiceTracker (*processor, rate);
 }
 
 void TonquillAudioProcessorEditor::setVoiceTrackerActive (bool active)

@@ -7,6 +7,7 @@
 
 #include "app/AppSettings.h"
 #include "editor/midi/MidiSettingsState.h"
+#include "editor/voice/PluginVoiceTakes.h"
 #include "processor/core/DebugTrace.h"
 #include "processor/core/TonquillAudioProcessor.h"
 #include "voice/engine/KitHits.h"
@@ -63,112 +64,17 @@ void TonquillAudioProcessorEditor::runVoiceFeedbackAndTakes()
         take.flushTakeEvents (false);
 }
 
-namespace
-{
-// The closing plug-in take's expression routes into their lanes, inside the take's span.
-void printPluginTakeLanes (TonquillAudioProcessorEditor& e)
-{
-    auto* voiceTake = e.voiceTake.get();
-    if (voiceTake == nullptr || ! e.voice.panelState.recordChoices[CaptureExpression])
-        return;
-    const auto& recorder = e.processor->getInputRecorder();
-    const auto* log = recorder.getFrameLog();
-    const auto count = std::min<std::int64_t> (static_cast<std::int64_t> (recorder.getFrameLogCount()), VoiceTake::maxFrames);
-    if (log == nullptr || count < 2)
-        return;
-    std::vector<TrackPoint> entries;
-    entries.reserve (static_cast<size_t> (count));
-    for (std::int64_t i = 0; i < count; ++i)
-        entries.push_back (trackPointFromFrame (log[i], voiceTake->beatForFrame (log[i].samplePos)));
-    e.applyTempoToVoiceTiming (voiceTake->takeTempo);
-    e.printVoiceToLanes (entries);
-}
-
-// The trigger hits fired since the closing plug-in take started.
-void placePluginTakeHits (TonquillAudioProcessorEditor& e)
-{
-    if (e.voice.panelState.recordChoices[CaptureTriggerHits])
-        placeKitHits (e.getTakeSequence(),
-                      kitHitsSince (e.processor->getVoiceTracker(), e.processor->getInputRecorder().getTakeStartStamp() - 0.001));
-}
-} // namespace
-
 void TonquillAudioProcessorEditor::runPluginVoiceTakes()
 {
-    auto& take = voice.take;
-    if (! take.available())
-        return;
-    auto& p = *processor;
-    // Armed by the voice window's RECORD or by the instrument's own REC.
-    const bool recArmed = voice.panelState.recordOn || p.recordingArmed.load();
-    const bool readyHere = voice.voiceTakesToNotes && voice.panelState.recordChoices[CaptureNotes] && recArmed;
-    const bool armed = readyHere && p.isRecording.load();
-    // Takes follow the host's recording: a REC armed here while the host only plays says so once a play.
-    if (! p.isHostPlaying())
-        voice.hostRecordTipShown = false;
-    else if (readyHere && ! armed && ! voice.hostRecordTipShown)
-    {
-        voice.hostRecordTipShown = true;
-        showHeaderTip ("Voice take waits for the host to record",
-                       "REC is armed here, but voice takes follow the host: press record in the host as well as Play.");
-    }
-    const double position = voicePlayPosition();
-    const juce::uint32 now = std::max<juce::uint32> (1, clock->millisecondCounter());
-    const auto call = [] (const auto& fn, auto... args)
-    {
-        if (fn)
-            fn (args...);
-    };
-
-    bool close = ! armed;
-    if (take.isTakeOpen())
-    {
-        if (std::abs (position - voice.takeLastPosition) > 1e-6)
-        {
-            voice.takeLastPosition = position;
-            voice.takeLastMoveMs = now;
-        }
-        else if (voice.takeLastMoveMs != 0 && now - voice.takeLastMoveMs > 2000)
-        {
-            roll.showHeaderTip ("Voice take closed - transport stopped", "The take was still capturing after the transport stopped.");
-            close = true;
-        }
-    }
-    else if (armed)
-    {
-        voice.takeLastPosition = position;
-        voice.takeLastMoveMs = now;
-        call (take.resetTakeTempo);
-        if (! voice.trackerWanted())
-        {
-            auto& recorder = p.getInputRecorder();
-            const double rate = recorder.getSampleRate() > 0.0 ? recorder.getSampleRate() : p.getCurrentSampleRate();
-            recorder.analysisHop.store (128);
-            recorder.ensureAnalysisRunning (rate);
-            startVoiceTrackerTake (rate);
-            installVoiceFrameConsumer ([&recorder] { return recorder.getSampleRate(); });
-        }
-        roll.resetVoiceTrace (getSelectedExpressionLaneKind());
-        call (take.resetTakeCapture, position);
-        return;
-    }
-
-    if (close && take.isTakeOpen())
-    {
-        call (take.flushTakeEvents, true);
-        printPluginTakeLanes (*this);
-        placePluginTakeHits (*this);
-        call (take.clearTakeFlag);
-        voice.takeLastMoveMs = 0;
-        if (! voice.trackerWanted())
-        {
-            clearVoiceFrameConsumer();
-            p.getVoiceTracker().releaseActiveNote (1024);
-        }
-        return;
-    }
-    if (take.isTakeOpen())
-        call (take.flushTakeEvents, false);
+    tq::runPluginVoiceTakes ({ *processor, voice, *this, voiceTake.get(), voicePlayPosition(),
+                               std::max<juce::uint32> (1, clock->millisecondCounter()),
+                               [this] (const juce::String& title, const juce::String& text) { roll.showHeaderTip (title, text); },
+                               [this] (double rate)
+                               {
+                                   startVoiceTrackerTake (rate);
+                                   installVoiceFrameConsumer ([this] { return processor->getInputRecorder().getSampleRate(); });
+                               },
+                               [this] { clearVoiceFrameConsumer(); } });
 }
 
 

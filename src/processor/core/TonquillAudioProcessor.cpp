@@ -1,5 +1,7 @@
 #include "processor/core/TonquillAudioProcessor.h"
 
+#include "processor/core/ClosedEditorWork.h"
+
 #include "editor/core/TonquillAudioProcessorEditor.h"
 #include "model/TimeSignature.h"
 #include "processor/plugins/PluginWrapper.h"
@@ -87,6 +89,7 @@ TonquillAudioProcessor::TonquillAudioProcessor()
 
 TonquillAudioProcessor::~TonquillAudioProcessor()
 {
+    takeClosedEditorWork(this).reset();  // it reads the recorder, the tracker and the sequences
     dropNotesDigestAhead(*this);
     for (auto& input : midiInputs)
         input->stop();

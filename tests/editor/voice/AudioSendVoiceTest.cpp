@@ -4,9 +4,11 @@
 // instruments on one bus: only the one whose voice input is on reads it, and only two that
 // both read it are warned about each other; a REC armed while the host plays without
 // recording says which step is missing. The instrument's REC in its header arms a voice take as
-// the voice window's RECORD does.
+// the voice window's RECORD does. A host that deletes both plug-ins' editors when their windows
+// close, and makes new ones when they open again, loses nothing of a take.
 
 #include "audiosend/AudioSendTestSupport.h"
+#include "audiosend/VoiceSendEditor.h"
 #include "audiosend/VoiceSendProcessor.h"
 #include "editor/core/EditorFixture.h"
 #include "editor/header/HeaderTestSupport.h"
@@ -187,6 +189,98 @@ TEST_F (AudioSendVoice, TheInstrumentsRecPrintsTheMelodyWhileTheHostRecords)
     ASSERT_TRUE (processor->recordingArmed.load());
     ASSERT_FALSE (editor->voice.panelState.recordOn);
     expectMelodyPrinted();
+}
+
+// Blocks at which the host deletes the instrument's editor as its window closes, or makes a new
+// one as it opens again; the send's editor goes at the first of them.
+struct EditorWindowCase
+{
+    const char* name;
+    std::vector<double> toggles;  // fractions of the melody; past 1 after the host stopped
+};
+
+TEST_F (AudioSendVoice, ATakeKeepsItsNotesWhenTheHostDeletesTheEditors)
+{
+    const auto wav = writeMelody();
+    const auto melody = testvoice::soxConvert (dir, wav, kRate);
+    ASSERT_FALSE (melody.empty());
+    const auto aubio = testprint::aubioNotes (wav);
+    ASSERT_FALSE (aubio.empty());
+    const int melodyBlocks = static_cast<int> (melody.size() / kBlock);
+    constexpr int tail = 10;  // blocks recorded after the melody, and played after the stop
+
+    for (const auto& c : { EditorWindowCase { "closed during the take, opened after the stop", { 0.4, 1.5 } },
+                           EditorWindowCase { "closed before the take, opened during it", { 0.0, 0.5 } },
+                           EditorWindowCase { "closed and opened twice during the take", { 0.2, 0.45, 0.7, 0.9 } } })
+    {
+        SCOPED_TRACE (c.name);
+        editor.reset();
+        makeProcessor (juce::AudioProcessor::wrapperType_VST3);
+        prepare (*processor);
+        openSteppedEditor();
+        editor->setVoiceInputOn (true, false);
+        editor->setVoiceRecordArmed (true);
+        std::unique_ptr<juce::AudioProcessorEditor> sendEditor (send.createEditor());
+        ASSERT_NE (sendEditor, nullptr);
+
+        std::vector<int> toggles;
+        for (const double at : c.toggles)
+            toggles.push_back (at <= 1.0 ? juce::roundToInt (at * melodyBlocks) : melodyBlocks + tail + 1 + tail / 2);
+        host.playing = host.recording = true;
+        juce::AudioBuffer<float> audio (2, kBlock), out (2, kBlock);
+        juce::MidiBuffer midi;
+        for (int b = 0; b < melodyBlocks + 2 * tail; ++b)
+        {
+            if (std::find (toggles.begin(), toggles.end(), b) != toggles.end())
+            {
+                sendEditor.reset();
+                if (editor != nullptr)
+                    editor.reset();  // as the host lets go of the view
+                else
+                    openSteppedEditor();
+            }
+            if (b == melodyBlocks + tail)
+                host.playing = host.recording = false;
+            for (int s = 0; s < kBlock; ++s)
+            {
+                const auto k = static_cast<size_t> (b * kBlock + s);
+                const float v = k < melody.size() ? melody[k] : 0.0f;
+                audio.setSample (0, s, v);
+                audio.setSample (1, s, v);
+            }
+            send.processBlock (audio, midi);
+            out.clear();
+            midi.clear();
+            processor->processBlock (out, midi);
+            if (host.playing)
+                host.ppq += kBlock / kRate * 2.0;
+            if (b % 3 == 2)
+            {
+                test::waitForAnalysis (processor->getInputRecorder());
+                clock.advance (32.0);
+                if (editor != nullptr)
+                    editor->runTick();
+                else
+                    juce::MessageManager::getInstance()->runDispatchLoopUntil (40);  // the plug-in's own timers
+            }
+        }
+        ASSERT_NE (editor, nullptr);
+        EXPECT_TRUE (editor->voice.voiceInputOn) << "the reopened window's voice input";
+        EXPECT_TRUE (editor->voice.panelState.recordOn) << "the reopened window's RECORD";
+        for (int i = 0; i < 6; ++i)
+        {
+            clock.advance (32.0);
+            editor->runTick();
+        }
+        EXPECT_FALSE (processor->getInputRecorder().isFrameLogging()) << "the take closed with the host's stop";
+
+        const auto ours = notesOf (processor->mainSequence);
+        const auto score = notematch::scoreNotes (aubio, ours, 0.1);
+        std::cout << c.name << ": aubionotes" << notematch::notesText (aubio) << "\nprinted" << notematch::notesText (ours) << std::endl;
+        EXPECT_EQ (score.matched, static_cast<int> (aubio.size())) << score.text();
+        EXPECT_EQ (ours.size(), aubio.size());
+        host.ppq = 0.0;
+    }
 }
 
 TEST_F (AudioSendVoice, OnlyInstancesWhoseVoiceInputIsOnReadTheBus)
