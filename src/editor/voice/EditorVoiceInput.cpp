@@ -34,7 +34,7 @@ void TonquillAudioProcessorEditor::installVoiceInput()
     fillVoiceTakeHooks (voice.take, recorder, *voiceTake);
     // The voice session a deleted editor of this processor left running: this one goes on with
     // its voice input, its RECORD and its take.
-    if (auto work = takeClosedEditorWork (processor); auto* kept = dynamic_cast<ClosedEditorVoice*> (work.get()))
+    if (auto work = processor->takeClosedEditorWork(); auto* kept = dynamic_cast<ClosedEditorVoice*> (work.get()))
     {
         const auto tip = kept->handBack (voice, *voiceTake);
         if (std::exchange (voice.frameConsumerInstalled, false))
@@ -61,7 +61,7 @@ void TonquillAudioProcessorEditor::shutdownVoiceInput()
     // without it, for the next editor.
     if (! isStandalone() && voice.voiceInputOn && voiceTake != nullptr)
     {
-        keepClosedEditorWork (processor, std::make_unique<ClosedEditorVoice> (
+        processor->keepClosedEditorWork (std::make_unique<ClosedEditorVoice> (
                                              *processor, *clock,
                                              ClosedEditorVoice::Handover { voice, *voiceTake, shownPatternId(), getLoopRange() }));
         voice.frameConsumerInstalled = false;  // the keeper's consumer took its place

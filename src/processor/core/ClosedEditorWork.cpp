@@ -1,36 +1,19 @@
 #include "processor/core/ClosedEditorWork.h"
 
-#include <map>
+#include "processor/core/TonquillAudioProcessor.h"
 
 namespace tq
 {
 
-namespace
+void TonquillAudioProcessor::keepClosedEditorWork(std::unique_ptr<ClosedEditorWork> work)
 {
-std::map<const void*, std::unique_ptr<ClosedEditorWork>>& keptWork()
-{
-    static std::map<const void*, std::unique_ptr<ClosedEditorWork>> kept;
-    return kept;
-}
-} // namespace
-
-void keepClosedEditorWork (const void* processor, std::unique_ptr<ClosedEditorWork> work)
-{
-    auto old = takeClosedEditorWork (processor);
-    old.reset();
-    if (work != nullptr)
-        keptWork()[processor] = std::move (work);
+    closedEditorWork.reset();
+    closedEditorWork = std::move(work);
 }
 
-std::unique_ptr<ClosedEditorWork> takeClosedEditorWork (const void* processor)
+std::unique_ptr<ClosedEditorWork> TonquillAudioProcessor::takeClosedEditorWork()
 {
-    auto& kept = keptWork();
-    const auto found = kept.find (processor);
-    if (found == kept.end())
-        return nullptr;
-    auto work = std::move (found->second);
-    kept.erase (found);
-    return work;
+    return std::move(closedEditorWork);
 }
 
 } // namespace tq

@@ -1,11 +1,9 @@
 #pragma once
 
 // What an editor leaves running when the host deletes it as its window closes (the voice input
-// and a take under way go on without a window); the next editor of the processor takes it back.
-// Kept per processor; the processor's destructor lets it go before anything it reads. Message
-// thread only.
-
-#include <memory>
+// and a take under way go on without a window); the processor keeps it
+// (`TonquillAudioProcessor::keepClosedEditorWork`) and its next editor takes it back. The
+// processor's destructor lets it go before anything it reads. Message thread only.
 
 namespace tq
 {
@@ -15,10 +13,5 @@ class ClosedEditorWork
 public:
     virtual ~ClosedEditorWork() = default;
 };
-
-// Keeps `work` for `processor` (replacing what was kept).
-void keepClosedEditorWork (const void* processor, std::unique_ptr<ClosedEditorWork> work);
-// What is kept for `processor`, handed over (null when nothing).
-std::unique_ptr<ClosedEditorWork> takeClosedEditorWork (const void* processor);
 
 } // namespace tq

@@ -89,7 +89,7 @@ TonquillAudioProcessor::TonquillAudioProcessor()
 
 TonquillAudioProcessor::~TonquillAudioProcessor()
 {
-    takeClosedEditorWork(this).reset();  // it reads the recorder, the tracker and the sequences
+    closedEditorWork.reset();  // it reads the recorder, the tracker and the sequences
     dropNotesDigestAhead(*this);
     for (auto& input : midiInputs)
         input->stop();

@@ -65,6 +65,8 @@
 namespace tq
 {
 
+class ClosedEditorWork;
+
 // 0 none (a hosted instrument or silence), 1 synth, 2 sampler, 3 SoundFont.
 enum class BuiltInInstrumentType : std::uint8_t
 {
@@ -921,7 +923,13 @@ private:
     juce::OwnedArray<juce::XmlElement> preservedMobileElements;
     NativeShaCache nativeShaCache;
 
+    // What an editor the host deleted as its window closed left running, for the next editor;
+    // message thread only.
+    void keepClosedEditorWork(std::unique_ptr<ClosedEditorWork> work);
+    std::unique_ptr<ClosedEditorWork> takeClosedEditorWork();
+
 private:
+    std::unique_ptr<ClosedEditorWork> closedEditorWork;
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TonquillAudioProcessor)
 };
 
