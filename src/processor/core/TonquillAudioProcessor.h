@@ -923,6 +923,7 @@ private:
     juce::OwnedArray<juce::XmlElement> preservedMobileElements;
     NativeShaCache nativeShaCache;
 
+public:
     // What an editor the host deleted as its window closed left running, for the next editor;
     // message thread only.
     void keepClosedEditorWork(std::unique_ptr<ClosedEditorWork> work);
