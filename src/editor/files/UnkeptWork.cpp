@@ -93,6 +93,33 @@ bool hasUnkeptWork (const TonquillAudioProcessorEditor& editor)
     return sketchHasNotes (p) || p.getSketchFile().existsAsFile();
 }
 
+void settleKeptUnderPreview (TonquillAudioProcessorEditor& editor)
+{
+    auto& state = editor.sketchFiles;
+    if (! state.keptUnderPreview || openToolPreviewName (editor.roll).isNotEmpty())
+        return;
+    auto& p = *editor.processor;
+    const auto* sequence = static_cast<const NoteSequence*> (state.keptUnderPreview->sequence);
+    const bool main = sequence == &p.mainSequence;
+    bool held = false;
+    for (const auto& pattern : p.patternList.patterns)
+        held = held || (pattern != nullptr && pattern->sequence == sequence);
+    if (! main && ! held)
+    {
+        state.keptUnderPreview.reset();
+        return;
+    }
+    if (! workChangedSinceKept (editor))
+    {
+        state.keptUnderPreview.reset();
+        markWorkKept (editor);
+        if (main)
+            p.markNotesSaved();
+    }
+    else if (main && p.mainSequence.getRevision() == state.keptUnderPreview->revision)
+        p.markNotesUnsaved();  // applied without writing the notes again: the file holds others
+}
+
 void markKeptWhenItsFileHoldsIt (TonquillAudioProcessorEditor& editor)
 {
     const auto& p = *editor.processor;

@@ -4,6 +4,7 @@
 #include "editor/core/TonquillAudioProcessorEditor.h"
 
 #include "app/AppSettings.h"
+#include "editor/files/UnkeptWork.h"
 #include "pianoroll/commands/RollToolDialogSwitch.h"
 #include "pianoroll/recording/RollRecordingPanels.h"
 #include "processor/core/TonquillAudioProcessor.h"
@@ -55,6 +56,7 @@ void TonquillAudioProcessorEditor::exchangeViewState()
         if (previewing ? ! p.previewFreeTakenAt (*seq, seq->getRevision()) : p.hasPreviewFree())
             p.refreshPreviewFree();
     }
+    settleKeptUnderPreview (*this);
     p.setTransportRange (roll.loopWrapStart, roll.getPlaybackEndBeat());
     if (onUpdateLfoGeneratorPreview)
         onUpdateLfoGeneratorPreview();

@@ -260,6 +260,8 @@ public:
     void beginRevision(const juce::String& kind) { revisions.beginRevision(kind); }
     void endRevision(bool success) { revisions.endRevision(success, mainSequence.getRevision()); }
     void markNotesSaved() { revisions.markNotesSaved(mainSequence.getRevision()); }
+    // No file holds the main notes as they are, whatever their revision.
+    void markNotesUnsaved() { revisions.markNotesSaved(-1); }
     const SketchRevisionRecord& getRevisionRecord() const noexcept { return revisions; }
 
     // ---- documents under a tool preview ----

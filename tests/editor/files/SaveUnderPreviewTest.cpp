@@ -380,6 +380,12 @@ TEST_F (SaveUnderPreviewStep, CancelAfterASaveUnderAPreviewLeavesNothingUnsaved)
         EXPECT_EQ (notesNow() == committed, ! c.applyAfter);
         EXPECT_EQ (workChangedSinceKept (*editor), c.applyAfter);
         EXPECT_EQ (hasUnkeptWork (*editor), c.applyAfter);
+        // The host's state says so too (a project reopened asks nothing).
+        juce::MemoryBlock state;
+        processor->getStateInformation (state);
+        const auto root = juce::AudioProcessor::getXmlFromBinary (state.getData(), static_cast<int> (state.getSize()));
+        ASSERT_NE (root, nullptr);
+        EXPECT_EQ (root->getIntAttribute ("dirty"), c.applyAfter && ! c.onPattern ? 1 : 0);
         EXPECT_TRUE (warnings.empty());
     }
 }
