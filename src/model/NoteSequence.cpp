@@ -498,6 +498,12 @@ void NoteSequence::setUndoStepFilter(std::function<void(UndoSnapshot&)> filter)
     undoStepFilter = std::move(filter);
 }
 
+void NoteSequence::setPublishHook(std::function<void(std::int64_t)> hook)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    publishHook = std::move(hook);
+}
+
 void NoteSequence::pushUndoLocked()
 {
     auto step = makeUndoSnapshotLocked();

@@ -188,6 +188,8 @@ public:
 
     // The sequence mutex, for the operations marked "mutex held". Not recursive.
     std::mutex& getMutex() noexcept { return mutex; }
+    // The notes as shareNotes() gives them, for a caller that holds the mutex.
+    SharedNoteListPtr shareNotesHeld() { return shareNotesLocked(); }  // mutex held
 
     // ---- Notes ----
     int addNote(int pitch, double start, double len);
@@ -343,6 +345,9 @@ public:
     // Called on each new undo step before it is kept, with the mutex held: it may change the
     // step, not the sequence. Empty: steps are kept as taken.
     void setUndoStepFilter(std::function<void(UndoSnapshot&)> filter);
+    // Called on each publication of the notes with the mutex held, with the revision they get,
+    // before that revision or the notes show to any reader. It may not touch the sequence.
+    void setPublishHook(std::function<void(std::int64_t)> hook);
     bool canUndo() const;
     // Steps on the undo list.
     int getUndoDepth() const;
@@ -458,6 +463,7 @@ private:
     bool grooveActive = false;
     std::deque<UndoSnapshot> undoStack, redoStack;
     std::function<void(UndoSnapshot&)> undoStepFilter;
+    std::function<void(std::int64_t)> publishHook;
     std::uint64_t nextUndoSerial = 1;
 
     CCLaneList ccLanes;

@@ -147,6 +147,8 @@ void NoteSequence::commitEdit()
 
     if (currentNotesSnapshot != nullptr)
         retiredNotesSnapshots.push_back(std::move(currentNotesSnapshot));
+    if (publishHook)
+        publishHook(r);
     currentNotesSnapshot = snapshot;
     publishedNotes.exchange(snapshot.get(), std::memory_order_seq_cst);
 

@@ -158,6 +158,9 @@ TonquillAudioProcessorEditor::TonquillAudioProcessorEditor (TonquillAudioProcess
     tickHooks.autosave = [this] { autosaveSketch(); };
     roll.onSaveSketch = [this] { saveSketch(); };
     processor->refreshPreviewFree = [this] { processor->setPreviewFree (previewFreeNotes (roll)); };
+    roll.commandHooks.keepPreviewFreeNotes = [this] { processor->setPreviewFree (notesAsTheyStand (roll)); };
+    roll.commandHooks.carryPreviewFreeNotes = [this] (const NoteSequence& s, std::int64_t revision)
+    { processor->carryPreviewFree (s, revision); };
     roll.onSaveSketchAs = [this] { saveSketchAs(); };
     roll.onOpenSketchFile = [this] (const juce::File& f) { openSketchFile (f); };
     onOpenQueuedSketch = [this] (const juce::File& f) { openQueuedSketch (f); };
@@ -196,6 +199,8 @@ TonquillAudioProcessorEditor::~TonquillAudioProcessorEditor()
 {
     shutdownAudioExport();  // the render thread is joined before anything it touches goes
     processor->refreshPreviewFree = nullptr;  // the roll's previews close with it
+    roll.commandHooks.keepPreviewFreeNotes = nullptr;
+    roll.commandHooks.carryPreviewFreeNotes = nullptr;
     processor->setPreviewFree (nullptr);
     shutdownVoiceInput();
     removeStandaloneSession (*this);

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace tq
 {
@@ -17,6 +18,18 @@ struct SketchFileState
     // patterns' mark at the same moment (editor/files/UnkeptWork.h).
     std::int64_t lastSavedVersion = 0;
     std::uint64_t lastSavedPatterns = 0;
+    // That save was made while a tool previewed in the notes of `sequence`: the file holds the
+    // notes without the preview (their digest), so the sequence holding them again (the tool's
+    // Cancel) counts as its revision at the save. The check is redone once per revision.
+    struct KeptUnderPreview
+    {
+        const void* sequence = nullptr;  // compared, never followed
+        std::int64_t revision = 0;
+        juce::String digest;
+        std::int64_t checkedRevision = -1;
+        bool same = false;
+    };
+    mutable std::optional<KeptUnderPreview> keptUnderPreview;
 
     // Autosave: the interval is timed on a monotonic clock, so changing the system clock
     // neither stops nor hurries it; the wall clock only names the file. Tests replace both.

@@ -23,6 +23,11 @@ bool workChangedSinceKept (const TonquillAudioProcessorEditor& editor);
 // own whose notes were taken away. Opening another sketch or a new workspace would lose them.
 bool hasUnkeptWork (const TonquillAudioProcessorEditor& editor);
 
+// On the editor's tick: once the tool previewing at a save closed, a sequence holding the notes
+// that save wrote again counts as saved for good (the processor's saved mark too, which the
+// host's state records); one holding others stays changed.
+void settleKeptUnderPreview (TonquillAudioProcessorEditor& editor);
+
 // At the editor's start: the sketch the processor holds counts as kept when its own file holds
 // it (its state was restored clean from a sketch whose file still exists).
 void markKeptWhenItsFileHoldsIt (TonquillAudioProcessorEditor& editor);

@@ -4,6 +4,7 @@
 #include "editor/core/TonquillAudioProcessorEditor.h"
 
 #include "app/AppSettings.h"
+#include "editor/files/UnkeptWork.h"
 #include "pianoroll/commands/RollToolDialogSwitch.h"
 #include "pianoroll/recording/RollRecordingPanels.h"
 #include "processor/core/TonquillAudioProcessor.h"
@@ -44,15 +45,18 @@ void TonquillAudioProcessorEditor::exchangeViewState()
         onFullscreenUpkeep();
 
     // C: the live values back into the processor; for a host saving off the message thread, the
-    // notes without an open tool preview whenever they changed.
+    // notes without an open tool preview taken again whenever they changed (the preview's own
+    // steps carry them on at once: RollToolDialogSwitch.h).
     copyViewStateToProcessor (false);
     if (auto* seq = roll.getSequence(); seq != nullptr && p.refreshPreviewFree)
     {
         const bool previewing = openToolPreviewName (roll).isNotEmpty() || roll.lfoGen.generator != nullptr
                                 || roll.editDialogs.lfoDialog != nullptr;
-        if (! previewing || p.previewFreeFor (*seq) == nullptr)
+        roll.editDialogs.previewFreeOpening = false;
+        if (previewing ? ! p.previewFreeTakenAt (*seq, seq->getRevision()) : p.hasPreviewFree())
             p.refreshPreviewFree();
     }
+    settleKeptUnderPreview (*this);
     p.setTransportRange (roll.loopWrapStart, roll.getPlaybackEndBeat());
     if (onUpdateLfoGeneratorPreview)
         onUpdateLfoGeneratorPreview();

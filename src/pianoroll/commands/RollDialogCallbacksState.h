@@ -110,11 +110,19 @@ struct RollDialogCallbacksState
 
     // Closed dialogs waiting for their posted deletion; the roll's end deletes what is left.
     std::vector<std::unique_ptr<juce::Component>> retiredDialogs;
+
+    // An opener kept the notes for the documents (RollToolDialogSwitch.h): the edits its tool
+    // makes before its dialog holds the preview carry them on, until the editor's next tick.
+    bool previewFreeOpening = false;
 };
 
 // The colour on the screen under a point of the component, read in physical pixels; false
 // without a display or off the screen.
 bool sampleScreenColour (const juce::Component& component, juce::Point<float> point, juce::Colour& out);
+
+// A tool dialog of the roll closed (Apply, Cancel or another opening): the notes kept for the
+// documents are taken as they now stand (pianoroll/commands/RollToolDialogSwitch.h).
+void keepNotesAfterToolClose (juce::Component& roll);
 
 // Takes an open dialog out of its member and off the roll into `retired`; a posted message
 // deletes it, since the caller may run inside the dialog's own button or key code. A roll that
@@ -128,6 +136,7 @@ void closeOwnedDialog (juce::Component& roll, std::vector<std::unique_ptr<juce::
     dialog->setVisible (false);
     roll.removeChildComponent (dialog.get());
     retired.push_back (std::move (dialog));
+    keepNotesAfterToolClose (roll);
     juce::MessageManager::callAsync ([safeRoll = juce::Component::SafePointer<juce::Component> (&roll), &retired]
     {
         if (safeRoll != nullptr)

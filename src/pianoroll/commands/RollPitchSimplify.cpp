@@ -86,6 +86,7 @@ void PianoRollEditor::closePitchSimplifyDialog()
         return;
     std::unique_ptr<juce::Component> owned (simplify.pitchDialog.release());
     removeAndDeleteChildLater (*this, owned);
+    keepNotesAfterToolClose (*this);
 }
 
 void PianoRollEditor::simplifySelection()

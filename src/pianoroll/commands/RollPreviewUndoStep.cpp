@@ -11,6 +11,7 @@
 #include "pianoroll/seams/RollTransformTools.h"
 
 #include <algorithm>
+#include <mutex>
 
 namespace tq
 {
@@ -155,7 +156,7 @@ void withoutToolPreview (const PianoRollEditor& roll, NoteSequence::UndoSnapshot
     step.notes = std::make_shared<const SharedNoteList> (notes.getNotes());
 }
 
-std::shared_ptr<const PreviewFreeNotes> previewFreeNotes (const PianoRollEditor& roll)
+std::shared_ptr<PreviewFreeNotes> previewFreeNotes (const PianoRollEditor& roll)
 {
     auto* sequence = roll.getSequence();
     const bool lfoOpen = roll.lfoGen.generator != nullptr || roll.editDialogs.lfoDialog != nullptr;
@@ -177,6 +178,45 @@ std::shared_ptr<const PreviewFreeNotes> previewFreeNotes (const PianoRollEditor&
     return kept;
 }
 
+void keepNotesBeforeToolPreview (PianoRollEditor& roll)
+{
+    auto* sequence = roll.getSequence();
+    if (sequence == nullptr || ! roll.commandHooks.keepPreviewFreeNotes)
+        return;
+    roll.editDialogs.previewFreeOpening = true;
+    roll.commandHooks.keepPreviewFreeNotes();
+}
+
+void keepNotesAfterToolClose (juce::Component& component)
+{
+    // As they stand, not dropped: the commits of an Apply carried the notes from before it,
+    // and an opener that closes its own old dialog still needs them.
+    if (auto* roll = dynamic_cast<PianoRollEditor*> (&component); roll != nullptr && roll->commandHooks.keepPreviewFreeNotes)
+        roll->commandHooks.keepPreviewFreeNotes();
+}
+
+std::shared_ptr<PreviewFreeNotes> notesAsTheyStand (const PianoRollEditor& roll)
+{
+    if (auto kept = previewFreeNotes (roll))
+        return kept;
+    auto* sequence = roll.getSequence();
+    if (sequence == nullptr)
+        return nullptr;
+    auto kept = std::make_shared<PreviewFreeNotes>();
+    kept->sequence = sequence;
+    {
+        // Revision and notes read together: an edit in between would pair them wrongly.
+        const std::lock_guard<std::mutex> held (sequence->getMutex());
+        kept->revision = sequence->getRevision();
+        kept->notes = sequence->shareNotesHeld();
+    }
+    if (kept->notes == nullptr)
+        kept->notes = std::make_shared<const SharedNoteList>();
+    kept->lanes = sequence->getCCLanes();
+    kept->groove = roll.grooveSettings;
+    return kept;
+}
+
 void installToolPreviewUndoFilter (PianoRollEditor& roll)
 {
     auto* const sequence = roll.getSequence();
@@ -191,6 +231,22 @@ void installToolPreviewUndoFilter (PianoRollEditor& roll)
             return;
         if (auto* r = safe.getComponent(); r != nullptr && r->getSequence() == sequence)
             withoutToolPreview (*r, step);
+    });
+    // Each publication of the notes while a tool previews in them (or its opener still works)
+    // leaves the kept notes standing, before the new notes show to a host saving on its thread.
+    sequence->setPublishHook ([safe = juce::Component::SafePointer<PianoRollEditor> (&roll), sequence] (std::int64_t revision)
+    {
+        if (! juce::MessageManager::existsAndIsCurrentThread())
+            return;
+        auto* r = safe.getComponent();
+        if (r == nullptr || r->getSequence() != sequence || ! r->commandHooks.carryPreviewFreeNotes)
+            return;
+        const bool previewing = notesPreviewed (*r);
+        if (previewing)
+            r->editDialogs.previewFreeOpening = false;
+        else if (! r->editDialogs.previewFreeOpening)
+            return;
+        r->commandHooks.carryPreviewFreeNotes (*sequence, revision);
     });
 }
 

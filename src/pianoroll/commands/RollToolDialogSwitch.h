@@ -61,11 +61,20 @@ bool undoWaitsForToolPreview (PianoRollEditor& roll, bool redo);
 // notes and lanes as the dialog's Cancel would leave them, so that no undo or redo brings a
 // cancelled preview back.
 void withoutToolPreview (const PianoRollEditor& roll, NoteSequence::UndoSnapshot& step);
-// Makes the roll's sequence pass each new undo step through withoutToolPreview (again each time
-// the roll is pointed at another sequence).
+// Makes the roll's sequence pass each new undo step through withoutToolPreview, and carry the
+// kept notes on through each publication of a preview step (again each time the roll is
+// pointed at another sequence).
 void installToolPreviewUndoFilter (PianoRollEditor& roll);
 // The roll's notes, lanes and groove as they stand without the open tool preview, for the
 // documents written meanwhile; null when no tool previews.
-std::shared_ptr<const PreviewFreeNotes> previewFreeNotes (const PianoRollEditor& roll);
+std::shared_ptr<PreviewFreeNotes> previewFreeNotes (const PianoRollEditor& roll);
+// The same, or with no tool previewing the notes, lanes and groove as they are.
+std::shared_ptr<PreviewFreeNotes> notesAsTheyStand (const PianoRollEditor& roll);
+// Called by each opener of a tool that previews in the notes (settleStateSwitchBeforePreview),
+// before the tool changes them: the notes as they stand are kept for the documents, and each
+// publication of the notes while the tool opens or previews carries them on before it shows
+// (installToolPreviewUndoFilter), so that a host saving on a thread of its own at any moment
+// stores no preview. The editor's tick takes them again exactly after each change.
+void keepNotesBeforeToolPreview (PianoRollEditor& roll);
 
 } // namespace tq

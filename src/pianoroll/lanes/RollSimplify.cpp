@@ -84,6 +84,7 @@ void PianoRollEditor::closeSimplifyDialog()
         return;
     std::unique_ptr<juce::Component> owned (simplify.dialog.release());
     removeAndDeleteChildLater (*this, owned);
+    keepNotesAfterToolClose (*this);
 }
 
 void PianoRollEditor::openLaneSimplify()

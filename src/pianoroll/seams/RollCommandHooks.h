@@ -10,6 +10,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -17,6 +18,8 @@
 
 namespace tq
 {
+
+class NoteSequence;
 
 struct RollCommandHooks
 {
@@ -141,6 +144,11 @@ struct RollCommandHooks
     std::function<void (int cueIndex)> selectTriggerCue;
     // The custom note settings of a keyboard row, opened at the roll point.
     std::function<void (int note, juce::Point<float> at)> showCustomNoteSettings;
+    // --- documents written under a tool preview (pianoroll/commands/RollToolDialogSwitch.h)
+    // Keeps the roll's notes, lanes and groove as they stand: a tool is about to preview in them.
+    std::function<void()> keepPreviewFreeNotes;
+    // A step of the open preview gives the roll's notes this revision, before it shows.
+    std::function<void (const NoteSequence& sequence, std::int64_t revision)> carryPreviewFreeNotes;
 };
 
 } // namespace tq

@@ -795,6 +795,7 @@ void settleStateSwitchBeforePreview (PianoRollEditor& roll)
 {
     if (auto* panel = RollStatesPanel::of (roll))
         panel->settleSwitchBeforePreview();
+    keepNotesBeforeToolPreview (roll);
 }
 
 void RollStatesPanel::refreshAfterStateChange()

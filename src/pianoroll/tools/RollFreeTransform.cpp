@@ -226,6 +226,7 @@ void RollWarpTools::endTransform()
     setStatus ({});
     roll.setHoverCursor (juce::MouseCursor::NormalCursor);
     roll.repaint();
+    keepNotesAfterToolClose (roll);
 }
 
 void RollWarpTools::commitFreeTransform()

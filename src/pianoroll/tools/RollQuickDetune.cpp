@@ -185,6 +185,7 @@ void RollWarpTools::commitQuickDetune()
     roll.updateToolCursor();
     roll.refreshNoteCache();
     roll.repaint();
+    keepNotesAfterToolClose (roll);
 }
 
 void RollWarpTools::cancelQuickDetune()
@@ -215,6 +216,7 @@ void RollWarpTools::cancelQuickDetune()
     roll.status.modeHint = {};
     roll.updateToolCursor();
     roll.repaint();
+    keepNotesAfterToolClose (roll);
 }
 
 // ---- pointer, wheel and keys -------------------------------------------------------------------

@@ -262,16 +262,25 @@ public:
     void beginRevision(const juce::String& kind) { revisions.beginRevision(kind); }
     void endRevision(bool success) { revisions.endRevision(success, mainSequence.getRevision()); }
     void markNotesSaved() { revisions.markNotesSaved(mainSequence.getRevision()); }
+    // No file holds the main notes as they are, whatever their revision.
+    void markNotesUnsaved() { revisions.markNotesSaved(-1); }
     const SketchRevisionRecord& getRevisionRecord() const noexcept { return revisions; }
 
     // ---- documents under a tool preview ----
     // The editor's (message thread): brings the notes without its roll's open tool preview up
     // to date through setPreviewFree; each document built on the message thread calls it first.
     std::function<void()> refreshPreviewFree;
-    void setPreviewFree(std::shared_ptr<const PreviewFreeNotes> kept);
-    // What a document writes in place of the sequence's notes, lanes and groove: null when no
-    // preview is open in it, or when the notes changed since it was taken.
-    std::shared_ptr<const PreviewFreeNotes> previewFreeFor(const NoteSequence& sequence);
+    void setPreviewFree(std::shared_ptr<PreviewFreeNotes> kept);
+    // Called as a step of the open preview publishes revision `revision` of the sequence's
+    // notes, before it shows (its publish hook, the sequence mutex held): the kept notes stand
+    // for it too when they stood for the revision before.
+    void carryPreviewFree(const NoteSequence& sequence, std::int64_t revision);
+    // What a document writes for the sequence, read under its mutex: the kept notes while they
+    // stand for its revision, else its own.
+    NotesToWrite notesToWrite(NoteSequence& sequence);
+    // Notes are kept (any sequence); kept for this sequence when taken at this revision.
+    bool hasPreviewFree();
+    bool previewFreeTakenAt(const NoteSequence& sequence, std::int64_t revision);
 
     // ---- state switching ----
     void applyStateRequests();
@@ -758,7 +767,7 @@ private:
     std::unique_ptr<StateSwitchAsync> stateSwitchAsync;
     std::function<bool()> stateSwitchBlocker;
     std::mutex previewFreeLock;
-    std::shared_ptr<const PreviewFreeNotes> previewFree;
+    std::shared_ptr<PreviewFreeNotes> previewFree;  // lastRevision is written under the lock
 public:
     std::atomic<int> requestedHostState{ 0 };
     std::atomic<bool> hostSwitchPending{ false };

@@ -9,6 +9,7 @@
 #include "model/NoteSequence.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 namespace tq
@@ -17,10 +18,21 @@ namespace tq
 struct PreviewFreeNotes
 {
     const NoteSequence* sequence = nullptr;  // compared, never followed
-    std::int64_t revision = 0;               // the sequence's revision they stand for
+    std::int64_t revision = 0;               // the sequence's revision they were taken at
+    // The newest revision they stand for: each step of the preview carries them on before its
+    // notes show (TonquillAudioProcessor::carryPreviewFree).
+    std::int64_t lastRevision = 0;
     SharedNoteListPtr notes;
     CCLaneList lanes;
     std::optional<GrooveSettings> groove;  // the groove before a Groove preview
+};
+
+// What a document writes for one sequence: the notes without a tool preview (`kept`, when one
+// stands for the sequence's revision) or else the sequence's own, both read at one moment.
+struct NotesToWrite
+{
+    std::shared_ptr<const PreviewFreeNotes> kept;
+    SharedNoteListPtr notes;
 };
 
 } // namespace tq

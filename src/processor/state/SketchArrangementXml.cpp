@@ -82,10 +82,11 @@ void writePattern(const Pattern& p, XmlElement& e, NoteListStandIns* standIns, c
         return;
     }
 
-    const NoteSequence& seq = *p.ownSequence;
-    const auto kept = previewFree ? previewFree(seq) : nullptr;
+    NoteSequence& seq = *p.ownSequence;
+    const auto written = previewFree ? previewFree(seq) : NotesToWrite{};
+    const auto& kept = written.kept;
     ChildAppender children(e);
-    children.add(writeNoteListXml(std::make_shared<const NoteList>(kept != nullptr ? kept->notes->toList() : seq.getNotes()),
+    children.add(writeNoteListXml(std::make_shared<const NoteList>(written.notes != nullptr ? written.notes->toList() : seq.getNotes()),
                                   standIns));
     if (auto states = writeStates(seq, standIns))
         children.add(std::move(states));

@@ -20,7 +20,7 @@ class NoteListStandIns;
 // Appends the "Arrangement" child to the sketch root. With `standIns`, the patterns' note
 // lists are stand-ins held by it (see model/NoteXml.h).
 // `previewFree`, when given, names the notes and lanes written for a sequence in place of its own.
-using PreviewFreeLookup = std::function<std::shared_ptr<const PreviewFreeNotes>(const NoteSequence&)>;
+using PreviewFreeLookup = std::function<NotesToWrite(NoteSequence&)>;
 void writeArrangementXml(const PatternList& patterns, juce::XmlElement& root, NoteListStandIns* standIns = nullptr,
                          const PreviewFreeLookup& previewFree = {});
 

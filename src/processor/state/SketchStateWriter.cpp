@@ -296,22 +296,44 @@ void TonquillAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
         });
 }
 
-void TonquillAudioProcessor::setPreviewFree(std::shared_ptr<const PreviewFreeNotes> kept)
+void TonquillAudioProcessor::setPreviewFree(std::shared_ptr<PreviewFreeNotes> kept)
 {
+    if (kept != nullptr)
+        kept->lastRevision = std::max(kept->lastRevision, kept->revision);
     const std::lock_guard<std::mutex> hold(previewFreeLock);
     previewFree = std::move(kept);
 }
 
-std::shared_ptr<const PreviewFreeNotes> TonquillAudioProcessor::previewFreeFor(const NoteSequence& sequence)
+void TonquillAudioProcessor::carryPreviewFree(const NoteSequence& sequence, std::int64_t revision)
 {
-    std::shared_ptr<const PreviewFreeNotes> kept;
-    {
-        const std::lock_guard<std::mutex> hold(previewFreeLock);
-        kept = previewFree;
-    }
-    if (kept == nullptr || kept->sequence != &sequence || kept->revision != sequence.getRevision())
-        return nullptr;
-    return kept;
+    const std::lock_guard<std::mutex> hold(previewFreeLock);
+    if (previewFree != nullptr && previewFree->sequence == &sequence && previewFree->lastRevision == revision - 1)
+        previewFree->lastRevision = revision;
+}
+
+NotesToWrite TonquillAudioProcessor::notesToWrite(NoteSequence& sequence)
+{
+    // Both locks at once (the sequence's first, as its publish hook takes them): no step of a
+    // preview can publish between the check and the read.
+    const std::lock_guard<std::mutex> notesHeld(sequence.getMutex());
+    const std::lock_guard<std::mutex> hold(previewFreeLock);
+    const auto revision = sequence.getRevision();
+    const auto& kept = previewFree;
+    if (kept != nullptr && kept->sequence == &sequence && kept->revision <= revision && revision <= kept->lastRevision)
+        return {kept, kept->notes};
+    return {nullptr, sequence.shareNotesHeld()};
+}
+
+bool TonquillAudioProcessor::hasPreviewFree()
+{
+    const std::lock_guard<std::mutex> hold(previewFreeLock);
+    return previewFree != nullptr;
+}
+
+bool TonquillAudioProcessor::previewFreeTakenAt(const NoteSequence& sequence, std::int64_t revision)
+{
+    const std::lock_guard<std::mutex> hold(previewFreeLock);
+    return previewFree != nullptr && previewFree->sequence == &sequence && previewFree->revision == revision;
 }
 
 bool writeStateInPieces(TonquillAudioProcessor& processor, const StateBytesWriter& write)
@@ -380,8 +402,9 @@ std::unique_ptr<juce::XmlElement> TonquillAudioProcessor::buildSketchDocument()
     NoteSequence& boundSequence = *subject.sequence;
     const auto boundRevision = boundSequence.getRevision();
     // Shared, not copied: the notes are never written in place once shared.
-    const auto boundKept = previewFreeFor(boundSequence);
-    SharedNoteListPtr boundNotesShared = boundKept != nullptr ? boundKept->notes : boundSequence.shareNotes();
+    const auto boundWritten = notesToWrite(boundSequence);
+    const auto& boundKept = boundWritten.kept;
+    SharedNoteListPtr boundNotesShared = boundWritten.notes;
     if (boundNotesShared == nullptr)
         boundNotesShared = std::make_shared<const SharedNoteList>();
     const NoteView boundNotes = boundNotesShared->view();
@@ -445,11 +468,10 @@ std::unique_ptr<juce::XmlElement> TonquillAudioProcessor::buildSketchDocument()
     root->addChildElement(voiceRoutes.write(voiceTracker).release());
 
     // The main sequence's notes were shared above when it is the bound one.
-    const auto mainKept = previewFreeFor(mainSequence);
+    const auto mainWritten = &boundSequence == &mainSequence ? boundWritten : notesToWrite(mainSequence);
+    const auto& mainKept = mainWritten.kept;
     const std::optional<GrooveSettings> noGroove;
-    auto mainNotes = &boundSequence == &mainSequence ? boundNotesShared
-                     : mainKept != nullptr          ? mainKept->notes
-                                                    : mainSequence.shareNotes();
+    auto mainNotes = mainWritten.notes;
     if (mainNotes == nullptr)
         mainNotes = std::make_shared<const SharedNoteList>();
     root->addChildElement(standIns != nullptr ? standIns->add(std::move(mainNotes)).release()
@@ -538,7 +560,7 @@ std::unique_ptr<juce::XmlElement> TonquillAudioProcessor::buildSketchDocument()
             laneList->addChildElement(writeCCLaneXml(lane).release());
     }
 
-    writeArrangementXml(patternList, r, standIns, [this](const NoteSequence& s) { return previewFreeFor(s); });
+    writeArrangementXml(patternList, r, standIns, [this](NoteSequence& s) { return notesToWrite(s); });
     writeCustomNoteSettings(view, r);
     writeTuneSnapAttributes(view, r);
 
