@@ -9,6 +9,7 @@
 #include "pianoroll/modals/settings/RollWindowScale.h"
 #include "editor/core/EditorStartup.h"
 #include "editor/files/EditorTemplates.h"
+#include "editor/synths/MixerRoom.h"
 
 #include "editor/files/AutosaveNames.h"
 #include "editor/files/EditorSession.h"
@@ -817,7 +818,7 @@ void TonquillAudioProcessorEditor::resized()
     // In the roll the mixer keeps its place in the editor as the roll moves; in the editor it moves
     // when the playlist row grew over its title bar.
     if (mixerPanel != nullptr
-        && (mixerPanel->getParentComponent() == &roll
+        && (mixerPanel->getParentComponent() == mixerRoom.get()
             || (! layout.playlist.isEmpty() && mixerPanelPlaceInEditor().y < layout.playlist.getBottom())))
         placeMixerPanelInEditor();
     placeHostedView();
