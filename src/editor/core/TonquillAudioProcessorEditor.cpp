@@ -609,7 +609,12 @@ void TonquillAudioProcessorEditor::updateStatusBar()
         // The hint yields to the roll's controls: a dialog hides it, the mode pills cut it short.
         std::vector<juce::Rectangle<int>> dialogs, controls;
         for (auto* child : roll.getChildren())
-            if (child->isVisible())
+            if (child == mixerRoom.get())
+            {
+                if (const auto mixer = mixerPanelShownInRoll(); ! mixer.isEmpty())
+                    dialogs.push_back (mixer + roll.getPosition());  // (the room itself is empty)
+            }
+            else if (child->isVisible())
                 dialogs.push_back (child->getBoundsInParent() + roll.getPosition());
         for (const auto& pill : roll.pills.rects)
             if (! pill.isEmpty())
