@@ -60,14 +60,23 @@ TEST_P (LayoutAtEveryScale, QuickStartLiesOverNoPanelOfTheRoll)
           [] (auto& r) { return r.playbackCursor.brushPanelRect; }, [] (auto& r) { return r.brushTool.layout.snapRow; },
           [] (auto&) { return AppSettings::getInstance().brushSnapStart2; } },
     };
-    const auto s = AppSettings::getInstance().brushSnapStart2;
-    const juce::ScopeGuard restore { [s] { AppSettings::getInstance().brushSnapStart2 = s; } };
-    for (const bool mixer : { false, true })
+    auto& settings = AppSettings::getInstance();
+    const auto kept = std::make_tuple (settings.brushSnapStart2, settings.mixerPanelX, settings.mixerPanelY);
+    const juce::ScopeGuard restore { [&settings, kept] { std::tie (settings.brushSnapStart2, settings.mixerPanelX, settings.mixerPanelY) = kept; } };
+    // The mixer closed, at its first place, and moved to the middle of the roll, where it leaves
+    // the strip no room: the strip then lies under it (the mixer keeps its presses), clear of
+    // the roll's panels still.
+    enum class Mixer { closed, atItsPlace, inTheMiddle };
+    for (const auto mode : { Mixer::closed, Mixer::atItsPlace, Mixer::inTheMiddle })
     {
+        const bool mixer = mode != Mixer::closed;
+        settings.mixerPanelX = mode == Mixer::inTheMiddle ? e.getWidth() / 4 : -1;
+        settings.mixerPanelY = mode == Mixer::inTheMiddle ? e.getHeight() / 8 : -1;
         e.setMixerPanelOpen (mixer);
+        e.resized();
         for (const auto& p : panels)
         {
-            SCOPED_TRACE (juce::String (p.name) + (mixer ? " with the mixer" : ""));
+            SCOPED_TRACE (juce::String (p.name) + (mixer ? " with the mixer" : "") + (mode == Mixer::inTheMiddle ? " in the middle" : ""));
             p.open (roll);
             roll.helpStripOpen = true;
             e.runTick();  // (the mixer's place reaches the strip)
@@ -78,7 +87,7 @@ TEST_P (LayoutAtEveryScale, QuickStartLiesOverNoPanelOfTheRoll)
             ASSERT_FALSE (strip.isEmpty()) << "the strip is not drawn";
             EXPECT_FALSE (strip.intersects (panel)) << "the strip " << strip.toString() << " over the panel " << panel.toString();
             EXPECT_GE (strip.getY(), static_cast<float> (roll.toolbarH)) << "the strip " << strip.toString() << " over the tool row";
-            if (mixer && e.mixerPanel->isVisible())
+            if (mode == Mixer::atItsPlace && e.mixerPanel->isVisible())
             {
                 const auto shown = roll.getLocalArea (e.mixerPanel.get(), e.mixerPanel->getLocalBounds()).toFloat();
                 EXPECT_FALSE (strip.intersects (shown)) << "the strip " << strip.toString() << " under the mixer " << shown.toString();

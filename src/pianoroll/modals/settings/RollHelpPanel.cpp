@@ -162,9 +162,9 @@ std::optional<juce::Rectangle<float>> rightmostRoom (const Panels& panels, float
 
 } // namespace
 
-std::vector<juce::Rectangle<float>> quickStartStripPanels (const PianoRollEditor& roll)
+std::vector<juce::Rectangle<float>> quickStartStripPanels (const PianoRollEditor& roll, bool withOwners)
 {
-    Panels panels { getHelpStripOwnerPanel (roll), roll.scanPanelRect, roll.stampPaletteRect,
+    Panels panels { withOwners ? getHelpStripOwnerPanel (roll) : juce::Rectangle<float>(), roll.scanPanelRect, roll.stampPaletteRect,
                     roll.playbackCursor.brushPanelRect, roll.overlayPicture.panelRect };
     if (roll.linkPanelOpen && roll.isPluginBuild())
         panels.push_back (roll.linkPanelRect);
@@ -257,12 +257,22 @@ void PianoRollEditor::drawHelpStrip (juce::Graphics& g)
     // Left of the curve tools when they cannot keep above it, 20 pixels in from the roll's left.
     const float right = quickStartStripRight (*this, button.getRight(), button.getBottom() - H);
     W = std::min (W, right - 20.0f);
-    const auto panels = quickStartStripPanels (*this);
-    auto panel = quickStartStripBeside ({ right - W, button.getBottom() - H, W, H }, panels, room, s);
+    const juce::Rectangle<float> atItsPlace (right - W, button.getBottom() - H, W, H);
+    auto panels = quickStartStripPanels (*this, true);
+    auto panel = quickStartStripBeside (atItsPlace, panels, room, s);
+    auto window = quickStartStripWindow (panel, panels, room, s);
+    // No room clear of them all: the owner's panel, drawn over the strip and keeping its own
+    // presses, is let lie over it; the roll's own panels stay clear.
+    if (! window && meetsAny (panels, panel))
+    {
+        panels = quickStartStripPanels (*this, false);
+        panel = quickStartStripBeside (atItsPlace, panels, room, s);
+        window = quickStartStripWindow (panel, panels, room, s);
+    }
     // No place beside the panels: the strip shows through the room left of them, scrolled.
     auto shown = panel;
     h.maxScrollX = 0.0f;
-    if (const auto window = quickStartStripWindow (panel, panels, room, s))
+    if (window)
     {
         shown = *window;
         h.maxScrollX = panel.getWidth() - shown.getWidth();

@@ -22,8 +22,9 @@ struct QuickStartRoom
 
 // The panels the strip keeps clear of, in roll coordinates: the owner's panel that floats over
 // the roll (the editor's mixer) and the roll's own panels shown while the strip is open (scan,
-// image overlay, the Stamp and Brush panels, Link, the colour picker).
-std::vector<juce::Rectangle<float>> quickStartStripPanels (const PianoRollEditor& roll);
+// image overlay, the Stamp and Brush panels, Link, the colour picker); the owner's only
+// `withOwners`.
+std::vector<juce::Rectangle<float>> quickStartStripPanels (const PianoRollEditor& roll, bool withOwners);
 
 // The strip where a panel lies over it: in the rightmost room between the panels, 8 s apart
 // from them, narrowed as far as `room.narrowest`, and else lifted to `room.liftedBottom`; where
