@@ -9,6 +9,7 @@
 #include "pianoroll/modals/settings/RollWindowScale.h"
 #include "editor/core/EditorStartup.h"
 #include "editor/files/EditorTemplates.h"
+#include "editor/synths/MixerRoom.h"
 
 #include "editor/files/AutosaveNames.h"
 #include "editor/files/EditorSession.h"
@@ -613,7 +614,12 @@ void TonquillAudioProcessorEditor::updateStatusBar()
         // The hint yields to the roll's controls: a dialog hides it, the mode pills cut it short.
         std::vector<juce::Rectangle<int>> dialogs, controls;
         for (auto* child : roll.getChildren())
-            if (child->isVisible())
+            if (child == mixerRoom.get())
+            {
+                if (const auto mixer = mixerPanelShownInRoll(); ! mixer.isEmpty())
+                    dialogs.push_back (mixer + roll.getPosition());  // (the room itself is empty)
+            }
+            else if (child->isVisible())
                 dialogs.push_back (child->getBoundsInParent() + roll.getPosition());
         for (const auto& pill : roll.pills.rects)
             if (! pill.isEmpty())
@@ -822,7 +828,7 @@ void TonquillAudioProcessorEditor::resized()
     // In the roll the mixer keeps its place in the editor as the roll moves; in the editor it moves
     // when the playlist row grew over its title bar.
     if (mixerPanel != nullptr
-        && (mixerPanel->getParentComponent() == &roll
+        && (mixerPanel->getParentComponent() == mixerRoom.get()
             || (! layout.playlist.isEmpty() && mixerPanelPlaceInEditor().y < layout.playlist.getBottom())))
         placeMixerPanelInEditor();
     placeHostedView();

@@ -413,8 +413,11 @@ public:
     // mixer button's action; placeMixerPanelInEditor sizes it and puts it at its saved place.
     // hostMixerPanel puts it in the roll while the roll shows (beside the roll's tool dialogs,
     // which a later one then covers), else in the editor; its place in the editor is
-    // mixerPanelPlaceInEditor.
+    // mixerPanelPlaceInEditor. In the roll it lies in mixerRoom, below the roll's tool row.
     std::unique_ptr<class FxMixerPanel> mixerPanel;
+    std::unique_ptr<class MixerRoom> mixerRoom;
+    // The mixer's part that shows, in the roll's coordinates (empty while hidden or elsewhere).
+    juce::Rectangle<int> mixerPanelShownInRoll() const;
     void installMixerPanel();
     void hostMixerPanel();
     void placeMixerPanelInEditor();

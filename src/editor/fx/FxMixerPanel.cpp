@@ -520,6 +520,7 @@ void FxMixerPanel::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseW
     {
         state.wheelSlot = -1;
         state.wheelAccumulator = 0.0f;
+        juce::Component::mouseWheelMove (e, wheel);  // (a room that scrolls the panel takes it)
         return;
     }
 

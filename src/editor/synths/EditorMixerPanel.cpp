@@ -1,8 +1,8 @@
 // The editor's mixer panel: created with the editor, shown or hidden by the "mixerPanelOpen"
 // setting, placed at its saved position (its title bar kept clear of the playlist row) and moved
-// by its title bar. While the roll shows, the panel lies in the roll beside the roll's tool
-// dialogs, so a dialog opened over it is drawn above it and takes the clicks; the saved place is
-// the editor's either way.
+// by its title bar. While the roll shows, the panel lies in the roll (in the room below its tool
+// row, scrolled there when it is taller) beside the roll's tool dialogs, so a dialog opened over
+// it is drawn above it and takes the clicks; the saved place is the editor's either way.
 
 #include "editor/core/TonquillAudioProcessorEditor.h"
 
@@ -10,6 +10,7 @@
 #include "editor/core/EditorLayout.h"
 #include "editor/fx/FxMixerPanel.h"
 #include "editor/hosted/HostedPluginEditor.h"
+#include "editor/synths/MixerRoom.h"
 #include "editor/synths/PanelUnderModals.h"
 #include "ui/OwnerShownPanel.h"
 
@@ -73,11 +74,16 @@ void TonquillAudioProcessorEditor::installMixerPanel()
         {
             placeMixerPanelInEditor();
             mixerPanel->toFront (false);
+            if (mixerPanel->getParentComponent() == mixerRoom.get())
+                mixerRoom->toFront (false);
         }
         mixerPanel->setVisible (open);
     };
     addChildComponent (panel);
     panel.getProperties().set (kShownByItsOwner, true);  // (kept under the roll's modals by the tick)
+    mixerRoom = std::make_unique<MixerRoom>();
+    roll.addAndMakeVisible (*mixerRoom);
+    mixerRoom->toBack();
     hostMixerPanel();
     placeMixerPanelInEditor();
     panel.setVisible (AppSettings::getInstance().mixerPanelOpen);
@@ -87,13 +93,16 @@ void TonquillAudioProcessorEditor::hostMixerPanel()
 {
     if (mixerPanel == nullptr)
         return;
-    auto& host = roll.isVisible() ? static_cast<juce::Component&> (roll) : static_cast<juce::Component&> (*this);
+    const bool inRoll = roll.isVisible() && mixerRoom != nullptr;
+    auto& host = inRoll ? static_cast<juce::Component&> (*mixerRoom) : static_cast<juce::Component&> (*this);
     if (mixerPanel->getParentComponent() == &host)
         return;
     const bool shown = mixerPanel->isVisible();
     host.addChildComponent (*mixerPanel);
     // Below the dialogs the roll already shows: only a panel opened later goes over them.
     mixerPanel->toBack();
+    if (inRoll)
+        mixerRoom->toBack();
     mixerPanel->setVisible (shown);
     placeMixerPanelInEditor();
 }
@@ -119,13 +128,23 @@ void TonquillAudioProcessorEditor::placeMixerPanelInEditor()
         mixerPanel->setTopLeftPosition (place);
         return;
     }
-    // In the roll: the title bar no higher than the roll's top (the header and the playlist row
-    // above it stay free), kept on the roll as the editor keeps it on the editor.
+    // In the roll: below its tool row (the header, the playlist row and the tool row stay free),
+    // inside the room left under it, or from its top down and scrolled where it is taller.
+    if (parent == mixerRoom.get())
+        mixerRoom->fitTo (roll, roll.toolbarH);
     auto inRoll = parent->getLocalPoint (this, place);
-    const int ph = parent->getHeight();
-    const int lowest = h > ph ? std::max (0, ph - 40) : std::max (0, ph - h);
-    inRoll.y = std::clamp (inRoll.y, 0, std::max (0, lowest));
+    if (parent == mixerRoom.get())
+        inRoll.y = mixerRoom->topFor (*mixerPanel, inRoll.y);
     mixerPanel->setTopLeftPosition (inRoll);
+}
+
+juce::Rectangle<int> TonquillAudioProcessorEditor::mixerPanelShownInRoll() const
+{
+    if (mixerPanel == nullptr || ! mixerPanel->isVisible())
+        return {};
+    if (mixerRoom != nullptr && mixerPanel->getParentComponent() == mixerRoom.get())
+        return mixerRoom->shownPartOf (*mixerPanel);
+    return roll.getLocalArea (mixerPanel.get(), mixerPanel->getLocalBounds());
 }
 
 void TonquillAudioProcessorEditor::toggleMixerPanel()

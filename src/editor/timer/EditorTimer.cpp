@@ -329,9 +329,7 @@ void TonquillAudioProcessorEditor::runTick()
                                 services.showMixerPanel);
     // The Quick Start strip opens beside the shown mixer rather than under it; where no room is
     // left beside it, the mixer stays whole over the strip.
-    setHelpStripOwnerPanel (roll, mixerPanel != nullptr && mixerPanel->isVisible()
-                                      ? roll.getLocalArea (mixerPanel.get(), mixerPanel->getLocalBounds()).toFloat()
-                                      : juce::Rectangle<float>());
+    setHelpStripOwnerPanel (roll, mixerPanelShownInRoll().toFloat());
     // 40
     item (TickItem::hostedTracking);
     trackHostedInstrument();

@@ -59,8 +59,9 @@ TEST_F (EditorMixerPanelTest, FollowsTheSettingAndSavesItsPlace)
     ASSERT_NE (e.mixerPanel, nullptr);
     auto& panel = *e.mixerPanel;
     EXPECT_FALSE (panel.isVisible());
-    EXPECT_EQ (panel.getParentComponent(), &e.roll) << "beside the roll's dialogs while the roll shows";
-    EXPECT_EQ (e.mixerPanelPlaceInEditor(), juce::Point<int> (40, 70));
+    EXPECT_TRUE (e.roll.isParentOf (&panel)) << "beside the roll's dialogs while the roll shows";
+    // (a place over the roll's tool row comes back just below it)
+    EXPECT_EQ (e.mixerPanelPlaceInEditor(), juce::Point<int> (40, std::max (70, e.roll.getY() + e.roll.toolbarH)));
     EXPECT_EQ (panel.getWidth(), scaledMixerWidth (s.getUiScale()));
 
     e.toggleMixerPanel();
@@ -69,10 +70,11 @@ TEST_F (EditorMixerPanelTest, FollowsTheSettingAndSavesItsPlace)
 
     // a title-bar drag stores the place; the close button hides the panel and clears the setting
     const juce::Point<float> grab (60.0f, 10.0f);
+    const auto from = e.mixerPanelPlaceInEditor();
     panel.mouseDown (test::mouseAt (panel, grab, juce::ModifierKeys::leftButtonModifier));
     panel.mouseDrag (test::mouseAt (panel, grab.translated (25.0f, 15.0f), juce::ModifierKeys::leftButtonModifier));
     panel.mouseUp (test::mouseAt (panel, grab.translated (25.0f, 15.0f)));
-    EXPECT_EQ (juce::Point<int> (s.mixerPanelX, s.mixerPanelY), juce::Point<int> (65, 85));
+    EXPECT_EQ (juce::Point<int> (s.mixerPanelX, s.mixerPanelY), from + juce::Point<int> (25, 15));
     panel.mouseDown (test::mouseAt (panel, panel.getState().layout.closeButton.getCentre(), juce::ModifierKeys::leftButtonModifier));
     EXPECT_FALSE (panel.isVisible());
     EXPECT_FALSE (s.mixerPanelOpen);
@@ -140,9 +142,11 @@ TEST_F (EditorMixerPanelTest, RestoredPlaceKeepsTheTitleBarClearOfThePlaylist)
         const auto& panel = *e.mixerPanel;
         EXPECT_TRUE (panel.isVisible());
         EXPECT_EQ (e.mixerPanelPlaceInEditor().x, 40);
-        // A place clear of the row is kept, as far as the panel stays whole in the editor.
+        // A place clear of the row is kept, as far as the panel stays whole in the editor; the
+        // title bar goes no higher than the roll's tool row below the row either.
+        const int toolRowFoot = e.roll.getY() + e.roll.toolbarH;
         EXPECT_EQ (e.mixerPanelPlaceInEditor().y,
-                   c.moved ? e.layout.playlist.getBottom() : std::min (c.savedY, e.getHeight() - panel.getHeight()));
+                   c.moved ? std::max (e.layout.playlist.getBottom(), toolRowFoot) : std::min (c.savedY, e.getHeight() - panel.getHeight()));
         EXPECT_EQ (s.mixerPanelY, c.savedY) << "the saved place is the user's";
     }
 
@@ -158,12 +162,12 @@ TEST_F (EditorMixerPanelTest, RestoredPlaceKeepsTheTitleBarClearOfThePlaylist)
     makeProcessor (juce::AudioProcessor::wrapperType_Standalone);
     auto& e = openEditor();
     e.setSize (1100, 700);
-    ASSERT_EQ (e.mixerPanelPlaceInEditor().y, oneRowBottom);
+    ASSERT_EQ (e.mixerPanelPlaceInEditor().y, std::max (oneRowBottom, e.roll.getY() + e.roll.toolbarH));
     processor->patternList.addPattern ("Chorus", 4.0);
     processor->patternList.addPattern ("Bridge", 4.0);
     e.resized();
     ASSERT_GT (e.layout.playlist.getBottom(), oneRowBottom);
-    EXPECT_EQ (e.mixerPanelPlaceInEditor().y, e.layout.playlist.getBottom());
+    EXPECT_EQ (e.mixerPanelPlaceInEditor().y, std::max (e.layout.playlist.getBottom(), e.roll.getY() + e.roll.toolbarH));
 }
 
 // After a restart the mixer is open at a place where the Strum Generator opens: the dialog (Ctrl+G
@@ -254,7 +258,7 @@ TEST_F (EditorMixerPanelTest, AToolDialogOpenedOverTheMixerIsDrawnAboveItAndTake
     EXPECT_EQ (mixer.getParentComponent(), &e);
     EXPECT_EQ (e.mixerPanelPlaceInEditor(), mixerArea.getPosition());
     e.setActiveTab (TonquillAudioProcessorEditor::Tab::PianoRoll);
-    EXPECT_EQ (mixer.getParentComponent(), &roll);
+    EXPECT_TRUE (roll.isParentOf (&mixer));
     EXPECT_EQ (e.mixerPanelPlaceInEditor(), mixerArea.getPosition());
     EXPECT_TRUE (takes (*roll.editDialogs.strumDialog, overlap.getCentre()));
 

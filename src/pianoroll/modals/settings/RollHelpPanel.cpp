@@ -8,12 +8,14 @@
 #include "app/Theme.h"
 #include "app/UiStyle.h"
 #include "ui/RollColours.h"
+#include "pianoroll/design/RollColourPicker.h"
 #include "pianoroll/lanes/RollExpressionPanelState.h"
 #include "pianoroll/modals/kit/RollModalKit.h"
 #include "pianoroll/modals/settings/RollHelpStripPlacement.h"
 #include "pianoroll/modals/settings/RollQuickStartHints.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 namespace tq
@@ -116,19 +118,72 @@ void checkbox (juce::Graphics& g, juce::Rectangle<float> box, bool on, juce::Col
 
 } // namespace
 
-juce::Rectangle<float> quickStartStripBeside (juce::Rectangle<float> strip, juce::Rectangle<float> ownerPanel,
-                                              const QuickStartRoom& room, float s)
+namespace
 {
-    if (ownerPanel.isEmpty() || ! ownerPanel.intersects (strip))
-        return strip;
-    const float edge = ownerPanel.getX() - 8.0f * s;
-    const auto besideFrom = [&] (float left, float bottom) -> std::optional<juce::Rectangle<float>>
+
+using Panels = std::vector<juce::Rectangle<float>>;
+
+bool meetsAny (const Panels& panels, juce::Rectangle<float> r)
+{
+    return std::any_of (panels.begin(), panels.end(), [r] (const auto& p) { return p.intersects (r); });
+}
+
+// The rightmost room in the rows [top, top + height) from `left` to `right` that no panel meets,
+// `gap` apart from them, at least `narrowest` and at most `widest` wide.
+std::optional<juce::Rectangle<float>> rightmostRoom (const Panels& panels, float left, float right, float top, float height,
+                                                     float narrowest, float widest, float gap)
+{
+    Panels band;
+    for (const auto& p : panels)
+        if (p.intersects (juce::Rectangle<float> (left, top, right - left, height)))
+            band.push_back (p);
+    std::vector<float> edges { right };
+    for (const auto& p : band)
+        edges.push_back (p.getX() - gap);
+    std::sort (edges.begin(), edges.end(), std::greater<>());
+    for (const float edge : edges)
     {
-        const float w = std::min (strip.getWidth(), edge - left);
+        if (edge > right || edge - left < narrowest)
+            continue;
+        float from = left;
+        bool inside = false;
+        for (const auto& p : band)
+            if (p.getX() < edge)
+            {
+                inside = inside || p.getRight() + gap > edge;
+                from = std::max (from, p.getRight() + gap);
+            }
+        const float w = std::min (widest, edge - from);
+        if (! inside && w >= narrowest)
+            return juce::Rectangle<float> (edge - w, top, w, height);
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::vector<juce::Rectangle<float>> quickStartStripPanels (const PianoRollEditor& roll, bool withOwners)
+{
+    Panels panels { withOwners ? getHelpStripOwnerPanel (roll) : juce::Rectangle<float>(), roll.scanPanelRect, roll.stampPaletteRect,
+                    roll.playbackCursor.brushPanelRect, roll.overlayPicture.panelRect };
+    if (roll.linkPanelOpen && roll.isPluginBuild())
+        panels.push_back (roll.linkPanelRect);
+    if (roll.colourPickerOpen && roll.colourPickerFeature != nullptr)
+        panels.push_back (roll.colourPickerFeature->hits.panel);
+    panels.erase (std::remove_if (panels.begin(), panels.end(), [] (const auto& p) { return p.isEmpty(); }), panels.end());
+    return panels;
+}
+
+juce::Rectangle<float> quickStartStripBeside (juce::Rectangle<float> strip, const Panels& panels, const QuickStartRoom& room, float s)
+{
+    if (! meetsAny (panels, strip))
+        return strip;
+    const auto besideFrom = [&] (float left, float bottom)
+    {
         const float top = bottom - strip.getHeight();
-        if (w < room.narrowest || top < room.highestTop)
-            return std::nullopt;
-        return juce::Rectangle<float> (std::min (strip.getX(), edge - w), top, w, strip.getHeight());
+        if (top < room.highestTop)
+            return std::optional<juce::Rectangle<float>>();
+        return rightmostRoom (panels, left, strip.getRight(), top, strip.getHeight(), room.narrowest, strip.getWidth(), 8.0f * s);
     };
     if (const auto beside = besideFrom (room.leftmost, strip.getBottom()))
         return *beside;
@@ -138,18 +193,16 @@ juce::Rectangle<float> quickStartStripBeside (juce::Rectangle<float> strip, juce
     return strip;
 }
 
-std::optional<juce::Rectangle<float>> quickStartStripWindow (juce::Rectangle<float> strip, juce::Rectangle<float> ownerPanel,
+std::optional<juce::Rectangle<float>> quickStartStripWindow (juce::Rectangle<float> strip, const Panels& panels,
                                                              const QuickStartRoom& room, float s)
 {
-    if (ownerPanel.isEmpty() || ! ownerPanel.intersects (strip))
+    if (! meetsAny (panels, strip))
         return std::nullopt;
-    const float edge = ownerPanel.getX() - 8.0f * s;
     const bool lift = room.liftedBottom < strip.getBottom() && room.liftedBottom - strip.getHeight() >= room.highestTop;
     const float left = lift ? room.liftedLeftmost : room.leftmost;
     const float bottom = lift ? room.liftedBottom : strip.getBottom();
-    if (edge - left < 160.0f * s)
-        return std::nullopt;
-    return juce::Rectangle<float> (left, bottom - strip.getHeight(), std::min (strip.getWidth(), edge - left), strip.getHeight());
+    return rightmostRoom (panels, left, strip.getRight(), bottom - strip.getHeight(), strip.getHeight(), 160.0f * s, strip.getWidth(),
+                          8.0f * s);
 }
 
 float quickStartStripNarrowest (float s)
@@ -189,8 +242,8 @@ void PianoRollEditor::drawHelpStrip (juce::Graphics& g)
     const float e = h.rendererOptionsOpen ? 30.0f * s : 0.0f;
     const float H = 30.0f * s + 45.0f * s + 8.0f * s + static_cast<float> (rows) * 30.0f * s + 8.0f * s + 38.0f * s + e;
     const auto button = canvas.helpButtonRect;
-    // Beside the owner's panel it stays clear of the EXPRESSION tab when it reaches down to it,
-    // or lifts above the tab to find the room.
+    // Beside the panels it stays clear of the EXPRESSION tab when it reaches down to it, or
+    // lifts above the tab to find the room.
     QuickStartRoom room;
     room.leftmost = room.liftedLeftmost = static_cast<float> (keyboardWidth);
     room.liftedBottom = button.getBottom();
@@ -204,12 +257,22 @@ void PianoRollEditor::drawHelpStrip (juce::Graphics& g)
     // Left of the curve tools when they cannot keep above it, 20 pixels in from the roll's left.
     const float right = quickStartStripRight (*this, button.getRight(), button.getBottom() - H);
     W = std::min (W, right - 20.0f);
-    const auto owner = getHelpStripOwnerPanel (*this);
-    auto panel = quickStartStripBeside ({ right - W, button.getBottom() - H, W, H }, owner, room, s);
-    // No place beside the owner's panel: the strip shows through the room left of it, scrolled.
+    const juce::Rectangle<float> atItsPlace (right - W, button.getBottom() - H, W, H);
+    auto panels = quickStartStripPanels (*this, true);
+    auto panel = quickStartStripBeside (atItsPlace, panels, room, s);
+    auto window = quickStartStripWindow (panel, panels, room, s);
+    // No room clear of them all: the owner's panel, drawn over the strip and keeping its own
+    // presses, is let lie over it; the roll's own panels stay clear.
+    if (! window && meetsAny (panels, panel))
+    {
+        panels = quickStartStripPanels (*this, false);
+        panel = quickStartStripBeside (atItsPlace, panels, room, s);
+        window = quickStartStripWindow (panel, panels, room, s);
+    }
+    // No place beside the panels: the strip shows through the room left of them, scrolled.
     auto shown = panel;
     h.maxScrollX = 0.0f;
-    if (const auto window = quickStartStripWindow (panel, owner, room, s))
+    if (window)
     {
         shown = *window;
         h.maxScrollX = panel.getWidth() - shown.getWidth();

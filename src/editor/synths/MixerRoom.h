@@ -1,0 +1,33 @@
+#pragma once
+
+// The room the mixer panel takes in the roll: the roll below its tool row. It draws nothing and
+// takes no press of its own; a panel taller than the room shows its top at the room's top and
+// scrolls under the wheel (what the panel does not use itself), a bar at its right edge telling
+// how far. Message thread.
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace tq
+{
+
+class MixerRoom : public juce::Component
+{
+public:
+    MixerRoom();
+
+    // The room in the roll: all of it below `toolRowHeight`.
+    void fitTo (const juce::Component& roll, int toolRowHeight);
+    // The panel's top in the room for the place it asks for (room coordinates): inside the room
+    // when it fits, else its top at the room's top or scrolled as far as the wheel took it.
+    int topFor (const juce::Component& panel, int wantedY) const;
+    // The panel's part shown in the room, in the room's parent's coordinates.
+    juce::Rectangle<int> shownPartOf (const juce::Component& panel) const;
+
+    void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
+    void paintOverChildren (juce::Graphics& g) override;
+
+private:
+    juce::Component* panel() const;
+};
+
+} // namespace tq
