@@ -309,6 +309,35 @@ void runSeeds(const std::vector<unsigned>& seeds, int octaveAllowance = 0)
         EXPECT_LE(total.octaveKeys + total.octaveTurns, octaveAllowance);
 }
 
+// The frames from `from` to `to` (seconds) that are pitched, those read an octave or more under
+// `held`, and the longest run of those (seconds).
+struct LowFrames
+{
+    int voiced = 0, low = 0;
+    double longest = 0.0;
+};
+
+template <typename Frames>
+LowFrames framesReadLow(const Frames& frames, double from, double to, double held)
+{
+    LowFrames r;
+    double runFrom = 0.0;
+    bool inRun = false;
+    for (const auto& f : frames)
+        if (f.time > from && f.time < to)
+        {
+            const bool isLow = f.pitch < held - 6.0;  // (NaN where unpitched: no)
+            r.voiced += std::isfinite(f.pitch) ? 1 : 0;
+            r.low += isLow ? 1 : 0;
+            if (isLow && !inRun)
+                runFrom = f.time;
+            inRun = isLow;
+            if (isLow)
+                r.longest = std::max(r.longest, f.time - runFrom);
+        }
+    return r;
+}
+
 // A breathy high vowel in the third female voice near the middle between two keys, as seeds 1,
 // 301 and 303 drew them, at 44.1 and 48 kHz: the analyser reads its vowel at its own period
 // (its decimated lags are coarse there, and its breath makes every multiple of the period
@@ -360,21 +389,7 @@ TEST(VoiceFileHeldKeyBreathy, HighVowelsAreReadAtTheirOwnPeriod)
                 const auto printed = out.print(wav, rate);
                 // Over the vowel (its onset's breath aside), the longest run of frames read an
                 // octave or more low (the print takes a shorter one for a slip of the analyser).
-                int voiced = 0, low = 0;
-                double from = 0.0, longest = 0.0;
-                bool inRun = false;
-                for (const auto& f : printed->frames)
-                    if (f.time > a + 0.2 * (b - a) && f.time < b)
-                    {
-                        const bool isLow = f.pitch < held - 6.0;  // (NaN where unpitched: no)
-                        voiced += std::isfinite(f.pitch) ? 1 : 0;
-                        low += isLow ? 1 : 0;
-                        if (isLow && !inRun)
-                            from = f.time;
-                        inRun = isLow;
-                        if (isLow)
-                            longest = std::max(longest, f.time - from);
-                    }
+                const auto [voiced, low, longest] = framesReadLow(printed->frames, a + 0.2 * (b - a), b, held);
                 const auto where = std::string(c.text) + " at " + std::to_string(rate) + " Hz" + (plain ? ", plain" : ", MPE");
                 std::cout << "[ " << where << " ] held " << held << ", frames read an octave or more low: " << low << " of " << voiced
                           << ", longest run " << longest << " s" << notematch::notesText(printed->notes) << std::endl;
@@ -467,21 +482,7 @@ void runRoughVowels(unsigned seed, RoughScore& score)
             {
                 const OutChoice out(plain);
                 const auto printed = out.print(wav, rate);
-                int voiced = 0, low = 0;
-                double from = 0.0, longest = 0.0;
-                bool inRun = false;
-                for (const auto& f : printed->frames)
-                    if (f.time > a + 0.2 * (b - a) && f.time < body)
-                    {
-                        const bool isLow = f.pitch < held - 6.0;  // (NaN where unpitched: no)
-                        voiced += std::isfinite(f.pitch) ? 1 : 0;
-                        low += isLow ? 1 : 0;
-                        if (isLow && !inRun)
-                            from = f.time;
-                        inRun = isLow;
-                        if (isLow)
-                            longest = std::max(longest, f.time - from);
-                    }
+                const auto [voiced, low, longest] = framesReadLow(printed->frames, a + 0.2 * (b - a), body, held);
                 lowRun = lowRun || longest >= 0.1;
                 for (const auto& p : printed->curve)
                     if (p.time > a + 0.2 * (b - a) && p.time < b - 0.03 && std::abs(p.pitch - held) >= 6.0)
