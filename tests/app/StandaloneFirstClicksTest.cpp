@@ -292,10 +292,49 @@ TEST_F (StandaloneFirstClickRounds, EveryFirstClickOnAMenuButtonOpensAMenuThatSt
     int tried = 1;  // the output mode card's Select MPE
     std::vector<std::string> missed;
 
-    // The Quick Start panel: its white title over the roll's dark lower right, its close button.
-    const juce::Rectangle<int> quickStartTitle (w.bounds.getWidth() - 552, w.bounds.getHeight() - 278, 200, 24);
-    const auto quickStartClose = [&] { return onScreen ({ w.bounds.getWidth() - 35, w.bounds.getHeight() - 269 }); };
-    ASSERT_TRUE (waitFor ([&] { return whiteIn (quickStartTitle) > 50; }, kStepWaitMs, *program)) << "no Quick Start at the start";
+    // The Quick Start panel: its white title over the roll's dark lower right (or, with a panel
+    // of the roll there such as the scan's, in the room left of it), its close button 517 px
+    // right of the title's box (which begins a pixel before its first letter).
+    const juce::Rectangle<int> titleRow (60, w.bounds.getHeight() - 278, w.bounds.getWidth() - 412, 24);
+    juce::Rectangle<int> quickStartTitle (w.bounds.getWidth() - 552, titleRow.getY(), 200, 24);
+    // The title's place on one picture (true when found): right of the keys, the leftmost run of
+    // white columns with gaps under 32 px between its words and 50 white pixels or more (the
+    // strip's buttons right of the title are smaller).
+    const auto findQuickStart = [&]
+    {
+        const auto row = pixels (titleRow);
+        const int width = titleRow.getWidth();
+        if (row.size() != static_cast<size_t> (width * titleRow.getHeight()))
+            return false;
+        std::vector<int> whiteColumns (static_cast<size_t> (width), 0);
+        for (size_t i = 0; i < row.size(); ++i)
+        {
+            const auto c = row[i];
+            whiteColumns[i % static_cast<size_t> (width)] += ((c >> 16) & 0xFF) > 200 && ((c >> 8) & 0xFF) > 200 && (c & 0xFF) > 200 ? 1 : 0;
+        }
+        for (int left = 0; left < width; ++left)
+        {
+            if (whiteColumns[static_cast<size_t> (left)] == 0)
+                continue;
+            int right = left, white = 0;
+            for (int x = left, gap = 0; x < width && gap < 32; ++x)
+            {
+                const int here = whiteColumns[static_cast<size_t> (x)];
+                gap = here > 0 ? 0 : gap + 1;
+                if (here > 0)
+                    right = x, white += here;
+            }
+            if (white > 50)
+            {
+                quickStartTitle = quickStartTitle.withX (titleRow.getX() + left - 1);
+                return true;
+            }
+            left = right;  // a run too faint: on to the next one right of it
+        }
+        return false;
+    };
+    const auto quickStartClose = [&] { return onScreen ({ quickStartTitle.getX() + 517, titleRow.getY() + 9 }); };
+    ASSERT_TRUE (waitFor (findQuickStart, kStepWaitMs, *program)) << "no Quick Start at the start";
 
     // What the user did before the click, each ending with nothing of it left open.
     struct Step
@@ -432,7 +471,7 @@ TEST_F (StandaloneFirstClickRounds, EveryFirstClickOnAMenuButtonOpensAMenuThatSt
           [&]
           {
               input.click (onScreen ({ w.bounds.getWidth() - 22, w.bounds.getHeight() - 23 }));
-              if (! waitFor ([&] { return whiteIn (quickStartTitle) > 50; }, kStepWaitMs, *program))
+              if (! waitFor (findQuickStart, kStepWaitMs, *program))
                   return false;
               input.click (quickStartClose());
               return waitFor ([&] { return whiteIn (quickStartTitle) < 5; }, kStepWaitMs, *program);
