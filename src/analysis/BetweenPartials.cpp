@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace tq
 {
@@ -101,23 +102,52 @@ BetweenPartials::Reading BetweenPartials::around (double hz, double cut) const
 
 std::vector<double> BetweenPartials::bursts (double hz, double from, double to, double rise) const
 {
+    return burstsWhere (hz, from, to, rise, nullptr);
+}
+
+std::vector<double> BetweenPartials::burstsWhere (double hz, double from, double to, double rise,
+                                                  const std::function<bool (double)>& candidate) const
+{
     std::vector<double> out;
-    const auto f = frames (hz, from - kAround, to + kAround);
-    const int n = static_cast<int> (f.at.size()), side = static_cast<int> (std::lround (kAround / kStep)), near = 4;
-    for (int k = 0; k < n; ++k)
+    if (! (to >= from))
+        return out;
+    // The frames' grid from `from - kAround`; each candidate frame reads the frames within
+    // kAround of it, so only the stretches around candidates are read (runs of them merged).
+    const double origin = from - kAround;
+    const int side = static_cast<int> (std::lround (kAround / kStep)), near = 4;
+    const int total = static_cast<int> (std::lround ((to + kAround - origin) / kStep));
+    std::vector<std::pair<int, int>> stretches;
+    for (int m = 0; m <= total; ++m)
     {
-        if (f.at[static_cast<size_t> (k)] < from || f.at[static_cast<size_t> (k)] > to)
+        const double t = origin + m * kStep;
+        if (t < from || t > to || (candidate && ! candidate (t)))
             continue;
-        const int a = std::max (k - side, 0), b = std::min (k + side, n - 1);
-        bool highest = true;
-        for (int j = std::max (k - near, 0); j <= std::min (k + near, n - 1) && highest; ++j)
-            highest = j == k || f.off[static_cast<size_t> (j)] < f.off[static_cast<size_t> (k)] || (j > k && f.off[static_cast<size_t> (j)] == f.off[static_cast<size_t> (k)]);
-        if (! highest || b - a < side)
-            continue;
-        const std::vector<double> off (f.off.begin() + a, f.off.begin() + b + 1), on (f.on.begin() + a, f.on.begin() + b + 1);
-        const double held = upperMedian (on), peak = f.off[static_cast<size_t> (k)];
-        if (peak - std::max (levelOver (off, kHigh), held - kFloor) >= rise && peak >= held - 32.0)
-            out.push_back (f.at[static_cast<size_t> (k)]);
+        const int lo = std::max (m - side, 0), hi = std::min (m + side, total);
+        if (! stretches.empty() && lo <= stretches.back().second + 1)
+            stretches.back().second = hi;
+        else
+            stretches.emplace_back (lo, hi);
+    }
+    for (const auto& [lo, hi] : stretches)
+    {
+        const auto f = frames (hz, origin + lo * kStep, origin + hi * kStep);
+        const int n = static_cast<int> (f.at.size());
+        for (int k = 0; k < n; ++k)
+        {
+            const double t = f.at[static_cast<size_t> (k)];
+            if (t < from || t > to || (candidate && ! candidate (t)))
+                continue;
+            const int a = std::max (k - side, 0), b = std::min (k + side, n - 1);
+            bool highest = true;
+            for (int j = std::max (k - near, 0); j <= std::min (k + near, n - 1) && highest; ++j)
+                highest = j == k || f.off[static_cast<size_t> (j)] < f.off[static_cast<size_t> (k)] || (j > k && f.off[static_cast<size_t> (j)] == f.off[static_cast<size_t> (k)]);
+            if (! highest || b - a < side)
+                continue;
+            const std::vector<double> off (f.off.begin() + a, f.off.begin() + b + 1), on (f.on.begin() + a, f.on.begin() + b + 1);
+            const double held = upperMedian (on), peak = f.off[static_cast<size_t> (k)];
+            if (peak - std::max (levelOver (off, kHigh), held - kFloor) >= rise && peak >= held - 32.0)
+                out.push_back (t);
+        }
     }
     return out;
 }
@@ -129,8 +159,10 @@ std::vector<double> BetweenPartials::strokes (const std::vector<double>& db, dou
     if (db.empty() || ! (seconds > 0.0))
         return out;
     double last = begins;
-    for (const double t : bursts (hz, begins + kEnds, ends - kEnds, kRise))
-        if (t - last >= kEnds && letGoBefore (db, seconds, t, 0.0) >= kLetGo)
+    // (only where the level let go: the costly reading between the partials is made there alone)
+    const auto letGo = [&] (double t) { return letGoBefore (db, seconds, t, 0.0) >= kLetGo; };
+    for (const double t : burstsWhere (hz, begins + kEnds, ends - kEnds, kRise, letGo))
+        if (t - last >= kEnds)
         {
             out.push_back (t);
             last = t;

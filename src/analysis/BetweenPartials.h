@@ -5,6 +5,7 @@
 // voices beating or a swell of the tone itself move only its partials.
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace tq
@@ -40,6 +41,9 @@ public:
     // the 250 ms either side lies under (or the floor `around` reads against) and to within 32 dB
     // of the partials' median level there: the tone's key struck again.
     std::vector<double> bursts (double hz, double from, double to, double rise) const;
+    // The same, only at moments `candidate` takes (null: every moment).
+    std::vector<double> burstsWhere (double hz, double from, double to, double rise,
+                                     const std::function<bool (double)>& candidate) const;
 
     // Where a held tone of `hz` sounding from `begins` to `ends` (seconds) is struck again: its
     // `bursts` 12 dB over what lies between its partials, 100 ms or more from either end, where
