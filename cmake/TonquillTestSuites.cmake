@@ -77,13 +77,18 @@ if(CMAKE_SCRIPT_MODE_FILE)
       set(filter "${suite}.*")
     endif()
     string(REGEX REPLACE "[^A-Za-z0-9_.-]" "_" file_name "${name}")
-    # Every test of the suite may take as long as a test alone was given. Without the times of
-    # an earlier run, ctest starts the entries with the highest cost first: the seconds of one
-    # known to run long, else a tenth of a second a test.
+    # Every test of the suite may take as long as a test alone was given, and one known to run
+    # long three times its seconds (a loaded machine's pace). Without the times of an earlier
+    # run, ctest starts the entries with the highest cost first: the seconds of one known to run
+    # long, else a tenth of a second a test.
     math(EXPR timeout "300 + 30 * (${count} - 1)")
     string(MAKE_C_IDENTIFIER "${name}" name_key)
     if(DEFINED _tq_seconds_${name_key})
       set(cost ${_tq_seconds_${name_key}})
+      math(EXPR loaded "3 * ${cost}")
+      if(loaded GREATER timeout)
+        set(timeout ${loaded})
+      endif()
     else()
       math(EXPR cost_tenths "${count} % 10")
       math(EXPR cost_units "${count} / 10")
