@@ -343,7 +343,7 @@ void TonquillAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce
                                block.blockStartBeat + block.blockLengthBeats, n, block.blockIsPlaying);
 
     // channel rotation
-    applyChannelRotation(notes);
+    applyChannelRotation(notes, n);
     engine.useOwnNoteIndex();  // the snapshot's index may go once the block ends
 
     // wrap and bar flags

@@ -207,15 +207,16 @@ void TonquillAudioProcessor::publishLastControllers(const juce::MidiBuffer& midi
 
 // ---- engine output ----------------------------------------------------------------------------
 
-void TonquillAudioProcessor::applyChannelRotation(NoteView notes) noexcept
+void TonquillAudioProcessor::applyChannelRotation(NoteView notes, int n) noexcept
 {
     const bool r = block.rotation;
     const int low = block.rotationLow, high = block.rotationHigh;
     const bool rangeChanged = low != block.previousRotationLow || high != block.previousRotationHigh;
     const int bendRange = mpePitchBendRange.load();
+    const int tick = block.blockHostPlaying ? PlaybackEngine::hostTickSamples(block.blockLengthBeats, n) : 0;
     if (r && block.previousRotation && !rangeChanged)
     {
-        channelRemapper.remapChannels(engineOutputMidi, &notes, &engine, bendRange);
+        channelRemapper.remapChannels(engineOutputMidi, &notes, &engine, bendRange, n, tick);
     }
     else if (r != block.previousRotation || (r && rangeChanged))
     {
@@ -231,7 +232,7 @@ void TonquillAudioProcessor::applyChannelRotation(NoteView notes) noexcept
             channelRemapper.setChannelRange(low, high);
             block.previousRotationLow = low;
             block.previousRotationHigh = high;
-            channelRemapper.remapChannels(engineOutputMidi, &notes, &engine, bendRange);
+            channelRemapper.remapChannels(engineOutputMidi, &notes, &engine, bendRange, n, tick);
         }
         resets.addEvents(engineOutputMidi, 0, -1, 0);
         copyMidiInPlace(resets, engineOutputMidi);

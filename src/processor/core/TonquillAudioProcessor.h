@@ -488,7 +488,7 @@ private:
     const PlaybackList& armStateSwitch(const NoteSequence::SnapshotGuard& snapshot, bool previewOrAudition) noexcept;
     void pushEngineSettings() noexcept;
     void resendSetupWhenOutputStarts(bool outputReturned) noexcept;
-    void applyChannelRotation(NoteView notes) noexcept;
+    void applyChannelRotation(NoteView notes, int n) noexcept;
     void rememberLastExpression() noexcept;
     void drainUiRings() noexcept;
     void publishLastControllers(const juce::MidiBuffer& midi) noexcept;

@@ -39,12 +39,19 @@ void ChannelRemapper::setChannelRange(int low, int high) noexcept
     rangeSent.fill(false);
     busy.fill(0);
     cursor = 0;
+    selecting = 0;
+    samplesSinceSelect = 0;
 }
 
 void ChannelRemapper::remapChannels(juce::MidiBuffer& midi, const NoteView* notes, const PlaybackEngine* engine,
-                                    int bendRange) noexcept
+                                    int bendRange, int blockSamples, int tickSamples) noexcept
 {
-    if (midi.isEmpty())
+    const bool indexed = notes != nullptr && engine != nullptr && engine->getNoteIndex().covers(*notes);
+    const std::uint32_t own = indexed ? engine->getNoteIndex().ownChannels() & 0xfffeu : 0u;
+    std::uint32_t sent = 0;
+    for (int ch = 1; ch <= 15; ++ch)
+        sent |= rangeSent[static_cast<size_t>(ch - 1)] ? 1u << ch : 0u;
+    if (midi.isEmpty() && selecting == 0 && (own & ~sent) == 0)
         return;
 
     const int pool = highChannel - lowChannel + 1;
@@ -55,9 +62,12 @@ void ChannelRemapper::remapChannels(juce::MidiBuffer& midi, const NoteView* note
     fresh.fill(0);
 
     // Pass 1: a channel for the first note-on of every member channel.
+    bool setupInBlock = false;  // the engine's set-up: its copies reach the channels it misses
     for (const auto meta : midi)
     {
         const auto* d = meta.data;
+        if (isChannelMessage(d, meta.numBytes) && channelOf(d) == 2 && isRpnController(d, meta.numBytes))
+            setupInBlock = true;
         if (!isChannelMessage(d, meta.numBytes) || !isNoteOn(d, meta.numBytes))
             continue;
         const int c = channelOf(d);
@@ -105,11 +115,9 @@ void ChannelRemapper::remapChannels(juce::MidiBuffer& midi, const NoteView* note
         reached |= 1u << outputChannel[static_cast<size_t>(c - 1)];
     for (int ch = lowChannel; ch <= highChannel; ++ch)
         wanted |= 1u << ch;
-    if (notes != nullptr && engine != nullptr && engine->getNoteIndex().covers(*notes))
-        wanted |= engine->getNoteIndex().ownChannels() & 0xfffeu;
+    wanted |= own;
     const std::uint32_t filled = wanted & ~reached;
 
-    // Pass 2: route every message.
     const int range = std::clamp(bendRange, 1, 96);
     std::array<bool, 17> seen{};
     scratch.clear();
@@ -119,6 +127,49 @@ void ChannelRemapper::remapChannels(juce::MidiBuffer& midi, const NoteView* note
                                        static_cast<std::uint8_t>(value & 0x7f)};
         scratch.addEvent(bytes, 3, sample);
     };
+    auto select = [&](int sample, int channel) {
+        addController(sample, channel, 101, 0);
+        addController(sample, channel, 100, 0);
+    };
+    auto enter = [&](int sample, int channel) {
+        addController(sample, channel, 6, range);
+        addController(sample, channel, 38, 0);
+        rangeSent[static_cast<size_t>(channel - 1)] = true;
+    };
+
+    // A channel a note has of its own that no set-up reached: its range ahead of its notes.
+    const int tick = std::max(tickSamples, 0);
+    const bool fits = blockSamples <= 0 || tick < blockSamples;
+    if (selecting != 0)
+    {
+        const auto due = static_cast<int>(std::max<std::int64_t>(0, tick - samplesSinceSelect));
+        if (blockSamples <= 0 || due < blockSamples)
+        {
+            for (int ch = 1; ch <= 15; ++ch)
+                if ((selecting >> ch) & 1u)
+                    enter(due, ch);
+            selecting = 0;
+        }
+        else
+            samplesSinceSelect += blockSamples;
+    }
+    else if (const std::uint32_t ahead = setupInBlock ? 0u : own & filled & ~sent; ahead != 0)
+    {
+        for (int ch = 1; ch <= 15; ++ch)
+            if ((ahead >> ch) & 1u)
+            {
+                select(0, ch);
+                if (fits)
+                    enter(tick, ch);
+            }
+        if (!fits)
+        {
+            selecting = ahead;
+            samplesSinceSelect = blockSamples;
+        }
+    }
+
+    // Pass 2: route every message.
 
     for (const auto meta : midi)
     {
@@ -174,12 +225,11 @@ void ChannelRemapper::remapChannels(juce::MidiBuffer& midi, const NoteView* note
 
         if (noteOn && !rangeSent[so])
         {
+            // the select a tick ahead of the value where the block has room for it
             const int at = f < 2 ? 0 : f - 1;
-            addController(at, out, 101, 0);
-            addController(at, out, 100, 0);
-            addController(at, out, 6, range);
-            addController(at, out, 38, 0);
-            rangeSent[so] = true;
+            select(at - tick >= 0 ? at - tick : at, out);
+            enter(at, out);
+            selecting &= ~(1u << out);
         }
 
         std::uint8_t bytes[3] = {static_cast<std::uint8_t>((d[0] & 0xf0) | (out - 1)), n > 1 ? d[1] : std::uint8_t(0),

@@ -4,8 +4,9 @@
 // are not MPE-aware: each new note takes the next pool channel that is not sounding, and
 // a source channel's later messages follow its note. The engine's set-up reaches every pool
 // channel (and every channel a note has as its own) beside its own messages; a channel that
-// has had no bend sensitivity gets it with its first note. Runs on the audio thread after the
-// engine.
+// has had no bend sensitivity gets it ahead of its first note: a channel a note is given of its
+// own while the sketch plays gets it in the next block, the select on one tick of the host's
+// beat grid and the value on a later one. Runs on the audio thread after the engine.
 
 #include "model/SharedNotes.h"
 #include "processor/engine/PlaybackEngine.h"
@@ -28,14 +29,15 @@ public:
     void setChannelRange(int low, int high) noexcept;
 
     // Rewrites the channels of `midi` in place. With a note list, a note whose `och` is 1..15
-    // keeps that channel; `engine` supplies the member slots and the note lookup.
+    // keeps that channel; `engine` supplies the member slots and the note lookup. The block is
+    // `blockSamples` long (0: not known) and a tick of the host's grid `tickSamples` (0: none).
     void remapChannels(juce::MidiBuffer& midi, const NoteView* notes, const PlaybackEngine* engine,
-                       int bendRange) noexcept;
+                       int bendRange, int blockSamples = 0, int tickSamples = 0) noexcept;
     void remapChannels(juce::MidiBuffer& midi, const NoteList* notes, const PlaybackEngine* engine,
-                       int bendRange) noexcept
+                       int bendRange, int blockSamples = 0, int tickSamples = 0) noexcept
     {
         const NoteView view = notes != nullptr ? NoteView(*notes) : NoteView();
-        remapChannels(midi, notes != nullptr ? &view : nullptr, engine, bendRange);
+        remapChannels(midi, notes != nullptr ? &view : nullptr, engine, bendRange, blockSamples, tickSamples);
     }
     void remapChannels(juce::MidiBuffer& midi, std::nullptr_t, const PlaybackEngine* engine, int bendRange) noexcept
     {
@@ -60,6 +62,10 @@ private:
     std::array<std::int32_t, 16> outputChannel{};
     std::array<bool, 16> rangeSent{};
     std::array<std::int32_t, 16> busy{};
+    // Channels (bit per channel) whose bend range's select went ahead of their notes and whose
+    // value is still due, and the samples since that select.
+    std::uint32_t selecting = 0;
+    std::int64_t samplesSinceSelect = 0;
     juce::MidiBuffer scratch;
 };
 

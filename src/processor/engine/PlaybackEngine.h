@@ -142,6 +142,9 @@ public:
 
     // Conversions shared by both paths.
     static int bendValue(double semitones, double range) noexcept;
+    // Samples of one tick of a recording host's beat grid in a block of n samples over `beats`:
+    // at least 1, 0 without a grid.
+    static int hostTickSamples(double beats, int n) noexcept;
     static int sevenBit(double curveValue) noexcept;
     static int triggerSlotOf(std::int32_t noteId) noexcept
     {

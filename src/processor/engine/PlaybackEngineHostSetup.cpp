@@ -32,15 +32,15 @@ constexpr int kWheelCentreTick = 2;
 // How far ahead of a note the set-up starts: its wait, its ticks and a tick's rounding.
 constexpr double kLookAheadTicks = kStartWaitTicks + kCentreTick + 2;
 
-// Samples of one host tick in a block of n samples over `beats`, at least 1, 0 without a grid.
-int hostTickSamples(double beats, int n) noexcept
+}  // namespace
+
+int PlaybackEngine::hostTickSamples(double beats, int n) noexcept
 {
     if (!(beats > 0.0) || n <= 0)
         return 0;
     const double tick = std::ceil(static_cast<double>(n) / beats / kHostTicksPerBeat);
     return tick < 1.0e6 ? std::max(static_cast<int>(tick), 1) : 1000000;
 }
-}  // namespace
 
 void PlaybackEngine::sendHostSetupTick(int tick, int at) noexcept
 {

@@ -420,6 +420,45 @@ TEST(MultiChannelRangesInRecordedTakes, SwitchedOnWhileRecordingTheNextNotesRead
     }
 }
 
+// A note given a channel of its own while the host records (outside the pool, and one in it
+// that no note reached yet): that note and the next ones read their channel's bend range before
+// them, as a beat-grid recorder keeps the take.
+TEST(MultiChannelRangesInRecordedTakes, ANoteGivenItsOwnChannelWhilePlayingReadsItsRange)
+{
+    struct Case
+    {
+        int block;
+        int channel;
+        double editBeat;  // where the take is when the note gets its channel
+    };
+    for (const auto& c : { Case{ 1024, 12, 1.5 }, Case{ 64, 12, 1.5 }, Case{ 1024, 5, 1.5 }, Case{ 1024, 12, 2.97 },
+                           Case{ 64, 12, 2.995 } })
+    {
+        SCOPED_TRACE("blocks of " + std::to_string(c.block) + ", channel " + std::to_string(c.channel) + ", at beat "
+                     + std::to_string(c.editBeat));
+        test::BlockDriver rig(c.block);
+        rig.p.multiChannelOut.store(true);
+        rig.p.multiChLo.store(3);
+        rig.p.multiChHi.store(4);
+        NoteList notes;
+        for (int k = 0; k < 4; ++k)
+            notes.push_back(test::plainNote(60 + 4 * k, 1.0 + k, 0.75, k + 1));
+        rig.p.mainSequence.setNotes(notes);
+        rig.runFor(12000, c.block);
+        rig.host.playing = rig.host.recording = true;
+        const auto start = rig.position;
+        rig.runFor(static_cast<std::int64_t>(c.editBeat * 24000.0), c.block);
+        notes[2].och = c.channel;  // the third note, at beat 3
+        rig.p.mainSequence.setNotes(notes);
+        rig.runFor(5 * 24000, c.block);
+        const auto ranges = test::rangesAtNoteOns(test::recordedTake(rig.received, start, rig.position, 120.0, test::BlockDriver::kRate));
+        ASSERT_EQ(ranges.size(), 4u);
+        EXPECT_EQ(ranges[2].channel, c.channel);
+        for (const auto& r : ranges)
+            EXPECT_EQ(r.range, 48) << "the bend range read on channel " << r.channel << " at its note";
+    }
+}
+
 // A host's clip note on the first sample of each start (beside the sketch's note on beat 1):
 // what the host and the instrument get from the start reads the whole set-up before any note,
 // and the host's note is kept, once.
