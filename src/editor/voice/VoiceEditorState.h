@@ -61,7 +61,9 @@ struct VoiceEditorState
 
     VoicePanelState panelState;
     VoiceCalibration calibration;
-    VoiceFilePlayer filePlayer;
+    // Heap-held: a print still analysing when the host deletes the editor takes it along.
+    std::unique_ptr<VoiceFilePlayer> filePlayer = std::make_unique<VoiceFilePlayer>();
+    std::shared_ptr<struct VoiceFilePrintLanding> filePrint;  // a PRINT under way (null: none)
     VoiceTakeHooks take;
     // The pattern shown when the open voice take started: its notes, hits and lanes land there.
     int takePatternId = 0;
