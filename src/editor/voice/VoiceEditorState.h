@@ -56,6 +56,7 @@ struct VoiceEditorState
     juce::uint32 lastTracePollMs = 0;
     double takeLastPosition = 0.0;
     juce::uint32 takeLastMoveMs = 0;  // 0: unset
+    juce::uint32 takeLastTickMs = 0;  // the take step before this one (0: none)
     bool hostRecordTipShown = false;  // this play of the host was told takes wait for its recording
     VoiceBusLiveness busLiveness;
 
