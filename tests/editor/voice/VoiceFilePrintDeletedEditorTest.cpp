@@ -6,7 +6,6 @@
 #include "editor/core/EditorFixture.h"
 #include "support/EspeakVoice.h"
 #include "support/SettleUntil.h"
-#include "voice/files/RecorderHooks.h"
 #include "voice/files/VoiceFileFixtures.h"
 
 #include "pianoroll/playlist/PlaylistView.h"
@@ -154,7 +153,9 @@ TEST_F (VoiceFilePrintDeletedEditor, APrintUnderWayWhenTheHostDeletesTheEditorLa
         EXPECT_EQ (saved[0].nn, 57);
         EXPECT_EQ (saved[1].nn, 64);
         if (c.voiceInputOn)
+        {
             EXPECT_TRUE (editor->voice.voiceInputOn) << "the reopened window's voice input";
+        }
     }
 }
 
