@@ -9,6 +9,7 @@ ClosedEditorPrint::ClosedEditorPrint (TonquillAudioProcessor& p, Handover from)
     : processor (p), file (std::move (from.file)), print (std::move (from.print)), settings (from.voice.print),
       smoothingSeconds (from.voice.smoothingSeconds), panel (from.voice.panelState), patternId (from.shownPatternId)
 {
+    panel.fileSourceHook.reset();  // the recorder's hook over the editor's player, let go of at its close
     print->player = file.get();
     print->land = [this] (VoiceFileFrames frames, VoiceFileFrames kit) { land (std::move (frames), std::move (kit)); };
 }
