@@ -694,10 +694,12 @@ public:
     void printVoiceToLanes (NoteSequence& target, const std::vector<TrackPoint>& frames);
     // Prints the panel's audio file at the playhead; the frames arrive in printFromFile.
     void printNotesFromVoiceFile() override;
-    VoiceFilePlayer* getVoiceFilePlayer() override { return &voice.filePlayer; }
+    VoiceFilePlayer* getVoiceFilePlayer() override { return voice.filePlayer.get(); }
     // kitFrames: the file analysed as the trigger pads hear it, whose hits print too (none: no pads).
     int printFromFile (std::shared_ptr<std::vector<PitchTracker::Frame>> frames,
                        std::shared_ptr<std::vector<PitchTracker::Frame>> kitFrames = nullptr);
+    // A PRINT still analysing goes on with the processor when the host deletes this editor.
+    void keepFilePrintGoing();
     // Timer items 12, 13, 15, 16 and 49.
     void runVoiceFeedbackAndTakes();
     void runPluginVoiceTakes();
@@ -738,7 +740,7 @@ public:
     juce::AudioDeviceManager* getStandaloneDeviceManager() override { return VoicePanelHost::getStandaloneDeviceManager(); }
     TonquillAudioProcessor* getVoiceProcessor() override { return processor; }
     double getPitchBendRange() const override;
-    void setFilePlaying (bool on) override { voice.filePlayer.setFilePlaying (on); }
+    void setFilePlaying (bool on) override { if (voice.filePlayer != nullptr) voice.filePlayer->setFilePlaying (on); }
     void clearRecordArm() override;
     void resetVoiceTrace (int laneKind) override { roll.resetVoiceTrace (laneKind); }
     int getSelectedExpressionLaneKind() const override;

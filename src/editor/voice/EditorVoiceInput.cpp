@@ -10,6 +10,7 @@
 #include "app/AppSettings.h"
 #include "app/FloatingWindowYield.h"
 #include "hosting/FloatWindows.h"
+#include "editor/voice/ClosedEditorPrint.h"
 #include "editor/voice/ClosedEditorVoice.h"
 #include "editor/voice/PluginVoiceTakes.h"
 #include "editor/voice/VoiceSettingsWindow.h"
@@ -45,6 +46,7 @@ void TonquillAudioProcessorEditor::installVoiceInput()
         if (tip.first.isNotEmpty())
             roll.showHeaderTip (tip.first, tip.second);
     }
+    p.dropFinishedClosedEditorJobs();
     loadVoiceRouteLists();
     // The processor's first editor loads "Default.tvp" silently; every editor restores the profile.
     bool defaultPresetSeen = ! firstEditor;
@@ -74,11 +76,21 @@ void TonquillAudioProcessorEditor::shutdownVoiceInput()
     if (voiceTake != nullptr && voiceTake->isRecording())
         voice.frameConsumerInstalled = true;
     clearVoiceFrameConsumer();
-    voice.filePlayer.setFilePlaying (false);
+    voice.filePlayer->setFilePlaying (false);
     // The recorder outlives this editor: its hook over the file player goes before the player,
     // once the audio side has let go of it.
     if (processor->getInputRecorder().isSourceFile())
         setRecorderFileSource (false);
+    keepFilePrintGoing();
+}
+
+void TonquillAudioProcessorEditor::keepFilePrintGoing()
+{
+    auto print = std::exchange (voice.filePrint, nullptr);
+    if (print == nullptr || isStandalone())
+        return;
+    processor->keepClosedEditorJob (std::make_unique<ClosedEditorPrint> (
+        *processor, ClosedEditorPrint::Handover { std::exchange (voice.filePlayer, nullptr), std::move (print), voice, shownPatternId() }));
 }
 
 void TonquillAudioProcessorEditor::syncMicButton()

@@ -8,6 +8,7 @@
 #include "app/AppSettings.h"
 #include "editor/midi/MidiSettingsState.h"
 #include "editor/voice/PluginVoiceTakes.h"
+#include "editor/voice/VoiceFilePrint.h"
 #include "processor/core/DebugTrace.h"
 #include "processor/core/TonquillAudioProcessor.h"
 #include "voice/engine/KitHits.h"
@@ -15,6 +16,7 @@
 #include "voice/files/RecorderHooks.h"
 #include "voice/panel/VoiceSettingsComponent.h"
 
+#include <optional>
 #include <utility>
 
 namespace tq
@@ -219,100 +221,75 @@ void TonquillAudioProcessorEditor::printVoiceToLanes (NoteSequence& target, cons
 void TonquillAudioProcessorEditor::printNotesFromVoiceFile()
 {
     auto& recorder = processor->getInputRecorder();
-    auto& file = voice.filePlayer;
+    auto& file = *voice.filePlayer;
     if (! recorder.isSourceFile() || file.getFileLength() <= 0)
     {
         roll.showHeaderTip ("No audio file loaded", "Drop an audio file on the voice panel first");
         roll.repaint();
         return;
     }
+    if (voice.filePrint != nullptr || file.isDecodeBusy())
+    {
+        printFromFile (nullptr);
+        return;
+    }
     const auto name = juce::File (file.getFileName()).getFileName();
     roll.showHeaderTip ("Printing " + name, "Analyzing in the background - notes land at the playhead when done.");
+    auto landing = std::make_shared<VoiceFilePrintLanding>();
+    landing->player = &file;
+    // A file has no input gain of its own: its analysis is levelled (what plays stays as it is).
+    landing->chain = filePrintChainOf (recorder);
     juce::Component::SafePointer<TonquillAudioProcessorEditor> self (this);
-    const auto printPitch = [self] (std::shared_ptr<std::vector<PitchTracker::Frame>> kitFrames)
+    landing->land = [self] (VoiceFileFrames frames, VoiceFileFrames kit)
     {
         if (self == nullptr)
             return;
-        auto& rec = self->processor->getInputRecorder();
-        // A file has no input gain of its own: its analysis is levelled (what plays stays as it is).
-        self->voice.filePlayer.decodeFileAsync (128, filePrintChainOf (rec), [self, kitFrames] (std::shared_ptr<std::vector<PitchTracker::Frame>> frames)
-        {
-            if (self != nullptr)
-                self->printFromFile (std::move (frames), kitFrames);
-        });
+        self->voice.filePrint.reset();
+        self->printFromFile (std::move (frames), std::move (kit));
     };
+    voice.filePrint = landing;
     // Taught pads hear the file as it plays: through the live chain's gain, at the live hop and
     // decimation, with the late shape they were taught on.
+    std::optional<VoiceFileKitPass> kitPass;
     if (processor->getVoiceTracker().bank.triggersLive.load() && voice.panelState.recordChoices[CaptureTriggerHits])
     {
         auto& live = recorder.getAnalyser();
-        auto kitChain = chainSettingsOf (recorder);
-        kitChain.lateShape = true;
-        kitChain.decimation = std::max (1, static_cast<int> (live.decimation.load()));
-        const int hop = live.getHop() > 0 ? live.getHop() : 128;
-        file.decodeFileAsync (hop, kitChain, [printPitch] (std::shared_ptr<std::vector<PitchTracker::Frame>> kitFrames)
-        {
-            printPitch (std::move (kitFrames));
-        });
-        return;
+        kitPass = VoiceFileKitPass { live.getHop() > 0 ? live.getHop() : 128, chainSettingsOf (recorder) };
+        kitPass->chain.lateShape = true;
+        kitPass->chain.decimation = std::max (1, static_cast<int> (live.decimation.load()));
     }
-    printPitch (nullptr);
+    startVoiceFilePrint (landing, std::move (kitPass));
 }
 
-
-int TonquillAudioProcessorEditor::printFromFile (std::shared_ptr<std::vector<PitchTracker::Frame>> frames,
-                                                 std::shared_ptr<std::vector<PitchTracker::Frame>> kitFrames)
+int TonquillAudioProcessorEditor::printFromFile (VoiceFileFrames frames, VoiceFileFrames kitFrames)
 {
     if (frames == nullptr)
     {
         roll.showHeaderTip ("Recorder is busy", "A file is still loading - try again.");
         return 0;
     }
-    const double rate = voice.filePlayer.getFileRate();
-    if (frames->empty() || ! (rate > 0.0))
+    const auto& file = *voice.filePlayer;
+    if (frames->empty() || ! (file.getFileRate() > 0.0))
     {
         roll.showHeaderTip ("Print produced nothing", "Check gates/clarity against the file");
         return 0;
     }
-    auto& p = *processor;
-    auto& tracker = p.getVoiceTracker();
-    const double bpm = p.tempoBpm.load();
-    const double tempo = bpm > 0.0 ? bpm : 120.0;
     const double start = voicePlayPosition();
-    const auto timing = voice.filePlayer.getAnalysisTiming();
-    const auto track = trackFromFileFrames (*frames, tempo, rate, start, timing);
-
-    applyTempoToVoiceTiming (bpm);
-    voice.print.tempoBpm = tempo;
-    auto params = filePrintParams (tracker);
-    params.notesOnly = voice.panelState.flatNotes;
-    params.pressureMapper = makeVoiceRouteMapper (-1);
-    params.slideMapper = makeVoiceRouteMapper (74);
-    params.panMapper = makeVoiceRouteMapper (10);
+    const double bpm = processor->tempoBpm.load();
+    const double tempo = bpm > 0.0 ? bpm : 120.0;
     // The notes land in the pattern the roll shows, as an import's do.
     auto& target = shownSequence();
-    int notes = static_cast<int> (transcribePitchTrack (target, track, params, filePrintSettings (voice.print, tracker)).size());
-    printVoiceToLanes (target, track);
-    if (kitFrames != nullptr)
-    {
-        const double beatsPerSample = tempo / 60.0 / rate;
-        const auto& k = *kitFrames;
-        const double hop = k.size() > 1 ? static_cast<double> (k[1].samplePos - k[0].samplePos) : 128.0;
-        const auto hits = kitHitsFromFrames (tracker, k, hop * 1000.0 / rate, [&] (const PitchTracker::Frame& f)
-        {
-            return VoiceAnalyser::levelCentreOf (f.samplePos, timing.levelWindow) * beatsPerSample + start;
-        });
-        notes += placeKitHits (target, hits);
-    }
+    const int notes = printVoiceFileFrames ({ *processor, file, voice.print, voice.smoothingSeconds, voice.panelState, target, start },
+                                            *frames, kitFrames.get());
 
-    const juce::File file (voice.filePlayer.getFileName());
+    const juce::File path (file.getFileName());
     bool scanned = false;
-    if (voice.panelState.scan && file.existsAsFile())
-        scanned = addScanLayerFromFile (file, start, tempo, file.getFileName());
-    const juce::String text = notes == 0 ? noNotesText (voice.filePlayer.getFilePeak(), params.startPeak)
+    if (voice.panelState.scan && path.existsAsFile())
+        scanned = addScanLayerFromFile (path, start, tempo, path.getFileName());
+    const juce::String text = notes == 0 ? noNotesText (file.getFilePeak(), filePrintParams (processor->getVoiceTracker()).startPeak)
                               : scanned  ? "Placed at the playhead + spectrogram scanning..."
                                          : "Placed at the playhead with the current settings";
-    roll.showHeaderTip (juce::String (notes) + " note(s) printed from " + file.getFileName(), text);
+    roll.showHeaderTip (juce::String (notes) + " note(s) printed from " + path.getFileName(), text);
     roll.repaint();
     return notes;
 }

@@ -12,6 +12,9 @@ namespace tq
 
 namespace
 {
+// The longest wait between two take steps that counts in full towards a still transport.
+constexpr juce::uint32 kTakeStepGapMs = 250;
+
 // The closing take's expression routes into their lanes, inside the take's span.
 void printTakeLanes (const PluginVoiceTakeSide& side)
 {
@@ -68,6 +71,13 @@ void runPluginVoiceTakes (const PluginVoiceTakeSide& side)
     bool close = ! armed;
     if (take.isTakeOpen())
     {
+        // A host that runs its blocks and its windows on one thread runs no block while a window
+        // paints for long: the time this step was kept waiting counts as one step's, so only
+        // steps that keep finding the position still close the take.
+        const juce::uint32 since = voice.takeLastTickMs != 0 ? side.nowMs - voice.takeLastTickMs : 0;
+        if (since > kTakeStepGapMs && voice.takeLastMoveMs != 0)
+            voice.takeLastMoveMs += since - kTakeStepGapMs;
+        voice.takeLastTickMs = side.nowMs;
         if (std::abs (side.position - voice.takeLastPosition) > 1e-6)
         {
             voice.takeLastPosition = side.position;
@@ -83,7 +93,7 @@ void runPluginVoiceTakes (const PluginVoiceTakeSide& side)
     else if (armed)
     {
         voice.takeLastPosition = side.position;
-        voice.takeLastMoveMs = side.nowMs;
+        voice.takeLastMoveMs = voice.takeLastTickMs = side.nowMs;
         call (take.resetTakeTempo);
         if (! voice.trackerWanted())
         {
@@ -104,7 +114,7 @@ void runPluginVoiceTakes (const PluginVoiceTakeSide& side)
         printTakeLanes (side);
         placeTakeHits (side);
         call (take.clearTakeFlag);
-        voice.takeLastMoveMs = 0;
+        voice.takeLastMoveMs = voice.takeLastTickMs = 0;
         if (! voice.trackerWanted())
         {
             call (side.stopTracker);
@@ -158,6 +168,7 @@ void copyVoiceSession (const VoiceEditorState& from, VoiceEditorState& to)
     to.smoothingSeconds = from.smoothingSeconds;
     to.takeLastPosition = from.takeLastPosition;
     to.takeLastMoveMs = from.takeLastMoveMs;
+    to.takeLastTickMs = from.takeLastTickMs;
     to.hostRecordTipShown = from.hostRecordTipShown;
     to.busLiveness = from.busLiveness;
     to.panelState = from.panelState;

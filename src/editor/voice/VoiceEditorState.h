@@ -56,12 +56,15 @@ struct VoiceEditorState
     juce::uint32 lastTracePollMs = 0;
     double takeLastPosition = 0.0;
     juce::uint32 takeLastMoveMs = 0;  // 0: unset
+    juce::uint32 takeLastTickMs = 0;  // the take step before this one (0: none)
     bool hostRecordTipShown = false;  // this play of the host was told takes wait for its recording
     VoiceBusLiveness busLiveness;
 
     VoicePanelState panelState;
     VoiceCalibration calibration;
-    VoiceFilePlayer filePlayer;
+    // Heap-held: a print still analysing when the host deletes the editor takes it along.
+    std::unique_ptr<VoiceFilePlayer> filePlayer = std::make_unique<VoiceFilePlayer>();
+    std::shared_ptr<struct VoiceFilePrintLanding> filePrint;  // a PRINT under way (null: none)
     VoiceTakeHooks take;
     // The pattern shown when the open voice take started: its notes, hits and lanes land there.
     int takePatternId = 0;

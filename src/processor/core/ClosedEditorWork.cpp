@@ -2,6 +2,9 @@
 
 #include "processor/core/TonquillAudioProcessor.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace tq
 {
 
@@ -9,6 +12,19 @@ void TonquillAudioProcessor::keepClosedEditorWork(std::unique_ptr<ClosedEditorWo
 {
     closedEditorWork.reset();
     closedEditorWork = std::move(work);
+}
+
+void TonquillAudioProcessor::keepClosedEditorJob(std::unique_ptr<ClosedEditorWork> job)
+{
+    dropFinishedClosedEditorJobs();
+    closedEditorJobs.push_back(std::move(job));
+}
+
+void TonquillAudioProcessor::dropFinishedClosedEditorJobs()
+{
+    closedEditorJobs.erase(std::remove_if(closedEditorJobs.begin(), closedEditorJobs.end(),
+                                          [](const auto& job) { return job->finished(); }),
+                           closedEditorJobs.end());
 }
 
 std::unique_ptr<ClosedEditorWork> TonquillAudioProcessor::takeClosedEditorWork()

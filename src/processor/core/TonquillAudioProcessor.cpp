@@ -89,7 +89,9 @@ TonquillAudioProcessor::TonquillAudioProcessor()
 
 TonquillAudioProcessor::~TonquillAudioProcessor()
 {
-    closedEditorWork.reset();  // it reads the recorder, the tracker and the sequences
+    // They read the recorder, the tracker and the sequences.
+    closedEditorWork.reset();
+    closedEditorJobs.clear();
     dropNotesDigestAhead(*this);
     for (auto& input : midiInputs)
         input->stop();

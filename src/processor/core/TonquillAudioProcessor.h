@@ -937,9 +937,14 @@ public:
     // message thread only.
     void keepClosedEditorWork(std::unique_ptr<ClosedEditorWork> work);
     std::unique_ptr<ClosedEditorWork> takeClosedEditorWork();
+    // A job of a deleted editor that finishes by itself; kept until it has.
+    void keepClosedEditorJob(std::unique_ptr<ClosedEditorWork> job);
+    void dropFinishedClosedEditorJobs();
+    std::size_t countClosedEditorJobs() const { return closedEditorJobs.size(); }
 
 private:
     std::unique_ptr<ClosedEditorWork> closedEditorWork;
+    std::vector<std::unique_ptr<ClosedEditorWork>> closedEditorJobs;
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TonquillAudioProcessor)
 };
 

@@ -5,7 +5,8 @@
 // both read it are warned about each other; a REC armed while the host plays without
 // recording says which step is missing. The instrument's REC in its header arms a voice take as
 // the voice window's RECORD does. A host that deletes both plug-ins' editors when their windows
-// close, and makes new ones when they open again, loses nothing of a take.
+// close, and makes new ones when they open again, loses nothing of a take; nor does a host
+// whose one thread stalls for seconds in the middle of a held tone.
 
 #include "audiosend/AudioSendTestSupport.h"
 #include "audiosend/VoiceSendEditor.h"
@@ -273,6 +274,90 @@ TEST_F (AudioSendVoice, ATakeKeepsItsNotesWhenTheHostDeletesTheEditors)
             editor->runTick();
         }
         EXPECT_FALSE (processor->getInputRecorder().isFrameLogging()) << "the take closed with the host's stop";
+
+        const auto ours = notesOf (processor->mainSequence);
+        const auto score = notematch::scoreNotes (aubio, ours, 0.1);
+        std::cout << c.name << ": aubionotes" << notematch::notesText (aubio) << "\nprinted" << notematch::notesText (ours) << std::endl;
+        EXPECT_EQ (score.matched, static_cast<int> (aubio.size())) << score.text();
+        EXPECT_EQ (ours.size(), aubio.size());
+        host.ppq = 0.0;
+    }
+}
+
+// A host that runs its blocks and its windows on one thread stops both while a window paints
+// for long (a big window on a loaded machine): the take's timer comes back seconds later with
+// no block in between, in the middle of a held tone. The take goes on: each tone is one note.
+TEST_F (AudioSendVoice, ATakeGoesOnThroughALongStallOfTheHostsThread)
+{
+    const auto wav = writeMelody();
+    const auto melody = testvoice::soxConvert (dir, wav, kRate);
+    const auto aubio = testprint::aubioNotes (wav);
+    ASSERT_EQ (aubio.size(), 4u);
+    const int melodyBlocks = static_cast<int> (melody.size() / kBlock);
+    constexpr int tail = 10;
+    // The second tone's middle.
+    const int stallAt = juce::roundToInt ((aubio[1].onset + 0.5 * aubio[1].duration) * kRate / kBlock);
+
+    struct Case
+    {
+        const char* name;
+        bool editorOpen;  // the editor's timer, or its keeper's after the host deleted it
+        double stallMs;
+    };
+    for (const auto& c : { Case { "editor open, 2.5 s", true, 2500.0 }, Case { "editor open, 6 s", true, 6000.0 },
+                           Case { "editor deleted, 2.5 s", false, 2500.0 } })
+    {
+        SCOPED_TRACE (c.name);
+        editor.reset();
+        makeProcessor (juce::AudioProcessor::wrapperType_VST3);
+        prepare (*processor);
+        openSteppedEditor();
+        editor->setVoiceInputOn (true, false);
+        editor->setVoiceRecordArmed (true);
+        if (! c.editorOpen)
+            editor.reset();
+        const auto tick = [&] (double ms)
+        {
+            clock.advance (ms);
+            if (editor != nullptr)
+                editor->runTick();
+            else
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (40);  // the keeper's own timer
+        };
+        host.playing = host.recording = true;
+        juce::AudioBuffer<float> audio (2, kBlock), out (2, kBlock);
+        juce::MidiBuffer midi;
+        for (int b = 0; b < melodyBlocks + 2 * tail; ++b)
+        {
+            if (b == melodyBlocks + tail)
+                host.playing = host.recording = false;
+            for (int s = 0; s < kBlock; ++s)
+            {
+                const auto k = static_cast<size_t> (b * kBlock + s);
+                const float v = k < melody.size() ? melody[k] : 0.0f;
+                audio.setSample (0, s, v);
+                audio.setSample (1, s, v);
+            }
+            send.processBlock (audio, midi);
+            out.clear();
+            midi.clear();
+            processor->processBlock (out, midi);
+            if (host.playing)
+                host.ppq += kBlock / kRate * 2.0;
+            if (b % 3 == 2 || b == stallAt)
+            {
+                test::waitForAnalysis (processor->getInputRecorder());
+                tick (32.0);
+            }
+            if (b == stallAt)
+                tick (c.stallMs);  // the thread comes back: no block came meanwhile
+        }
+        if (editor == nullptr)
+            openSteppedEditor();
+        for (int i = 0; i < 6; ++i)
+            tick (32.0);
+        EXPECT_FALSE (processor->getInputRecorder().isFrameLogging()) << "the take closed with the host's stop";
+        EXPECT_NE (editor->roll.canvas.bannerTitle, "Voice take closed - transport stopped");
 
         const auto ours = notesOf (processor->mainSequence);
         const auto score = notematch::scoreNotes (aubio, ours, 0.1);

@@ -374,12 +374,18 @@ TEST_F (EditorVoiceTest, HostRecordingOpensATakeAndTheWatchdogClosesItWhenThePla
     }
     EXPECT_TRUE (take.open);
 
-    // It stops while the host stays in record: closed after 2 seconds with the tip.
-    clock.advance (1900.0);
-    e.runPluginVoiceTakes();
+    // It stops while the host stays in record: closed after 2 seconds of steps with the tip.
+    for (int i = 0; i < 19; ++i)
+    {
+        clock.advance (100.0);
+        e.runPluginVoiceTakes();
+    }
     EXPECT_TRUE (take.open);
-    clock.advance (200.0);
-    e.runPluginVoiceTakes();
+    for (int i = 0; i < 2; ++i)
+    {
+        clock.advance (100.0);
+        e.runPluginVoiceTakes();
+    }
     EXPECT_FALSE (take.open);
     EXPECT_EQ (tipTitle(), "Voice take closed - transport stopped");
     EXPECT_EQ (tipText(), "The take was still capturing after the transport stopped.");

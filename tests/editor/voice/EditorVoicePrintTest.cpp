@@ -48,8 +48,8 @@ protected:
         bool ok = false;
         test::runTool ({ "sox", "-V1", a.getFullPathName(), b.getFullPathName(), wav.getFullPathName() }, &ok);
         EXPECT_TRUE (ok);
-        testvoice::loadInto (editor->voice.filePlayer, wav);
-        source = std::make_unique<Source> (editor->voice.filePlayer);
+        testvoice::loadInto (*editor->voice.filePlayer, wav);
+        source = std::make_unique<Source> (*editor->voice.filePlayer);
         processor->getInputRecorder().setFileSource (source.get());
         return wav;
     }
@@ -211,8 +211,8 @@ TEST_F (EditorVoicePrintTest, LiveSourceBusyRecorderAndNoFramesPrintNothing)
 TEST_F (EditorVoicePrintTest, SilenceBelowTheGatesLeavesTheSketchAlone)
 {
     const auto wav = testvoice::writtenWav (dir, "quiet.wav", 44100, [] (int) { return 0.0f; });
-    testvoice::loadInto (editor->voice.filePlayer, wav);
-    source = std::make_unique<Source> (editor->voice.filePlayer);
+    testvoice::loadInto (*editor->voice.filePlayer, wav);
+    source = std::make_unique<Source> (*editor->voice.filePlayer);
     processor->getInputRecorder().setFileSource (source.get());
     editor->printNotesFromVoiceFile();
     ASSERT_TRUE (test::settleUntil ([&] { return ! tipTitle().startsWith ("Printing"); }, 30000));
@@ -227,8 +227,8 @@ class EditorVoicePrintFileTest : public EditorVoicePrintTest
 protected:
     void loadWav (const juce::File& wav)
     {
-        testvoice::loadInto (editor->voice.filePlayer, wav);
-        source = std::make_unique<Source> (editor->voice.filePlayer);
+        testvoice::loadInto (*editor->voice.filePlayer, wav);
+        source = std::make_unique<Source> (*editor->voice.filePlayer);
         processor->getInputRecorder().setFileSource (source.get());
     }
     std::vector<NoteData> printed()
@@ -287,7 +287,7 @@ TEST_F (EditorVoicePrintFileTest, AMelodyPeakingAtMinus30DbfsPrintsItsNotes)
     loadWav (sox ("quiet.wav", { "synth", "0.4", "sawtooth", "261.63", "gain", "-30", "pad", "0", "0.2", ":",
                                  "synth", "0.4", "sawtooth", "329.63", "gain", "-30", "pad", "0", "0.2", ":",
                                  "synth", "0.4", "sawtooth", "392.0", "gain", "-30", "pad", "0", "0.2" }));
-    EXPECT_NEAR (20.0 * std::log10 (editor->voice.filePlayer.getFilePeak()), -30.0, 0.5);
+    EXPECT_NEAR (20.0 * std::log10 (editor->voice.filePlayer->getFilePeak()), -30.0, 0.5);
     const auto notes = printed();
     ASSERT_EQ (notes.size(), 3u) << tipTitle() << ": " << tipText();
     EXPECT_EQ (notes[0].nn, 60);
@@ -305,8 +305,11 @@ TEST_F (EditorVoicePrintFileTest, AFileThatPrintsNoNoteSaysItsPeakAndTheGate)
     EXPECT_EQ (tipText(), "The file peaks at -80.0 dBFS, analysed at -40.0 dBFS - a note starts when a clear pitch reaches the -18.0 dBFS gate.");
 }
 
-TEST_F (EditorVoicePrintTest, AResultAfterTheEditorClosedIsDropped)
+// The standalone's editor closes with the program: a print still analysing is dropped. (A
+// plug-in's goes on without the editor: VoiceFilePrintDeletedEditor.)
+TEST_F (EditorVoicePrintTest, AResultAfterTheStandalonesEditorClosedIsDropped)
 {
+    openStepped (Wrapper::wrapperType_Standalone);
     loadPhrase();
     editor->printNotesFromVoiceFile();
     processor->getInputRecorder().setFileSource (nullptr);

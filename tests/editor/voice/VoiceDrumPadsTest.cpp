@@ -74,7 +74,7 @@ protected:
     // every few blocks once the analysis caught up; the host's play head moves while it plays.
     void playFile (int extraBlocks = 40)
     {
-        const auto& player = editor->voice.filePlayer;
+        const auto& player = *editor->voice.filePlayer;
         juce::AudioBuffer<float> buffer (2, 512);
         juce::MidiBuffer midi;
         int after = 0;
@@ -121,7 +121,7 @@ TEST_F (VoiceDrumPads, APadTaughtFromAFilePrintsAndRecordsItsHits)
     panel().setVoiceTab (VoiceSettingsComponent::tabTrig);
     panel().trig.triggersActiveToggle.setToggleState (true, juce::sendNotificationSync);
     panel().filesDropped ({ drums.getFullPathName() }, 10, 10);
-    const auto& player = editor->voice.filePlayer;
+    const auto& player = *editor->voice.filePlayer;
     ASSERT_TRUE (test::settleUntil ([&] { return player.getFileName() == drums.getFullPathName() && ! player.isDecodeBusy(); }, 30000));
     ASSERT_TRUE (test::settleUntil ([&] { return editor->getVoicePanelState().messageTitle == "Range set from file" || ! player.isDecodeBusy(); }, 30000));
 
@@ -154,7 +154,7 @@ TEST_F (VoiceDrumPads, APadTaughtFromAFilePrintsAndRecordsItsHits)
     editor->setVoiceRecordArmed (true);
     host.ppq = 16.0;
     host.playing = host.recording = true;
-    editor->voice.filePlayer.seekFileSample (0);
+    editor->voice.filePlayer->seekFileSample (0);
     panel().frame.filePlayButton.triggerClick();
     ASSERT_TRUE (test::settleUntil ([&] { return player.isFilePlaying(); }, 10000));
     playFile (10);

@@ -96,13 +96,13 @@ protected:
     void dropAndPlay (const juce::File& file)
     {
         panel().filesDropped ({ file.getFullPathName() }, 10, 10);
-        const auto& player = editor->voice.filePlayer;
+        const auto& player = *editor->voice.filePlayer;
         ASSERT_TRUE (settleUntil ([&] {
             return processor->getInputRecorder().isSourceFile() && ! player.isDecodeBusy()
                    && player.getFileName() == file.getFullPathName();
         })) << editor->roll.canvas.bannerTitle;
         testpanel::clickThroughWindow (*editor->voiceSettingsWindow, panel().frame.filePlayButton);
-        ASSERT_TRUE (settleUntil ([&] { return editor->voice.filePlayer.isFilePlaying(); }));
+        ASSERT_TRUE (settleUntil ([&] { return editor->voice.filePlayer->isFilePlaying(); }));
     }
 
     // Sixty seconds of a tone, longer than the test plays it.
@@ -135,7 +135,7 @@ TEST_F (VoiceFileAudioConcurrency, TheFilePlaysOnWhileItIsReplacedTheSketchClear
     // Another file dropped while the first one plays.
     dropAndPlay (second);
     ASSERT_TRUE (fileSounds());
-    EXPECT_TRUE (editor->voice.filePlayer.getFileName().endsWith ("second.wav"));
+    EXPECT_TRUE (editor->voice.filePlayer->getFileName().endsWith ("second.wav"));
 
     // File > New Workspace, confirmed.
     editor->fileButton.onClick();
@@ -144,7 +144,7 @@ TEST_F (VoiceFileAudioConcurrency, TheFilePlaysOnWhileItIsReplacedTheSketchClear
     ASSERT_NE (question, nullptr);
     question->onResult (true);
     ASSERT_TRUE (blocksPass (20));
-    if (! editor->voice.filePlayer.isFilePlaying())
+    if (! editor->voice.filePlayer->isFilePlaying())
         testpanel::clickThroughWindow (*editor->voiceSettingsWindow, panel().frame.filePlayButton);
     ASSERT_TRUE (fileSounds());
 

@@ -94,7 +94,7 @@ TEST_F (VoiceFileNoInput, ALoadedFilePlaysIntoTheOutputsWithoutAnInputDevice)
         return 0.5f * static_cast<float> (std::sin (juce::MathConstants<double>::twoPi * 220.0 * i / 44100.0));
     });
     panel().filesDropped ({ file.getFullPathName() }, 10, 10);
-    const auto& filePlayer = editor->voice.filePlayer;
+    const auto& filePlayer = *editor->voice.filePlayer;
     ASSERT_TRUE (settleUntil ([&] {
         return processor->getInputRecorder().isSourceFile() && ! filePlayer.isDecodeBusy()
                && filePlayer.getFileName() == file.getFullPathName();
@@ -119,7 +119,7 @@ TEST_F (VoiceFileNoInput, AfterAFileHasPlayedAndPrintedFileAgainLoadsASecondFile
         return 0.5f * static_cast<float> (std::sin (juce::MathConstants<double>::twoPi * 220.0 * i / 44100.0));
     });
     panel().filesDropped ({ file.getFullPathName() }, 10, 10);
-    const auto& filePlayer = editor->voice.filePlayer;
+    const auto& filePlayer = *editor->voice.filePlayer;
     ASSERT_TRUE (settleUntil ([&] {
         return processor->getInputRecorder().isSourceFile() && ! filePlayer.isDecodeBusy()
                && filePlayer.getFileName() == file.getFullPathName();

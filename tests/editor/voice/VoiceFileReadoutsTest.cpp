@@ -86,7 +86,7 @@ TEST_F (VoiceFileReadouts, AFilePlayingWithoutMonitorFillsThePitchAndVowelCards)
         return v;
     });
     panel().filesDropped ({ file.getFullPathName() }, 10, 10);
-    const auto& player = editor->voice.filePlayer;
+    const auto& player = *editor->voice.filePlayer;
     ASSERT_TRUE (settleUntil ([&] {
         return processor->getInputRecorder().isSourceFile() && ! player.isDecodeBusy() && player.getFileName() == file.getFullPathName();
     }));

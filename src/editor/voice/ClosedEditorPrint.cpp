@@ -1,0 +1,45 @@
+#include "editor/voice/ClosedEditorPrint.h"
+
+#include "processor/core/TonquillAudioProcessor.h"
+
+namespace tq
+{
+
+ClosedEditorPrint::ClosedEditorPrint (TonquillAudioProcessor& p, Handover from)
+    : processor (p), file (std::move (from.file)), print (std::move (from.print)), settings (from.voice.print),
+      smoothingSeconds (from.voice.smoothingSeconds), panel (from.voice.panelState), patternId (from.shownPatternId)
+{
+    panel.fileSourceHook.reset();  // the recorder's hook over the editor's player, let go of at its close
+    print->player = file.get();
+    print->land = [this] (VoiceFileFrames frames, VoiceFileFrames kit) { land (std::move (frames), std::move (kit)); };
+}
+
+ClosedEditorPrint::~ClosedEditorPrint()
+{
+    print->land = nullptr;
+    print->player = nullptr;
+    file.reset();  // waits for an analysis under way
+}
+
+NoteSequence& ClosedEditorPrint::target()
+{
+    if (patternId != 0)
+        if (const auto* pattern = processor.patternList.findPattern (patternId); pattern != nullptr && pattern->sequence != nullptr)
+            return *pattern->sequence;
+    return processor.mainSequence;
+}
+
+void ClosedEditorPrint::land (VoiceFileFrames frames, VoiceFileFrames kit)
+{
+    print->land = nullptr;
+    print->player = nullptr;
+    if (frames != nullptr && ! frames->empty() && file->getFileRate() > 0.0)
+    {
+        auto& p = processor;
+        const double start = p.ownTransportPlaying.load() ? p.ownTransportPosition.load() : p.getHostPosition();
+        printVoiceFileFrames ({ p, *file, settings, smoothingSeconds, panel, target(), start }, *frames, kit.get());
+    }
+    file.reset();  // the worker has posted its last result
+}
+
+} // namespace tq
