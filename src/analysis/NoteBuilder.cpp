@@ -1211,8 +1211,9 @@ std::vector<ExtractedNote> NoteBuilder::run()
             continue;
         }
 
-        // A note takes the attack that follows at once as its anchor, and as its start by the rules below.
-        if (onset (i) > onsetThreshold && anchor == startFrame && (! splitStart || pitchSplit)
+        // A note takes the attack that follows at once as its anchor, and as its start by the rules
+        // below (not one a stronger onset follows within a pitch window: that one is the attack).
+        if (onset (i) > onsetThreshold && anchor == startFrame && (! splitStart || pitchSplit) && strongerOnsetAhead (i) < 0
             && energyTime (i) - startTime <= halfWindow + 0.02 && (startTime >= frameTime (timeFrame) - 1e-9 || throughStart))
         {
             const double rise = onsetTime (i);

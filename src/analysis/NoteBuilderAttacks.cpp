@@ -11,10 +11,11 @@ namespace tq
 // A pitch frame's window reaches a whole window past the onset that begins it, so a weak rise
 // just before a stronger attack (a string let go or its ring shivering, a breath before a sung
 // tone) is read on the key the stronger one strikes, and the sample grid decides which of the two
-// the walk meets first as the new note's start. The stronger attack that starts a note of its own
-// within that reach, in the same sound (no gap between), is the start: the first stronger onset
-// decides, and when it starts no note of its own the weaker attack stands.
-int NoteBuilder::strongerAttackAhead (int from, int k, double pitch) const
+// the walk meets first as the new note's start. The first stronger onset within that reach, in
+// the same sound (no gap between), is the attack: a note begun at a key change takes it as its
+// anchor, and a note is split there instead, unless it starts no note of its own (then the weaker
+// attack splits).
+int NoteBuilder::strongerOnsetAhead (int k) const
 {
     if (k < 0 || k >= count)
         return -1;
@@ -25,9 +26,15 @@ int NoteBuilder::strongerAttackAhead (int from, int k, double pitch) const
         gap = voiced (j) ? 0 : gap + 1;
         const double s = ev.frames[static_cast<size_t> (j)].onsetStrength;
         if (gap == 0 && s > strength && s > onsetThreshold)
-            return attacksAgain (from, j, pitch, true) ? j : -1;
+            return j;
     }
     return -1;
+}
+
+int NoteBuilder::strongerAttackAhead (int from, int k, double pitch) const
+{
+    const int j = strongerOnsetAhead (k);
+    return j > k && attacksAgain (from, j, pitch, true) ? j : -1;
 }
 
 } // namespace tq

@@ -251,7 +251,7 @@ std::vector<notematch::Note> earlyStarts (const std::vector<notematch::Note>& pl
 // sounds. The kalimba and tenor sax read alike on every shift; the pizzicato's plucks, whose level
 // shivers after each attack and rises a little where a string is let go, still move a few notes
 // and pairs (33 notes, 15 pairs and 30 early starts over the table when the first of two attacks
-// close together began the note, whichever was stronger). The choir, whose pitch track moves its
+// close together began the note or anchored it, whichever was stronger). The choir, whose pitch track moves its
 // soft starts, is read only when asked for: TQ_GRID_PART=choir (any part by name;
 // TQ_GRID_SHIFTS=0,64 for other shifts).
 TEST (ScanGridPhase, APartScansAlikeWhereverItFallsOnTheGrid)
@@ -266,7 +266,7 @@ TEST (ScanGridPhase, APartScansAlikeWhereverItFallsOnTheGrid)
         // table (-1: measured only, when asked for)
         int moves, flips, early;
     };
-    const std::vector<Part> parts { { "pizzicato", 45, 1753, 24, 12, 24 }, { "choir", 52, 1755, -1, -1, -1 },
+    const std::vector<Part> parts { { "pizzicato", 45, 1753, 24, 12, 8 }, { "choir", 52, 1755, -1, -1, -1 },
                                     { "kalimba", 108, 1754, 0, 0, 0 }, { "tenorsax", 66, 1751, 0, 0, 0 } };
     std::vector<size_t> shifts { 0, 9, 27, 43, 64, 85, 101, 127 };
     if (const char* s = std::getenv ("TQ_GRID_SHIFTS"))
