@@ -1133,6 +1133,7 @@ std::vector<ExtractedNote> NoteBuilder::run()
 
     bool inNote = false, splitStart = false, pitchSplit = false, pending = false, throughStart = false, attackBegun = false;
     int startFrame = 0, anchor = 0, run = 0, changeFrame = 0, timeFrame = 0, gapEnd = -1;
+    int awaitAttack = -1;  // the stronger attack a weaker one gave way to (`strongerAttackAhead`)
     double startTime = 0.0, notePitch = 0.0;
     // the key of the note the last gap ended and its loudest level (none when it was too short to
     // be a note); and the frame a tail of it taken up again began at (-1: none)
@@ -1153,6 +1154,7 @@ std::vector<ExtractedNote> NoteBuilder::run()
         misreadBefore = 0.0;
         run = 0;
         pending = false;
+        awaitAttack = -1;
     };
 
     for (int i = 0; i < count && ! stopped; ++i)
@@ -1209,8 +1211,9 @@ std::vector<ExtractedNote> NoteBuilder::run()
             continue;
         }
 
-        // A note takes the attack that follows at once as its anchor, and as its start by the rules below.
-        if (onset (i) > onsetThreshold && anchor == startFrame && (! splitStart || pitchSplit)
+        // A note takes the attack that follows at once as its anchor, and as its start by the rules
+        // below (not one a stronger onset follows within a pitch window: that one is the attack).
+        if (onset (i) > onsetThreshold && anchor == startFrame && (! splitStart || pitchSplit) && strongerOnsetAhead (i) < 0
             && energyTime (i) - startTime <= halfWindow + 0.02 && (startTime >= frameTime (timeFrame) - 1e-9 || throughStart))
         {
             const double rise = onsetTime (i);
@@ -1261,6 +1264,9 @@ std::vector<ExtractedNote> NoteBuilder::run()
         }
 
         run = 0;
+        // (the frames up to the stronger attack a weaker one gave way to change nothing)
+        if (i < awaitAttack)
+            continue;
         bool confirm = false;
         double struckAt = 0.0;
         if ((onset (i) <= 0.0 && dipMark[static_cast<size_t> (i)] == 0) || (i - anchor) * hopTime < minNote
@@ -1273,6 +1279,12 @@ std::vector<ExtractedNote> NoteBuilder::run()
                 pending = true;
                 changeFrame = i;
             }
+        }
+        // (and whether a key change waits to be confirmed or not, the stronger attack is the start)
+        else if (const int stronger = strongerAttackAhead (startFrame, i, notePitch); stronger > i)
+        {
+            awaitAttack = stronger;
+            pending = false;
         }
         else if (pending)
             confirm = true;

@@ -78,6 +78,12 @@ private:
     // Whether frame k's onset (strong: over the detector's threshold) starts a note of its own;
     // `start` gets the new note's start time.
     bool attacksAgain (int from, int k, double pitch, bool strongOnset, double* start = nullptr) const;
+    // The frame of the first onset over the threshold and stronger than frame k's within one
+    // pitch window after it, in the same sound (no gap between); -1 when none.
+    int strongerOnsetAhead (int k) const;
+    // That onset's frame when it starts a note of its own (`attacksAgain`) in the note begun at
+    // `from` on `pitch`; -1 otherwise. The weaker attack gives way to it.
+    int strongerAttackAhead (int from, int k, double pitch) const;
     // A short note read at a partial's fundamental joins the note on that partial that follows it.
     void joinPartialReadings();
     // A note taking over from one on another key begun where its key came to outsound the other.

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iostream>
 #include <set>
 
@@ -212,13 +213,47 @@ std::set<std::string> unsplitPairs (const RestruckCount& c)
     return out;
 }
 
+// The notes of `a` with no note of `b` within 50 ms on the same key.
+std::vector<notematch::Note> unmatched (const std::vector<notematch::Note>& a, const std::vector<notematch::Note>& b)
+{
+    std::vector<notematch::Note> out;
+    for (const auto& n : a)
+        if (std::none_of (b.begin(), b.end(), [&] (const notematch::Note& m) {
+                return std::abs (m.onset - n.onset) <= 0.05 && notematch::pitchMatches (m.pitch, n.pitch);
+            }))
+            out.push_back (n);
+    return out;
+}
+
+// The found notes that begin 50 to 150 ms before a played note of their key with none of that key
+// played within 50 ms of their start: a note begun at what came before the attack.
+std::vector<notematch::Note> earlyStarts (const std::vector<notematch::Note>& played, const std::vector<notematch::Note>& found)
+{
+    std::vector<notematch::Note> out;
+    const auto sameKey = [] (const notematch::Note& a, const notematch::Note& b) { return notematch::pitchMatches (a.pitch, b.pitch); };
+    for (const auto& f : found)
+    {
+        const bool near = std::any_of (played.begin(), played.end(), [&] (const notematch::Note& p) {
+            return sameKey (p, f) && std::abs (p.onset - f.onset) <= 0.05;
+        });
+        const bool ahead = std::any_of (played.begin(), played.end(), [&] (const notematch::Note& p) {
+            return sameKey (p, f) && p.onset - f.onset > 0.05 && p.onset - f.onset <= 0.15;
+        });
+        if (! near && ahead)
+            out.push_back (f);
+    }
+    return out;
+}
+
 // Where a part falls on the native scan's 128-sample analysis grid: each part alone, begun 0 to
 // 127 samples later, against the notes it gives on the grid's own start (within 50 ms on the same
-// key) and the re-struck pairs it splits there. The kalimba and tenor sax read alike on every
-// shift; the pizzicato's plucks, whose level shivers after each attack, still move a few notes and
-// pairs (51 notes and 24 pairs over the table when the onsets stood on the grid's own steps). The
-// choir, whose pitch track moves its soft starts, is read only when asked for: TQ_GRID_PART=choir
-// (any part by name; TQ_GRID_SHIFTS=0,64 for other shifts).
+// key), the re-struck pairs it splits there and the notes it begins 50 to 150 ms before their key
+// sounds. The kalimba and tenor sax read alike on every shift; the pizzicato's plucks, whose level
+// shivers after each attack and rises a little where a string is let go, still move a few notes
+// and pairs (33 notes, 15 pairs and 30 early starts over the table when the first of two attacks
+// close together began the note or anchored it, whichever was stronger). The choir, whose pitch track moves its
+// soft starts, is read only when asked for: TQ_GRID_PART=choir (any part by name;
+// TQ_GRID_SHIFTS=0,64 for other shifts).
 TEST (ScanGridPhase, APartScansAlikeWhereverItFallsOnTheGrid)
 {
     test::TempFolder dir ("tq-scangridphase-");
@@ -227,10 +262,12 @@ TEST (ScanGridPhase, APartScansAlikeWhereverItFallsOnTheGrid)
         const char* name;
         int program;
         unsigned seed;
-        int moves, flips;  // the most notes moved and pairs flipped over the table (-1: measured only, when asked for)
+        // the most notes moved, pairs flipped and notes begun before their key sounds over the
+        // table (-1: measured only, when asked for)
+        int moves, flips, early;
     };
-    const std::vector<Part> parts { { "pizzicato", 45, 1753, 40, 18 }, { "choir", 52, 1755, -1, -1 }, { "kalimba", 108, 1754, 0, 0 },
-                                    { "tenorsax", 66, 1751, 0, 0 } };
+    const std::vector<Part> parts { { "pizzicato", 45, 1753, 24, 12, 8 }, { "choir", 52, 1755, -1, -1, -1 },
+                                    { "kalimba", 108, 1754, 0, 0, 0 }, { "tenorsax", 66, 1751, 0, 0, 0 } };
     std::vector<size_t> shifts { 0, 9, 27, 43, 64, 85, 101, 127 };
     if (const char* s = std::getenv ("TQ_GRID_SHIFTS"))
     {
@@ -249,7 +286,7 @@ TEST (ScanGridPhase, APartScansAlikeWhereverItFallsOnTheGrid)
         std::cout << part.name << " played" << notematch::notesText (render.notes) << std::endl;
         std::vector<notematch::Note> first;
         std::set<std::string> firstUnsplit;
-        int moved = 0, flips = 0;
+        int moved = 0, flips = 0, early = 0;
         for (const auto shift : shifts)
         {
             const double lead = static_cast<double> (shift) / render.rate;
@@ -273,9 +310,16 @@ TEST (ScanGridPhase, APartScansAlikeWhereverItFallsOnTheGrid)
                 flipped += unsplit.count (t) == 0 ? 1 : 0;
             moved += (alike.played - alike.matched) + (alike.found - alike.matched);
             flips += flipped;
+            const auto soon = earlyStarts (render.notes, found);
+            early += static_cast<int> (soon.size());
             std::cout << part.name << ", " << shift << " samples later: " << s.score.matched << "/" << s.score.played << " (" << s.score.found
                       << " found, " << s.pairs.split << "/" << s.pairs.pairs << " pairs); against the first: " << alike.matched << " of "
                       << alike.played << " alike, " << alike.found << " found, " << flipped << " pairs flipped" << std::endl;
+            if (alike.matched < alike.played || alike.matched < alike.found)
+                std::cout << "  moved: gone" << notematch::notesText (unmatched (first, found)) << ", new" << notematch::notesText (unmatched (found, first))
+                          << std::endl;
+            if (! soon.empty())
+                std::cout << "  begun before the pluck:" << notematch::notesText (soon) << std::endl;
             if (part.moves == 0 && shift != shifts.front())
             {
                 SCOPED_TRACE (std::string (part.name) + ", " + std::to_string (shift) + " samples later\n got" + notematch::notesText (found)
@@ -285,12 +329,14 @@ TEST (ScanGridPhase, APartScansAlikeWhereverItFallsOnTheGrid)
                 EXPECT_EQ (flipped, 0);
             }
         }
-        std::cout << part.name << ": " << moved << " notes moved, " << flips << " pairs flipped over the shifts" << std::endl;
-        if (part.moves > 0)
+        std::cout << part.name << ": " << moved << " notes moved, " << flips << " pairs flipped, " << early
+                  << " notes begun 50 to 150 ms before their key sounds over the shifts" << std::endl;
+        if (part.moves >= 0)
         {
             SCOPED_TRACE (part.name);
             EXPECT_LE (moved, part.moves);
             EXPECT_LE (flips, part.flips);
+            EXPECT_LE (early, part.early);
         }
     }
 }
