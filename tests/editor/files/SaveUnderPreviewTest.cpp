@@ -6,11 +6,16 @@
 
 #include "editor/files/UnkeptWork.h"
 #include "pianoroll/core/PianoRollEditor.h"
+#include "pianoroll/core/RollMouseEvents.h"
+#include "pianoroll/lanes/RollExpressionPanelState.h"
 #include "processor/core/TonquillAudioProcessor.h"
 #include "support/ProcessorOfType.h"
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <map>
+#include <optional>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -31,10 +36,22 @@ Keys keysAndStarts (const std::vector<NoteData>& notes)
     return out;
 }
 
-// The notes and groove swing of a state as a processor loading it reads them.
+using LanePoints = std::map<std::string, std::vector<std::pair<double, double>>>;
+
+LanePoints lanePoints (const CCLaneList& lanes)
+{
+    LanePoints out;
+    for (const auto& lane : lanes)
+        for (const auto& q : lane.points)
+            out[lane.name].emplace_back (std::round (q.t * 1.0e6) / 1.0e6, std::round (q.v * 1.0e6) / 1.0e6);
+    return out;
+}
+
+// The notes, controller lanes and groove swing of a state as a processor loading it reads them.
 struct Loaded
 {
     Keys mainNotes, verseNotes;
+    LanePoints mainLanes;
     double grooveSwing = 0.0;
 };
 
@@ -44,6 +61,7 @@ Loaded load (const void* data, size_t size)
     fresh->setStateInformation (data, static_cast<int> (size));
     Loaded out;
     out.mainNotes = keysAndStarts (fresh->mainSequence.getNotes());
+    out.mainLanes = lanePoints (fresh->mainSequence.getCCLanes());
     for (const auto& p : fresh->patternList.patterns)
         if (p->name == "Verse" && p->sequence != nullptr)
             out.verseNotes = keysAndStarts (p->sequence->getNotes());
@@ -452,6 +470,139 @@ TEST_F (SaveUnderPreview, EveryWriteStoresTheNotesWithoutThePreview)
         EXPECT_EQ (keysAndStarts (seq.getNotes()), committed);
         EXPECT_TRUE (warnings.empty());
     }
+}
+
+// A hand edit in the roll while a tool previews (a note placed with the pencil, a point of a
+// controller lane deleted from its menu), and a host saving on its thread before the editor's
+// next tick (no tick runs here): the state holds the edit and no preview, as the tool's Cancel
+// then leaves the notes and lanes.
+TEST_F (SaveUnderPreviewStep, AHandEditUnderAPreviewIsStoredAtOnceAsCancelLeavesIt)
+{
+    enum class Previewing { quantize, groove, arpeggiate, strum, laneLfo, laneSimplify };
+    enum class Edit { pencilNote, lanePointDeleted };
+    const Previewing tools[] = { Previewing::quantize, Previewing::groove,  Previewing::arpeggiate,
+                                 Previewing::strum,    Previewing::laneLfo, Previewing::laneSimplify };
+    const auto cc = [] (double t, double v)
+    {
+        CCPoint q;
+        q.t = t;
+        q.v = v;
+        return q;
+    };
+    for (const auto tool : tools)
+        for (const auto edit : { Edit::pencilNote, Edit::lanePointDeleted })
+        {
+            SCOPED_TRACE ("tool " + juce::String (static_cast<int> (tool)) + " edit " + juce::String (static_cast<int> (edit)));
+            const bool onLane = tool == Previewing::laneLfo || tool == Previewing::laneSimplify;
+            setUp (false, tool == Previewing::strum);
+            auto& roll = editor->roll;
+            auto& seq = *roll.getSequence();
+            const int shaped = seq.addCCLane (1, "Shaped");
+            const int other = seq.addCCLane (7, "Other");
+            seq.setCCLanePoints (shaped, { cc (0.0, 0.2), cc (1.0, 0.9), cc (2.0, 0.3), cc (3.0, 0.8), cc (4.0, 0.1) });
+            seq.setCCLanePoints (other, { cc (0.0, 0.5), cc (2.0, 0.6), cc (4.0, 0.7) });
+            roll.refreshCCLaneCache();
+            editor->runTick();
+            const auto lanesBefore = lanePoints (seq.getCCLanes());
+
+            if (onLane)
+            {
+                roll.expressionPanelOpen = true;
+                roll.expressionLaneTab = kExpressionController;
+                roll.expressionCcLaneId = shaped;
+                roll.resized();
+            }
+            switch (tool)
+            {
+                case Previewing::quantize: open (Tool::quantize); break;
+                case Previewing::groove: open (Tool::groove); break;
+                case Previewing::arpeggiate: open (Tool::arpeggiate); break;
+                case Previewing::strum: open (Tool::strum); break;
+                case Previewing::laneLfo:
+                    roll.handleCcPointMenuChoice (shaped, { 1, 3 }, 4);  // "Add LFO"
+                    ASSERT_NE (roll.editDialogs.lfoDialog, nullptr);
+                    break;
+                case Previewing::laneSimplify:
+                    ASSERT_TRUE (key ('q', juce::ModifierKeys::ctrlModifier));
+                    ASSERT_NE (roll.simplify.dialog, nullptr);
+                    break;
+            }
+            editor->runTick();
+            switch (tool)
+            {
+                case Previewing::quantize: change (Tool::quantize); break;
+                case Previewing::groove: change (Tool::groove); break;
+                case Previewing::arpeggiate: change (Tool::arpeggiate); break;
+                case Previewing::strum: change (Tool::strum); break;
+                case Previewing::laneLfo: roll.editDialogs.lfoDialog->cyclesSlider.setValue (3.0, juce::sendNotificationSync); break;
+                case Previewing::laneSimplify: roll.simplify.dialog->onCountChange (2); break;
+            }
+            if (onLane)
+            {
+                ASSERT_NE (lanePoints (seq.getCCLanes()), lanesBefore) << "the tool previews in the lane";
+            }
+            else
+            {
+                ASSERT_NE (notesNow(), committed) << "the tool previews in the notes";
+            }
+
+            auto lanesExpected = lanesBefore;
+            if (edit == Edit::pencilNote)
+            {
+                // A free spot of the note area, clear of the dialog and the lanes panel.
+                roll.setTool (kToolPencil);
+                std::optional<juce::Point<float>> spot;
+                for (int nn = 84; nn > 36 && ! spot; --nn)
+                    for (const double beat : { 4.5, 5.5, 6.5 })
+                    {
+                        const juce::Point<float> at { roll.beatToX (beat), roll.noteNumberToY (nn) + roll.getRowHeight() * 0.5f };
+                        if (! spot && at.y > roll.getHeight() * 0.2f && at.y < roll.getHeight() * 0.55f
+                            && roll.getLocalBounds().toFloat().contains (at) && roll.getComponentAt (at.toInt()) == &roll)
+                            spot = at;
+                    }
+                ASSERT_TRUE (spot.has_value()) << roll.getWidth() << " x " << roll.getHeight() << ", beat 4 at x "
+                                               << roll.beatToX (4.0) << ", note 60 at y " << roll.noteNumberToY (60);
+                const auto before = seq.getNumNotes();
+                roll.mouseDown (rollMouseEvent (roll, spot->x, spot->y));
+                roll.mouseUp (rollMouseEvent (roll, spot->x, spot->y));
+                ASSERT_EQ (seq.getNumNotes(), before + 1) << "the pencil placed no note";
+            }
+            else
+            {
+                roll.handleCcPointMenuChoice (other, { 1 }, 1);  // "Delete point"
+                auto& points = lanesExpected["Other"];
+                points.erase (points.begin() + 1);
+                ASSERT_EQ (lanePoints (seq.getCCLanes())["Other"], points) << "the point stays";
+            }
+
+            const auto stored = hostSavesOnItsThread();
+            switch (tool)
+            {
+                case Previewing::quantize: cancel (Tool::quantize); break;
+                case Previewing::groove: cancel (Tool::groove); break;
+                case Previewing::arpeggiate: cancel (Tool::arpeggiate); break;
+                case Previewing::strum: cancel (Tool::strum); break;
+                case Previewing::laneLfo: roll.editDialogs.lfoDialog->onCancel(); break;
+                case Previewing::laneSimplify: roll.simplify.dialog->onCancel(); break;
+            }
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+            const auto cancelled = notesNow();
+            EXPECT_EQ (stored.mainNotes, cancelled) << "stored otherwise than Cancel leaves the notes";
+            EXPECT_EQ (stored.mainLanes, lanePoints (seq.getCCLanes())) << "stored otherwise than Cancel leaves the lanes";
+            EXPECT_EQ (stored.mainLanes, lanesExpected);
+            // Cancel took the preview back and kept the edit.
+            auto expected = committed;
+            if (edit == Edit::pencilNote)
+            {
+                Keys added;
+                std::set_difference (cancelled.begin(), cancelled.end(), committed.begin(), committed.end(), std::back_inserter (added));
+                ASSERT_EQ (added.size(), 1u) << "Cancel lost the note placed";
+                expected.push_back (added.front());
+                std::sort (expected.begin(), expected.end());
+            }
+            EXPECT_EQ (cancelled, expected);
+            EXPECT_TRUE (warnings.empty());
+        }
 }
 
 } // namespace
