@@ -13,9 +13,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <optional>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -36,6 +38,23 @@ Keys keysAndStarts (const std::vector<NoteData>& notes)
     return out;
 }
 
+// What a tool may change of each note, sorted.
+std::vector<std::string> shapesOf (const std::vector<NoteData>& notes)
+{
+    const auto r = [] (double v) { return juce::String (std::round (v * 1.0e6) / 1.0e6); };
+    std::vector<std::string> out;
+    for (const auto& n : notes)
+    {
+        auto text = juce::String (n.nn) + "@" + r (n.start) + "+" + r (n.len) + (n.chop ? " chopped" : "") + " lfo "
+                    + juce::String (static_cast<int> (n.LFO.size()));
+        for (const auto& q : n.PP)
+            text << " " << r (q.t) << "/" << r (q.p);
+        out.push_back (text.toStdString());
+    }
+    std::sort (out.begin(), out.end());
+    return out;
+}
+
 using LanePoints = std::map<std::string, std::vector<std::pair<double, double>>>;
 
 LanePoints lanePoints (const CCLaneList& lanes)
@@ -52,6 +71,7 @@ struct Loaded
 {
     Keys mainNotes, verseNotes;
     LanePoints mainLanes;
+    std::vector<std::string> mainShapes;  // (shapesOf)
     double grooveSwing = 0.0;
 };
 
@@ -62,6 +82,7 @@ Loaded load (const void* data, size_t size)
     Loaded out;
     out.mainNotes = keysAndStarts (fresh->mainSequence.getNotes());
     out.mainLanes = lanePoints (fresh->mainSequence.getCCLanes());
+    out.mainShapes = shapesOf (fresh->mainSequence.getNotes());
     for (const auto& p : fresh->patternList.patterns)
         if (p->name == "Verse" && p->sequence != nullptr)
             out.verseNotes = keysAndStarts (p->sequence->getNotes());
@@ -475,13 +496,57 @@ TEST_F (SaveUnderPreview, EveryWriteStoresTheNotesWithoutThePreview)
 // A hand edit in the roll while a tool previews (a note placed with the pencil, a point of a
 // controller lane deleted from its menu), and a host saving on its thread before the editor's
 // next tick (no tick runs here): the state holds the edit and no preview, as the tool's Cancel
-// then leaves the notes and lanes.
+// then leaves the notes and lanes. Each tool's own step before the edit stores no preview.
 TEST_F (SaveUnderPreviewStep, AHandEditUnderAPreviewIsStoredAtOnceAsCancelLeavesIt)
 {
-    enum class Previewing { quantize, groove, arpeggiate, strum, laneLfo, laneSimplify };
+    using Step = std::function<void (PianoRollEditor&)>;
+    struct Previewing
+    {
+        const char* name;
+        Step open, change, cancel;
+        bool onLane = false, chord = false;
+    };
+    const auto slider = [] (juce::Slider& s, double v) { s.setValue (v, juce::sendNotificationSync); };
+    const auto copyCall = [] (std::function<void()> f) { if (f) f(); };  // the call deletes the dialog
+    const std::vector<Previewing> tools {
+        { "quantize", [this] (PianoRollEditor&) { open (Tool::quantize); }, [this] (PianoRollEditor&) { change (Tool::quantize); },
+          [this] (PianoRollEditor&) { cancel (Tool::quantize); } },
+        { "groove", [this] (PianoRollEditor&) { open (Tool::groove); }, [this] (PianoRollEditor&) { change (Tool::groove); },
+          [this] (PianoRollEditor&) { cancel (Tool::groove); } },
+        { "arpeggiate", [this] (PianoRollEditor&) { open (Tool::arpeggiate); }, [this] (PianoRollEditor&) { change (Tool::arpeggiate); },
+          [this] (PianoRollEditor&) { cancel (Tool::arpeggiate); } },
+        { "strum", [this] (PianoRollEditor&) { open (Tool::strum); }, [this] (PianoRollEditor&) { change (Tool::strum); },
+          [this] (PianoRollEditor&) { cancel (Tool::strum); }, false, true },
+        { "unison", [this] (PianoRollEditor&) { ASSERT_TRUE (key ('u', 0)); }, {},
+          [copyCall] (PianoRollEditor& r) { copyCall (r.editDialogs.unisonDialog->onCancel); } },
+        { "ramp", [this] (PianoRollEditor&) { ASSERT_TRUE (key ('r', juce::ModifierKeys::ctrlModifier)); },
+          [slider] (PianoRollEditor& r) { slider (r.editDialogs.rampDialog->depthSlider, 5.0); },
+          [copyCall] (PianoRollEditor& r) { copyCall (r.editDialogs.rampDialog->onCancel); } },
+        { "chop", [this] (PianoRollEditor&) { ASSERT_TRUE (key ('k', 0)); },
+          [slider] (PianoRollEditor& r) { slider (r.editDialogs.chopDialog->slicesSlider, 6.0); },
+          [copyCall] (PianoRollEditor& r) { copyCall (r.editDialogs.chopDialog->onCancel); } },
+        { "lfo generator", [this] (PianoRollEditor&) { ASSERT_TRUE (key ('l', juce::ModifierKeys::ctrlModifier)); },
+          [slider] (PianoRollEditor& r) { slider (r.editDialogs.lfoDialog->cyclesSlider, 3.0); },
+          [copyCall] (PianoRollEditor& r) { copyCall (r.lfoGen.generator->onCancel); } },
+        { "simplify",
+          [this] (PianoRollEditor&) { ASSERT_TRUE (key ('q', juce::ModifierKeys::ctrlModifier)); },
+          [copyCall] (PianoRollEditor& r)
+          {
+              auto& d = *r.simplify.pitchDialog;
+              d.options.mode = 1;
+              d.options.strength = 1.0;
+              d.syncGridSelection();
+              copyCall (d.onOptionsChanged);
+          },
+          [copyCall] (PianoRollEditor& r) { copyCall (r.simplify.pitchDialog->onCancel); } },
+        { "lane lfo", [] (PianoRollEditor& r) { r.handleCcPointMenuChoice (r.expressionCcLaneId, { 1, 3 }, 4); },  // "Add LFO"
+          [slider] (PianoRollEditor& r) { slider (r.editDialogs.lfoDialog->cyclesSlider, 3.0); },
+          [copyCall] (PianoRollEditor& r) { copyCall (r.editDialogs.lfoDialog->onCancel); }, true },
+        { "lane simplify", [this] (PianoRollEditor&) { ASSERT_TRUE (key ('q', juce::ModifierKeys::ctrlModifier)); },
+          [] (PianoRollEditor& r) { r.simplify.dialog->onCountChange (2); },
+          [copyCall] (PianoRollEditor& r) { copyCall (r.simplify.dialog->onCancel); }, true },
+    };
     enum class Edit { pencilNote, lanePointDeleted };
-    const Previewing tools[] = { Previewing::quantize, Previewing::groove,  Previewing::arpeggiate,
-                                 Previewing::strum,    Previewing::laneLfo, Previewing::laneSimplify };
     const auto cc = [] (double t, double v)
     {
         CCPoint q;
@@ -489,61 +554,56 @@ TEST_F (SaveUnderPreviewStep, AHandEditUnderAPreviewIsStoredAtOnceAsCancelLeaves
         q.v = v;
         return q;
     };
-    for (const auto tool : tools)
+    PitchPointList bend (9);  // a rise with small wiggles, for the tools that work on bends
+    for (int i = 0; i < 9; ++i)
+    {
+        bend[static_cast<size_t> (i)].t = i / 8.0;
+        bend[static_cast<size_t> (i)].p = 0.5 * i / 8.0 + (i % 2 == 1 ? 0.02 : 0.0);
+    }
+    for (const auto& tool : tools)
         for (const auto edit : { Edit::pencilNote, Edit::lanePointDeleted })
         {
-            SCOPED_TRACE ("tool " + juce::String (static_cast<int> (tool)) + " edit " + juce::String (static_cast<int> (edit)));
-            const bool onLane = tool == Previewing::laneLfo || tool == Previewing::laneSimplify;
-            setUp (false, tool == Previewing::strum);
+            SCOPED_TRACE (std::string (tool.name) + (edit == Edit::pencilNote ? ", a pencil note" : ", a lane point deleted"));
+            setUp (false, tool.chord);
             auto& roll = editor->roll;
             auto& seq = *roll.getSequence();
+            for (const auto& n : seq.getNotes())
+                seq.setNotePitchPoints (n.id, bend);
             const int shaped = seq.addCCLane (1, "Shaped");
             const int other = seq.addCCLane (7, "Other");
             seq.setCCLanePoints (shaped, { cc (0.0, 0.2), cc (1.0, 0.9), cc (2.0, 0.3), cc (3.0, 0.8), cc (4.0, 0.1) });
             seq.setCCLanePoints (other, { cc (0.0, 0.5), cc (2.0, 0.6), cc (4.0, 0.7) });
+            roll.refreshNoteCache();
             roll.refreshCCLaneCache();
             editor->runTick();
+            const auto shapesBefore = shapesOf (seq.getNotes());
             const auto lanesBefore = lanePoints (seq.getCCLanes());
 
-            if (onLane)
+            if (tool.onLane)
             {
                 roll.expressionPanelOpen = true;
                 roll.expressionLaneTab = kExpressionController;
                 roll.expressionCcLaneId = shaped;
                 roll.resized();
             }
-            switch (tool)
-            {
-                case Previewing::quantize: open (Tool::quantize); break;
-                case Previewing::groove: open (Tool::groove); break;
-                case Previewing::arpeggiate: open (Tool::arpeggiate); break;
-                case Previewing::strum: open (Tool::strum); break;
-                case Previewing::laneLfo:
-                    roll.handleCcPointMenuChoice (shaped, { 1, 3 }, 4);  // "Add LFO"
-                    ASSERT_NE (roll.editDialogs.lfoDialog, nullptr);
-                    break;
-                case Previewing::laneSimplify:
-                    ASSERT_TRUE (key ('q', juce::ModifierKeys::ctrlModifier));
-                    ASSERT_NE (roll.simplify.dialog, nullptr);
-                    break;
-            }
+            else
+                ASSERT_TRUE (key ('a', juce::ModifierKeys::ctrlModifier));
+            ASSERT_NO_FATAL_FAILURE (tool.open (roll));
             editor->runTick();
-            switch (tool)
-            {
-                case Previewing::quantize: change (Tool::quantize); break;
-                case Previewing::groove: change (Tool::groove); break;
-                case Previewing::arpeggiate: change (Tool::arpeggiate); break;
-                case Previewing::strum: change (Tool::strum); break;
-                case Previewing::laneLfo: roll.editDialogs.lfoDialog->cyclesSlider.setValue (3.0, juce::sendNotificationSync); break;
-                case Previewing::laneSimplify: roll.simplify.dialog->onCountChange (2); break;
-            }
-            if (onLane)
+            if (tool.change)
+                tool.change (roll);
+            if (tool.onLane)
             {
                 ASSERT_NE (lanePoints (seq.getCCLanes()), lanesBefore) << "the tool previews in the lane";
             }
             else
             {
-                ASSERT_NE (notesNow(), committed) << "the tool previews in the notes";
+                ASSERT_NE (shapesOf (seq.getNotes()), shapesBefore) << "the tool previews in the notes";
+            }
+            {
+                const auto stored = hostSavesOnItsThread();
+                EXPECT_EQ (stored.mainShapes, shapesBefore) << "the tool's own step was stored";
+                EXPECT_EQ (stored.mainLanes, lanesBefore) << "the tool's own step was stored";
             }
 
             auto lanesExpected = lanesBefore;
@@ -560,8 +620,7 @@ TEST_F (SaveUnderPreviewStep, AHandEditUnderAPreviewIsStoredAtOnceAsCancelLeaves
                             && roll.getLocalBounds().toFloat().contains (at) && roll.getComponentAt (at.toInt()) == &roll)
                             spot = at;
                     }
-                ASSERT_TRUE (spot.has_value()) << roll.getWidth() << " x " << roll.getHeight() << ", beat 4 at x "
-                                               << roll.beatToX (4.0) << ", note 60 at y " << roll.noteNumberToY (60);
+                ASSERT_TRUE (spot.has_value());
                 const auto before = seq.getNumNotes();
                 roll.mouseDown (rollMouseEvent (roll, spot->x, spot->y));
                 roll.mouseUp (rollMouseEvent (roll, spot->x, spot->y));
@@ -576,31 +635,17 @@ TEST_F (SaveUnderPreviewStep, AHandEditUnderAPreviewIsStoredAtOnceAsCancelLeaves
             }
 
             const auto stored = hostSavesOnItsThread();
-            switch (tool)
-            {
-                case Previewing::quantize: cancel (Tool::quantize); break;
-                case Previewing::groove: cancel (Tool::groove); break;
-                case Previewing::arpeggiate: cancel (Tool::arpeggiate); break;
-                case Previewing::strum: cancel (Tool::strum); break;
-                case Previewing::laneLfo: roll.editDialogs.lfoDialog->onCancel(); break;
-                case Previewing::laneSimplify: roll.simplify.dialog->onCancel(); break;
-            }
+            tool.cancel (roll);
             juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-            const auto cancelled = notesNow();
-            EXPECT_EQ (stored.mainNotes, cancelled) << "stored otherwise than Cancel leaves the notes";
+            const auto cancelled = shapesOf (seq.getNotes());
+            EXPECT_EQ (stored.mainShapes, cancelled) << "stored otherwise than Cancel leaves the notes";
             EXPECT_EQ (stored.mainLanes, lanePoints (seq.getCCLanes())) << "stored otherwise than Cancel leaves the lanes";
             EXPECT_EQ (stored.mainLanes, lanesExpected);
             // Cancel took the preview back and kept the edit.
-            auto expected = committed;
-            if (edit == Edit::pencilNote)
-            {
-                Keys added;
-                std::set_difference (cancelled.begin(), cancelled.end(), committed.begin(), committed.end(), std::back_inserter (added));
-                ASSERT_EQ (added.size(), 1u) << "Cancel lost the note placed";
-                expected.push_back (added.front());
-                std::sort (expected.begin(), expected.end());
-            }
-            EXPECT_EQ (cancelled, expected);
+            std::vector<std::string> added;
+            std::set_difference (cancelled.begin(), cancelled.end(), shapesBefore.begin(), shapesBefore.end(), std::back_inserter (added));
+            EXPECT_EQ (added.size(), edit == Edit::pencilNote ? 1u : 0u) << "Cancel lost the note placed";
+            EXPECT_EQ (cancelled.size(), shapesBefore.size() + added.size());
             EXPECT_TRUE (warnings.empty());
         }
 }
