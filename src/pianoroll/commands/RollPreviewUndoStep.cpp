@@ -172,18 +172,18 @@ std::shared_ptr<PreviewFreeNotes> previewFreeFrom (const PianoRollEditor& roll, 
     auto kept = std::make_shared<PreviewFreeNotes>();
     kept->sequence = &sequence;
     kept->revision = revision;
-    NoteSequence::UndoSnapshot step;
-    step.notes = notes != nullptr ? std::move (notes) : std::make_shared<const SharedNoteList>();
-    step.ccLanes = lanes;
-    withoutToolPreview (roll, step);
-    kept->notes = step.notes;
     // Only the lanes the tool changes: an edit made by hand on another lane is written as it stands.
     const auto& lfo = roll.lfoGen;
     const int lfoLane = lfo.generator != nullptr && lfo.curveEdit.active && lfo.curveEdit.isLane ? lfo.curveEdit.laneId : -1;
     const int simplifyLane = roll.simplify.dialog != nullptr && roll.simplify.laneBackup ? roll.simplify.laneBackup->id : -1;
-    for (auto& lane : step.ccLanes)
+    NoteSequence::UndoSnapshot step;
+    step.notes = notes != nullptr ? std::move (notes) : std::make_shared<const SharedNoteList>();
+    for (const auto& lane : lanes)
         if (lane.id >= 0 && (lane.id == lfoLane || lane.id == simplifyLane))
-            kept->lanes.push_back (std::move (lane));
+            step.ccLanes.push_back (lane);
+    withoutToolPreview (roll, step);
+    kept->notes = step.notes;
+    kept->lanes = std::move (step.ccLanes);
     kept->lanesWhole = false;
     if (roll.editDialogs.grooveDialog != nullptr)
         kept->groove = roll.savedGrooveSettings;
