@@ -650,5 +650,35 @@ TEST_F (SaveUnderPreviewStep, AHandEditUnderAPreviewIsStoredAtOnceAsCancelLeaves
         }
 }
 
+// The same on a pattern the roll edits: the pattern's notes are stored with the note placed.
+TEST_F (SaveUnderPreviewStep, AHandEditUnderAPreviewOnAPatternIsStoredAtOnce)
+{
+    for (const auto tool : { Tool::quantize, Tool::arpeggiate })
+    {
+        SCOPED_TRACE ("tool " + juce::String (static_cast<int> (tool)));
+        setUp (true);
+        auto& roll = editor->roll;
+        open (tool);
+        editor->runTick();
+        change (tool);
+        ASSERT_NE (notesNow(), committed) << "the tool previews in the notes";
+        roll.setTool (kToolPencil);
+        const juce::Point<float> at { roll.beatToX (6.5), roll.noteNumberToY (72) + roll.getRowHeight() * 0.5f };
+        ASSERT_TRUE (roll.getLocalBounds().toFloat().contains (at));
+        ASSERT_EQ (roll.getComponentAt (at.toInt()), &roll);
+        const auto before = notesNow().size();
+        roll.mouseDown (rollMouseEvent (roll, at.x, at.y));
+        roll.mouseUp (rollMouseEvent (roll, at.x, at.y));
+        ASSERT_EQ (notesNow().size(), before + 1) << "the pencil placed no note";
+
+        const auto stored = hostSavesOnItsThread();
+        cancel (tool);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        EXPECT_EQ (notesNow().size(), committed.size() + 1);
+        EXPECT_EQ (stored.verseNotes, notesNow());
+        EXPECT_TRUE (warnings.empty());
+    }
+}
+
 } // namespace
 } // namespace tq::test
