@@ -498,7 +498,7 @@ void NoteSequence::setUndoStepFilter(std::function<void(UndoSnapshot&)> filter)
     undoStepFilter = std::move(filter);
 }
 
-void NoteSequence::setPublishHook(std::function<void(std::int64_t)> hook)
+void NoteSequence::setPublishHook(std::function<void(std::int64_t, const SharedNoteListPtr&)> hook)
 {
     std::lock_guard<std::mutex> lock(mutex);
     publishHook = std::move(hook);

@@ -190,6 +190,7 @@ public:
     std::mutex& getMutex() noexcept { return mutex; }
     // The notes as shareNotes() gives them, for a caller that holds the mutex.
     SharedNoteListPtr shareNotesHeld() { return shareNotesLocked(); }  // mutex held
+    const CCLaneList& ccLanesHeld() const noexcept { return ccLanes; }  // mutex held
 
     // ---- Notes ----
     int addNote(int pitch, double start, double len);
@@ -345,9 +346,9 @@ public:
     // Called on each new undo step before it is kept, with the mutex held: it may change the
     // step, not the sequence. Empty: steps are kept as taken.
     void setUndoStepFilter(std::function<void(UndoSnapshot&)> filter);
-    // Called on each publication of the notes with the mutex held, with the revision they get,
-    // before that revision or the notes show to any reader. It may not touch the sequence.
-    void setPublishHook(std::function<void(std::int64_t)> hook);
+    // Called on each publication of the notes with the mutex held, with the revision and the
+    // notes published, before either shows to any reader. It may read what is "mutex held" only.
+    void setPublishHook(std::function<void(std::int64_t, const SharedNoteListPtr&)> hook);
     bool canUndo() const;
     // Steps on the undo list.
     int getUndoDepth() const;
@@ -463,7 +464,7 @@ private:
     bool grooveActive = false;
     std::deque<UndoSnapshot> undoStack, redoStack;
     std::function<void(UndoSnapshot&)> undoStepFilter;
-    std::function<void(std::int64_t)> publishHook;
+    std::function<void(std::int64_t, const SharedNoteListPtr&)> publishHook;
     std::uint64_t nextUndoSerial = 1;
 
     CCLaneList ccLanes;

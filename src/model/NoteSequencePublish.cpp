@@ -148,7 +148,7 @@ void NoteSequence::commitEdit()
     if (currentNotesSnapshot != nullptr)
         retiredNotesSnapshots.push_back(std::move(currentNotesSnapshot));
     if (publishHook)
-        publishHook(r);
+        publishHook(r, snapshot->playback->source);
     currentNotesSnapshot = snapshot;
     publishedNotes.exchange(snapshot.get(), std::memory_order_seq_cst);
 

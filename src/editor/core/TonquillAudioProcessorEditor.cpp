@@ -162,6 +162,7 @@ TonquillAudioProcessorEditor::TonquillAudioProcessorEditor (TonquillAudioProcess
     roll.commandHooks.keepPreviewFreeNotes = [this] { processor->setPreviewFree (notesAsTheyStand (roll)); };
     roll.commandHooks.carryPreviewFreeNotes = [this] (const NoteSequence& s, std::int64_t revision)
     { processor->carryPreviewFree (s, revision); };
+    roll.commandHooks.takePreviewFreeNotes = [this] (std::shared_ptr<PreviewFreeNotes> kept) { processor->setPreviewFree (std::move (kept)); };
     roll.onSaveSketchAs = [this] { saveSketchAs(); };
     roll.onOpenSketchFile = [this] (const juce::File& f) { openSketchFile (f); };
     onOpenQueuedSketch = [this] (const juce::File& f) { openQueuedSketch (f); };
@@ -202,6 +203,7 @@ TonquillAudioProcessorEditor::~TonquillAudioProcessorEditor()
     processor->refreshPreviewFree = nullptr;  // the roll's previews close with it
     roll.commandHooks.keepPreviewFreeNotes = nullptr;
     roll.commandHooks.carryPreviewFreeNotes = nullptr;
+    roll.commandHooks.takePreviewFreeNotes = nullptr;
     processor->setPreviewFree (nullptr);
     shutdownVoiceInput();
     removeStandaloneSession (*this);

@@ -114,6 +114,10 @@ struct RollDialogCallbacksState
     // An opener kept the notes for the documents (RollToolDialogSwitch.h): the edits its tool
     // makes before its dialog holds the preview carry them on, until the editor's next tick.
     bool previewFreeOpening = false;
+    // Above 0 while a tool writes a step of its own preview (ToolPreviewStep): its edits carry
+    // the kept notes on; any other edit while a tool previews is made by hand and takes them
+    // again from the new notes.
+    int toolStepDepth = 0;
 };
 
 // The colour on the screen under a point of the component, read in physical pixels; false

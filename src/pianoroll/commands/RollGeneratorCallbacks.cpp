@@ -3,6 +3,7 @@
 // ones, Apply keeps them and Cancel goes back to the notes as they were, leaving no redo.
 
 #include "pianoroll/core/PianoRollEditor.h"
+#include "pianoroll/commands/RollToolDialogSwitch.h"
 
 #include <algorithm>
 
@@ -28,6 +29,7 @@ void revertOpening (NoteSequence& sequence, std::uint64_t undoId, const std::vec
 
 void PianoRollEditor::replacePreviewNotes (std::vector<int>& previewIds, std::vector<NoteData> generated)
 {
+    const ToolPreviewStep step (*this);  // the ids follow the write
     const std::set<int> remove (previewIds.begin(), previewIds.end());
     previewIds.clear();
     // One pass, published once: the old preview goes and the new one comes in order.

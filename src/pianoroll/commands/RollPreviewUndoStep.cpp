@@ -156,26 +156,61 @@ void withoutToolPreview (const PianoRollEditor& roll, NoteSequence::UndoSnapshot
     step.notes = std::make_shared<const SharedNoteList> (notes.getNotes());
 }
 
-std::shared_ptr<PreviewFreeNotes> previewFreeNotes (const PianoRollEditor& roll)
+namespace
 {
-    auto* sequence = roll.getSequence();
-    const bool lfoOpen = roll.lfoGen.generator != nullptr || roll.editDialogs.lfoDialog != nullptr;
-    if (sequence == nullptr || (openToolPreviewName (roll).isEmpty() && ! lfoOpen))
-        return nullptr;
+
+bool toolPreviews (const PianoRollEditor& roll)
+{
+    return openToolPreviewName (roll).isNotEmpty() || roll.lfoGen.generator != nullptr || roll.editDialogs.lfoDialog != nullptr;
+}
+
+// The notes of one revision of the roll's sequence and the lanes the open tool previews on,
+// as its Cancel would leave them. Reads nothing of the sequence: safe under its mutex.
+std::shared_ptr<PreviewFreeNotes> previewFreeFrom (const PianoRollEditor& roll, const NoteSequence& sequence, std::int64_t revision,
+                                                   SharedNoteListPtr notes, const CCLaneList& lanes)
+{
     auto kept = std::make_shared<PreviewFreeNotes>();
-    kept->sequence = sequence;
-    kept->revision = sequence->getRevision();
+    kept->sequence = &sequence;
+    kept->revision = revision;
+    // Only the lanes the tool changes: an edit made by hand on another lane is written as it stands.
+    const auto& lfo = roll.lfoGen;
+    const int lfoLane = lfo.generator != nullptr && lfo.curveEdit.active && lfo.curveEdit.isLane ? lfo.curveEdit.laneId : -1;
+    const int simplifyLane = roll.simplify.dialog != nullptr && roll.simplify.laneBackup ? roll.simplify.laneBackup->id : -1;
     NoteSequence::UndoSnapshot step;
-    step.notes = sequence->shareNotes();
-    if (step.notes == nullptr)
-        step.notes = std::make_shared<const SharedNoteList>();
-    step.ccLanes = sequence->getCCLanes();
+    step.notes = notes != nullptr ? std::move (notes) : std::make_shared<const SharedNoteList>();
+    for (const auto& lane : lanes)
+        if (lane.id >= 0 && (lane.id == lfoLane || lane.id == simplifyLane))
+            step.ccLanes.push_back (lane);
     withoutToolPreview (roll, step);
     kept->notes = step.notes;
     kept->lanes = std::move (step.ccLanes);
+    kept->lanesWhole = false;
     if (roll.editDialogs.grooveDialog != nullptr)
         kept->groove = roll.savedGrooveSettings;
     return kept;
+}
+
+} // namespace
+
+ToolPreviewStep::ToolPreviewStep (PianoRollEditor& r) : roll (r) { ++roll.editDialogs.toolStepDepth; }
+ToolPreviewStep::~ToolPreviewStep() { --roll.editDialogs.toolStepDepth; }
+
+std::shared_ptr<PreviewFreeNotes> previewFreeNotes (const PianoRollEditor& roll)
+{
+    auto* sequence = roll.getSequence();
+    if (sequence == nullptr || ! toolPreviews (roll))
+        return nullptr;
+    std::int64_t revision = 0;
+    SharedNoteListPtr notes;
+    CCLaneList lanes;
+    {
+        // Revision, notes and lanes read together.
+        const std::lock_guard<std::mutex> held (sequence->getMutex());
+        revision = sequence->getRevision();
+        notes = sequence->shareNotesHeld();
+        lanes = sequence->ccLanesHeld();
+    }
+    return previewFreeFrom (roll, *sequence, revision, std::move (notes), lanes);
 }
 
 void keepNotesBeforeToolPreview (PianoRollEditor& roll)
@@ -212,7 +247,11 @@ std::shared_ptr<PreviewFreeNotes> notesAsTheyStand (const PianoRollEditor& roll)
     }
     if (kept->notes == nullptr)
         kept->notes = std::make_shared<const SharedNoteList>();
-    kept->lanes = sequence->getCCLanes();
+    // An opener keeps every lane (its tool may be about to preview on one); with no tool open
+    // the lanes are written as they stand.
+    kept->lanesWhole = roll.editDialogs.previewFreeOpening;
+    if (kept->lanesWhole)
+        kept->lanes = sequence->getCCLanes();
     kept->groove = roll.grooveSettings;
     return kept;
 }
@@ -232,21 +271,23 @@ void installToolPreviewUndoFilter (PianoRollEditor& roll)
         if (auto* r = safe.getComponent(); r != nullptr && r->getSequence() == sequence)
             withoutToolPreview (*r, step);
     });
-    // Each publication of the notes while a tool previews in them (or its opener still works)
-    // leaves the kept notes standing, before the new notes show to a host saving on its thread.
-    sequence->setPublishHook ([safe = juce::Component::SafePointer<PianoRollEditor> (&roll), sequence] (std::int64_t revision)
+    // Each publication of the notes while a tool opens or writes a step of its preview leaves
+    // the kept notes standing; one made by hand while a tool previews takes them again from the
+    // new notes, as Cancel would leave them. Both before the new notes show to a host saving on
+    // its thread.
+    sequence->setPublishHook ([safe = juce::Component::SafePointer<PianoRollEditor> (&roll), sequence] (std::int64_t revision,
+                                                                                                         const SharedNoteListPtr& notes)
     {
         if (! juce::MessageManager::existsAndIsCurrentThread())
             return;
         auto* r = safe.getComponent();
         if (r == nullptr || r->getSequence() != sequence || ! r->commandHooks.carryPreviewFreeNotes)
             return;
-        const bool previewing = notesPreviewed (*r);
-        if (previewing)
-            r->editDialogs.previewFreeOpening = false;
-        else if (! r->editDialogs.previewFreeOpening)
-            return;
-        r->commandHooks.carryPreviewFreeNotes (*sequence, revision);
+        const auto& d = r->editDialogs;
+        if (d.previewFreeOpening || d.toolStepDepth > 0)
+            r->commandHooks.carryPreviewFreeNotes (*sequence, revision);
+        else if (toolPreviews (*r) && r->commandHooks.takePreviewFreeNotes)
+            r->commandHooks.takePreviewFreeNotes (previewFreeFrom (*r, *sequence, revision, notes, sequence->ccLanesHeld()));
     });
 }
 

@@ -77,4 +77,16 @@ std::shared_ptr<PreviewFreeNotes> notesAsTheyStand (const PianoRollEditor& roll)
 // stores no preview. The editor's tick takes them again exactly after each change.
 void keepNotesBeforeToolPreview (PianoRollEditor& roll);
 
+// Held by a tool while it writes a step of its own preview whose bookkeeping (the ids of the
+// notes it generated, say) follows the write: those writes carry the kept notes on. Any other
+// write while a tool previews counts as made by hand.
+struct ToolPreviewStep
+{
+    explicit ToolPreviewStep (PianoRollEditor& roll);
+    ~ToolPreviewStep();
+    ToolPreviewStep (const ToolPreviewStep&) = delete;
+    ToolPreviewStep& operator= (const ToolPreviewStep&) = delete;
+    PianoRollEditor& roll;
+};
+
 } // namespace tq

@@ -6,6 +6,7 @@
 #include "pianoroll/core/PianoRollEditor.h"
 
 #include "model/CurveEval.h"
+#include "pianoroll/commands/RollToolDialogSwitch.h"
 #include "pianoroll/lfo/RollLfoCallbacks.h"
 
 #include <algorithm>
@@ -91,6 +92,7 @@ void PianoRollEditor::installLfoGeneratorCallbacks()
 
 void PianoRollEditor::previewLfoGenerator (const CCPointList& generated)
 {
+    const ToolPreviewStep step (*this);
     auto& view = pointMarks.lfoGenerator;
     if (view.noteId < 0)
         return;
@@ -335,6 +337,7 @@ void PianoRollEditor::writeCurveLfoPoints (const CCPointList& points)
 
 void PianoRollEditor::previewCurveLfo (const CCPointList& generated)
 {
+    const ToolPreviewStep step (*this);
     auto& e = lfoGen.curveEdit;
     const auto& saved = e.savedPoints;
     if (! e.active || ! (0 <= e.firstPoint && e.firstPoint < e.lastPoint && e.lastPoint < static_cast<int> (saved.size())))

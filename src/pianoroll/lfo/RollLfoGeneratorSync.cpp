@@ -2,6 +2,7 @@
 // copy, its stretch values and the curve its preview rides on.
 
 #include "pianoroll/core/PianoRollEditor.h"
+#include "pianoroll/commands/RollToolDialogSwitch.h"
 #include "pianoroll/lfo/RollLfoCallbacks.h"
 
 #include <algorithm>
@@ -45,6 +46,7 @@ static const NoteData* pitchGeneratorNote (const PianoRollEditor& roll, int& ext
 
 void PianoRollEditor::syncLfoGeneratorWithNote (bool applyNow)
 {
+    const ToolPreviewStep step (*this);
     int extra = 0;
     const NoteData* note = pitchGeneratorNote (*this, extra);
     if (note == nullptr)
@@ -101,6 +103,7 @@ void PianoRollEditor::syncLfoGeneratorWithNote (bool applyNow)
 
 void PianoRollEditor::updateLfoGeneratorPreview()
 {
+    const ToolPreviewStep step (*this);
     int extra = 0;
     const NoteData* note = pitchGeneratorNote (*this, extra);
     if (note == nullptr)
@@ -133,6 +136,7 @@ void PianoRollEditor::updateLfoGeneratorPreview()
 
 void PianoRollEditor::syncCurveLfoGenerator()
 {
+    const ToolPreviewStep step (*this);
     auto& edit = lfoGen.curveEdit;
     auto& copy = edit.savedPoints;
     const int first = edit.firstPoint, last = edit.lastPoint, m = static_cast<int> (copy.size());

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -20,6 +21,7 @@ namespace tq
 {
 
 class NoteSequence;
+struct PreviewFreeNotes;
 
 struct RollCommandHooks
 {
@@ -149,6 +151,8 @@ struct RollCommandHooks
     std::function<void()> keepPreviewFreeNotes;
     // A step of the open preview gives the roll's notes this revision, before it shows.
     std::function<void (const NoteSequence& sequence, std::int64_t revision)> carryPreviewFreeNotes;
+    // An edit made by hand while a tool previews: these notes stand for the new revision.
+    std::function<void (std::shared_ptr<PreviewFreeNotes> kept)> takePreviewFreeNotes;
 };
 
 } // namespace tq

@@ -150,6 +150,7 @@ void RollWarpTools::removePreviewVoices()
 
 void RollWarpTools::previewDetune()
 {
+    const ToolPreviewStep step (roll);
     removePreviewVoices();
     std::vector<NoteData> voices;
     if (detune.depth > 1.0e-4)

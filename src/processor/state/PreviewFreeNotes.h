@@ -23,16 +23,21 @@ struct PreviewFreeNotes
     // notes show (TonquillAudioProcessor::carryPreviewFree).
     std::int64_t lastRevision = 0;
     SharedNoteListPtr notes;
+    // All the lanes to write (taken as they stood when a tool opened), or, when not
+    // `lanesWhole`, only the lanes a tool previews on, as before it: the others are written as
+    // they stand, so that an edit made by hand on them meanwhile is stored.
     CCLaneList lanes;
+    bool lanesWhole = true;
     std::optional<GrooveSettings> groove;  // the groove before a Groove preview
 };
 
-// What a document writes for one sequence: the notes without a tool preview (`kept`, when one
-// stands for the sequence's revision) or else the sequence's own, both read at one moment.
+// What a document writes for one sequence: the notes and lanes without a tool preview (`kept`,
+// when one stands for the sequence's revision) or else the sequence's own, read at one moment.
 struct NotesToWrite
 {
     std::shared_ptr<const PreviewFreeNotes> kept;
     SharedNoteListPtr notes;
+    std::optional<CCLaneList> lanes;  // set by every reader: the lanes to write with them
 };
 
 } // namespace tq

@@ -84,13 +84,12 @@ void writePattern(const Pattern& p, XmlElement& e, NoteListStandIns* standIns, c
 
     NoteSequence& seq = *p.ownSequence;
     const auto written = previewFree ? previewFree(seq) : NotesToWrite{};
-    const auto& kept = written.kept;
     ChildAppender children(e);
     children.add(writeNoteListXml(std::make_shared<const NoteList>(written.notes != nullptr ? written.notes->toList() : seq.getNotes()),
                                   standIns));
     if (auto states = writeStates(seq, standIns))
         children.add(std::move(states));
-    const CCLaneList lanes = kept != nullptr ? kept->lanes : seq.getCCLanes();
+    const CCLaneList lanes = written.lanes ? *written.lanes : seq.getCCLanes();
     if (!lanes.empty())
         children.add(writeCCLaneListXml(lanes));
 }

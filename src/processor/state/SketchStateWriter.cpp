@@ -319,9 +319,16 @@ NotesToWrite TonquillAudioProcessor::notesToWrite(NoteSequence& sequence)
     const std::lock_guard<std::mutex> hold(previewFreeLock);
     const auto revision = sequence.getRevision();
     const auto& kept = previewFree;
-    if (kept != nullptr && kept->sequence == &sequence && kept->revision <= revision && revision <= kept->lastRevision)
-        return {kept, kept->notes};
-    return {nullptr, sequence.shareNotesHeld()};
+    if (kept == nullptr || kept->sequence != &sequence || revision < kept->revision || kept->lastRevision < revision)
+        return {nullptr, sequence.shareNotesHeld(), sequence.ccLanesHeld()};
+    if (kept->lanesWhole)
+        return {kept, kept->notes, kept->lanes};
+    auto lanes = sequence.ccLanesHeld();
+    for (auto& lane : lanes)
+        for (const auto& before : kept->lanes)
+            if (before.id == lane.id)
+                lane = before;
+    return {kept, kept->notes, std::move(lanes)};
 }
 
 bool TonquillAudioProcessor::hasPreviewFree()
@@ -333,7 +340,9 @@ bool TonquillAudioProcessor::hasPreviewFree()
 bool TonquillAudioProcessor::previewFreeTakenAt(const NoteSequence& sequence, std::int64_t revision)
 {
     const std::lock_guard<std::mutex> hold(previewFreeLock);
-    return previewFree != nullptr && previewFree->sequence == &sequence && previewFree->revision == revision;
+    // (Lanes taken whole at a tool's opening are taken again once the tool previews.)
+    return previewFree != nullptr && previewFree->sequence == &sequence && previewFree->revision == revision
+           && !previewFree->lanesWhole;
 }
 
 bool writeStateInPieces(TonquillAudioProcessor& processor, const StateBytesWriter& write)
@@ -552,7 +561,7 @@ std::unique_ptr<juce::XmlElement> TonquillAudioProcessor::buildSketchDocument()
     writeGeneratorAttributes(view, r);
     writeLookVideoAndCollections(view, r);
 
-    const auto lanes = mainKept != nullptr ? mainKept->lanes : mainSequence.getCCLanes();
+    const auto lanes = mainWritten.lanes ? *mainWritten.lanes : mainSequence.getCCLanes();
     if (!lanes.empty())
     {
         auto* laneList = r.createNewChildElement("CCLanes");

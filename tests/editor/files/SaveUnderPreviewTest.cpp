@@ -6,11 +6,18 @@
 
 #include "editor/files/UnkeptWork.h"
 #include "pianoroll/core/PianoRollEditor.h"
+#include "pianoroll/core/RollMouseEvents.h"
+#include "pianoroll/lanes/RollExpressionPanelState.h"
 #include "processor/core/TonquillAudioProcessor.h"
 #include "support/ProcessorOfType.h"
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -31,10 +38,40 @@ Keys keysAndStarts (const std::vector<NoteData>& notes)
     return out;
 }
 
-// The notes and groove swing of a state as a processor loading it reads them.
+// What a tool may change of each note, sorted.
+std::vector<std::string> shapesOf (const std::vector<NoteData>& notes)
+{
+    const auto r = [] (double v) { return juce::String (std::round (v * 1.0e6) / 1.0e6); };
+    std::vector<std::string> out;
+    for (const auto& n : notes)
+    {
+        auto text = juce::String (n.nn) + "@" + r (n.start) + "+" + r (n.len) + (n.chop ? " chopped" : "") + " lfo "
+                    + juce::String (static_cast<int> (n.LFO.size()));
+        for (const auto& q : n.PP)
+            text << " " << r (q.t) << "/" << r (q.p);
+        out.push_back (text.toStdString());
+    }
+    std::sort (out.begin(), out.end());
+    return out;
+}
+
+using LanePoints = std::map<std::string, std::vector<std::pair<double, double>>>;
+
+LanePoints lanePoints (const CCLaneList& lanes)
+{
+    LanePoints out;
+    for (const auto& lane : lanes)
+        for (const auto& q : lane.points)
+            out[lane.name].emplace_back (std::round (q.t * 1.0e6) / 1.0e6, std::round (q.v * 1.0e6) / 1.0e6);
+    return out;
+}
+
+// The notes, controller lanes and groove swing of a state as a processor loading it reads them.
 struct Loaded
 {
     Keys mainNotes, verseNotes;
+    LanePoints mainLanes;
+    std::vector<std::string> mainShapes;  // (shapesOf)
     double grooveSwing = 0.0;
 };
 
@@ -44,6 +81,8 @@ Loaded load (const void* data, size_t size)
     fresh->setStateInformation (data, static_cast<int> (size));
     Loaded out;
     out.mainNotes = keysAndStarts (fresh->mainSequence.getNotes());
+    out.mainLanes = lanePoints (fresh->mainSequence.getCCLanes());
+    out.mainShapes = shapesOf (fresh->mainSequence.getNotes());
     for (const auto& p : fresh->patternList.patterns)
         if (p->name == "Verse" && p->sequence != nullptr)
             out.verseNotes = keysAndStarts (p->sequence->getNotes());
@@ -450,6 +489,193 @@ TEST_F (SaveUnderPreview, EveryWriteStoresTheNotesWithoutThePreview)
             editor->roll.editDialogs.grooveDialog->onCancel();
         juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
         EXPECT_EQ (keysAndStarts (seq.getNotes()), committed);
+        EXPECT_TRUE (warnings.empty());
+    }
+}
+
+// A hand edit in the roll while a tool previews (a note placed with the pencil, a point of a
+// controller lane deleted from its menu), and a host saving on its thread before the editor's
+// next tick (no tick runs here): the state holds the edit and no preview, as the tool's Cancel
+// then leaves the notes and lanes. Each tool's own step before the edit stores no preview.
+TEST_F (SaveUnderPreviewStep, AHandEditUnderAPreviewIsStoredAtOnceAsCancelLeavesIt)
+{
+    using Step = std::function<void (PianoRollEditor&)>;
+    struct Previewing
+    {
+        const char* name;
+        Step open, change, cancel;
+        bool onLane = false, chord = false;
+    };
+    const auto slider = [] (juce::Slider& s, double v) { s.setValue (v, juce::sendNotificationSync); };
+    const auto copyCall = [] (std::function<void()> f) { if (f) f(); };  // the call deletes the dialog
+    const std::vector<Previewing> tools {
+        { "quantize", [this] (PianoRollEditor&) { open (Tool::quantize); }, [this] (PianoRollEditor&) { change (Tool::quantize); },
+          [this] (PianoRollEditor&) { cancel (Tool::quantize); } },
+        { "groove", [this] (PianoRollEditor&) { open (Tool::groove); }, [this] (PianoRollEditor&) { change (Tool::groove); },
+          [this] (PianoRollEditor&) { cancel (Tool::groove); } },
+        { "arpeggiate", [this] (PianoRollEditor&) { open (Tool::arpeggiate); }, [this] (PianoRollEditor&) { change (Tool::arpeggiate); },
+          [this] (PianoRollEditor&) { cancel (Tool::arpeggiate); } },
+        { "strum", [this] (PianoRollEditor&) { open (Tool::strum); }, [this] (PianoRollEditor&) { change (Tool::strum); },
+          [this] (PianoRollEditor&) { cancel (Tool::strum); }, false, true },
+        { "unison", [this] (PianoRollEditor&) { ASSERT_TRUE (key ('u', 0)); }, {},
+          [copyCall] (PianoRollEditor& r) { copyCall (r.editDialogs.unisonDialog->onCancel); } },
+        { "ramp", [this] (PianoRollEditor&) { ASSERT_TRUE (key ('r', juce::ModifierKeys::ctrlModifier)); },
+          [slider] (PianoRollEditor& r) { slider (r.editDialogs.rampDialog->depthSlider, 5.0); },
+          [copyCall] (PianoRollEditor& r) { copyCall (r.editDialogs.rampDialog->onCancel); } },
+        { "chop", [this] (PianoRollEditor&) { ASSERT_TRUE (key ('k', 0)); },
+          [slider] (PianoRollEditor& r) { slider (r.editDialogs.chopDialog->slicesSlider, 6.0); },
+          [copyCall] (PianoRollEditor& r) { copyCall (r.editDialogs.chopDialog->onCancel); } },
+        { "lfo generator", [this] (PianoRollEditor&) { ASSERT_TRUE (key ('l', juce::ModifierKeys::ctrlModifier)); },
+          [slider] (PianoRollEditor& r) { slider (r.editDialogs.lfoDialog->cyclesSlider, 3.0); },
+          [copyCall] (PianoRollEditor& r) { copyCall (r.lfoGen.generator->onCancel); } },
+        { "simplify",
+          [this] (PianoRollEditor&) { ASSERT_TRUE (key ('q', juce::ModifierKeys::ctrlModifier)); },
+          [copyCall] (PianoRollEditor& r)
+          {
+              auto& d = *r.simplify.pitchDialog;
+              d.options.mode = 1;
+              d.options.strength = 1.0;
+              d.syncGridSelection();
+              copyCall (d.onOptionsChanged);
+          },
+          [copyCall] (PianoRollEditor& r) { copyCall (r.simplify.pitchDialog->onCancel); } },
+        { "lane lfo", [] (PianoRollEditor& r) { r.handleCcPointMenuChoice (r.expressionCcLaneId, { 1, 3 }, 4); },  // "Add LFO"
+          [slider] (PianoRollEditor& r) { slider (r.editDialogs.lfoDialog->cyclesSlider, 3.0); },
+          [copyCall] (PianoRollEditor& r) { copyCall (r.editDialogs.lfoDialog->onCancel); }, true },
+        { "lane simplify", [this] (PianoRollEditor&) { ASSERT_TRUE (key ('q', juce::ModifierKeys::ctrlModifier)); },
+          [] (PianoRollEditor& r) { r.simplify.dialog->onCountChange (2); },
+          [copyCall] (PianoRollEditor& r) { copyCall (r.simplify.dialog->onCancel); }, true },
+    };
+    enum class Edit { pencilNote, lanePointDeleted };
+    const auto cc = [] (double t, double v)
+    {
+        CCPoint q;
+        q.t = t;
+        q.v = v;
+        return q;
+    };
+    PitchPointList bend (9);  // a rise with small wiggles, for the tools that work on bends
+    for (int i = 0; i < 9; ++i)
+    {
+        bend[static_cast<size_t> (i)].t = i / 8.0;
+        bend[static_cast<size_t> (i)].p = 0.5 * i / 8.0 + (i % 2 == 1 ? 0.02 : 0.0);
+    }
+    for (const auto& tool : tools)
+        for (const auto edit : { Edit::pencilNote, Edit::lanePointDeleted })
+        {
+            SCOPED_TRACE (std::string (tool.name) + (edit == Edit::pencilNote ? ", a pencil note" : ", a lane point deleted"));
+            setUp (false, tool.chord);
+            auto& roll = editor->roll;
+            auto& seq = *roll.getSequence();
+            for (const auto& n : seq.getNotes())
+                seq.setNotePitchPoints (n.id, bend);
+            const int shaped = seq.addCCLane (1, "Shaped");
+            const int other = seq.addCCLane (7, "Other");
+            seq.setCCLanePoints (shaped, { cc (0.0, 0.2), cc (1.0, 0.9), cc (2.0, 0.3), cc (3.0, 0.8), cc (4.0, 0.1) });
+            seq.setCCLanePoints (other, { cc (0.0, 0.5), cc (2.0, 0.6), cc (4.0, 0.7) });
+            roll.refreshNoteCache();
+            roll.refreshCCLaneCache();
+            editor->runTick();
+            const auto shapesBefore = shapesOf (seq.getNotes());
+            const auto lanesBefore = lanePoints (seq.getCCLanes());
+
+            if (tool.onLane)
+            {
+                roll.expressionPanelOpen = true;
+                roll.expressionLaneTab = kExpressionController;
+                roll.expressionCcLaneId = shaped;
+                roll.resized();
+            }
+            else
+                ASSERT_TRUE (key ('a', juce::ModifierKeys::ctrlModifier));
+            ASSERT_NO_FATAL_FAILURE (tool.open (roll));
+            editor->runTick();
+            if (tool.change)
+                tool.change (roll);
+            if (tool.onLane)
+            {
+                ASSERT_NE (lanePoints (seq.getCCLanes()), lanesBefore) << "the tool previews in the lane";
+            }
+            else
+            {
+                ASSERT_NE (shapesOf (seq.getNotes()), shapesBefore) << "the tool previews in the notes";
+            }
+            {
+                const auto stored = hostSavesOnItsThread();
+                EXPECT_EQ (stored.mainShapes, shapesBefore) << "the tool's own step was stored";
+                EXPECT_EQ (stored.mainLanes, lanesBefore) << "the tool's own step was stored";
+            }
+
+            auto lanesExpected = lanesBefore;
+            if (edit == Edit::pencilNote)
+            {
+                // A free spot of the note area, clear of the dialog and the lanes panel.
+                roll.setTool (kToolPencil);
+                std::optional<juce::Point<float>> spot;
+                for (int nn = 84; nn > 36 && ! spot; --nn)
+                    for (const double beat : { 4.5, 5.5, 6.5 })
+                    {
+                        const juce::Point<float> at { roll.beatToX (beat), roll.noteNumberToY (nn) + roll.getRowHeight() * 0.5f };
+                        if (! spot && at.y > roll.getHeight() * 0.2f && at.y < roll.getHeight() * 0.55f
+                            && roll.getLocalBounds().toFloat().contains (at) && roll.getComponentAt (at.toInt()) == &roll)
+                            spot = at;
+                    }
+                ASSERT_TRUE (spot.has_value());
+                const auto before = seq.getNumNotes();
+                roll.mouseDown (rollMouseEvent (roll, spot->x, spot->y));
+                roll.mouseUp (rollMouseEvent (roll, spot->x, spot->y));
+                ASSERT_EQ (seq.getNumNotes(), before + 1) << "the pencil placed no note";
+            }
+            else
+            {
+                roll.handleCcPointMenuChoice (other, { 1 }, 1);  // "Delete point"
+                auto& points = lanesExpected["Other"];
+                points.erase (points.begin() + 1);
+                ASSERT_EQ (lanePoints (seq.getCCLanes())["Other"], points) << "the point stays";
+            }
+
+            const auto stored = hostSavesOnItsThread();
+            tool.cancel (roll);
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+            const auto cancelled = shapesOf (seq.getNotes());
+            EXPECT_EQ (stored.mainShapes, cancelled) << "stored otherwise than Cancel leaves the notes";
+            EXPECT_EQ (stored.mainLanes, lanePoints (seq.getCCLanes())) << "stored otherwise than Cancel leaves the lanes";
+            EXPECT_EQ (stored.mainLanes, lanesExpected);
+            // Cancel took the preview back and kept the edit.
+            std::vector<std::string> added;
+            std::set_difference (cancelled.begin(), cancelled.end(), shapesBefore.begin(), shapesBefore.end(), std::back_inserter (added));
+            EXPECT_EQ (added.size(), edit == Edit::pencilNote ? 1u : 0u) << "Cancel lost the note placed";
+            EXPECT_EQ (cancelled.size(), shapesBefore.size() + added.size());
+            EXPECT_TRUE (warnings.empty());
+        }
+}
+
+// The same on a pattern the roll edits: the pattern's notes are stored with the note placed.
+TEST_F (SaveUnderPreviewStep, AHandEditUnderAPreviewOnAPatternIsStoredAtOnce)
+{
+    for (const auto tool : { Tool::quantize, Tool::arpeggiate })
+    {
+        SCOPED_TRACE ("tool " + juce::String (static_cast<int> (tool)));
+        setUp (true);
+        auto& roll = editor->roll;
+        open (tool);
+        editor->runTick();
+        change (tool);
+        ASSERT_NE (notesNow(), committed) << "the tool previews in the notes";
+        roll.setTool (kToolPencil);
+        const juce::Point<float> at { roll.beatToX (6.5), roll.noteNumberToY (72) + roll.getRowHeight() * 0.5f };
+        ASSERT_TRUE (roll.getLocalBounds().toFloat().contains (at));
+        ASSERT_EQ (roll.getComponentAt (at.toInt()), &roll);
+        const auto before = notesNow().size();
+        roll.mouseDown (rollMouseEvent (roll, at.x, at.y));
+        roll.mouseUp (rollMouseEvent (roll, at.x, at.y));
+        ASSERT_EQ (notesNow().size(), before + 1) << "the pencil placed no note";
+
+        const auto stored = hostSavesOnItsThread();
+        cancel (tool);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        EXPECT_EQ (notesNow().size(), committed.size() + 1);
+        EXPECT_EQ (stored.verseNotes, notesNow());
         EXPECT_TRUE (warnings.empty());
     }
 }
