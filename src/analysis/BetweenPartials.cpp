@@ -93,10 +93,12 @@ BetweenPartials::Reading BetweenPartials::around (double hz, double cut) const
     // (most of the span read: a cut near either end of the input reads too little of it)
     if (peak < -1e8 || f.at.size() < static_cast<size_t> ((kBefore + kAfter) / kStep / 2))
         return out;
-    const double held = upperMedian (f.on);
+    const double held = upperMedian (f.on), usual = upperMedian (f.off);
     out.valid = true;
     out.stands = peak - std::max (levelOver (f.off, kHigh), held - kFloor);
     out.under = held - peak;
+    out.rise = peak - std::max (usual, held - kFloor);
+    out.clear = held - usual;
     return out;
 }
 

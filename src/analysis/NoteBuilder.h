@@ -96,7 +96,8 @@ private:
     void splitAtStrokeBursts (const InputLevels& in);
     // Two notes on one key, the second following at once, where the level came back without an
     // attack (`comesBackWithoutAttack`) and no stroke's burst sounds between its partials there
-    // (`BetweenPartials`): one held note that swelled.
+    // (`BetweenPartials`): one held note that swelled; 20 ms sooner where a tone clear between
+    // its partials shows no burst (two voices beating).
     void joinSwells (const InputLevels& in);
 
     const PitchEvidence& ev;

@@ -383,6 +383,7 @@ void NoteBuilder::startAtReleases (const InputLevels& in)
 // The second note's bends follow the first's along the note they make together.
 void NoteBuilder::joinSwells (const InputLevels& in)
 {
+    constexpr double kBeatSooner = 0.02;
     if (notes.size() < 2 || in.db.empty() || ! (in.seconds > 0.0))
         return;
     const double bps = tempo / 60.0;
@@ -397,10 +398,15 @@ void NoteBuilder::joinSwells (const InputLevels& in)
     const auto rises = attackRises (in.db, in.seconds, onsets);
     const BetweenPartials between (params.input, params.inputCount, rate);
     double attack = -1.0;
-    // (no stroke's burst between the partials at the cut)
+    // (no stroke's burst between the partials at the cut; where one would show and none does, two
+    // voices beat, and the level may climb back sooner: read 20 ms sooner on the level smoothed
+    // over three blocks, which a low tone's period sets swinging from block to block)
+    const auto smooth = smoothedLevels (in.db), smoothBright = smoothedLevels (in.bright);
     const auto swellsThrough = [&] (const ExtractedNote& a, double cut, double end) {
-        return comesBackWithoutAttack (in.db, in.bright, in.seconds, attack, cut, end)
-            && ! between.around (440.0 * std::pow (2.0, (a.pitch + a.centsOffset / 100.0 - 69.0) / 12.0), cut).struck();
+        const double hz = 440.0 * std::pow (2.0, (a.pitch + a.centsOffset / 100.0 - 69.0) / 12.0);
+        if (comesBackWithoutAttack (in.db, in.bright, in.seconds, attack, cut, end))
+            return ! between.around (hz, cut).struck();
+        return comesBackWithoutAttack (smooth, smoothBright, in.seconds, attack, cut, end, -kBeatSooner) && between.around (hz, cut).unstruck();
     };
     std::vector<ExtractedNote> out;
     for (size_t i = 0; i < notes.size(); ++i)
