@@ -41,7 +41,8 @@ public:
     // under the level on the partials (their median) where that lies higher (`stands`), and how
     // far that highest lies under the partials' level (`under`). Not valid outside the input or
     // for a tone with fewer than two partials under the limit.
-    Reading around (double hz, double cut) const;
+    // The highest is read only from `after` on (the held note's own attack bursts too).
+    Reading around (double hz, double cut, double after = -1e9) const;
 
     // The moments from `from` to `to` (seconds) where the level between the partials of a tone
     // of `hz` peaks (the highest of 20 ms either side) `rise` dB or more over the level 90 % of
