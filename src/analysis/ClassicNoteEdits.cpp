@@ -615,7 +615,7 @@ void splitAtStrokeBursts (std::vector<SketchNote>& notes, const InputLevels& in,
 
 void joinSwells (std::vector<SketchNote>& notes, const InputLevels& in, const ClassicExtractRequest& q, PartialDrift* drift)
 {
-    constexpr double kOnsetStrength = 1.5, kBeatReach = 0.05, kBeatSooner = 0.02, kOwnAttack = 0.05;
+    constexpr double kOnsetStrength = 1.5, kBeatReach = 0.05, kOwnAttack = 0.05;
     if (notes.size() < 2 || in.db.empty() || ! (in.seconds > 0.0) || ! (q.tempo > 0.0))
         return;
     const double bps = q.tempo / 60.0;
@@ -646,9 +646,9 @@ void joinSwells (std::vector<SketchNote>& notes, const InputLevels& in, const Cl
         });
     };
     // (no stroke's burst between the partials at the cut; where one would show and none does, two
-    // voices beat: the line may break off for 50 ms and the level climb back 20 ms sooner, read
-    // on the level smoothed over three blocks, which a low tone's period sets swinging; the first
-    // note's own attack is no burst)
+    // voices beat: the line may break off for 50 ms and the level climb back up to 20 ms sooner
+    // (`beatSooner`), read on the level smoothed over three blocks, which a low tone's period sets
+    // swinging; the first note's own attack is no burst)
     const BetweenPartials between (q.input, q.inputCount, q.inputRate);
     const auto smooth = smoothedLevels (in.db), smoothBright = smoothedLevels (in.bright);
     const auto swellsThrough = [&] (const SketchNote& a, double cut, double end) {
@@ -663,7 +663,7 @@ void joinSwells (std::vector<SketchNote>& notes, const InputLevels& in, const Cl
         const double after = seconds (a.start) + kOwnAttack;
         if (gap <= reach && comesBack (in.db, in.bright, in.seconds))
             return ! between.around (hz, cut, after).struck();
-        return comesBack (smooth, smoothBright, in.seconds - kBeatSooner) && between.around (hz, cut, after).unstruck();
+        return comesBack (smooth, smoothBright, in.seconds - beatSooner (attack)) && between.around (hz, cut, after).unstruck();
     };
     std::vector<SketchNote> out;
     for (auto& n : notes)

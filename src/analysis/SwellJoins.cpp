@@ -161,6 +161,11 @@ bool comesBackWithoutAttack (const std::vector<double>& db, const std::vector<do
         && darkerAfter (db, bright, seconds, back.trough) < kSwellDarker;
 }
 
+double beatSooner (double attack)
+{
+    return attack <= 0.02 ? 0.02 : 0.0;
+}
+
 std::vector<double> smoothedLevels (const std::vector<double>& db)
 {
     std::vector<double> out (db.size());
