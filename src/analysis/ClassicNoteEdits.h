@@ -103,7 +103,8 @@ void splitAtStrokeBursts (std::vector<SketchNote>& notes, const InputLevels& in,
 // trough: `apartOnlyInTheTrough`) nor struck again (a burst between its partials at the cut,
 // `BetweenPartials`, read from 50 ms after the first note's start): one held note that swelled. Where a tone clear between its partials shows
 // no burst (`BetweenPartials::Reading::unstruck`), two voices beat: the second may begin within
-// 50 ms and the level climb back 20 ms sooner. They become one, the curves placed along it.
+// 50 ms and the level climb back sooner (`beatSooner`). They become one, the curves placed along
+// it.
 // `notes` are in start order.
 void joinSwells (std::vector<SketchNote>& notes, const InputLevels& in, const ClassicExtractRequest& q, PartialDrift* drift);
 

@@ -98,7 +98,7 @@ private:
     // attack (`comesBackWithoutAttack`) and no stroke's burst sounds between its partials there
     // (`BetweenPartials`, read from 50 ms after the first note's start): one held note that
     // swelled; where a tone clear between its partials shows no burst (two voices beating), the
-    // second may follow within 50 ms and the level climb back 20 ms sooner.
+    // second may follow within 50 ms and the level climb back sooner (`beatSooner`).
     void joinSwells (const InputLevels& in);
 
     const PitchEvidence& ev;
