@@ -82,21 +82,24 @@ BetweenPartials::Frames BetweenPartials::frames (double hz, double from, double 
     return out;
 }
 
-BetweenPartials::Reading BetweenPartials::around (double hz, double cut) const
+BetweenPartials::Reading BetweenPartials::around (double hz, double cut, double after) const
 {
     Reading out;
     const auto f = frames (hz, cut - kBefore, cut + kAfter);
     double peak = -1e9;
+    const double from = std::max (cut - kPeakBefore, after);
     for (size_t k = 0; k < f.at.size(); ++k)
-        if (f.at[k] >= cut - kPeakBefore && f.at[k] <= cut + kPeakAfter)
+        if (f.at[k] >= from && f.at[k] <= cut + kPeakAfter)
             peak = std::max (peak, f.off[k]);
     // (most of the span read: a cut near either end of the input reads too little of it)
     if (peak < -1e8 || f.at.size() < static_cast<size_t> ((kBefore + kAfter) / kStep / 2))
         return out;
-    const double held = upperMedian (f.on);
+    const double held = upperMedian (f.on), usual = upperMedian (f.off);
     out.valid = true;
     out.stands = peak - std::max (levelOver (f.off, kHigh), held - kFloor);
     out.under = held - peak;
+    out.rise = peak - std::max (usual, held - kFloor);
+    out.clear = held - usual;
     return out;
 }
 

@@ -21,10 +21,17 @@ public:
         bool valid = false;
         double stands = 0.0;  // dB the level between the partials stands near the cut over the level that 90 % of the span lies under
         double under = 0.0;   // dB its highest there lies under the partials' median level
+        double rise = 0.0;    // dB that highest climbs over the median between the partials
+        double clear = 0.0;   // dB the median between the partials lies under the partials' median
 
         // A stroke's burst: the level between the partials stands 10 dB or more over its highest
         // elsewhere, to within 32 dB of the partials' level.
         bool struck() const noexcept { return valid && stands >= 10.0 && under <= 32.0; }
+
+        // Where a burst would show and none does: the partials stand 36 dB or more over what
+        // lies between them (no bow's or breath's noise there, which a bow changed without a
+        // burst would leave), and that climbs less than 6 dB near the cut.
+        bool unstruck() const noexcept { return valid && clear >= 36.0 && rise < 6.0; }
     };
 
     // Around a cut at `cut` (seconds) in a tone of `hz`: the level between its partials (at 1.5,
@@ -34,7 +41,8 @@ public:
     // under the level on the partials (their median) where that lies higher (`stands`), and how
     // far that highest lies under the partials' level (`under`). Not valid outside the input or
     // for a tone with fewer than two partials under the limit.
-    Reading around (double hz, double cut) const;
+    // The highest is read only from `after` on (the held note's own attack bursts too).
+    Reading around (double hz, double cut, double after = -1e9) const;
 
     // The moments from `from` to `to` (seconds) where the level between the partials of a tone
     // of `hz` peaks (the highest of 20 ms either side) `rise` dB or more over the level 90 % of

@@ -615,7 +615,7 @@ void splitAtStrokeBursts (std::vector<SketchNote>& notes, const InputLevels& in,
 
 void joinSwells (std::vector<SketchNote>& notes, const InputLevels& in, const ClassicExtractRequest& q, PartialDrift* drift)
 {
-    constexpr double kOnsetStrength = 1.5;
+    constexpr double kOnsetStrength = 1.5, kBeatReach = 0.05, kOwnAttack = 0.05;
     if (notes.size() < 2 || in.db.empty() || ! (in.seconds > 0.0) || ! (q.tempo > 0.0))
         return;
     const double bps = q.tempo / 60.0;
@@ -645,13 +645,25 @@ void joinSwells (std::vector<SketchNote>& notes, const InputLevels& in, const Cl
             return ! struck && std::abs (s * in.seconds - cut) <= 0.1 && ! apartOnlyInTheTrough (in.db, in.seconds, *drift, hz, s);
         });
     };
-    // (no stroke's burst between the partials at the cut)
+    // (no stroke's burst between the partials at the cut; where one would show and none does, two
+    // voices beat: the line may break off for 50 ms and the level climb back up to 20 ms sooner
+    // (`beatSooner`), read on the level smoothed over three blocks, which a low tone's period sets
+    // swinging; the first note's own attack is no burst)
     const BetweenPartials between (q.input, q.inputCount, q.inputRate);
+    const auto smooth = smoothedLevels (in.db), smoothBright = smoothedLevels (in.bright);
     const auto swellsThrough = [&] (const SketchNote& a, double cut, double end) {
-        return cut - seconds (a.start + a.length) <= reach
-            && comesBackWithoutAttack (in.db, in.bright, in.seconds, attackAround (rises, seconds (a.start)), cut, end, in.seconds)
-            && ! struckInTheClimb (in.db, in.seconds, onsets, cut, end) && ! strokeAt (a, cut, end)
-            && ! between.around (440.0 * std::pow (2.0, (a.pitch - 69.0) / 12.0), cut).struck();
+        const double gap = cut - seconds (a.start + a.length);
+        if (gap > std::max (reach, kBeatReach))
+            return false;
+        const double hz = 440.0 * std::pow (2.0, (a.pitch - 69.0) / 12.0), attack = attackAround (rises, seconds (a.start));
+        const auto comesBack = [&] (const std::vector<double>& db, const std::vector<double>& bright, double margin) {
+            return comesBackWithoutAttack (db, bright, in.seconds, attack, cut, end, margin) && ! struckInTheClimb (in.db, in.seconds, onsets, cut, end)
+                && ! strokeAt (a, cut, end);
+        };
+        const double after = seconds (a.start) + kOwnAttack;
+        if (gap <= reach && comesBack (in.db, in.bright, in.seconds))
+            return ! between.around (hz, cut, after).struck();
+        return comesBack (smooth, smoothBright, in.seconds - beatSooner (attack)) && between.around (hz, cut, after).unstruck();
     };
     std::vector<SketchNote> out;
     for (auto& n : notes)

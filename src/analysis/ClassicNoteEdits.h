@@ -101,8 +101,11 @@ void splitAtStrokeBursts (std::vector<SketchNote>& notes, const InputLevels& in,
 // begins in its climb (`struckInTheClimb`) and the held tone was not bowed again there
 // (`rebowedStarts` over both, no strong onset near, the partials apart not only deep in the
 // trough: `apartOnlyInTheTrough`) nor struck again (a burst between its partials at the cut,
-// `BetweenPartials`): one held note that swelled. They become one,
-// the curves placed along it. `notes` are in start order.
+// `BetweenPartials`, read from 50 ms after the first note's start): one held note that swelled. Where a tone clear between its partials shows
+// no burst (`BetweenPartials::Reading::unstruck`), two voices beat: the second may begin within
+// 50 ms and the level climb back sooner (`beatSooner`). They become one, the curves placed along
+// it.
+// `notes` are in start order.
 void joinSwells (std::vector<SketchNote>& notes, const InputLevels& in, const ClassicExtractRequest& q, PartialDrift* drift);
 
 } // namespace tq

@@ -102,7 +102,9 @@ private:
     void splitAtStrokeBursts (const InputLevels& in);
     // Two notes on one key, the second following at once, where the level came back without an
     // attack (`comesBackWithoutAttack`) and no stroke's burst sounds between its partials there
-    // (`BetweenPartials`): one held note that swelled.
+    // (`BetweenPartials`, read from 50 ms after the first note's start): one held note that
+    // swelled; where a tone clear between its partials shows no burst (two voices beating), the
+    // second may follow within 50 ms and the level climb back sooner (`beatSooner`).
     void joinSwells (const InputLevels& in);
 
     const PitchEvidence& ev;

@@ -383,6 +383,7 @@ void NoteBuilder::startAtReleases (const InputLevels& in)
 // The second note's bends follow the first's along the note they make together.
 void NoteBuilder::joinSwells (const InputLevels& in)
 {
+    constexpr double kReach = 0.03, kBeatReach = 0.05, kOwnAttack = 0.05;
     if (notes.size() < 2 || in.db.empty() || ! (in.seconds > 0.0))
         return;
     const double bps = tempo / 60.0;
@@ -397,10 +398,16 @@ void NoteBuilder::joinSwells (const InputLevels& in)
     const auto rises = attackRises (in.db, in.seconds, onsets);
     const BetweenPartials between (params.input, params.inputCount, rate);
     double attack = -1.0;
-    // (no stroke's burst between the partials at the cut)
-    const auto swellsThrough = [&] (const ExtractedNote& a, double cut, double end) {
-        return comesBackWithoutAttack (in.db, in.bright, in.seconds, attack, cut, end)
-            && ! between.around (440.0 * std::pow (2.0, (a.pitch + a.centsOffset / 100.0 - 69.0) / 12.0), cut).struck();
+    // (no stroke's burst between the partials at the cut; where one would show and none does, two
+    // voices beat: the second may follow within 50 ms and the level climb back up to 20 ms sooner
+    // (`beatSooner`), read on the level smoothed over three blocks, which a low tone's period sets
+    // swinging from block to block; the first note's own attack is no burst)
+    const auto smooth = smoothedLevels (in.db), smoothBright = smoothedLevels (in.bright);
+    const auto swellsThrough = [&] (const ExtractedNote& a, double cut, double end, double gap) {
+        const double hz = 440.0 * std::pow (2.0, (a.pitch + a.centsOffset / 100.0 - 69.0) / 12.0), after = seconds (a.startBeat) + kOwnAttack;
+        if (gap <= kReach && comesBackWithoutAttack (in.db, in.bright, in.seconds, attack, cut, end))
+            return ! between.around (hz, cut, after).struck();
+        return comesBackWithoutAttack (smooth, smoothBright, in.seconds, attack, cut, end, -beatSooner (attack)) && between.around (hz, cut, after).unstruck();
     };
     std::vector<ExtractedNote> out;
     for (size_t i = 0; i < notes.size(); ++i)
@@ -410,7 +417,7 @@ void NoteBuilder::joinSwells (const InputLevels& in)
         {
             auto& a = out.back();
             const double gap = spans[i].first - seconds (a.startBeat + a.lengthBeats);
-            if (a.pitch == n.pitch && n.startBeat > a.startBeat && gap <= 0.03 && swellsThrough (a, spans[i].first, spans[i].second))
+            if (a.pitch == n.pitch && n.startBeat > a.startBeat && gap <= kBeatReach && swellsThrough (a, spans[i].first, spans[i].second, gap))
             {
                 const double length = n.startBeat + n.lengthBeats - a.startBeat;
                 if (length > a.lengthBeats)

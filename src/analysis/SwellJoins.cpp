@@ -161,6 +161,25 @@ bool comesBackWithoutAttack (const std::vector<double>& db, const std::vector<do
         && darkerAfter (db, bright, seconds, back.trough) < kSwellDarker;
 }
 
+double beatSooner (double attack)
+{
+    return attack <= 0.02 ? 0.02 : 0.0;
+}
+
+std::vector<double> smoothedLevels (const std::vector<double>& db)
+{
+    std::vector<double> out (db.size());
+    for (size_t k = 0; k < db.size(); ++k)
+    {
+        const size_t a = k > 0 ? k - 1 : k, b = std::min (k + 1, db.size() - 1);
+        double sum = 0.0;
+        for (size_t j = a; j <= b; ++j)
+            sum += db[j];
+        out[k] = sum / static_cast<double> (b - a + 1);
+    }
+    return out;
+}
+
 bool struckInTheClimb (const std::vector<double>& db, double seconds, const std::vector<double>& attacks, double cut, double end)
 {
     if (db.empty() || ! (seconds > 0.0))

@@ -52,6 +52,17 @@ constexpr double kSwellDarker = 1.5;
 bool comesBackWithoutAttack (const std::vector<double>& db, const std::vector<double>& bright, double seconds, double attack, double cut,
                              double end, double margin = 0.0);
 
+// How much sooner than `comesBackWithoutAttack` asks a tone whose attacks rise in `attack`
+// seconds may climb back out of a dip where two of its voices beat: 20 ms where its attacks rise
+// within 20 ms (a synth's or an organ's), else none (a flute tongued again climbs back little
+// slower than its attacks rise).
+double beatSooner (double attack);
+
+// `db` with each block the mean of itself and the blocks either side: blocks shorter than a low
+// tone's period read its level swinging from block to block, which moves where a climb seems to
+// begin by a block or two.
+std::vector<double> smoothedLevels (const std::vector<double>& db);
+
 // Whether one of `attacks` (seconds where strong onsets begin) begins in the climb out of the dip
 // at `cut` (read as `comesBackWithoutAttack` reads it), 20 ms or more after the level left its
 // trough and before it came within 3 dB of its top: the key struck again as the tone came back

@@ -1,6 +1,7 @@
 // A key struck again begins its attack with a burst that lies between the tone's partials as
 // much as on them; two detuned voices beating, a swell or a vibrato move only the partials. Where
-// noise fills the space between the partials, no burst shows.
+// noise fills the space between the partials, no burst shows, and a bow drawn again there shows
+// none either: only a tone clear between its partials tells a beat by the burst it lacks.
 
 #include "analysis/BetweenPartials.h"
 #include "analysis/RestrikeLevels.h"
@@ -45,6 +46,7 @@ struct Case
     std::function<void (std::vector<float>&)> make;
     double at;  // where the level dips
     bool struck;  // what `around` reads there
+    bool unstruck;  // whether it reads a tone where a burst would show and none does
     int strokes;  // what `strokes` finds over the whole tone
 };
 
@@ -55,20 +57,20 @@ const std::vector<Case> kCases {
           addVoice (x, kHz, [] (double) { return 1.0; });
           addVoice (x, kHz + 1.7, [] (double) { return 1.0; });
       },
-      0.882, false, 0 },
+      0.882, false, true, 0 },
     { "an expression dip of 6 dB over 30 ms",
       [] (std::vector<float>& x) {
           addVoice (x, kHz, [] (double t) { return std::pow (10.0, -6.0 / 20.0 * std::clamp (1.0 - std::abs (t - 0.8) / 0.03, 0.0, 1.0)); });
       },
-      0.8, false, 0 },
-    { "a vibrato of 30 cents", [] (std::vector<float>& x) { addVoice (x, kHz, [] (double) { return 1.0; }, 0.0, 30.0); }, 0.8, false, 0 },
+      0.8, false, true, 0 },
+    { "a vibrato of 30 cents", [] (std::vector<float>& x) { addVoice (x, kHz, [] (double) { return 1.0; }, 0.0, 30.0); }, 0.8, false, true, 0 },
     // let go at 0.78 s (falling 20 dB in 30 ms) and struck again 15 ms later, its partials begun anew
     { "struck again",
       [] (std::vector<float>& x) {
           addVoice (x, kHz, [] (double t) { return t < 0.78 ? 1.0 : std::pow (10.0, -(t - 0.78) / 0.03); });
           addVoice (x, kHz, [] (double t) { return std::min (1.0, (t - 0.795) / 0.001); }, 0.795);
       },
-      0.795, true, 1 },
+      0.795, true, false, 1 },
     // the same under white noise 10 dB under the tone
     { "struck again in noise",
       [] (std::vector<float>& x) {
@@ -79,7 +81,19 @@ const std::vector<Case> kCases {
           for (auto& s : x)
               s += static_cast<float> (noise (random));
       },
-      0.795, false, 0 },
+      0.795, false, false, 0 },
+    // bow noise 34 dB under the partials; the bow eases off at 0.75 s (20 dB over 40 ms) and draws
+    // again 20 ms later, the tone coming back over 40 ms without a burst
+    { "bowed again in its own bow noise",
+      [] (std::vector<float>& x) {
+          addVoice (x, kHz, [] (double t) { return t < 0.75 ? 1.0 : std::pow (10.0, -(t - 0.75) / 0.04); });
+          addVoice (x, kHz, [] (double t) { return std::min (1.0, (t - 0.81) / 0.04); }, 0.81);
+          std::mt19937 random (11);
+          std::normal_distribution<double> noise (0.0, 0.0057);
+          for (auto& s : x)
+              s += static_cast<float> (noise (random));
+      },
+      0.81, false, false, 0 },
 };
 
 TEST (BetweenPartials, AKeyStruckAgainBurstsBetweenThePartialsWhereBeatsAndSwellsDoNot)
@@ -93,6 +107,7 @@ TEST (BetweenPartials, AKeyStruckAgainBurstsBetweenThePartialsWhereBeatsAndSwell
         const auto r = between.around (kHz, c.at);
         ASSERT_TRUE (r.valid);
         EXPECT_EQ (r.struck(), c.struck) << "stands " << r.stands << " dB, under " << r.under << " dB";
+        EXPECT_EQ (r.unstruck(), c.unstruck) << "clear " << r.clear << " dB, rise " << r.rise << " dB";
         const int block = powerOfTwoBlock (0.0055, kRate);
         const auto db = blockLevelsDb (x.data(), static_cast<std::int64_t> (x.size()), block);
         const auto strokes = between.strokes (db, block / kRate, kHz, 0.0, 1.6);

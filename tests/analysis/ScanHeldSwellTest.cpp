@@ -3,12 +3,13 @@
 // expression sinking about 4 dB 0.2 s in and coming back over 100 ms, rendered by fluidsynth in
 // both Debian SoundFonts and read the way Scan Audio reads a file (decodeScanSource). Both fonts'
 // square leads beat besides, their level sinking 10 to 25 dB about 0.3 s into each note and
-// climbing back over 100 to 200 ms. Before, both engines cut 13 to 18 of the 22 held notes there
-// at every FFT size; now the native scan cuts at most 2 and the classic one at most 3 at any size
-// and in BLEND (where the level came back out of the beat's trough too fast, or the line broke off
-// for longer than two columns; the beating voices' partials drift apart there as a string bowed
-// again does, but only deep in the trough, which is no stroke), and the same file with +0.2
-// added gives the native notes without the offset. A re-struck pair whose release dips only
+// climbing back over 100 to 200 ms. Both engines once cut 13 to 18 of the 22 held notes there
+// at every FFT size; now the native scan cuts at most 1 and the classic one at most 2 at any size
+// and in BLEND (the beating voices' partials drift apart there as a string bowed again does, but
+// only deep in the trough, which is no stroke; a tone with nothing between its partials that
+// shows no stroke's burst there may climb back out of its trough sooner and its line break off
+// for longer, as beats do), and the same file with +0.2 added gives the native notes without
+// the offset. A re-struck pair whose release dips only
 // 6 dB, less than the beats, is split by the burst its new attack sounds between the tone's
 // partials, which no beat sounds: both scans split 3 or more of each font's five pairs (the
 // native one 4 of FluidR3's but for its 71 at 11.3 s, begun 0.1 s early where the key change
@@ -147,12 +148,12 @@ TEST (ScanHeldSwell, AHeldNoteThatDipsAndComesBackIsOneNote)
             std::string where;
             const int cut = cutNotes (piece.notes, found, where);
             std::cout << "  " << e.name << ": " << score.text() << ", cut " << cut << " (" << where << "), pairs split " << pairs.split
-                      << " of " << pairs.pairs << std::endl;
+                      << " of " << pairs.pairs << " (not at" << pairs.unsplit << ")" << std::endl;
             if (e.detail == -2)
                 continue;
             SCOPED_TRACE (fontName + ", " + e.name + notematch::notesText (found));
             EXPECT_EQ (pairs.pairs, 5);
-            EXPECT_LE (cut, e.detail == -1 ? 2 : 3) << where;
+            EXPECT_LE (cut, e.detail == -1 ? 1 : 2) << where;
             EXPECT_GE (pairs.split, 3) << pairs.unsplit;
             EXPECT_GE (score.matched, 17);
         }

@@ -12,7 +12,9 @@
 // seed set, family and engine. What is asserted is what the scans reach today with a margin: a
 // floor under the pairs split and the precision, a ceiling on the notes outside the sound.
 // To measure: TQ_SCAN_GRID_SHIFT puts that many samples of silence before every render and the
-// mix (the tables on another phase of the analysis grid), TQ_SCAN_NATIVE_ONLY scans natively only.
+// mix (the tables on another phase of the analysis grid), TQ_SCAN_NATIVE_ONLY scans natively only,
+// TQ_SCAN_FAMILY renders that family only (no floor asserted) and TQ_SCAN_PRINT_NOTES prints every
+// render's played and found notes.
 
 #include "analysis/ScanDecode.h"
 #include "analysis/ScanMaterial.h"
@@ -306,6 +308,8 @@ TEST (ScanSeededFamilies, SeededMelodiesOfThirtyProgramsKeepWhatTheyReach)
         for (unsigned take = 0; take < kTakes; ++take)
             for (size_t k = 0; k < kPrograms.size(); ++k)
             {
+                if (const char* only = std::getenv ("TQ_SCAN_FAMILY"); only != nullptr && std::string (only) != kPrograms[k].family)
+                    continue;
                 Row r;
                 r.in = &kPrograms[k];
                 r.scoring = scoring;
@@ -353,8 +357,8 @@ TEST (ScanSeededFamilies, SeededMelodiesOfThirtyProgramsKeepWhatTheyReach)
         {
             const auto& got = r.byEngine[e];
             std::cout << "  " << kEngines[e].name << ": " << got.score.text() << ", pairs split " << got.pairs.split << " of "
-                      << got.pairs.pairs << ", outside the sound " << got.early + got.late << got.outside << "\n";
-            if (got.early + got.late > 0)
+                      << got.pairs.pairs << " (not at" << got.pairs.unsplit << "), outside the sound " << got.early + got.late << got.outside << "\n";
+            if (got.early + got.late > 0 || std::getenv ("TQ_SCAN_PRINT_NOTES") != nullptr)
                 std::cout << "    played" << notematch::notesText (r.piece.notes) << "\n    found" << got.notes << "\n";
         }
     }
@@ -363,7 +367,7 @@ TEST (ScanSeededFamilies, SeededMelodiesOfThirtyProgramsKeepWhatTheyReach)
     for (const bool scoring : { false, true })
         for (size_t e = 0; e < kEngines.size(); ++e)
         {
-            if (isAubio (kEngines[e]))
+            if (isAubio (kEngines[e]) || std::getenv ("TQ_SCAN_FAMILY") != nullptr)
                 continue;
             Total t;
             for (const auto& r : rows)
