@@ -85,6 +85,32 @@ int reblownTrough (const RestrikeLevels& l)
     return back >= l.smooth (t) + 5.0 ? t : -1;
 }
 
+int otherLevelTrough (const RestrikeLevels& l)
+{
+    constexpr double kKept = 1.5, kSettled = 2.0, kApart = 2.5, kDepth = 2.0, kOwn = 4.0, kMoves = 0.05;
+    if (! l.valid())
+        return -1;
+    const int t = l.lowestSmoothed (l.rise - l.blocks (0.03), l.rise);
+    const int from = t - l.blocks (0.2), to = t - l.blocks (0.06), after = t + l.blocks (0.06), until = t + l.blocks (0.14);
+    if (from < l.first || to <= from + 2 || until + 2 >= l.size())
+        return -1;
+    const double before = upperMedian (l.levels (from, to)), then = upperMedian (l.levels (after, until));
+    const double own = l.medianSpread (from, to), depth = std::min (before, then) - l.smooth (t);
+    if (own > kKept || l.medianSpread (after, until) > kSettled || std::abs (then - before) < kApart || depth < std::max (kDepth, kOwn * own))
+        return -1;
+    const auto [a, b] = l.smoothSpanUnder (t, std::min (before, then) - 0.5 * depth);
+    const double width = (b - a + 1) * l.seconds;
+    if (width < 0.01 - 1e-9 || width > 0.06 + 1e-9)
+        return -1;
+    // (the old tone's release and the new one's attack: each within 50 ms)
+    int fell = t, back = t;
+    while (fell > from && l.smooth (fell) < before - 1.0)
+        --fell;
+    while (back < after && l.smooth (back) < then - 2.0)
+        ++back;
+    return (t - fell) * l.seconds <= kMoves + 1e-9 && (back - t) * l.seconds <= kMoves + 1e-9 ? t : -1;
+}
+
 int evenToneDipTrough (const RestrikeLevels& l)
 {
     if (! l.valid())
@@ -277,6 +303,8 @@ RestrikeLevels::Struck classicStruckAgain (const RestrikeLevels& levels, bool st
         }
         if (t < 0 && dipsBetweenNotes)
             t = evenToneDipTrough (levels);
+        if (t < 0)
+            t = otherLevelTrough (levels);
         if (t >= 0)
         {
             struck = RestrikeLevels::Struck::byDip;

@@ -33,6 +33,17 @@ int reblownTrough (const RestrikeLevels& levels);
 // only of a sound that dips between its own notes, `InputLevels::dipsBetweenNotes`.) Gives the trough, or -1.
 int evenToneDipTrough (const RestrikeLevels& levels);
 
+// A steady tone let go and played again at once on its key at another level (an organ key played
+// again louder or softer), read against how evenly the tone held: the trough is the lowest
+// smoothed block from 30 ms before the rise; over the 200 to 60 ms before it the level kept to
+// itself (`median5`) within 1.5 dB and over the 60 to 140 ms after it within 2 dB; the two levels
+// lie 2.5 dB or more apart; the trough lies under the quieter by 2 dB and four times what the tone
+// moved before or more, under the middle of that dip for 10 to 60 ms; and the level fell from
+// within 1 dB of the old level and climbed to within 2 dB of the new one in 50 ms each. A fade or
+// a swell into another level has no dip, a tremolo's level swings, a held tone's notch comes back
+// to its level (`RestrikeLevels::heldDipTrough`). Gives the trough, or -1.
+int otherLevelTrough (const RestrikeLevels& levels);
+
 // The troughs of a level envelope that `reblownTrough` reads, each with the block where the
 // level has come back 2.5 dB (as `dipReturns`).
 std::vector<std::pair<int, int>> reblownReturns (const std::vector<double>& db, double seconds);

@@ -993,6 +993,8 @@ bool NoteBuilder::attacksAgain (int from, int k, double pitch, bool strongOnset,
         // quarter second, where a voice's soft start rises unevenly)
         if (t < 0 && (rise - first) * hopTime >= 0.25)
             speaks = t = reblownTrough (levels);
+        if (t < 0)
+            speaks = t = otherLevelTrough (levels);
         // (a held tone let go and tongued again whose dip falls and comes back alike, a flute's,
         // when the new tone's pitch scoops into the key from 10 ms before the trough to 50 ms
         // after it: a held tone's notch keeps its pitch)

@@ -3,7 +3,8 @@
 // that must not read as a tone blown again: a tremolo, a held vowel's notch between phonemes, a
 // decaying tone, a tone let go for good, a swell and a held tone with a shallow dip; a low
 // tone with one-block notches tongued again; and an even tone re-tongued in a V, read so only in
-// a sound that dips between its own notes; a horn tongued again, read before its attack's own dip.
+// a sound that dips between its own notes; a horn tongued again, read before its attack's own dip;
+// a steady tone played again at another level, beside held tones that change their level.
 
 #include "analysis/ClassicInputLevels.h"
 #include "analysis/ClassicRestrike.h"
@@ -260,6 +261,35 @@ TEST (ClassicRestrike, AHornTonguedAgainStartsWhereItWasTonguedNotInItsAttacksOw
                                        { 0.51, -31 }, { 0.54, -41 }, { 0.57, -41 }, { 0.62, -31 }, { 1.0, -31 } },
                                      1.0);
         EXPECT_LT (reattackDip ({ swing, kBlock, static_cast<int> (0.2 / kBlock), rise, rise + 2 }), 0);
+    }
+}
+
+// An organ key played again at another velocity: the steady tone falls to its release in 15 ms
+// and the next one builds in 20 to 30 ms to a level of its own, louder or softer. The shapes of
+// one held note that changes its level must not read so: a step with no dip, a dip that comes
+// back to where the tone held, a fade into a lower level, a tremolo, a slow swell.
+TEST (ClassicRestrike, ASteadyTonePlayedAgainAtAnotherLevelIsReadAndALevelChangeIsNot)
+{
+    const std::vector<Shape> shapes {
+        { "played again 7 dB louder out of a 3 dB dip", envelope ({ { 0.0, -60 }, { 0.05, -27 }, { 0.5, -27 }, { 0.515, -30.5 }, { 0.525, -30.5 }, { 0.555, -20 }, { 1.0, -20 } }, 1.0), 0.52 },
+        { "played again 7 dB softer out of a 10 dB dip", envelope ({ { 0.0, -60 }, { 0.05, -14 }, { 0.5, -14 }, { 0.52, -24.5 }, { 0.53, -24.5 }, { 0.55, -21 }, { 1.0, -21.5 } }, 1.0), 0.525 },
+        { "a step up with no dip", envelope ({ { 0.0, -60 }, { 0.05, -27 }, { 0.5, -27 }, { 0.53, -20 }, { 1.0, -20 } }, 1.0), -1.0 },
+        { "a 4 dB dip back to its level", envelope ({ { 0.0, -60 }, { 0.05, -27 }, { 0.5, -27 }, { 0.515, -31 }, { 0.525, -31 }, { 0.55, -27 }, { 1.0, -27 } }, 1.0), -1.0 },
+        { "a fade into a level 8 dB lower", envelope ({ { 0.0, -60 }, { 0.05, -27 }, { 0.5, -27 }, { 0.6, -35 }, { 1.0, -35 } }, 1.0), -1.0 },
+        { "a 6 Hz tremolo 4 dB deep", envelope ({ { 0.0, -60 }, { 0.05, -30 }, { 1.0, -30 } }, 1.0, 4.0, 6.0), -1.0 },
+        { "a slow swell", envelope ({ { 0.0, -60 }, { 0.05, -40 }, { 1.0, -25 } }, 1.0), -1.0 },
+    };
+    for (const auto& s : shapes)
+    {
+        SCOPED_TRACE (s.name);
+        // asked at every block from 0.3 s as a rise whose steepest step follows it
+        int found = -1;
+        for (int rise = static_cast<int> (0.3 / kBlock); rise + 3 < static_cast<int> (s.db.size()) && found < 0; ++rise)
+            found = otherLevelTrough ({ s.db, kBlock, static_cast<int> (0.05 / kBlock), rise, rise + 3 });
+        if (s.trough < 0.0)
+            EXPECT_LT (found, 0) << "read at " << found * kBlock << " s";
+        else
+            EXPECT_NEAR (found * kBlock, s.trough, 0.015);
     }
 }
 

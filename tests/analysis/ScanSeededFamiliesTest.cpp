@@ -381,6 +381,93 @@ TEST (ScanSeededFamilies, SeededMelodiesOfThirtyProgramsKeepWhatTheyReach)
         }
 }
 
+// The renders of one family's programs on the tuning seeds, each with what every scan found in it.
+std::vector<Row> familyRows (const test::TempFolder& dir, const char* family, const std::vector<Engine>& engines)
+{
+    std::vector<Row> rows;
+    for (unsigned take = 0; take < kTakes; ++take)
+        for (size_t k = 0; k < kPrograms.size(); ++k)
+            if (std::string (kPrograms[k].family) == family)
+            {
+                Row r;
+                r.in = &kPrograms[k];
+                r.take = take;
+                r.draw = drawMelody (kTuningSeed + 100 * take + static_cast<unsigned> (k), kPrograms[k], 7.0);
+                const std::string name = std::string (r.in->name) + "-tuning" + std::to_string (take);
+                double rate = 44100.0;
+                auto samples = renderDraw (dir, name + "-render", r.in->program, r.draw, rate);
+                if (samples.empty())
+                    continue;
+                scaleToDb (samples, r.draw.levelDb);
+                r.piece = decodedPiece (dir, name, samples, rate, truthOf (r.draw.notes));
+                r.span = soundSpan (r.piece);
+                r.byEngine.resize (engines.size());
+                rows.push_back (std::move (r));
+            }
+    parallelFor (rows.size() * engines.size(), [&] (size_t k) {
+        auto& r = rows[k / engines.size()];
+        const auto e = k % engines.size();
+        r.byEngine[e] = resultOf (r.piece.notes, notesOf (r.piece, engines[e].detail), r.span, engines[e].within);
+    });
+    return rows;
+}
+
+// Each scan's pairs over a family's rows, printing the pairs it left one note.
+Total familyTotal (const std::vector<Row>& rows, size_t e, const Engine& engine)
+{
+    Total t;
+    for (const auto& r : rows)
+    {
+        t.add (r.byEngine[e]);
+        if (! r.byEngine[e].pairs.unsplit.empty())
+            std::cout << "  " << engine.name << " " << r.in->name << " take " << r.take << " ("
+                      << (std::string (r.draw.soundFont) == kFluidGm ? "FluidR3" : "TimGM6mb") << ", " << r.draw.levelDb
+                      << " dBFS): pairs one note at" << r.byEngine[e].pairs.unsplit << "\n    played" << notematch::notesText (r.piece.notes)
+                      << "\n    found" << r.byEngine[e].notes << "\n";
+    }
+    std::cout << engine.name << ": " << cells (t) << "\n" << std::flush;
+    return t;
+}
+
+// The found notes with those an octave off the played note sounding at their start moved to its
+// key: a pipe organ with a stop an octave under its keys reads so.
+std::vector<notematch::Note> octaveBlind (const std::vector<notematch::Note>& played, std::vector<notematch::Note> found)
+{
+    for (auto& f : found)
+        if (const auto* p = playedAt (played, f.onset); p != nullptr && std::abs (std::abs (f.pitch - p->pitch) - 12.0) < 0.5)
+            f.pitch = p->pitch;
+    return found;
+}
+
+// An organ has no decay: a key played again falls to its release and the next key's attack
+// builds at once, at the level of its own velocity. Its pairs are split in every scan (on their
+// key or an octave off it) like any held tone's let go and played again.
+TEST (ScanSeededFamilies, OrgansPlayedAgainSplit)
+{
+    test::TempFolder dir ("tq-scanseededorgans-");
+    const auto engines = everyScanAnd ({});
+    const auto rows = familyRows (dir, "organs", engines);
+    ASSERT_EQ (rows.size(), 3 * kTakes) << "fluidsynth or python3-mido missing";
+    for (size_t e = 0; e < engines.size(); ++e)
+    {
+        familyTotal (rows, e, engines[e]);
+        int pairs = 0, split = 0;
+        for (const auto& r : rows)
+        {
+            std::vector<notematch::Note> found;
+            for (const auto& n : octaveBlind (r.piece.notes, notesOf (r.piece, engines[e].detail)))
+                found.push_back (n);
+            const auto c = countRestruck (r.piece.notes, found);
+            pairs += c.pairs;
+            split += c.split;
+            if (! c.unsplit.empty())
+                std::cout << "  " << engines[e].name << " " << r.in->name << " take " << r.take << ": one note, an octave off or not, at" << c.unsplit << "\n";
+        }
+        SCOPED_TRACE (std::string (engines[e].name) + ": " + std::to_string (split) + " of " + std::to_string (pairs) + " split");
+        EXPECT_GE (split, 0.8 * pairs);
+    }
+}
+
 // Six programs of six families in turn, 8 s each, from the scoring seeds, with copies at 10 dB
 // SNR (white noise) and with +0.2 added: the clean copy's notes and the offset one's lie inside
 // the sound, and the native engine finds the same notes with the offset as without it.
