@@ -178,6 +178,7 @@ void TonquillAudioProcessorEditor::placeMixerPanelInEditor()
             std::vector<juce::Rectangle<int>> panels;
             for (const auto& r : quickStartStripPanels (roll, false))
                 panels.push_back (r.getSmallestIntegerContainer());
+            panels.push_back (roll.expressionToggleRect.getSmallestIntegerContainer());  // (EXPRESSION)
             const int gap = scaledLength (8, s);
             inRoll = mixerRoom->clearOf (*mixerPanel, inRoll, panels, gap);
             if (roll.helpStripOpen)

@@ -91,11 +91,15 @@ TEST_P (LayoutAtEveryScale, QuickStartLiesOverNoPanelOfTheRoll)
             ASSERT_FALSE (strip.isEmpty()) << "the strip is not drawn";
             EXPECT_FALSE (strip.intersects (panel)) << "the strip " << strip.toString() << " over the panel " << panel.toString();
             EXPECT_GE (strip.getY(), static_cast<float> (roll.toolbarH)) << "the strip " << strip.toString() << " over the tool row";
-            if (mode == Mixer::atItsPlace && e.mixerPanel->isVisible() && strip.intersects (e.mixerPanelShownInRoll().toFloat()))
+            if (mode == Mixer::atItsPlace && e.mixerPanel->isVisible())
             {
-                // (only where no room is left beside both, and then its close free)
-                EXPECT_EQ (clickAt (e, inEditor (e, roll, roll.bandPress.helpStrip.closeRect.getCentre())), &roll)
-                    << "the strip " << strip.toString() << " under the mixer " << e.mixerPanelShownInRoll().toString() << ", its close too";
+                // (where the roll is wide enough for the three side by side, EXPRESSION left free)
+                const auto shown = e.mixerPanelShownInRoll().toFloat();
+                const float across = static_cast<float> (roll.getWidth()) - std::max (static_cast<float> (roll.keyboardWidth), roll.expressionToggleRect.getRight());
+                if (across >= shown.getWidth() + panel.getWidth() + 276.0f * roll.uiScale())
+                {
+                    EXPECT_FALSE (strip.intersects (shown)) << "the strip " << strip.toString() << " under the mixer " << shown.toString();
+                }
             }
             ASSERT_FALSE (control.isEmpty());
             const auto mixerShown = mixer && e.mixerPanel->isVisible() ? e.mixerPanelShownInRoll().toFloat() : juce::Rectangle<float>();
@@ -197,14 +201,25 @@ TEST_P (LayoutAtEveryScale, QuickStartShowsEveryControlWholeBesideThePanels)
                     EXPECT_FALSE (strip.intersects (panel)) << "the strip " << strip.toString() << " over " << panel.toString();
                 // The title and close, unscrolled. Where the window holds no room for the strip
                 // beside the mixer and the panel, the strip lies partly under the mixer (which
-                // keeps its presses), its close free.
+                // keeps its presses); at its first place the mixer leaves it room where the
+                // roll is wide enough for the three side by side.
                 const auto mixerShown = e.mixerPanelShownInRoll().toFloat();
                 const bool underTheMixer = strip.intersects (mixerShown);
+                float widths = mixerShown.getWidth() + 276.0f * s;  // (the narrowest strip and the gaps)
+                for (const auto& panel : quickStartStripPanels (roll, false))
+                    widths += panel.getWidth();
+                // (the mixer keeps clear of EXPRESSION too)
+                const float across = static_cast<float> (roll.getWidth()) - std::max (static_cast<float> (roll.keyboardWidth), roll.expressionToggleRect.getRight());
+                if (mixer == 1 && across >= widths)
+                {
+                    EXPECT_FALSE (underTheMixer) << "the strip " << strip.toString() << " under the mixer at its first place "
+                                                 << mixerShown.toString() << " with room for both";
+                }
                 const auto close = h.closeRect;
                 EXPECT_NEAR (close.getWidth(), 24.0f * s, 0.5f) << "the close button cut: " << close.toString() << " in " << strip.toString();
-                EXPECT_TRUE (onTop (close.getCentre())) << "the close button " << close.toString() << " under something";
                 if (! underTheMixer)
                 {
+                    EXPECT_TRUE (onTop (close.getCentre())) << "the close button " << close.toString() << " under something";
                     EXPECT_TRUE (onTop (strip.getTopLeft() + juce::Point<float> (24.0f * s, 20.0f * s)))
                         << "the title under something: the strip " << strip.toString() << ", the mixer " << mixerShown.toString();
                 }

@@ -159,10 +159,11 @@ float titleWidth()
     return font.getStringWidthFloat ("Quick Start ") + font.getStringWidthFloat ("// ") + font.getStringWidthFloat ("Help") + 2.0f;
 }
 
-StripLayout layOutStrip (float W, float s, int hintCount, bool rendererOpen)
+// `own`: the strip's width at its place, laid out as it is there however narrow.
+StripLayout layOutStrip (float W, float own, float s, int hintCount, bool rendererOpen)
 {
     StripLayout L;
-    const bool compact = W < quickStartStripNarrowest (s) - 0.5f;
+    const bool compact = W < std::min (own, quickStartStripNarrowest (s)) - 0.5f;
     const auto headerFont = makeSairaSemiBoldFont (9.0f);
     const float bw1 = headerFont.getStringWidthFloat ("ALL SHORTCUTS") + 18.0f * s;
     const float bw2 = headerFont.getStringWidthFloat ("ASK THE DOCS") + 18.0f * s;
@@ -265,7 +266,7 @@ int quickStartMostHints()
 
 } // namespace
 
-juce::Rectangle<float> quickStartStripShown (const PianoRollEditor& roll, juce::Rectangle<float> owner)
+juce::Rectangle<float> quickStartStripShown (const PianoRollEditor& roll, juce::Rectangle<float> owner, float* ownWidth)
 {
     const auto& h = roll.bandPress.helpStrip;
     const float s = roll.uiScale();
@@ -273,14 +274,14 @@ juce::Rectangle<float> quickStartStripShown (const PianoRollEditor& roll, juce::
     const int tab = juce::jlimit (0, 6, RollHelpStripState::currentTab());
     const int hintCount = std::max (quickStartMostHints(), static_cast<int> (quickStartHints (tab, settings.getRegistry(), settings.rightClickMode).size()));
     std::map<float, float> heights;
+    float W = std::min (static_cast<float> (roll.getWidth()) - 40.0f, 560.0f * s);
     const auto heightAt = [&] (float width) {
         const auto known = heights.find (width);
         if (known != heights.end())
             return known->second;
-        return heights[width] = layOutStrip (width, s, hintCount, h.rendererOptionsOpen).height;
+        return heights[width] = layOutStrip (width, W, s, hintCount, h.rendererOptionsOpen).height;
     };
-    float W = std::min (static_cast<float> (roll.getWidth()) - 40.0f, 560.0f * s);
-    const float H = heightAt (std::max (W, quickStartStripNarrowest (s)));
+    const float H = heightAt (W);
     const auto button = roll.canvas.helpButtonRect;
     const auto content = roll.getRollContentArea();
     // Beside the panels it stays clear of the EXPRESSION tab when it reaches down to it, or
@@ -301,6 +302,9 @@ juce::Rectangle<float> quickStartStripShown (const PianoRollEditor& roll, juce::
     // Left of the curve tools when they cannot keep above it, 20 pixels in from the roll's left.
     const float right = quickStartStripRight (roll, button.getRight(), button.getBottom() - H);
     W = std::min (W, right - 20.0f);
+    heights.clear();
+    if (ownWidth != nullptr)
+        *ownWidth = W;
     const juce::Rectangle<float> atItsPlace (right - W, button.getBottom() - heightAt (W), W, heightAt (W));
     // Clear of every panel over the roll; where no room is left, the owner's panel, drawn over
     // the strip and keeping its own presses, is let lie over it; the roll's own panels and its
@@ -329,8 +333,9 @@ void PianoRollEditor::drawHelpStrip (juce::Graphics& g)
     // As tall as the tab with the most hints, whichever is shown: a tab switch moves neither the
     // close button nor the footer from under the pointer.
     const int hintCount = std::max (quickStartMostHints(), static_cast<int> (hints.size()));
-    const auto layoutAt = [&] (float width) { return layOutStrip (width, s, hintCount, h.rendererOptionsOpen); };
-    const auto shown = quickStartStripShown (*this, getHelpStripOwnerPanel (*this));
+    float own = 0.0f;
+    const auto shown = quickStartStripShown (*this, getHelpStripOwnerPanel (*this), &own);
+    const auto layoutAt = [&] (float width) { return layOutStrip (width, own, s, hintCount, h.rendererOptionsOpen); };
     float W = shown.getWidth();
     const auto L = layoutAt (W);
     h.maxScrollY = std::max (0.0f, L.height - shown.getHeight());

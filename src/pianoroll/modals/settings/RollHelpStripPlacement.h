@@ -45,8 +45,10 @@ std::optional<juce::Rectangle<float>> quickStartStripPlace (juce::Rectangle<floa
 juce::Rectangle<float> quickStartStripUnderTheToolRow (juce::Rectangle<float> strip, const QuickStartRoom& room);
 
 // Where the roll's strip shows with `owner` (roll coordinates, empty for none) as the owner's
-// panel over the roll; the height of its title row, which stays put as the rest scrolls.
-juce::Rectangle<float> quickStartStripShown (const PianoRollEditor& roll, juce::Rectangle<float> owner);
+// panel over the roll, and its width at its place (laid out as it is there however narrow;
+// narrower where the panels leave it less); the height of its title row, which stays put as the
+// rest scrolls.
+juce::Rectangle<float> quickStartStripShown (const PianoRollEditor& roll, juce::Rectangle<float> owner, float* ownWidth = nullptr);
 float quickStartStripTitleRow (float s);
 
 // The narrowest strip whose footer and tabs keep apart.
