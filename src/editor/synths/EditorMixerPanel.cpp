@@ -12,6 +12,8 @@
 #include "editor/hosted/HostedPluginEditor.h"
 #include "editor/synths/MixerRoom.h"
 #include "editor/synths/PanelUnderModals.h"
+#include "pianoroll/core/PianoRollEditor.h"
+#include "pianoroll/modals/settings/RollHelpStripPlacement.h"
 #include "ui/OwnerShownPanel.h"
 
 #include <algorithm>
@@ -28,6 +30,39 @@ juce::Point<int> clearOfPlaylist (juce::Point<int> place, const juce::Rectangle<
     if (playlist.isEmpty() || place.y >= playlist.getBottom())
         return place;
     return { place.x, std::max (place.y, std::min (playlist.getBottom(), std::max (0, editorHeight - 40))) };
+}
+
+// Of the places clear of the roll's panels (the nearest first), the one that leaves the open
+// Quick Start strip the most room, its title row clear of the mixer first; `place` where none
+// does better.
+juce::Point<int> placeLeavingTheStripRoom (const PianoRollEditor& roll, const MixerRoom& mixerRoom, const juce::Component& mixer,
+                                           juce::Point<int> place, const std::vector<juce::Point<int>>& places)
+{
+    const auto shownAt = [&] (juce::Point<int> at) {
+        const auto room = mixerRoom.getBounds();
+        const auto panel = mixer.getBounds().withPosition (at) + room.getPosition();
+        return panel.getIntersection (room).toFloat();
+    };
+    const float titleRow = quickStartStripTitleRow (roll.uiScale());
+    const auto score = [&] (juce::Point<int> at) {
+        const auto over = shownAt (at);
+        const auto strip = quickStartStripShown (roll, over);
+        const auto covered = strip.getIntersection (over);
+        double value = static_cast<double> (strip.getWidth()) * strip.getHeight() - static_cast<double> (covered.getWidth()) * covered.getHeight();
+        if (strip.withHeight (titleRow).intersects (over))
+            value -= 1.0e9;
+        return value;
+    };
+    auto best = place;
+    double bestScore = score (place);
+    // (a few of the nearest: the strip is placed again for each)
+    for (size_t i = 0; i < places.size() && i < 12; ++i)
+        if (const double value = score (places[i]); value > bestScore + 1.0)
+        {
+            best = places[i];
+            bestScore = value;
+        }
+    return best;
 }
 
 } // namespace
@@ -134,7 +169,23 @@ void TonquillAudioProcessorEditor::placeMixerPanelInEditor()
         mixerRoom->fitTo (roll, roll.toolbarH);
     auto inRoll = parent->getLocalPoint (this, place);
     if (parent == mixerRoom.get())
+    {
         inRoll.y = mixerRoom->topFor (*mixerPanel, inRoll.y);
+        // At its first place (never moved) it leaves the roll's own panels free, at the place
+        // nearest that one; a place it was moved to is kept.
+        if (settings.mixerPanelX < 0 || settings.mixerPanelY < 0)
+        {
+            std::vector<juce::Rectangle<int>> panels;
+            for (const auto& r : quickStartStripPanels (roll, false))
+                panels.push_back (r.getSmallestIntegerContainer());
+            panels.push_back (roll.expressionToggleRect.getSmallestIntegerContainer());  // (EXPRESSION)
+            const int gap = scaledLength (8, s);
+            inRoll = mixerRoom->clearOf (*mixerPanel, inRoll, panels, gap);
+            if (roll.helpStripOpen)
+                inRoll = placeLeavingTheStripRoom (roll, *mixerRoom, *mixerPanel, inRoll,
+                                                   mixerRoom->placesClearOf (*mixerPanel, inRoll, panels, gap));
+        }
+    }
     mixerPanel->setTopLeftPosition (inRoll);
 }
 

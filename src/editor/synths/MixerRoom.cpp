@@ -30,6 +30,56 @@ int MixerRoom::topFor (const juce::Component& p, int wantedY) const
     return p.getParentComponent() == this ? std::clamp (p.getY(), room - h, 0) : 0;
 }
 
+std::vector<MixerRoom::Weighed> MixerRoom::weigh (const juce::Component& p, juce::Point<int> wanted,
+                                                 const std::vector<juce::Rectangle<int>>& others, int gap) const
+{
+    const int room = getHeight(), w = p.getWidth();
+    const bool taller = p.getHeight() > room;
+    const int h = taller ? room : p.getHeight();  // (a taller one shows the room's height of it)
+    std::vector<juce::Rectangle<int>> near;
+    for (const auto& o : others)
+        if (! o.isEmpty())
+            near.push_back ((o - getPosition()).expanded (gap));
+    std::vector<int> xs { wanted.x, 0, getWidth() - w }, ys { wanted.y, 0, room - h };
+    for (const auto& o : near)
+    {
+        xs.insert (xs.end(), { o.getX() - w, o.getRight() });
+        ys.insert (ys.end(), { o.getY() - h, o.getBottom() });
+    }
+    std::vector<Weighed> weighed;
+    for (int x : xs)
+        for (int y : taller ? std::vector<int> { wanted.y } : ys)
+        {
+            x = std::clamp (x, 0, std::max (0, getWidth() - w));
+            if (! taller)
+                y = std::clamp (y, 0, std::max (0, room - h));
+            const juce::Rectangle<int> shown (x, taller ? 0 : y, w, h);
+            int64_t met = 0;
+            for (const auto& o : near)
+                met += static_cast<int64_t> (o.getIntersection (shown).getWidth()) * o.getIntersection (shown).getHeight();
+            weighed.push_back ({ { x, y }, met, juce::Point<int> (x, y).toDouble().getDistanceFrom (wanted.toDouble()) });
+        }
+    std::stable_sort (weighed.begin(), weighed.end(),
+                      [] (const Weighed& a, const Weighed& b) { return a.met != b.met ? a.met < b.met : a.distance < b.distance; });
+    return weighed;
+}
+
+juce::Point<int> MixerRoom::clearOf (const juce::Component& p, juce::Point<int> wanted, const std::vector<juce::Rectangle<int>>& others,
+                                    int gap) const
+{
+    return weigh (p, wanted, others, gap).front().place;
+}
+
+std::vector<juce::Point<int>> MixerRoom::placesClearOf (const juce::Component& p, juce::Point<int> wanted,
+                                                        const std::vector<juce::Rectangle<int>>& others, int gap) const
+{
+    std::vector<juce::Point<int>> places;
+    for (const auto& w : weigh (p, wanted, others, gap))
+        if (w.met == 0 && std::find (places.begin(), places.end(), w.place) == places.end())
+            places.push_back (w.place);
+    return places;
+}
+
 juce::Rectangle<int> MixerRoom::shownPartOf (const juce::Component& p) const
 {
     if (p.getParentComponent() != this)

@@ -7,6 +7,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <vector>
+
 namespace tq
 {
 
@@ -20,6 +22,15 @@ public:
     // The panel's top in the room for the place it asks for (room coordinates): inside the room
     // when it fits, else its top at the room's top or scrolled as far as the wheel took it.
     int topFor (const juce::Component& panel, int wantedY) const;
+    // The place nearest `wanted` (room coordinates, the panel's top left as `topFor` gives it)
+    // where the panel meets none of `others` (the room's parent's coordinates) within `gap`;
+    // where every place meets one, the one meeting the least of them. The panel's height is
+    // its shown part's where it is taller than the room.
+    juce::Point<int> clearOf (const juce::Component& panel, juce::Point<int> wanted, const std::vector<juce::Rectangle<int>>& others,
+                              int gap) const;
+    // Every place `clearOf` weighs that meets none of `others`, the nearest first.
+    std::vector<juce::Point<int>> placesClearOf (const juce::Component& panel, juce::Point<int> wanted,
+                                                 const std::vector<juce::Rectangle<int>>& others, int gap) const;
     // The panel's part shown in the room, in the room's parent's coordinates.
     juce::Rectangle<int> shownPartOf (const juce::Component& panel) const;
 
@@ -28,6 +39,14 @@ public:
 
 private:
     juce::Component* panel() const;
+    struct Weighed
+    {
+        juce::Point<int> place;
+        int64_t met;
+        double distance;
+    };
+    std::vector<Weighed> weigh (const juce::Component& panel, juce::Point<int> wanted, const std::vector<juce::Rectangle<int>>& others,
+                                int gap) const;
 };
 
 } // namespace tq

@@ -327,6 +327,10 @@ void TonquillAudioProcessorEditor::runTick()
     updateStatusBar();
     keepPanelUnderCanvasModals (mixerPanel.get(), isInCanvasModalOpen (roll), AppSettings::getInstance().mixerPanelOpen,
                                 services.showMixerPanel);
+    // The mixer at its first place follows the roll's panels shown, leaving them free.
+    if (const auto& settings = AppSettings::getInstance();
+        mixerPanel != nullptr && mixerPanel->isVisible() && (settings.mixerPanelX < 0 || settings.mixerPanelY < 0))
+        placeMixerPanelInEditor();
     // The Quick Start strip opens beside the shown mixer rather than under it; where no room is
     // left beside it, the mixer stays whole over the strip.
     setHelpStripOwnerPanel (roll, mixerPanelShownInRoll().toFloat());

@@ -826,7 +826,7 @@ TEST_P (LayoutAtEveryScale, AtFirstStartQuickStartAndTheMixerLieApart)
                                                                                         << tool.toString();
     // The mixer stays whole and answers. The strip lies beside it, narrowed or lifted above
     // EXPRESSION as far as its footer and tabs allow; where even that finds no room (1366 x 768
-    // at 175 and 200 %) it shows its part left of the mixer and scrolls sideways.
+    // at 175 and 200 %) it is laid out narrower left of the mixer and scrolls.
     ASSERT_TRUE (e.mixerPanel->isVisible()) << "the mixer gave way to the strip " << strip.toString();
     const auto mixer = mixerShown();
     EXPECT_TRUE (e.getLocalBounds().contains (mixer)) << "the mixer " << mixer.toString() << " leaves the editor";
@@ -849,7 +849,7 @@ TEST_P (LayoutAtEveryScale, AtFirstStartQuickStartAndTheMixerLieApart)
         expectNoTextOverText (recorder, "the strip beside the mixer");
     }
 
-    // The wheel over a strip shown in part brings a control of it into sight, clear of the mixer.
+    // The wheel over a strip lower than it is brings a control of it into sight, clear of the mixer.
     const auto& h = roll.bandPress.helpStrip;
     const auto wheelUntilShown = [&] (const std::function<juce::Rectangle<float>()>& control) {
         const auto shown = [&] {

@@ -1,12 +1,15 @@
 // The Quick Start strip with the roll's own panels open, on the layout table's screens and
 // scales: the strip lies over none of them (the scan panel, the image overlay's sliders, the
-// Stamp and Brush panels, each with the mixer shown or not), and a press on the lowest control
-// of each, where it is drawn, acts and leaves the strip open.
+// Stamp and Brush panels, each with the mixer shown or not), the mixer at its first place lies
+// over none of them either, and a press on the lowest control of each, where it is drawn, acts
+// and leaves the strip open. Where the room left is narrower or lower than the strip, every
+// control of it shows whole, scrolled into sight by the wheel, under the tool row.
 
 #include "editor/core/LayoutAtEveryScale.h"
 
 #include "editor/fx/FxMixerPanel.h"
 #include "pianoroll/core/PianoRollEditor.h"
+#include "pianoroll/modals/settings/RollHelpStripPlacement.h"
 #include "pianoroll/stamps/RollChordFeature.h"
 #include "processor/scan/ScanTestFiles.h"
 
@@ -81,6 +84,7 @@ TEST_P (LayoutAtEveryScale, QuickStartLiesOverNoPanelOfTheRoll)
             roll.helpStripOpen = true;
             e.runTick();  // (the mixer's place reaches the strip)
             settle (e);
+            e.runTick();  // (the mixer follows the panel the paint placed)
             settle (e);
             const auto panel = p.panel (roll), control = p.control (roll), strip = roll.helpStripRect;
             ASSERT_FALSE (panel.isEmpty()) << "not drawn";
@@ -89,12 +93,22 @@ TEST_P (LayoutAtEveryScale, QuickStartLiesOverNoPanelOfTheRoll)
             EXPECT_GE (strip.getY(), static_cast<float> (roll.toolbarH)) << "the strip " << strip.toString() << " over the tool row";
             if (mode == Mixer::atItsPlace && e.mixerPanel->isVisible())
             {
-                const auto shown = roll.getLocalArea (e.mixerPanel.get(), e.mixerPanel->getLocalBounds()).toFloat();
-                EXPECT_FALSE (strip.intersects (shown)) << "the strip " << strip.toString() << " under the mixer " << shown.toString();
+                // (where the roll is wide enough for the three side by side, EXPRESSION left free)
+                const auto shown = e.mixerPanelShownInRoll().toFloat();
+                const float across = static_cast<float> (roll.getWidth()) - std::max (static_cast<float> (roll.keyboardWidth), roll.expressionToggleRect.getRight());
+                if (across >= shown.getWidth() + panel.getWidth() + 276.0f * roll.uiScale())
+                {
+                    EXPECT_FALSE (strip.intersects (shown)) << "the strip " << strip.toString() << " under the mixer " << shown.toString();
+                }
             }
             ASSERT_FALSE (control.isEmpty());
-            if (mixer && e.mixerPanel->isVisible()
-                && roll.getLocalArea (e.mixerPanel.get(), e.mixerPanel->getLocalBounds()).toFloat().intersects (control))
+            const auto mixerShown = mixer && e.mixerPanel->isVisible() ? e.mixerPanelShownInRoll().toFloat() : juce::Rectangle<float>();
+            // At its first place the mixer leaves the panel free; moved over it, it keeps its own.
+            if (mode == Mixer::atItsPlace)
+            {
+                EXPECT_FALSE (mixerShown.intersects (panel)) << "the mixer " << mixerShown.toString() << " over the panel " << panel.toString();
+            }
+            else if (mixerShown.intersects (control))
             {
                 p.close (roll);
                 continue;  // (the mixer lies over it, the strip not)
@@ -107,6 +121,143 @@ TEST_P (LayoutAtEveryScale, QuickStartLiesOverNoPanelOfTheRoll)
             EXPECT_TRUE (roll.helpStripOpen) << "the press went to the strip";
             p.close (roll);
         }
+    }
+    e.setMixerPanelOpen (false);
+}
+
+// The strip beside the mixer and a panel of the roll, in the screen's window and in the lowest
+// the standalone allows: it keeps under the tool row and over no panel of the roll, its title
+// and close show and answer without scrolling, and the wheel over it brings each tab, the scale
+// buttons and Dark/Light into sight whole (never cut at a side) and, beside the mixer, on top.
+TEST_P (LayoutAtEveryScale, QuickStartShowsEveryControlWholeBesideThePanels)
+{
+    const TempFolder dir { "tq-strip-whole-" };
+    const auto wav = sineWav (dir, "tone.wav", 440.0, 1.0, 8000.0);
+    auto& e = open();
+    auto& roll = e.roll;
+    const float s = roll.uiScale();
+    auto& settings = AppSettings::getInstance();
+    const auto kept = std::make_tuple (settings.mixerPanelX, settings.mixerPanelY);
+    const juce::ScopeGuard restore { [&settings, kept] { std::tie (settings.mixerPanelX, settings.mixerPanelY) = kept; } };
+    struct RollPanel
+    {
+        const char* name;
+        std::function<void()> open, close;
+    };
+    const RollPanel rollPanels[] = {
+        { "no panel", [] {}, [] {} },
+        { "the scan panel",
+          [&] {
+              ASSERT_TRUE (roll.addScanLayerFromFile (wav.getFullPathName(), 120.0, 0.0, {}, 0, false, false, 0.0, 0, 4, -1.0, -1.0));
+              ASSERT_TRUE (waitIdle (*roll.getActiveSpectralAnalyzer()));
+          },
+          [&] { roll.clearScanLayers(); } },
+        { "the Stamp panel", [&] { roll.setTool (kToolStamp); }, [&] { roll.setTool (kToolPencil); } },
+        { "the Brush panel", [&] { roll.setTool (kToolBrush); }, [&] { roll.setTool (kToolPencil); } },
+    };
+    const auto& h = roll.bandPress.helpStrip;
+    const auto onTop = [&] (juce::Point<float> at) { return e.getComponentAt (e.getLocalPoint (&roll, at).roundToInt()) == &roll; };
+    const auto paintRoll = [&] {
+        e.runTick();
+        paintToImage (roll);
+        e.runTick();  // (the mixer follows the panels the paint placed)
+        paintToImage (roll);
+    };
+    // (the strip alone, as the roll's paint draws it over the rest)
+    const auto drawStrip = [&] {
+        juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true, juce::SoftwareImageType());
+        juce::Graphics g (image);
+        roll.drawHelpStrip (g);
+    };
+    const int screenHigh = e.getHeight();
+    for (const auto& p : rollPanels)
+    {
+        p.open();
+        for (const float high : { 0.0f, 400.0f })
+        {
+            e.setSize (e.getWidth(), high > 0.0f ? juce::roundToInt (high * s) : screenHigh);
+            for (const int mixer : { 0, 1, 2 })  // closed, at its first place, moved to the middle
+            {
+                settings.mixerPanelX = mixer == 2 ? e.getWidth() / 4 : -1;
+                settings.mixerPanelY = mixer == 2 ? e.getHeight() / 8 : -1;
+                e.setMixerPanelOpen (mixer > 0);
+                e.resized();
+                SCOPED_TRACE (juce::String (p.name) + (mixer == 0 ? "" : mixer == 1 ? ", the mixer at its first place" : ", the mixer moved")
+                              + ", a window " + juce::String (e.getHeight()) + " high");
+                roll.helpStripOpen = true;
+                paintRoll();
+                for (int turn = 0; turn < 4 && h.scrollY > 0.0f; ++turn)  // (back to its top)
+                {
+                    juce::MouseWheelDetails up {};
+                    up.deltaY = 5.0f;
+                    roll.mouseWheelMove (pressOn (roll, roll.helpStripRect.getCentre()), up);
+                    drawStrip();
+                }
+                const auto strip = roll.helpStripRect;
+                ASSERT_FALSE (strip.isEmpty());
+                EXPECT_GE (strip.getY(), static_cast<float> (roll.toolbarH)) << "the strip " << strip.toString() << " over the tool row";
+                EXPECT_TRUE (roll.getLocalBounds().toFloat().contains (strip)) << "the strip " << strip.toString() << " leaves the roll";
+                for (const auto& panel : quickStartStripPanels (roll, false))
+                    EXPECT_FALSE (strip.intersects (panel)) << "the strip " << strip.toString() << " over " << panel.toString();
+                // The title and close, unscrolled. Where the window holds no room for the strip
+                // beside the mixer and the panel, the strip lies partly under the mixer (which
+                // keeps its presses); at its first place the mixer leaves it room where the
+                // roll is wide enough for the three side by side.
+                const auto mixerShown = e.mixerPanelShownInRoll().toFloat();
+                const bool underTheMixer = strip.intersects (mixerShown);
+                float widths = mixerShown.getWidth() + 276.0f * s;  // (the narrowest strip and the gaps)
+                for (const auto& panel : quickStartStripPanels (roll, false))
+                    widths += panel.getWidth();
+                // (the mixer keeps clear of EXPRESSION too)
+                const float across = static_cast<float> (roll.getWidth()) - std::max (static_cast<float> (roll.keyboardWidth), roll.expressionToggleRect.getRight());
+                if (mixer == 1 && across >= widths)
+                {
+                    EXPECT_FALSE (underTheMixer) << "the strip " << strip.toString() << " under the mixer at its first place "
+                                                 << mixerShown.toString() << " with room for both";
+                }
+                const auto close = h.closeRect;
+                EXPECT_NEAR (close.getWidth(), 24.0f * s, 0.5f) << "the close button cut: " << close.toString() << " in " << strip.toString();
+                if (! underTheMixer)
+                {
+                    EXPECT_TRUE (onTop (close.getCentre())) << "the close button " << close.toString() << " under something";
+                    EXPECT_TRUE (onTop (strip.getTopLeft() + juce::Point<float> (24.0f * s, 20.0f * s)))
+                        << "the title under something: the strip " << strip.toString() << ", the mixer " << mixerShown.toString();
+                }
+
+                // Each control seen whole and on top, the wheel going down the strip.
+                std::array<bool, 7> tabs {};
+                std::array<bool, kHelpStripScales.size()> scales {};
+                bool theme = false;
+                const auto look = [&] {
+                    const auto whole = [&] (juce::Rectangle<float> r, float w, float ht) {
+                        return std::abs (r.getWidth() - w) < 0.5f && std::abs (r.getHeight() - ht) < 0.5f
+                               && (underTheMixer || onTop (r.getCentre()));
+                    };
+                    for (size_t j = 0; j < tabs.size() && j < h.tabRects.size(); ++j)
+                        tabs[j] = tabs[j] || whole (h.tabRects[j], 62.0f * s, 26.0f * s);
+                    for (size_t j = 0; j < scales.size(); ++j)
+                        scales[j] = scales[j] || whole (h.scaleRects[j], 34.0f * s, 26.0f * s);
+                    theme = theme || whole (h.themeRect, 104.0f * s, 26.0f * s);
+                };
+                look();
+                const float body = strip.getHeight() - 40.0f * s;
+                juce::MouseWheelDetails wheel {};
+                wheel.deltaY = -std::max (0.05f, (body - 28.0f * s) / (80.0f * s));
+                for (int turn = 0; turn < 200 && h.scrollY < h.maxScrollY; ++turn)
+                {
+                    roll.mouseWheelMove (pressOn (roll, strip.getCentre()), wheel);
+                    drawStrip();
+                    look();
+                }
+                for (size_t j = 0; j < tabs.size(); ++j)
+                    EXPECT_TRUE (tabs[j]) << "the tab " << j << " never whole in " << strip.toString();
+                for (size_t j = 0; j < scales.size(); ++j)
+                    EXPECT_TRUE (scales[j]) << "the " << kHelpStripScales[j] << " % button never whole in " << strip.toString();
+                EXPECT_TRUE (theme) << "Dark/Light never whole in " << strip.toString();
+                roll.helpStripOpen = false;
+            }
+        }
+        p.close();
     }
     e.setMixerPanelOpen (false);
 }

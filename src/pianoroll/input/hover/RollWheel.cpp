@@ -165,10 +165,10 @@ bool PianoRollEditor::wheelPanels (const RollPointer& p, const juce::MouseWheelD
         scrollExportModal (*this, -80.0f * dy);
         return done();
     }
-    // A Quick Start strip shown only in part beside the mixer scrolls sideways.
-    if (auto& strip = bandPress.helpStrip; helpStripOpen && ! exportModalOpen && strip.maxScrollX > 0.0f && hoverHits (helpStripRect, mouse))
+    // A Quick Start strip lower than what it holds scrolls.
+    if (auto& strip = bandPress.helpStrip; helpStripOpen && ! exportModalOpen && vertical && strip.maxScrollY > 0.0f && hoverHits (helpStripRect, mouse))
     {
-        strip.scrollX = juce::jlimit (0.0f, strip.maxScrollX, strip.scrollX - 80.0f * s * (std::abs (dx) > std::abs (dy) ? dx : dy));
+        strip.scrollY = juce::jlimit (0.0f, strip.maxScrollY, strip.scrollY - 80.0f * s * dy);
         return done();
     }
     if (shortcutOverlayOpen && vertical)

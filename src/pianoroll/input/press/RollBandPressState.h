@@ -44,9 +44,9 @@ struct RollHelpStripState
     std::array<juce::Rectangle<float>, kHelpStripScales.size()> scaleRects;
     bool trackpad = false;  // the tips name trackpad gestures rather than mouse ones
     juce::Rectangle<float> ownerPanel;  // the owner's panel over the roll (the editor's mixer), roll coordinates
-    // Where no room is left beside the owner's panel, the strip shows its part left of it and
-    // scrolls sideways under the wheel: how far, and how far it can.
-    float scrollX = 0.0f, maxScrollX = 0.0f;
+    // A strip lower than what it holds scrolls under its title row with the wheel: how far, and
+    // how far it can.
+    float scrollY = 0.0f, maxScrollY = 0.0f;
     // Opens a page in the system browser (tests replace it).
     std::function<void (const juce::URL&)> openPage = [] (const juce::URL& url) { platform::openWebAddress (url.toString (true)); };
 

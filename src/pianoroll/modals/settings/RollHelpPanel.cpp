@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <optional>
 
 namespace tq
@@ -118,99 +119,6 @@ void checkbox (juce::Graphics& g, juce::Rectangle<float> box, bool on, juce::Col
 
 } // namespace
 
-namespace
-{
-
-using Panels = std::vector<juce::Rectangle<float>>;
-
-bool meetsAny (const Panels& panels, juce::Rectangle<float> r)
-{
-    return std::any_of (panels.begin(), panels.end(), [r] (const auto& p) { return p.intersects (r); });
-}
-
-// The rightmost room in the rows [top, top + height) from `left` to `right` that no panel meets,
-// `gap` apart from them, at least `narrowest` and at most `widest` wide.
-std::optional<juce::Rectangle<float>> rightmostRoom (const Panels& panels, float left, float right, float top, float height,
-                                                     float narrowest, float widest, float gap)
-{
-    Panels band;
-    for (const auto& p : panels)
-        if (p.intersects (juce::Rectangle<float> (left, top, right - left, height)))
-            band.push_back (p);
-    std::vector<float> edges { right };
-    for (const auto& p : band)
-        edges.push_back (p.getX() - gap);
-    std::sort (edges.begin(), edges.end(), std::greater<>());
-    for (const float edge : edges)
-    {
-        if (edge > right || edge - left < narrowest)
-            continue;
-        float from = left;
-        bool inside = false;
-        for (const auto& p : band)
-            if (p.getX() < edge)
-            {
-                inside = inside || p.getRight() + gap > edge;
-                from = std::max (from, p.getRight() + gap);
-            }
-        const float w = std::min (widest, edge - from);
-        if (! inside && w >= narrowest)
-            return juce::Rectangle<float> (edge - w, top, w, height);
-    }
-    return std::nullopt;
-}
-
-} // namespace
-
-std::vector<juce::Rectangle<float>> quickStartStripPanels (const PianoRollEditor& roll, bool withOwners)
-{
-    Panels panels { withOwners ? getHelpStripOwnerPanel (roll) : juce::Rectangle<float>(), roll.scanPanelRect, roll.stampPaletteRect,
-                    roll.playbackCursor.brushPanelRect, roll.overlayPicture.panelRect };
-    if (roll.linkPanelOpen && roll.isPluginBuild())
-        panels.push_back (roll.linkPanelRect);
-    if (roll.colourPickerOpen && roll.colourPickerFeature != nullptr)
-        panels.push_back (roll.colourPickerFeature->hits.panel);
-    panels.erase (std::remove_if (panels.begin(), panels.end(), [] (const auto& p) { return p.isEmpty(); }), panels.end());
-    return panels;
-}
-
-juce::Rectangle<float> quickStartStripBeside (juce::Rectangle<float> strip, const Panels& panels, const QuickStartRoom& room, float s)
-{
-    if (! meetsAny (panels, strip))
-        return strip;
-    const auto besideFrom = [&] (float left, float bottom)
-    {
-        const float top = bottom - strip.getHeight();
-        if (top < room.highestTop)
-            return std::optional<juce::Rectangle<float>>();
-        return rightmostRoom (panels, left, strip.getRight(), top, strip.getHeight(), room.narrowest, strip.getWidth(), 8.0f * s);
-    };
-    if (const auto beside = besideFrom (room.leftmost, strip.getBottom()))
-        return *beside;
-    if (room.liftedBottom < strip.getBottom())
-        if (const auto lifted = besideFrom (room.liftedLeftmost, room.liftedBottom))
-            return *lifted;
-    return strip;
-}
-
-std::optional<juce::Rectangle<float>> quickStartStripWindow (juce::Rectangle<float> strip, const Panels& panels,
-                                                             const QuickStartRoom& room, float s)
-{
-    if (! meetsAny (panels, strip))
-        return std::nullopt;
-    const bool lift = room.liftedBottom < strip.getBottom() && room.liftedBottom - strip.getHeight() >= room.highestTop;
-    const float left = lift ? room.liftedLeftmost : room.leftmost;
-    const float bottom = lift ? room.liftedBottom : strip.getBottom();
-    return rightmostRoom (panels, left, strip.getRight(), bottom - strip.getHeight(), strip.getHeight(), 160.0f * s, strip.getWidth(),
-                          8.0f * s);
-}
-
-float quickStartStripNarrowest (float s)
-{
-    // The footer's startup switch and its label, then the scale buttons and Dark/Light; the tabs.
-    return std::max (16.0f * s + 14.0f * s + 5.0f + 104.0f * s + 8.0f * s + 334.0f * s, 434.0f * s + 32.0f * s);
-}
-
 void setHelpStripOwnerPanel (PianoRollEditor& roll, juce::Rectangle<float> area)
 {
     auto& placed = roll.bandPress.helpStrip.ownerPanel;
@@ -223,6 +131,196 @@ void setHelpStripOwnerPanel (PianoRollEditor& roll, juce::Rectangle<float> area)
 
 juce::Rectangle<float> getHelpStripOwnerPanel (const PianoRollEditor& roll) { return roll.bandPress.helpStrip.ownerPanel; }
 
+namespace
+{
+
+// The strip's controls from its top left (those under the title row before scrolling), for a
+// width: one row of tabs, two columns of hints and one footer row where it is wide enough for
+// them, else the tabs, hints and footer in as many rows as the width asks.
+struct StripLayout
+{
+    float height = 0.0f;
+    bool buttonsInHeader = true;
+    juce::Rectangle<float> close, shortcuts, docs;
+    std::array<juce::Rectangle<float>, 7> tabs;
+    std::vector<juce::Rectangle<float>> tabBars;
+    float hintsTop = 0.0f, hintColumn = 0.0f;
+    int hintColumns = 2;
+    std::vector<float> separators;
+    juce::Rectangle<float> startupBox, startupHit, pair, laggy, rendererRow;
+    std::array<juce::Rectangle<float>, kHelpStripScales.size()> scales;
+};
+
+constexpr float kTitleRow = 40.0f;  // times the scale: what stays put as the rest scrolls
+
+float titleWidth()
+{
+    const auto font = makeJuraSemiBoldFont (20.0f);
+    return font.getStringWidthFloat ("Quick Start ") + font.getStringWidthFloat ("// ") + font.getStringWidthFloat ("Help") + 2.0f;
+}
+
+// `own`: the strip's width at its place, laid out as it is there however narrow.
+StripLayout layOutStrip (float W, float own, float s, int hintCount, bool rendererOpen)
+{
+    StripLayout L;
+    const bool compact = W < std::min (own, quickStartStripNarrowest (s)) - 0.5f;
+    const auto headerFont = makeSairaSemiBoldFont (9.0f);
+    const float bw1 = headerFont.getStringWidthFloat ("ALL SHORTCUTS") + 18.0f * s;
+    const float bw2 = headerFont.getStringWidthFloat ("ASK THE DOCS") + 18.0f * s;
+    L.close = { W - 38.0f * s, 8.0f * s, 24.0f * s, 24.0f * s };
+    L.shortcuts = { L.close.getX() - 8.0f * s - bw1, L.close.getY() + 2.0f * s, bw1, 20.0f * s };
+    L.docs = { L.shortcuts.getX() - 6.0f * s - bw2, L.shortcuts.getY(), bw2, 20.0f * s };
+    const float e = rendererOpen ? 30.0f * s : 0.0f;
+    if (! compact)
+    {
+        const int rows = (hintCount + 1) / 2;
+        L.height = 30.0f * s + 45.0f * s + 8.0f * s + static_cast<float> (rows) * 30.0f * s + 8.0f * s + 38.0f * s + e;
+        const float x0 = (W - 434.0f * s) / 2.0f;
+        for (size_t j = 0; j < L.tabs.size(); ++j)
+            L.tabs[j] = { x0 + static_cast<float> (j) * 62.0f * s, 45.0f * s, 62.0f * s, 26.0f * s };
+        L.tabBars = { { x0 + 0.5f, 47.0f * s, 434.0f * s - 1.0f, 26.0f * s } };
+        L.hintsTop = 83.0f * s;
+        L.hintColumn = (W - 48.0f * s) / 2.0f;
+        const float f = L.height - 38.0f * s - e;
+        L.separators = { f };
+        L.startupBox = { 16.0f * s, f + (38.0f * s - 14.0f * s) / 2.0f, 14.0f * s, 14.0f * s };
+        L.pair = { W - 16.0f * s - 104.0f * s, f + (38.0f * s - 26.0f * s) / 2.0f, 104.0f * s, 26.0f * s };
+        const float scaleLeft = L.pair.getX() - 10.0f * s - 6.0f * 34.0f * s;
+        for (size_t i = 0; i < L.scales.size(); ++i)
+            L.scales[i] = { scaleLeft + static_cast<float> (i) * 34.0f * s, L.pair.getY(), 34.0f * s, 26.0f * s };
+        const float laggyLeft = 138.0f * s, laggyRight = scaleLeft - 8.0f * s;
+        if (laggyRight - laggyLeft > 76.0f * s)
+            L.laggy = { laggyLeft, f, laggyRight - laggyLeft, 38.0f * s };
+        if (rendererOpen)
+        {
+            L.separators.push_back (f + 38.0f * s);
+            L.rendererRow = { 16.0f * s, f + 38.0f * s, W - 32.0f * s, 30.0f * s };
+        }
+    }
+    else
+    {
+        // The header buttons under the title where they would meet it, one under the other
+        // where the row holds only one.
+        float next = 45.0f * s;
+        L.buttonsInHeader = L.docs.getX() >= 16.0f * s + titleWidth() + 8.0f * s;
+        if (! L.buttonsInHeader)
+        {
+            L.docs.setPosition (16.0f * s, kTitleRow * s);
+            L.shortcuts.setPosition (L.docs.getRight() + 6.0f * s, L.docs.getY());
+            if (L.shortcuts.getRight() > W - 16.0f * s)
+                L.shortcuts.setPosition (16.0f * s, L.docs.getBottom() + 6.0f * s);
+            next = L.shortcuts.getBottom() + 10.0f * s;
+        }
+        const int perRow = juce::jlimit (1, 7, static_cast<int> ((W - 32.0f * s) / (62.0f * s)));
+        const int tabRows = (7 + perRow - 1) / perRow;
+        for (int row = 0; row < tabRows; ++row)
+        {
+            const int count = std::min (perRow, 7 - row * perRow);
+            const float x0 = (W - static_cast<float> (count) * 62.0f * s) / 2.0f, top = next + static_cast<float> (row) * 30.0f * s;
+            L.tabBars.push_back ({ x0 + 0.5f, top + 2.0f * s, static_cast<float> (count) * 62.0f * s - 1.0f, 26.0f * s });
+            for (int k = 0; k < count; ++k)
+                L.tabs[static_cast<size_t> (row * perRow + k)] = { x0 + static_cast<float> (k) * 62.0f * s, top, 62.0f * s, 26.0f * s };
+        }
+        L.hintColumns = 1;
+        L.hintColumn = W - 48.0f * s;
+        L.hintsTop = next + static_cast<float> (tabRows) * 30.0f * s - 4.0f * s + 12.0f * s;
+        float f = L.hintsTop + static_cast<float> (hintCount) * 30.0f * s + 8.0f * s;
+        L.separators = { f };
+        // Show on Startup, with Dark/Light beside it where the row holds both; the scale row;
+        // "Laggy or glitchy?" on a row of its own.
+        L.startupBox = { 16.0f * s, f + (38.0f * s - 14.0f * s) / 2.0f, 14.0f * s, 14.0f * s };
+        const bool pairBeside = W >= 16.0f * s + 120.0f * s + 12.0f * s + 104.0f * s + 16.0f * s;
+        L.pair = { W - 16.0f * s - 104.0f * s, f + (38.0f * s - 26.0f * s) / 2.0f, 104.0f * s, 26.0f * s };
+        f += 38.0f * s;
+        for (size_t i = 0; i < L.scales.size(); ++i)
+            L.scales[i] = { 16.0f * s + static_cast<float> (i) * 34.0f * s, f + 6.0f * s, 34.0f * s, 26.0f * s };
+        f += 38.0f * s;
+        if (! pairBeside)
+        {
+            L.pair.setPosition (16.0f * s, f + 6.0f * s);
+            f += 38.0f * s;
+        }
+        const float laggyWidth = makeJuraMediumFont (11.0f).getStringWidthFloat ("Laggy or glitchy?") + 16.0f * s;
+        L.laggy = { 16.0f * s, f, std::min (W - 32.0f * s, laggyWidth), 30.0f * s };
+        f += 30.0f * s;
+        if (rendererOpen)
+        {
+            L.separators.push_back (f);
+            L.rendererRow = { 16.0f * s, f, W - 32.0f * s, 30.0f * s };
+            f += 30.0f * s;
+        }
+        L.height = f + 8.0f * s;
+    }
+    L.startupHit = { L.startupBox.getX(), L.startupBox.getY() - 2.0f, 120.0f * s, 14.0f * s + 4.0f };
+    return L;
+}
+
+int quickStartMostHints()
+{
+    const auto& settings = AppSettings::getInstance();
+    size_t most = 0;
+    for (int t = 0; t < 7; ++t)
+        most = std::max (most, static_cast<size_t> (quickStartHints (t, settings.getRegistry(), settings.rightClickMode).size()));
+    return static_cast<int> (most);
+}
+
+} // namespace
+
+juce::Rectangle<float> quickStartStripShown (const PianoRollEditor& roll, juce::Rectangle<float> owner, float* ownWidth)
+{
+    const auto& h = roll.bandPress.helpStrip;
+    const float s = roll.uiScale();
+    const auto& settings = AppSettings::getInstance();
+    const int tab = juce::jlimit (0, 6, RollHelpStripState::currentTab());
+    const int hintCount = std::max (quickStartMostHints(), static_cast<int> (quickStartHints (tab, settings.getRegistry(), settings.rightClickMode).size()));
+    std::map<float, float> heights;
+    float W = std::min (static_cast<float> (roll.getWidth()) - 40.0f, 560.0f * s);
+    const auto heightAt = [&] (float width) {
+        const auto known = heights.find (width);
+        if (known != heights.end())
+            return known->second;
+        return heights[width] = layOutStrip (width, W, s, hintCount, h.rendererOptionsOpen).height;
+    };
+    const float H = heightAt (W);
+    const auto button = roll.canvas.helpButtonRect;
+    const auto content = roll.getRollContentArea();
+    // Beside the panels it stays clear of the EXPRESSION tab when it reaches down to it, or
+    // lifts above the tab to find the room.
+    QuickStartRoom room;
+    room.leftmost = room.liftedLeftmost = static_cast<float> (roll.keyboardWidth);
+    room.liftedBottom = button.getBottom();
+    room.highestTop = content.getY() + 8.0f * s;
+    room.narrowest = quickStartStripNarrowest (s);
+    // (the scale row and the margins; the title row and one row under it)
+    room.smallest = { 16.0f * s + 6.0f * 34.0f * s + 16.0f * s, kTitleRow * s + 38.0f * s };
+    room.titleRow = kTitleRow * s;
+    if (button.getBottom() > content.getBottom())
+    {
+        room.leftmost = std::max (room.leftmost, expressionLabelTabWidth (s) + 8.0f * s);
+        room.liftedBottom = content.getBottom() - 8.0f * s;
+    }
+    // Left of the curve tools when they cannot keep above it, 20 pixels in from the roll's left.
+    const float right = quickStartStripRight (roll, button.getRight(), button.getBottom() - H);
+    W = std::min (W, right - 20.0f);
+    heights.clear();
+    if (ownWidth != nullptr)
+        *ownWidth = W;
+    const juce::Rectangle<float> atItsPlace (right - W, button.getBottom() - heightAt (W), W, heightAt (W));
+    // Clear of every panel over the roll; where no room is left, the owner's panel, drawn over
+    // the strip and keeping its own presses, is let lie over it; the roll's own panels and its
+    // tool row stay clear as long as any room is.
+    auto panels = quickStartStripPanels (roll, false);
+    auto withOwner = panels;
+    if (! owner.isEmpty())
+        withOwner.push_back (owner);
+    auto place = quickStartStripPlace (atItsPlace, withOwner, {}, room, s, heightAt);
+    if (! place)
+        place = quickStartStripPlace (atItsPlace, panels, owner, room, s, heightAt);
+    return place ? *place : quickStartStripUnderTheToolRow (atItsPlace, room);
+}
+
+float quickStartStripTitleRow (float s) { return kTitleRow * s; }
+
 void PianoRollEditor::drawHelpStrip (juce::Graphics& g)
 {
     auto& h = bandPress.helpStrip;
@@ -232,62 +330,27 @@ void PianoRollEditor::drawHelpStrip (juce::Graphics& g)
     const int tab = juce::jlimit (0, 6, RollHelpStripState::currentTab());
     const auto hints = quickStartHints (tab, settings.getRegistry(), settings.rightClickMode);
 
-    float W = std::min (static_cast<float> (getWidth()) - 40.0f, 560.0f * s);
     // As tall as the tab with the most hints, whichever is shown: a tab switch moves neither the
     // close button nor the footer from under the pointer.
-    size_t most = 0;
-    for (int t = 0; t < 7; ++t)
-        most = std::max (most, static_cast<size_t> (quickStartHints (t, settings.getRegistry(), settings.rightClickMode).size()));
-    const int rows = static_cast<int> ((std::max (most, static_cast<size_t> (hints.size())) + 1) / 2);
-    const float e = h.rendererOptionsOpen ? 30.0f * s : 0.0f;
-    const float H = 30.0f * s + 45.0f * s + 8.0f * s + static_cast<float> (rows) * 30.0f * s + 8.0f * s + 38.0f * s + e;
-    const auto button = canvas.helpButtonRect;
-    // Beside the panels it stays clear of the EXPRESSION tab when it reaches down to it, or
-    // lifts above the tab to find the room.
-    QuickStartRoom room;
-    room.leftmost = room.liftedLeftmost = static_cast<float> (keyboardWidth);
-    room.liftedBottom = button.getBottom();
-    room.highestTop = getRollContentArea().getY() + 8.0f * s;
-    room.narrowest = quickStartStripNarrowest (s);
-    if (button.getBottom() > getRollContentArea().getBottom())
-    {
-        room.leftmost = std::max (room.leftmost, expressionLabelTabWidth (s) + 8.0f * s);
-        room.liftedBottom = getRollContentArea().getBottom() - 8.0f * s;
-    }
-    // Left of the curve tools when they cannot keep above it, 20 pixels in from the roll's left.
-    const float right = quickStartStripRight (*this, button.getRight(), button.getBottom() - H);
-    W = std::min (W, right - 20.0f);
-    const juce::Rectangle<float> atItsPlace (right - W, button.getBottom() - H, W, H);
-    auto panels = quickStartStripPanels (*this, true);
-    auto panel = quickStartStripBeside (atItsPlace, panels, room, s);
-    auto window = quickStartStripWindow (panel, panels, room, s);
-    // No room clear of them all: the owner's panel, drawn over the strip and keeping its own
-    // presses, is let lie over it; the roll's own panels stay clear.
-    if (! window && meetsAny (panels, panel))
-    {
-        panels = quickStartStripPanels (*this, false);
-        panel = quickStartStripBeside (atItsPlace, panels, room, s);
-        window = quickStartStripWindow (panel, panels, room, s);
-    }
-    // No place beside the panels: the strip shows through the room left of them, scrolled.
-    auto shown = panel;
-    h.maxScrollX = 0.0f;
-    if (window)
-    {
-        shown = *window;
-        h.maxScrollX = panel.getWidth() - shown.getWidth();
-        panel = shown.withWidth (panel.getWidth()).translated (-juce::jlimit (0.0f, h.maxScrollX, h.scrollX), 0.0f);
-    }
-    h.scrollX = shown.getX() - panel.getX();
-    const float x = panel.getX(), y = panel.getY();
-    W = panel.getWidth();
+    const int hintCount = std::max (quickStartMostHints(), static_cast<int> (hints.size()));
+    float own = 0.0f;
+    const auto shown = quickStartStripShown (*this, getHelpStripOwnerPanel (*this), &own);
+    const auto layoutAt = [&] (float width) { return layOutStrip (width, own, s, hintCount, h.rendererOptionsOpen); };
+    float W = shown.getWidth();
+    const auto L = layoutAt (W);
+    h.maxScrollY = std::max (0.0f, L.height - shown.getHeight());
+    h.scrollY = juce::jlimit (0.0f, h.maxScrollY, h.scrollY);
+    const float x = shown.getX(), y = shown.getY(), by = y - h.scrollY;
+    const auto inBody = [&] (juce::Rectangle<float> r) { return r.translated (x, by); };
+    const auto body = shown.withTop (std::min (shown.getBottom(), y + (h.maxScrollY > 0.0f ? kTitleRow * s : 0.0f)));
     quickBar.helpStripTop = y;
 
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xF20E1220), 0.0f, y, juce::Colour (0xF2060A12), 0.0f, y + H, false));
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xF20E1220), 0.0f, y, juce::Colour (0xF2060A12), 0.0f, y + shown.getHeight(), false));
     g.fillRoundedRectangle (shown, 6.0f);
     g.setColour (juce::Colour (0xFF334155));
     g.drawRoundedRectangle (shown.reduced (0.5f), 6.0f, 1.0f);
-    const juce::Graphics::ScopedSaveState clipped (g);
+    std::optional<juce::Graphics::ScopedSaveState> clipped;
+    clipped.emplace (g);
     g.reduceClipRegion (shown.getSmallestIntegerContainer());
 
     // title: "Quick Start " + "// " + "Help"
@@ -309,15 +372,11 @@ void PianoRollEditor::drawHelpStrip (juce::Graphics& g)
     }
 
     // close and the header buttons
-    h.closeRect = { x + W - 38.0f * s, y + 8.0f * s, 24.0f * s, 24.0f * s };
+    h.closeRect = L.close.translated (x, y);
     g.setColour (juce::Colour (0xFF64748B));
     g.setFont (makeJuraSemiBoldFont (15.0f));
     g.drawText (juce::String::charToString (0x2715), h.closeRect.toNearestInt(), juce::Justification::centred, false);
     const auto headerFont = makeSairaSemiBoldFont (9.0f);
-    const float bw1 = headerFont.getStringWidthFloat ("ALL SHORTCUTS") + 18.0f * s;
-    h.shortcutsRect = { h.closeRect.getX() - 8.0f * s - bw1, h.closeRect.getY() + 2.0f * s, bw1, 20.0f * s };
-    const float bw2 = headerFont.getStringWidthFloat ("ASK THE DOCS") + 18.0f * s;
-    h.docsRect = { h.shortcutsRect.getX() - 6.0f * s - bw2, h.shortcutsRect.getY(), bw2, 20.0f * s };
     const auto headerButton = [&] (juce::Rectangle<float> r, const char* label, bool hovered)
     {
         g.setColour (hovered ? accent.withAlpha (static_cast<juce::uint8> (0x29)) : juce::Colours::white.withAlpha (static_cast<juce::uint8> (0x0A)));
@@ -328,21 +387,38 @@ void PianoRollEditor::drawHelpStrip (juce::Graphics& g)
         g.setColour (hovered ? juce::Colours::white : juce::Colour (0xFF94A3B8));
         g.drawText (label, r.toNearestInt(), juce::Justification::centred, false);
     };
-    headerButton (h.shortcutsRect, "ALL SHORTCUTS", hover.hoveredHelpButton == 2);
-    headerButton (h.docsRect, "ASK THE DOCS", hover.hoveredHelpButton == 1);
+    // Under the title row the rest scrolls where the strip is lower than it.
+    if (L.buttonsInHeader)
+    {
+        h.shortcutsRect = L.shortcuts.translated (x, y);
+        h.docsRect = L.docs.translated (x, y);
+        headerButton (h.shortcutsRect, "ALL SHORTCUTS", hover.hoveredHelpButton == 2);
+        headerButton (h.docsRect, "ASK THE DOCS", hover.hoveredHelpButton == 1);
+    }
+    clipped.reset();
+    clipped.emplace (g);
+    g.reduceClipRegion (body.getSmallestIntegerContainer());
+    if (! L.buttonsInHeader)
+    {
+        h.shortcutsRect = inBody (L.shortcuts);
+        h.docsRect = inBody (L.docs);
+        headerButton (h.shortcutsRect, "ALL SHORTCUTS", hover.hoveredHelpButton == 2);
+        headerButton (h.docsRect, "ASK THE DOCS", hover.hoveredHelpButton == 1);
+    }
 
     // tabs
-    const float x0 = x + (W - 434.0f * s) / 2.0f, tabTop = y + 45.0f * s;
     g.setColour (juce::Colour (0x40000000));
-    g.fillRoundedRectangle (x0 + 0.5f, y + 47.0f * s, 434.0f * s - 1.0f, 26.0f * s, 4.0f);
+    for (const auto& bar : L.tabBars)
+        g.fillRoundedRectangle (inBody (bar), 4.0f);
     h.tabRects.clear();
     const auto tabFont = makeSairaSemiBoldFont (13.0f);
     for (int j = 0; j < 7; ++j)
     {
-        const juce::Rectangle<float> r (x0 + static_cast<float> (j) * 62.0f * s, tabTop, 62.0f * s, 26.0f * s);
+        const auto r = inBody (L.tabs[static_cast<size_t> (j)]);
         h.tabRects.push_back (r);
+        const bool rowStart = j == 0 || L.tabs[static_cast<size_t> (j)].getY() != L.tabs[static_cast<size_t> (j - 1)].getY();
         drawHelpSegment (g, r, j == tab, j == 0, j == 6, accent, true);
-        if (j > 0)
+        if (! rowStart)
             divider (g, r.getX(), r);
         g.setFont (tabFont);
         g.setColour (juce::Colours::black.withAlpha (0.35f));
@@ -352,37 +428,38 @@ void PianoRollEditor::drawHelpStrip (juce::Graphics& g)
     }
 
     // hints
-    const float c = (W - 48.0f * s) / 2.0f;
+    const float c = L.hintColumn;
     g.setFont (makeJuraMediumFont (15.0f));
     for (int i = 0; i < hints.size(); ++i)
     {
-        const float cx = x + 24.0f * s + static_cast<float> (i % 2) * c;
-        const float ry = y + 83.0f * s + static_cast<float> (i / 2) * 30.0f * s;
+        const int column = i % L.hintColumns, row = i / L.hintColumns;
+        const float cx = x + 24.0f * s + static_cast<float> (column) * c;
+        const float ry = by + L.hintsTop + static_cast<float> (row) * 30.0f * s;
         g.setColour (accent.withAlpha (0.65f));
         g.fillEllipse (cx, ry + 15.0f * s - 3.5f, 7.0f, 7.0f);
         g.setColour (juce::Colours::white.withAlpha (0.9f));
         // The last hint of an odd count has the row to itself: its text may run on into the empty cell.
-        const bool alone = i % 2 == 0 && i + 1 == hints.size();
+        const bool alone = L.hintColumns == 2 && i % 2 == 0 && i + 1 == hints.size();
         const float width = (alone ? 2.0f * c : c) - 18.0f * s;
         g.drawText (hints[i], juce::Rectangle<float> (cx + 14.0f * s, ry, width, 30.0f * s).toNearestInt(),
                     juce::Justification::centredLeft, true);
     }
 
     // footer
-    const float f = y + H - 38.0f * s - e;
     g.setColour (juce::Colour (0xFF334155).withAlpha (0.5f));
-    g.fillRect (x + 16.0f * s, f, W - 32.0f * s, 1.0f);
-    const juce::Rectangle<float> box (x + 16.0f * s, f + (38.0f * s - 14.0f * s) / 2.0f, 14.0f * s, 14.0f * s);
+    for (const float line : L.separators)
+        g.fillRect (x + 16.0f * s, by + line, W - 32.0f * s, 1.0f);
+    const auto box = inBody (L.startupBox);
     checkbox (g, box, settings.showQuickStartOnOpen, accent, makeSairaSemiBoldFont (11.0f));
     g.setColour (juce::Colour (0xFFCBD5E1));
     g.setFont (makeJuraMediumFont (11.0f));
     g.drawText ("Show on Startup", juce::Rectangle<float> (box.getRight() + 5.0f, box.getY(), 104.0f * s, box.getHeight()).toNearestInt(),
                 juce::Justification::centredLeft, false);
-    h.showOnStartupRect = { box.getX(), box.getY() - 2.0f, 120.0f * s, 14.0f * s + 4.0f };
+    h.showOnStartupRect = inBody (L.startupHit);
 
     // Dark / Light
     const bool dark = perceivedBrightness (getTheme().getBackgroundColour()) < 0.5f;
-    const juce::Rectangle<float> pair (x + W - 16.0f * s - 104.0f * s, f + (38.0f * s - 26.0f * s) / 2.0f, 104.0f * s, 26.0f * s);
+    const auto pair = inBody (L.pair);
     h.themeRect = pair;
     const auto pairFont = makeSairaSemiBoldFont (11.0f);
     for (int i = 0; i < 2; ++i)
@@ -397,7 +474,6 @@ void PianoRollEditor::drawHelpStrip (juce::Graphics& g)
     divider (g, pair.getX() + 52.0f * s, pair);
 
     // UI scale
-    const float scaleRight = pair.getX() - 10.0f * s, scaleLeft = scaleRight - 6.0f * 34.0f * s;
     // The row marks the scale chosen; a window or screen too small for it shows a smaller one
     // and says so in the notice.
     const int chosen = settings.getChosenUiScalePercent();
@@ -405,7 +481,7 @@ void PianoRollEditor::drawHelpStrip (juce::Graphics& g)
     const auto labelFont = scaleFont.withHeight (12.54f * s);
     for (size_t i = 0; i < kHelpStripScales.size(); ++i)
     {
-        const juce::Rectangle<float> r (scaleLeft + static_cast<float> (i) * 34.0f * s, pair.getY(), 34.0f * s, 26.0f * s);
+        const auto r = inBody (L.scales[i]);
         h.scaleRects[i] = r;
         const bool on = kHelpStripScales[i] == chosen;
         drawHelpSegment (g, r, on, i == 0, i + 1 == kHelpStripScales.size(), accent, false);
@@ -419,44 +495,44 @@ void PianoRollEditor::drawHelpStrip (juce::Graphics& g)
     // "Laggy or glitchy?" and the renderer row
     h.laggyRect = {};
     h.rendererRect = {};
-    const float laggyLeft = x + 138.0f * s, laggyRight = scaleLeft - 8.0f * s;
-    if (laggyRight - laggyLeft > 76.0f * s)
+    if (! L.laggy.isEmpty())
     {
-        h.laggyRect = { laggyLeft, f, laggyRight - laggyLeft, 38.0f * s };
+        h.laggyRect = inBody (L.laggy);
         g.setFont (makeJuraMediumFont (11.0f));
         g.setColour (h.rendererOptionsOpen ? accent : juce::Colour (124, 139, 161));
         g.drawText ("Laggy or glitchy?", h.laggyRect.toNearestInt(), juce::Justification::centred, false);
     }
     if (h.rendererOptionsOpen)
     {
-        const float rowTop = f + 38.0f * s;
-        g.setColour (juce::Colour (0xFF334155).withAlpha (0.5f));
-        g.fillRect (x + 16.0f * s, rowTop, W - 32.0f * s, 1.0f);
-        const juce::Rectangle<float> rbox (x + 16.0f * s, rowTop + (30.0f * s - 14.0f * s) / 2.0f, 14.0f * s, 14.0f * s);
+        const auto row = inBody (L.rendererRow);
+        const juce::Rectangle<float> rbox (row.getX(), row.getY() + (30.0f * s - 14.0f * s) / 2.0f, 14.0f * s, 14.0f * s);
         checkbox (g, rbox, settings.useSoftwareRenderer, accent, makeJuraSemiBoldFont (11.0f));
         g.setColour (juce::Colour (0xFFCBD5E1));
         g.setFont (makeJuraMediumFont (11.0f));
         g.drawText ("Compatibility renderer - slower, fixes rare display glitches",
-                    juce::Rectangle<float> (rbox.getRight() + 6.0f * s, rowTop, W - 32.0f * s - 20.0f * s, 30.0f * s).toNearestInt(),
+                    juce::Rectangle<float> (rbox.getRight() + 6.0f * s, row.getY(), W - 32.0f * s - 20.0f * s, 30.0f * s).toNearestInt(),
                     juce::Justification::centredLeft, true);
-        h.rendererRect = { rbox.getX(), rowTop, W - 32.0f * s, 30.0f * s };
+        h.rendererRect = row;
     }
+    clipped.reset();
 
-    if (h.maxScrollX > 0.0f)
+    // Only what is shown answers; a bar at the right tells how far the rest is scrolled.
+    for (auto* r : { &h.docsRect, &h.shortcutsRect, &h.closeRect })
+        *r = r->getIntersection (L.buttonsInHeader || r == &h.closeRect ? shown : body);
+    for (auto* r : { &h.showOnStartupRect, &h.themeRect, &h.rendererRect, &h.laggyRect })
+        *r = r->getIntersection (body);
+    for (auto& r : h.tabRects)
+        r = r.getIntersection (body);
+    for (auto& r : h.scaleRects)
+        r = r.getIntersection (body);
+    if (h.maxScrollY > 0.0f)
     {
-        // Only what is shown answers; a bar under it tells how far it is scrolled.
-        for (auto* r : { &h.docsRect, &h.shortcutsRect, &h.closeRect, &h.showOnStartupRect, &h.themeRect, &h.rendererRect, &h.laggyRect })
-            *r = r->getIntersection (shown);
-        for (auto& r : h.tabRects)
-            r = r.getIntersection (shown);
-        for (auto& r : h.scaleRects)
-            r = r.getIntersection (shown);
-        const float track = shown.getWidth() - 32.0f * s, thumb = track * shown.getWidth() / W;
+        const float track = body.getHeight() - 8.0f * s, thumb = std::max (12.0f * s, track * body.getHeight() / L.height);
+        const float bx = shown.getRight() - 6.0f * s;
         g.setColour (juce::Colour (0xFF334155));
-        g.fillRoundedRectangle (shown.getX() + 16.0f * s, shown.getBottom() - 5.0f * s, track, 3.0f * s, 1.5f * s);
+        g.fillRoundedRectangle (bx, body.getY() + 2.0f * s, 3.0f * s, track, 1.5f * s);
         g.setColour (accent.withAlpha (0.8f));
-        g.fillRoundedRectangle (shown.getX() + 16.0f * s + (track - thumb) * h.scrollX / h.maxScrollX, shown.getBottom() - 5.0f * s, thumb,
-                                3.0f * s, 1.5f * s);
+        g.fillRoundedRectangle (bx, body.getY() + 2.0f * s + (track - thumb) * h.scrollY / h.maxScrollY, 3.0f * s, thumb, 1.5f * s);
     }
     helpStripRect = shown;
     auto& regions = hover.regions;

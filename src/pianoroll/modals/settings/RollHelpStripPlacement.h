@@ -5,6 +5,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -14,10 +15,13 @@ namespace tq
 class PianoRollEditor;
 
 // The room the strip may take beside the panels: left edges with the strip at its place and
-// lifted, the lifted strip's foot, the highest top and the narrowest width.
+// lifted, the lifted strip's foot, the highest top, the narrowest width at which its footer and
+// tabs keep one row each, the smallest strip laid out narrower (width, height) and the height of
+// its title row.
 struct QuickStartRoom
 {
-    float leftmost = 0.0f, liftedLeftmost = 0.0f, liftedBottom = 0.0f, highestTop = 0.0f, narrowest = 0.0f;
+    float leftmost = 0.0f, liftedLeftmost = 0.0f, liftedBottom = 0.0f, highestTop = 0.0f, narrowest = 0.0f, titleRow = 0.0f;
+    juce::Point<float> smallest;
 };
 
 // The panels the strip keeps clear of, in roll coordinates: the owner's panel that floats over
@@ -26,18 +30,26 @@ struct QuickStartRoom
 // `withOwners`.
 std::vector<juce::Rectangle<float>> quickStartStripPanels (const PianoRollEditor& roll, bool withOwners);
 
-// The strip where a panel lies over it: in the rightmost room between the panels, 8 s apart
-// from them, narrowed as far as `room.narrowest`, and else lifted to `room.liftedBottom`; where
-// no place is clear of them, the strip as it was.
-juce::Rectangle<float> quickStartStripBeside (juce::Rectangle<float> strip, const std::vector<juce::Rectangle<float>>& panels,
-                                              const QuickStartRoom& room, float s);
+// The strip's place clear of the panels, 8 s apart from them and under `room.highestTop`: at its
+// place; else in the rightmost room beside them at its height, narrowed as far as
+// `room.narrowest`, or lifted to `room.liftedBottom`; else in the free room where the most of it
+// shows (at most its size, at least `room.smallest`), laid out at that width (`heightAt` gives
+// its height at a width) and scrolled where lower. None where no such room is left. `over`, where
+// not empty, is a panel let lie over the strip (it keeps its own presses): the place is the one
+// where it covers the least, its title row first.
+std::optional<juce::Rectangle<float>> quickStartStripPlace (juce::Rectangle<float> strip, const std::vector<juce::Rectangle<float>>& panels,
+                                                            juce::Rectangle<float> over, const QuickStartRoom& room, float s,
+                                                            const std::function<float (float)>& heightAt);
 
-// Where even the narrowest strip finds no place beside the panels: the rightmost room clear of
-// them (lifted above EXPRESSION when that leaves it room) through which the strip is shown and
-// scrolled; none where no such room is 160 s wide.
-std::optional<juce::Rectangle<float>> quickStartStripWindow (juce::Rectangle<float> strip,
-                                                             const std::vector<juce::Rectangle<float>>& panels,
-                                                             const QuickStartRoom& room, float s);
+// The strip where no room is clear of the panels: as it is, its top kept under `room.highestTop`.
+juce::Rectangle<float> quickStartStripUnderTheToolRow (juce::Rectangle<float> strip, const QuickStartRoom& room);
+
+// Where the roll's strip shows with `owner` (roll coordinates, empty for none) as the owner's
+// panel over the roll, and its width at its place (laid out as it is there however narrow;
+// narrower where the panels leave it less); the height of its title row, which stays put as the
+// rest scrolls.
+juce::Rectangle<float> quickStartStripShown (const PianoRollEditor& roll, juce::Rectangle<float> owner, float* ownWidth = nullptr);
+float quickStartStripTitleRow (float s);
 
 // The narrowest strip whose footer and tabs keep apart.
 float quickStartStripNarrowest (float s);

@@ -39,6 +39,9 @@ TEST_F (RollHelpPanelTest, HeightIsTheTallestTabsAtBothScales)
     {
         setScale (percent);
         const float s = percent / 100.0f;
+        // (a roll high enough for the panel at the scale: a lower one keeps it under the tool row)
+        roll->setSize (roll->getWidth(), juce::roundToInt (600.0f * s));
+        roll->canvas.helpButtonRect = { 1000.0f, 500.0f * s, 28.0f, 28.0f };
         for (int tab = 0; tab < 7; ++tab)
         {
             RollHelpStripState::currentTab() = tab;
@@ -80,7 +83,12 @@ TEST_F (RollHelpPanelTest, ThePanelLiesLeftOfTheCurveToolsWhenTheyCannotKeepAbov
         }
         const auto panel = roll->helpStripRect;
         const auto& bar = roll->quickBar;
-        EXPECT_FLOAT_EQ (panel.getBottom(), c.buttonBottom);
+        // Level with the button where the roll holds it; a roll lower than it (200 %) keeps it
+        // under the tool row, scrolled.
+        if (panel.getHeight() >= 279.0f * s - 0.01f)
+            EXPECT_FLOAT_EQ (panel.getBottom(), c.buttonBottom);
+        else
+            EXPECT_GE (panel.getY(), roll->getRollContentArea().getY());
         EXPECT_GE (panel.getX(), 20.0f);
         for (const auto& tool : bar.actionRects)
             EXPECT_FALSE (panel.intersects (tool)) << "the panel " << panel.toString() << " over " << tool.toString();
