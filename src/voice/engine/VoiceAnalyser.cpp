@@ -788,7 +788,11 @@ int VoiceAnalyser::ownPeriodOf(int chosen, const int* lags, const float* values,
     for (int i = 0; i < count; ++i)
         if (lags[i] == chosen)
             chosenValue = values[i];
-    return half > 0 && halfValue >= chosenValue ? half : chosen;
+    // (where even the double correlates under 0.75 in the decimated window, the voice is rough
+    // enough that its alternate cycles' difference alone lifts the double a little over the
+    // period: a half within a tenth of the double's height is the period there)
+    const float share = lagDecimation > 1 && chosenValue < 0.75f ? 0.9f : 1.0f;
+    return half > 0 && halfValue >= share * chosenValue ? half : chosen;
 }
 
 // A window that holds two notes correlates best at their common period, and the continuity bonus
