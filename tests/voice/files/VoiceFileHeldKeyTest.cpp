@@ -691,13 +691,13 @@ TEST(VoiceFileHeldKeyScoring, SyllablesOnSeedsNeverTunedOnPrintOnTheKeyTheyHold)
     runSeeds({ 301, 302, 303 }, 1);
 }
 
-// Seeds first sung after the period choice of breathy high vowels was mended. (The first
-// syllable of seed 402, a rough "mi" in the third female voice near 78.8, correlates clearly
-// better at its double period for 0.4 s at 48 and 96 kHz: at each its MPE bend turns an octave,
-// and at 48 kHz its plain key is an octave low.)
+// Seeds first sung after the period choice of breathy high vowels was mended. (Before an unclear
+// double gave way to a half within a tenth of it, the first syllable of seed 402, a rough "mi" in
+// the third female voice near 78.8, was read at its double period for 0.4 s at 48 kHz: its MPE
+// bend turned an octave and its plain key was an octave low.)
 TEST(VoiceFileHeldKeyFresh, SyllablesOnSeedsNeverTunedOnPrintOnTheKeyTheyHold)
 {
-    runSeeds({ 401, 402, 403 }, 2);
+    runSeeds({ 401, 402, 403 });
 }
 
 // Seeds first sung after a swell's climb and the correction's pull over the middle between two
