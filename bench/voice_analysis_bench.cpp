@@ -1,5 +1,5 @@
 // Costs of the voice analyser: one 512-sample block of a sung vowel at 48 kHz (the live path, at
-// the normal hop and the take hop), and three minutes of it at the offline analysis settings,
+// the normal hop and the take hop), the live path's tracking latency over a leap, and three minutes of it at the offline analysis settings,
 // alone and as a file decoded and analysed (ten seconds in unoptimised builds).
 
 #include "voice/engine/VoiceAnalyser.h"
@@ -91,6 +91,63 @@ void BM_VoiceBlock(benchmark::State& state)
     state.counters["fftw"] = fftwLoaded();
 }
 BENCHMARK(BM_VoiceBlock)->Arg(256)->Arg(128)->Unit(benchmark::kMicrosecond);
+
+// The live path's tracking latency: a voice at 48 kHz leaping from 180 Hz to a high rough vowel
+// (784 Hz, alternate cycles a fifth weaker, a formant near 4.3 kHz) and back, analysed as the
+// live analyser does (no decimation) at the hop. Counters: how long after each leap the frames
+// (timed by their newest sample) first read the new pitch within half a semitone for three
+// frames in a row; the time is the whole 1.2 s.
+void BM_LivePitchLeap(benchmark::State& state)
+{
+    const int hop = static_cast<int>(state.range(0));
+    constexpr int kLeapUp = 24000, kLeapDown = 43200, kLength = 57600;
+    std::vector<float> voice(static_cast<size_t>(kLength));
+    double phase = 0.0;
+    for (int i = 0; i < kLength; ++i)
+    {
+        const bool high = i >= kLeapUp && i < kLeapDown;
+        const double f0 = high ? 784.0 : 180.0;
+        phase += 2.0 * M_PI * f0 / kRate;
+        // (a new glottal cycle at each turn of the phase; every other one weaker when high)
+        const bool weak = high && static_cast<long>(phase / (2.0 * M_PI)) % 2 == 1;
+        double v = 0.0;
+        for (int h = 1; h * f0 < 9000.0; ++h)
+        {
+            const double f = h * f0;
+            double g = 0.0;
+            for (const auto& [fc, bw] : { std::pair { 300.0, 80.0 }, std::pair { 2300.0, 150.0 }, std::pair { 4300.0, 200.0 } })
+                g += 1.0 / (1.0 + ((f - fc) / bw) * ((f - fc) / bw));
+            v += g / h * std::sin(h * phase);
+        }
+        voice[static_cast<size_t>(i)] = static_cast<float>((weak ? 0.16 : 0.2) * v);
+    }
+    const auto keyOf = [](double hz) { return 69.0 + 12.0 * std::log2(hz / 440.0); };
+    double upMs = 0.0, downMs = 0.0;
+    for (auto _ : state)
+    {
+        tq::VoiceAnalyser analyser;
+        analyser.prepare(kRate, hop);
+        tq::PitchTracker::Frame frame;
+        int upRun = 0, downRun = 0;
+        double upAt = -1.0, downAt = -1.0;
+        for (int i = 0; i < kLength; ++i)
+        {
+            if (! analyser.pushSample(voice[static_cast<size_t>(i)], frame))
+                continue;
+            const auto reads = [&](double key) { return std::isfinite(frame.pitch) && std::abs(frame.pitch - key) < 0.5; };
+            if (i >= kLeapUp && i < kLeapDown && upAt < 0.0 && (upRun = reads(keyOf(784.0)) ? upRun + 1 : 0) == 3)
+                upAt = (i - 2 * hop - kLeapUp) / kRate;
+            if (i >= kLeapDown && downAt < 0.0 && (downRun = reads(keyOf(180.0)) ? downRun + 1 : 0) == 3)
+                downAt = (i - 2 * hop - kLeapDown) / kRate;
+        }
+        upMs = 1000.0 * upAt, downMs = 1000.0 * downAt;
+    }
+    if (upMs < 0.0 || downMs < 0.0)
+        state.SkipWithError("a leap was never read");
+    state.counters["up ms"] = upMs;
+    state.counters["down ms"] = downMs;
+}
+BENCHMARK(BM_LivePitchLeap)->Arg(256)->Arg(128)->Unit(benchmark::kMillisecond);
 
 // A file's length in seconds at the offline analysis settings (decimation 4, hop 256).
 void BM_VoiceOffline(benchmark::State& state)
@@ -286,3 +343,4 @@ void BM_TrackerFrameDuringHit(benchmark::State& state)
 BENCHMARK(BM_TrackerFrameDuringHit)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+

@@ -2,6 +2,7 @@
 #include "voice/engine/VoiceAnalyserDetail.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace tq
@@ -118,6 +119,96 @@ int newestPeriodOf(const float* window, int chosen, const int* lags, int count, 
     });
 }
 
+// The normalised correlation of a window at one lag.
+float nsdfOf(const float* x, int lag) noexcept
+{
+    const int n = kSamples - lag;
+    double r = 0.0, m1 = 0.0, m2 = 0.0;
+    for (int j = 0; j < n; ++j)
+    {
+        r += static_cast<double>(x[j]) * x[j + lag];
+        m1 += static_cast<double>(x[j]) * x[j];
+        m2 += static_cast<double>(x[j + lag]) * x[j + lag];
+    }
+    const double den = m1 + m2;
+    return den > 1e-12 ? static_cast<float>(2.0 * r / den) : 0.0f;
+}
+
+// The correlation of a band-limited window is band-limited too: between whole lags it is the
+// windowed sinc of its values at them. This frame's stored values serve inside lo..hi; the few
+// lags outside it the taps reach are computed when first asked.
+class BetweenLags
+{
+public:
+    BetweenLags(const float* stored, const float* x, int lo, int hi) noexcept
+        : stored(stored), x(x), lo(lo), hi(hi), belowFrom(lo - (kTaps + 2)), aboveTo(std::min(hi + kTaps + 2, 991))
+    {
+    }
+
+    double at(int k) const noexcept
+    {
+        if (k >= lo && k <= hi)
+            return stored[k];
+        if (k < lo ? k < std::max(1, belowFrom) : k > aboveTo)
+            return 0.0;
+        float& v = k < lo ? below[k - belowFrom] : above[k - hi - 1];
+        bool& known = k < lo ? belowKnown[k - belowFrom] : aboveKnown[k - hi - 1];
+        if (! known)
+            v = nsdfOf(x, k), known = true;
+        return v;
+    }
+
+    // The value at a lag on a sixteenth of a lag.
+    double between(double lag) const noexcept
+    {
+        const long steps = std::lround(lag * kSteps);
+        const int base = static_cast<int>(std::floor(static_cast<double>(steps) / kSteps));
+        const auto& w = weights()[static_cast<size_t>(steps - static_cast<long>(base) * kSteps)];
+        double sum = 0.0;
+        for (int k = base - kTaps + 1, t = 0; k <= base + kTaps; ++k, ++t)
+            sum += at(k) * w[static_cast<size_t>(t)];
+        return sum;
+    }
+
+    // The peak nearest a lag, searched within `reach` of it on sixteenths of a lag.
+    double peakNear(double lag, double reach, double& where) const noexcept
+    {
+        double best = -1.0;
+        for (double f = lag - reach; f <= lag + reach + 1e-9; f += 1.0 / kSteps)
+            if (const double v = between(f); v > best)
+                best = v, where = f;
+        return best;
+    }
+
+    static constexpr int kTaps = 8;
+    static constexpr int kSteps = 16;
+
+    // The windowed sinc's taps for each sixteenth between two whole lags (made once, off the
+    // audio thread: the analyser's constructor asks first).
+    static const std::array<std::array<double, 2 * kTaps>, kSteps>& weights() noexcept
+    {
+        static const auto table = [] {
+            std::array<std::array<double, 2 * kTaps>, kSteps> made {};
+            for (int s = 0; s < kSteps; ++s)
+                for (int t = 0; t < 2 * kTaps; ++t)
+                {
+                    const double d = static_cast<double>(s) / kSteps + kTaps - 1 - t;
+                    const double sinc = std::abs(d) < 1e-9 ? 1.0 : std::sin(kPi * d) / (kPi * d);
+                    made[static_cast<size_t>(s)][static_cast<size_t>(t)] = sinc * (0.5 + 0.5 * std::cos(kPi * d / kTaps));
+                }
+            return made;
+        }();
+        return table;
+    }
+
+private:
+    const float* stored;
+    const float* x;
+    int lo, hi, belowFrom, aboveTo;
+    mutable float below[kTaps + 2] = {}, above[kTaps + 2] = {};
+    mutable bool belowKnown[kTaps + 2] = {}, aboveKnown[kTaps + 2] = {};
+};
+
 }  // namespace
 
 void VoiceAnalyser::SharedTemplates::store(const VowelTemplateTable& t) noexcept
@@ -152,6 +243,7 @@ VoiceAnalyser::VoiceAnalyser()
 {
     for (auto& slot : templateSlots)
         slot.store(VowelTemplateTable {});
+    BetweenLags::weights();  // (its table is made here, off the audio thread)
     for (int n = 0; n < kWindow; ++n)
         hannWindow[n] = 0.5f - 0.5f * std::cos(static_cast<float>(n) * 6.2831855f / 1023.0f);
     prepare(44100.0, 256);
@@ -437,16 +529,7 @@ void VoiceAnalyser::restartFormantState() noexcept
 
 float VoiceAnalyser::nsdfAt(const float* x, int lag) const noexcept
 {
-    const int n = kWindow - lag;
-    double r = 0.0, m1 = 0.0, m2 = 0.0;
-    for (int j = 0; j < n; ++j)
-    {
-        r += static_cast<double>(x[j]) * x[j + lag];
-        m1 += static_cast<double>(x[j]) * x[j];
-        m2 += static_cast<double>(x[j + lag]) * x[j + lag];
-    }
-    const double den = m1 + m2;
-    return den > 1e-12 ? static_cast<float>(2.0 * r / den) : 0.0f;
+    return nsdfOf(x, lag);
 }
 
 // The largest correlation over centre - halfWidth .. centre + halfWidth, never below 0: this
@@ -515,7 +598,7 @@ void VoiceAnalyser::pitchStage(Frame& out) noexcept
         }
         nsdf[static_cast<size_t>(tau)] = v;
     }
-    const float u = std::max(0.0f, best);
+    float u = std::max(0.0f, best);
     if (hi < lo || u < 0.25f)
     {
         ++unpitchedRun;
@@ -546,6 +629,22 @@ void VoiceAnalyser::pitchStage(Frame& out) noexcept
         candLag[candidates] = bestLag;
         candValue[candidates] = bestValue;
         ++candidates;
+    }
+    // The decimated lags are coarse for a high voice: where a strong formant high in its
+    // spectrum makes the peak at its period about a lag wide, the peak's value at the nearest
+    // whole lag falls far under its height, and a broad peak at a multiple of the period wins.
+    // Each candidate counts with its height between whole lags.
+    if (lagUnit > 1)
+    {
+        const BetweenLags between(nsdf.data(), x, lo, hi);
+        const float low = 0.4f * u;  // (a peak that low at a whole lag is no narrow high one)
+        for (int i = 0; i < candidates; ++i)
+            if (candValue[i] >= low)
+            {
+                double where = 0.0;
+                candValue[i] = std::max(candValue[i], static_cast<float>(between.peakNear(candLag[i], 1.0, where)));
+                u = std::max(u, candValue[i]);
+            }
     }
 
     int first = 0;
@@ -658,47 +757,13 @@ int VoiceAnalyser::heldPeriodOf(int chosen, const int* lags, const float* values
     const int m = static_cast<int>(nearMultipleOf(chosen, held));
     if (m < 2)
         return chosen;
-    // The correlation of a band-limited window is band-limited too: between whole lags it is
-    // the windowed sinc of its values at them.
-    constexpr int kTaps = 8;
-    // (the few lags outside lo..hi the taps reach are computed once)
-    float below[kTaps + 2] = {}, above[kTaps + 2] = {};
-    const int belowFrom = lo - (kTaps + 2);
-    for (int k = std::max(1, belowFrom); k < lo; ++k)
-        below[k - belowFrom] = nsdfAt(x, k);
-    for (int k = hi + 1; k <= std::min(hi + kTaps + 2, 991); ++k)
-        above[k - hi - 1] = nsdfAt(x, k);
-    const auto at = [&](int k) -> double {
-        if (k >= lo && k <= hi)
-            return nsdf[static_cast<size_t>(k)];
-        if (k < lo)
-            return k >= std::max(1, belowFrom) ? below[k - belowFrom] : 0.0;
-        return k <= std::min(hi + kTaps + 2, 991) ? above[k - hi - 1] : 0.0;
-    };
-    const auto between = [&](double lag) {
-        const int base = static_cast<int>(std::floor(lag));
-        double sum = 0.0;
-        for (int k = base - kTaps + 1; k <= base + kTaps; ++k)
-        {
-            const double d = lag - k;
-            const double sinc = std::abs(d) < 1e-9 ? 1.0 : std::sin(kPi * d) / (kPi * d);
-            sum += at(k) * sinc * (0.5 + 0.5 * std::cos(kPi * d / kTaps));
-        }
-        return sum;
-    };
-    // The peak nearest a lag, searched within `reach` of it.
-    const auto peakNear = [&](double lag, double reach, double& where) {
-        double best = -1.0;
-        for (double f = lag - reach; f <= lag + reach + 1e-9; f += 0.0625)
-            if (const double v = between(f); v > best)
-                best = v, where = f;
-        return best;
-    };
+    const BetweenLags nsdfBetween(nsdf.data(), x, lo, hi);
+    const auto peakNear = [&](double lag, double reach, double& where) { return nsdfBetween.peakNear(lag, reach, where); };
     double period = held;
     const double atPeriod = peakNear(held, 0.5, period);
     double other = atPeriod, ofChosen = 0.0;
     int others = 1, chosens = 0;
-    for (int j = 2; j * period + kTaps <= 991.0 && j * period <= hi; ++j)
+    for (int j = 2; j * period + BetweenLags::kTaps <= 991.0 && j * period <= hi; ++j)
     {
         double where = 0.0;
         const double v = peakNear(j * period, std::min(0.5, 0.0625 * j), where);
@@ -719,7 +784,15 @@ int VoiceAnalyser::ownPeriodOf(int chosen, const int* lags, const float* values,
     for (int i = 0; i < count && lags[i] < chosen; ++i)
         if (lags[i] > lo && values[i] >= halfValue && std::abs(chosen - 2 * lags[i]) <= std::max(0.08 * chosen, 1.5))
             half = lags[i], halfValue = values[i];
-    return half > 0 && halfValue >= nsdf[static_cast<size_t>(chosen)] ? half : chosen;
+    float chosenValue = nsdf[static_cast<size_t>(chosen)];
+    for (int i = 0; i < count; ++i)
+        if (lags[i] == chosen)
+            chosenValue = values[i];
+    // (where even the double correlates under 0.75 in the decimated window, the voice is rough
+    // enough that its alternate cycles' difference alone lifts the double a little over the
+    // period: a half within a tenth of the double's height is the period there)
+    const float share = lagDecimation > 1 && chosenValue < 0.75f ? 0.9f : 1.0f;
+    return half > 0 && halfValue >= share * chosenValue ? half : chosen;
 }
 
 // A window that holds two notes correlates best at their common period, and the continuity bonus
