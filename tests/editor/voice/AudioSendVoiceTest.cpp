@@ -65,26 +65,32 @@ protected:
     // whose pitch has no range and no flutter), with breaths between, as one 44.1 kHz WAV.
     juce::File writeMelody()
     {
-        juce::StringArray parts { "sox", "-V1" };
-        int k = 0;
-        for (const auto& [phonemes, key] : { std::pair { "[[a::::]]", 57 }, std::pair { "[[o::::]]", 60 },
-                                             std::pair { "[[a::::]]", 64 }, std::pair { "[[o::::]]", 57 } })
+        return test::writeMonotoneVowels (dir, { { "[[a::::]]", 57 }, { "[[o::::]]", 60 }, { "[[a::::]]", 64 }, { "[[o::::]]", 57 } },
+                                          "melody.wav");
+    }
+
+    // Block b of the track through the send, then the instruments in that order; the play head
+    // moves while the host plays.
+    void sendBlock (const std::vector<float>& track, int b, const std::vector<TonquillAudioProcessor*>& instruments)
+    {
+        juce::AudioBuffer<float> audio (2, kBlock), out (2, kBlock);
+        juce::MidiBuffer midi;
+        for (int s = 0; s < kBlock; ++s)
         {
-            // The variant's pitch F gives a voice near F - 9 Hz.
-            const int hz = juce::roundToInt (440.0 * std::pow (2.0, (key - 69) / 12.0) + 9.0);
-            const auto root = test::monotoneVoiceData (dir, hz);
-            EXPECT_TRUE (root.isDirectory()) << "espeak-ng's data";
-            const auto raw = dir.child ("part" + juce::String (k) + ".wav");
-            const auto padded = dir.child ("padded" + juce::String (k++) + ".wav");
-            test::runTool ({ "espeak-ng", "--path=" + root.getFullPathName(), "-v", "en+tqmono", "-w", raw.getFullPathName(), "-s", "60",
-                             phonemes });
-            test::runTool ({ "sox", "-V1", raw.getFullPathName(), "-r", "44100", "-c", "1", padded.getFullPathName(), "pad", "0", "0.3" });
-            parts.add (padded.getFullPathName());
+            const auto k = static_cast<size_t> (b * kBlock + s);
+            const float v = k < track.size() ? track[k] : 0.0f;
+            audio.setSample (0, s, v);
+            audio.setSample (1, s, v);
         }
-        const auto melody = dir.child ("melody.wav");
-        parts.add (melody.getFullPathName());
-        test::runTool (parts);
-        return melody;
+        send.processBlock (audio, midi);
+        for (auto* p : instruments)
+        {
+            out.clear();
+            midi.clear();
+            p->processBlock (out, midi);
+        }
+        if (host.playing)
+            host.ppq += kBlock / kRate * 2.0;
     }
 
     // The host's blocks: the audio track (the send) before the instruments' tracks, which take
@@ -94,29 +100,12 @@ protected:
                const std::vector<TonquillAudioProcessorEditor*>& editors, int extraBlocks)
     {
         const int blocks = static_cast<int> (track.size() / kBlock) + extraBlocks;
-        juce::AudioBuffer<float> audio (2, kBlock), out (2, kBlock);
-        juce::MidiBuffer midi;
         for (int b = 0; b < blocks; ++b)
         {
-            for (int s = 0; s < kBlock; ++s)
-            {
-                const auto k = static_cast<size_t> (b * kBlock + s);
-                const float v = k < track.size() ? track[k] : 0.0f;
-                audio.setSample (0, s, v);
-                audio.setSample (1, s, v);
-            }
-            send.processBlock (audio, midi);
             auto order = instruments;
             if (b % 2 == 1)
                 std::reverse (order.begin(), order.end());
-            for (auto* p : order)
-            {
-                out.clear();
-                midi.clear();
-                p->processBlock (out, midi);
-            }
-            if (host.playing)
-                host.ppq += kBlock / kRate * 2.0;
+            sendBlock (track, b, order);
             if (b % 3 == 2)
             {
                 for (auto* p : instruments)
@@ -228,8 +217,6 @@ TEST_F (AudioSendVoice, ATakeKeepsItsNotesWhenTheHostDeletesTheEditors)
         for (const double at : c.toggles)
             toggles.push_back (at <= 1.0 ? juce::roundToInt (at * melodyBlocks) : melodyBlocks + tail + 1 + tail / 2);
         host.playing = host.recording = true;
-        juce::AudioBuffer<float> audio (2, kBlock), out (2, kBlock);
-        juce::MidiBuffer midi;
         for (int b = 0; b < melodyBlocks + 2 * tail; ++b)
         {
             if (std::find (toggles.begin(), toggles.end(), b) != toggles.end())
@@ -242,19 +229,7 @@ TEST_F (AudioSendVoice, ATakeKeepsItsNotesWhenTheHostDeletesTheEditors)
             }
             if (b == melodyBlocks + tail)
                 host.playing = host.recording = false;
-            for (int s = 0; s < kBlock; ++s)
-            {
-                const auto k = static_cast<size_t> (b * kBlock + s);
-                const float v = k < melody.size() ? melody[k] : 0.0f;
-                audio.setSample (0, s, v);
-                audio.setSample (1, s, v);
-            }
-            send.processBlock (audio, midi);
-            out.clear();
-            midi.clear();
-            processor->processBlock (out, midi);
-            if (host.playing)
-                host.ppq += kBlock / kRate * 2.0;
+            sendBlock (melody, b, { processor.get() });
             if (b % 3 == 2)
             {
                 test::waitForAnalysis (processor->getInputRecorder());
@@ -325,25 +300,11 @@ TEST_F (AudioSendVoice, ATakeGoesOnThroughALongStallOfTheHostsThread)
                 juce::MessageManager::getInstance()->runDispatchLoopUntil (40);  // the keeper's own timer
         };
         host.playing = host.recording = true;
-        juce::AudioBuffer<float> audio (2, kBlock), out (2, kBlock);
-        juce::MidiBuffer midi;
         for (int b = 0; b < melodyBlocks + 2 * tail; ++b)
         {
             if (b == melodyBlocks + tail)
                 host.playing = host.recording = false;
-            for (int s = 0; s < kBlock; ++s)
-            {
-                const auto k = static_cast<size_t> (b * kBlock + s);
-                const float v = k < melody.size() ? melody[k] : 0.0f;
-                audio.setSample (0, s, v);
-                audio.setSample (1, s, v);
-            }
-            send.processBlock (audio, midi);
-            out.clear();
-            midi.clear();
-            processor->processBlock (out, midi);
-            if (host.playing)
-                host.ppq += kBlock / kRate * 2.0;
+            sendBlock (melody, b, { processor.get() });
             if (b % 3 == 2 || b == stallAt)
             {
                 test::waitForAnalysis (processor->getInputRecorder());

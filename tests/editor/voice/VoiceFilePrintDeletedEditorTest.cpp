@@ -41,24 +41,8 @@ protected:
     // A3 then E4 sung by a monotone espeak-ng voice, with a breath between, as one 44.1 kHz WAV.
     juce::File writePhrase()
     {
-        juce::StringArray parts { "sox", "-V1" };
-        int k = 0;
-        for (const auto& [phonemes, key] : { std::pair { "[[a::::]]", 57 }, std::pair { "[[o::::]]", 64 } })
-        {
-            const int hz = juce::roundToInt (440.0 * std::pow (2.0, (key - 69) / 12.0) + 9.0);
-            const auto root = test::monotoneVoiceData (dir, hz);
-            EXPECT_TRUE (root.isDirectory()) << "espeak-ng's data";
-            const auto raw = dir.child ("part" + juce::String (k) + ".wav");
-            const auto padded = dir.child ("padded" + juce::String (k++) + ".wav");
-            test::runTool ({ "espeak-ng", "--path=" + root.getFullPathName(), "-v", "en+tqmono", "-w", raw.getFullPathName(), "-s", "60",
-                             phonemes });
-            test::runTool ({ "sox", "-V1", raw.getFullPathName(), "-r", "44100", "-c", "1", padded.getFullPathName(), "pad", "0", "0.3" });
-            parts.add (padded.getFullPathName());
-        }
-        const auto wav = dir.child ("phrase.wav");
-        parts.add (wav.getFullPathName());
         bool ok = false;
-        test::runTool (parts, &ok);
+        const auto wav = test::writeMonotoneVowels (dir, { { "[[a::::]]", 57 }, { "[[o::::]]", 64 } }, "phrase.wav", &ok);
         EXPECT_TRUE (ok);
         return wav;
     }
