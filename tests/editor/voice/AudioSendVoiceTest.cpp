@@ -69,6 +69,17 @@ protected:
                                           "melody.wav");
     }
 
+    // A new plug-in instrument with its editor open, voice input on and a voice take armed.
+    void armFreshInstrument()
+    {
+        editor.reset();
+        makeProcessor (juce::AudioProcessor::wrapperType_VST3);
+        prepare (*processor);
+        openSteppedEditor();
+        editor->setVoiceInputOn (true, false);
+        editor->setVoiceRecordArmed (true);
+    }
+
     // Block b of the track through the send, then the instruments in that order; the play head
     // moves while the host plays.
     void sendBlock (const std::vector<float>& track, int b, const std::vector<TonquillAudioProcessor*>& instruments)
@@ -204,12 +215,7 @@ TEST_F (AudioSendVoice, ATakeKeepsItsNotesWhenTheHostDeletesTheEditors)
                            EditorWindowCase { "closed and opened twice during the take", { 0.2, 0.45, 0.7, 0.9 } } })
     {
         SCOPED_TRACE (c.name);
-        editor.reset();
-        makeProcessor (juce::AudioProcessor::wrapperType_VST3);
-        prepare (*processor);
-        openSteppedEditor();
-        editor->setVoiceInputOn (true, false);
-        editor->setVoiceRecordArmed (true);
+        armFreshInstrument();
         std::unique_ptr<juce::AudioProcessorEditor> sendEditor (send.createEditor());
         ASSERT_NE (sendEditor, nullptr);
 
@@ -283,12 +289,7 @@ TEST_F (AudioSendVoice, ATakeGoesOnThroughALongStallOfTheHostsThread)
                            Case { "editor deleted, 2.5 s", false, 2500.0 } })
     {
         SCOPED_TRACE (c.name);
-        editor.reset();
-        makeProcessor (juce::AudioProcessor::wrapperType_VST3);
-        prepare (*processor);
-        openSteppedEditor();
-        editor->setVoiceInputOn (true, false);
-        editor->setVoiceRecordArmed (true);
+        armFreshInstrument();
         if (! c.editorOpen)
             editor.reset();
         const auto tick = [&] (double ms)
