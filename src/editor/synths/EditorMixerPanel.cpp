@@ -33,8 +33,8 @@ juce::Point<int> clearOfPlaylist (juce::Point<int> place, const juce::Rectangle<
 }
 
 // Of the places clear of the roll's panels (the nearest first), the one that leaves the open
-// Quick Start strip the most room, its title row clear of the mixer first; `place` where none
-// does better.
+// Quick Start strip the most room and covers the least of the mixer where it lies over it, the
+// mixer's title bar left free first; `place` where none does better.
 juce::Point<int> placeLeavingTheStripRoom (const PianoRollEditor& roll, const MixerRoom& mixerRoom, const juce::Component& mixer,
                                            juce::Point<int> place, const std::vector<juce::Point<int>>& places)
 {
@@ -43,15 +43,9 @@ juce::Point<int> placeLeavingTheStripRoom (const PianoRollEditor& roll, const Mi
         const auto panel = mixer.getBounds().withPosition (at) + room.getPosition();
         return panel.getIntersection (room).toFloat();
     };
-    const float titleRow = quickStartStripTitleRow (roll.uiScale());
     const auto score = [&] (juce::Point<int> at) {
         const auto over = shownAt (at);
-        const auto strip = quickStartStripShown (roll, over);
-        const auto covered = strip.getIntersection (over);
-        double value = static_cast<double> (strip.getWidth()) * strip.getHeight() - static_cast<double> (covered.getWidth()) * covered.getHeight();
-        if (strip.withHeight (titleRow).intersects (over))
-            value -= 1.0e9;
-        return value;
+        return quickStartStripRoomScore (quickStartStripShown (roll, over), over, roll.uiScale());
     };
     auto best = place;
     double bestScore = score (place);
@@ -117,6 +111,9 @@ void TonquillAudioProcessorEditor::installMixerPanel()
     addChildComponent (panel);
     panel.getProperties().set (kShownByItsOwner, true);  // (kept under the roll's modals by the tick)
     mixerRoom = std::make_unique<MixerRoom>();
+    // The Quick Start strip, where no room beside the panel holds it, lies over the panel.
+    mixerRoom->cover.area = [this] { return roll.helpStripOpen ? roll.helpStripRect : juce::Rectangle<float>(); };
+    mixerRoom->cover.draw = [this] (juce::Graphics& g) { drawHelpStripAgain (roll, g); };
     roll.addAndMakeVisible (*mixerRoom);
     mixerRoom->toBack();
     hostMixerPanel();

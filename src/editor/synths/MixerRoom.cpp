@@ -95,6 +95,18 @@ juce::Component* MixerRoom::panel() const
     return nullptr;
 }
 
+juce::Rectangle<float> MixerRoom::coverArea() const
+{
+    return cover.area ? cover.area() - getPosition().toFloat() : juce::Rectangle<float>();
+}
+
+bool MixerRoom::hitTest (int x, int y)
+{
+    if (coverArea().contains (juce::Point<int> (x, y).toFloat()))
+        return false;  // (the parent takes it)
+    return juce::Component::hitTest (x, y);
+}
+
 void MixerRoom::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)
 {
     // (a wheel over a panel that fits does nothing, as over the panel itself)
@@ -113,13 +125,27 @@ void MixerRoom::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelD
 void MixerRoom::paintOverChildren (juce::Graphics& g)
 {
     auto* p = panel();
-    if (p == nullptr || p->getHeight() <= getHeight() || getHeight() <= 0)
+    if (p == nullptr || getHeight() <= 0)
+        return;
+    paintScrollBar (g, *p);
+    const auto over = coverArea().getSmallestIntegerContainer().getIntersection (p->getBounds()).getIntersection (getLocalBounds());
+    if (over.isEmpty() || ! cover.draw)
+        return;
+    juce::Graphics::ScopedSaveState saved (g);
+    g.reduceClipRegion (over);
+    g.setOrigin (-getPosition());
+    cover.draw (g);
+}
+
+void MixerRoom::paintScrollBar (juce::Graphics& g, const juce::Component& p)
+{
+    if (p.getHeight() <= getHeight())
         return;
     const float s = AppSettings::getInstance().getUiScale();
-    const float room = static_cast<float> (getHeight()), h = static_cast<float> (p->getHeight());
-    const float x = static_cast<float> (p->getRight()) - 6.0f * s, w = 3.0f * s;
+    const float room = static_cast<float> (getHeight()), h = static_cast<float> (p.getHeight());
+    const float x = static_cast<float> (p.getRight()) - 6.0f * s, w = 3.0f * s;
     const float thumb = std::max (12.0f * s, room * room / h);
-    const float at = (room - thumb) * static_cast<float> (-p->getY()) / (h - room);
+    const float at = (room - thumb) * static_cast<float> (-p.getY()) / (h - room);
     g.setColour (juce::Colours::white.withAlpha (static_cast<juce::uint8> (20)));
     g.fillRoundedRectangle (x, 0.0f, w, room, w / 2.0f);
     g.setColour (juce::Colours::white.withAlpha (static_cast<juce::uint8> (90)));

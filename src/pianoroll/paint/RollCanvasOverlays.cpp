@@ -3,6 +3,7 @@
 // notices, the drop overlay and the "REC ARMED" pill.
 
 #include "pianoroll/core/PianoRollEditor.h"
+#include "pianoroll/modals/settings/RollHelpStripPlacement.h"
 #include "pianoroll/paint/RollBannerBand.h"
 #include "pianoroll/paint/RollScanBoxes.h"
 #include "pianoroll/recording/RollRecordingPanels.h"
@@ -302,26 +303,33 @@ void PianoRollEditor::drawCornerButtons (juce::Graphics& g)
 
 void PianoRollEditor::drawHelpStripWithFade (juce::Graphics& g)
 {
-    const double now = clock->millisecondCounter();
     if (! canvas.helpStripFadeKnown)
     {
         canvas.helpStripFadeKnown = true;
-        canvas.helpStripFadeStart = now;
+        canvas.helpStripFadeStart = clock->millisecondCounter();
     }
-    const double w = juce::jlimit (0.0, 1.0, (now - canvas.helpStripFadeStart) / 150.0);
+    if (! drawHelpStripAgain (*this, g))
+        repaint();
+}
+
+bool drawHelpStripAgain (PianoRollEditor& roll, juce::Graphics& g)
+{
+    const auto& strip = roll.paintSlots[PaintSlot::helpStrip];
+    if (! roll.helpStripOpen || ! roll.canvas.helpStripFadeKnown)
+        return true;
+    const double w = juce::jlimit (0.0, 1.0, (roll.clock->millisecondCounter() - roll.canvas.helpStripFadeStart) / 150.0);
     const float eased = static_cast<float> (1.0 - (1.0 - w) * (1.0 - w));
-    const auto& strip = paintSlots[PaintSlot::helpStrip];
     if (eased >= 0.999f)
     {
         if (strip)
             strip (g);
-        return;
+        return true;
     }
     g.beginTransparencyLayer (eased);
     if (strip)
         strip (g);
     g.endTransparencyLayer();
-    repaint();
+    return false;
 }
 
 void PianoRollEditor::forgetHelpStripFade() { canvas.helpStripFadeKnown = false; }

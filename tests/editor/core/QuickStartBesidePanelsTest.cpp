@@ -18,6 +18,29 @@ namespace tq::test
 namespace
 {
 
+// The strip's title row as the roll shows it with its children: the bright pixels of the title
+// and close, drawn alone, are bright in the roll painted whole.
+void expectTitleRowOnTop (PianoRollEditor& roll, juce::Rectangle<float> titleRow)
+{
+    juce::Image alone (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true, juce::SoftwareImageType());
+    {
+        juce::Graphics g (alone);
+        roll.drawHelpStrip (g);
+    }
+    const auto whole = paintToImage (roll);
+    const auto area = titleRow.getSmallestIntegerContainer().getIntersection (roll.getLocalBounds());
+    int bright = 0, shown = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (alone.getPixelAt (x, y).getBrightness() > 0.5f)
+            {
+                ++bright;
+                shown += whole.getPixelAt (x, y).getBrightness() > 0.35f ? 1 : 0;
+            }
+    ASSERT_GT (bright, 0) << "no title drawn in " << titleRow.toString();
+    EXPECT_GE (shown, bright * 9 / 10) << shown << " of the title row's " << bright << " bright pixels show in " << titleRow.toString();
+}
+
 struct PanelUnderTheStrip
 {
     const char* name;
@@ -67,8 +90,7 @@ TEST_P (LayoutAtEveryScale, QuickStartLiesOverNoPanelOfTheRoll)
     const auto kept = std::make_tuple (settings.brushSnapStart2, settings.mixerPanelX, settings.mixerPanelY);
     const juce::ScopeGuard restore { [&settings, kept] { std::tie (settings.brushSnapStart2, settings.mixerPanelX, settings.mixerPanelY) = kept; } };
     // The mixer closed, at its first place, and moved to the middle of the roll, where it leaves
-    // the strip no room: the strip then lies under it (the mixer keeps its presses), clear of
-    // the roll's panels still.
+    // the strip no room: the strip then lies over it, clear of the roll's panels still.
     enum class Mixer { closed, atItsPlace, inTheMiddle };
     for (const auto mode : { Mixer::closed, Mixer::atItsPlace, Mixer::inTheMiddle })
     {
@@ -125,10 +147,12 @@ TEST_P (LayoutAtEveryScale, QuickStartLiesOverNoPanelOfTheRoll)
     e.setMixerPanelOpen (false);
 }
 
-// The strip beside the mixer and a panel of the roll, in the screen's window and in the lowest
-// the standalone allows: it keeps under the tool row and over no panel of the roll, its title
-// and close show and answer without scrolling, and the wheel over it brings each tab, the scale
-// buttons and Dark/Light into sight whole (never cut at a side) and, beside the mixer, on top.
+// The strip beside the mixer and a panel of the roll, in the screen's window, in one 40 px lower
+// (the screen less a task bar) and in the lowest the standalone allows: it keeps under the tool
+// row and over no panel of the roll, its title and close show on top and answer without
+// scrolling, and the wheel over it brings each tab, the scale buttons and Dark/Light into sight
+// whole (never cut at a side) and on top. Where no room beside the mixer holds it, the strip
+// lies over the mixer, drawn over it, and leaves the mixer's title bar free to move it by.
 TEST_P (LayoutAtEveryScale, QuickStartShowsEveryControlWholeBesideThePanels)
 {
     const TempFolder dir { "tq-strip-whole-" };
@@ -173,9 +197,9 @@ TEST_P (LayoutAtEveryScale, QuickStartShowsEveryControlWholeBesideThePanels)
     for (const auto& p : rollPanels)
     {
         p.open();
-        for (const float high : { 0.0f, 400.0f })
+        for (const float high : { 0.0f, -40.0f, 400.0f })  // (the screen's window, 40 px lower, 400 x the scale)
         {
-            e.setSize (e.getWidth(), high > 0.0f ? juce::roundToInt (high * s) : screenHigh);
+            e.setSize (e.getWidth(), high > 0.0f ? juce::roundToInt (high * s) : screenHigh + juce::roundToInt (high));
             for (const int mixer : { 0, 1, 2 })  // closed, at its first place, moved to the middle
             {
                 settings.mixerPanelX = mixer == 2 ? e.getWidth() / 4 : -1;
@@ -199,12 +223,11 @@ TEST_P (LayoutAtEveryScale, QuickStartShowsEveryControlWholeBesideThePanels)
                 EXPECT_TRUE (roll.getLocalBounds().toFloat().contains (strip)) << "the strip " << strip.toString() << " leaves the roll";
                 for (const auto& panel : quickStartStripPanels (roll, false))
                     EXPECT_FALSE (strip.intersects (panel)) << "the strip " << strip.toString() << " over " << panel.toString();
-                // The title and close, unscrolled. Where the window holds no room for the strip
-                // beside the mixer and the panel, the strip lies partly under the mixer (which
-                // keeps its presses); at its first place the mixer leaves it room where the
-                // roll is wide enough for the three side by side.
+                // The title and close, unscrolled, on top of everything. At its first place the
+                // mixer leaves the strip room where the roll is wide enough for the three side by
+                // side; where the strip lies over it, the mixer's title bar stays free.
                 const auto mixerShown = e.mixerPanelShownInRoll().toFloat();
-                const bool underTheMixer = strip.intersects (mixerShown);
+                const bool overTheMixer = strip.intersects (mixerShown);
                 float widths = mixerShown.getWidth() + 276.0f * s;  // (the narrowest strip and the gaps)
                 for (const auto& panel : quickStartStripPanels (roll, false))
                     widths += panel.getWidth();
@@ -212,17 +235,20 @@ TEST_P (LayoutAtEveryScale, QuickStartShowsEveryControlWholeBesideThePanels)
                 const float across = static_cast<float> (roll.getWidth()) - std::max (static_cast<float> (roll.keyboardWidth), roll.expressionToggleRect.getRight());
                 if (mixer == 1 && across >= widths)
                 {
-                    EXPECT_FALSE (underTheMixer) << "the strip " << strip.toString() << " under the mixer at its first place "
-                                                 << mixerShown.toString() << " with room for both";
+                    EXPECT_FALSE (overTheMixer) << "the strip " << strip.toString() << " meets the mixer at its first place "
+                                                << mixerShown.toString() << " with room for both";
+                }
+                if (overTheMixer)
+                {
+                    const auto grip = mixerShown.withHeight (std::min (mixerShown.getHeight(), 30.0f * s));
+                    EXPECT_FALSE (strip.intersects (grip)) << "the strip " << strip.toString() << " over the mixer's title bar " << grip.toString();
                 }
                 const auto close = h.closeRect;
                 EXPECT_NEAR (close.getWidth(), 24.0f * s, 0.5f) << "the close button cut: " << close.toString() << " in " << strip.toString();
-                if (! underTheMixer)
-                {
-                    EXPECT_TRUE (onTop (close.getCentre())) << "the close button " << close.toString() << " under something";
-                    EXPECT_TRUE (onTop (strip.getTopLeft() + juce::Point<float> (24.0f * s, 20.0f * s)))
-                        << "the title under something: the strip " << strip.toString() << ", the mixer " << mixerShown.toString();
-                }
+                EXPECT_TRUE (onTop (close.getCentre())) << "the close button " << close.toString() << " under something";
+                EXPECT_TRUE (onTop (strip.getTopLeft() + juce::Point<float> (24.0f * s, 20.0f * s)))
+                    << "the title under something: the strip " << strip.toString() << ", the mixer " << mixerShown.toString();
+                expectTitleRowOnTop (roll, strip.withHeight (quickStartStripTitleRow (s)));
 
                 // Each control seen whole and on top, the wheel going down the strip.
                 std::array<bool, 7> tabs {};
@@ -230,8 +256,7 @@ TEST_P (LayoutAtEveryScale, QuickStartShowsEveryControlWholeBesideThePanels)
                 bool theme = false;
                 const auto look = [&] {
                     const auto whole = [&] (juce::Rectangle<float> r, float w, float ht) {
-                        return std::abs (r.getWidth() - w) < 0.5f && std::abs (r.getHeight() - ht) < 0.5f
-                               && (underTheMixer || onTop (r.getCentre()));
+                        return std::abs (r.getWidth() - w) < 0.5f && std::abs (r.getHeight() - ht) < 0.5f && onTop (r.getCentre());
                     };
                     for (size_t j = 0; j < tabs.size() && j < h.tabRects.size(); ++j)
                         tabs[j] = tabs[j] || whole (h.tabRects[j], 62.0f * s, 26.0f * s);

@@ -293,7 +293,6 @@ juce::Rectangle<float> quickStartStripShown (const PianoRollEditor& roll, juce::
     room.narrowest = quickStartStripNarrowest (s);
     // (the scale row and the margins; the title row and one row under it)
     room.smallest = { 16.0f * s + 6.0f * 34.0f * s + 16.0f * s, kTitleRow * s + 38.0f * s };
-    room.titleRow = kTitleRow * s;
     if (button.getBottom() > content.getBottom())
     {
         room.leftmost = std::max (room.leftmost, expressionLabelTabWidth (s) + 8.0f * s);
@@ -306,14 +305,20 @@ juce::Rectangle<float> quickStartStripShown (const PianoRollEditor& roll, juce::
     if (ownWidth != nullptr)
         *ownWidth = W;
     const juce::Rectangle<float> atItsPlace (right - W, button.getBottom() - heightAt (W), W, heightAt (W));
-    // Clear of every panel over the roll; where no room is left, the owner's panel, drawn over
-    // the strip and keeping its own presses, is let lie over it; the roll's own panels and its
-    // tool row stay clear as long as any room is.
+    // Clear of every panel over the roll; where no room is left, the strip lies over the
+    // owner's panel (drawn over it and taking the presses there), its title bar left free where
+    // any room is; the roll's own panels and its tool row stay clear as long as any room is.
     auto panels = quickStartStripPanels (roll, false);
     auto withOwner = panels;
     if (! owner.isEmpty())
         withOwner.push_back (owner);
     auto place = quickStartStripPlace (atItsPlace, withOwner, {}, room, s, heightAt);
+    if (! place)
+    {
+        auto withGrip = panels;
+        withGrip.push_back (quickStartStripGripOf (owner, s));
+        place = quickStartStripPlace (atItsPlace, withGrip, owner, room, s, heightAt);
+    }
     if (! place)
         place = quickStartStripPlace (atItsPlace, panels, owner, room, s, heightAt);
     return place ? *place : quickStartStripUnderTheToolRow (atItsPlace, room);

@@ -55,10 +55,10 @@ std::optional<juce::Rectangle<float>> rightmostRoom (const Panels& panels, float
 
 // The strip in the free room of `area` (no panel within `gap` of it) where the most of it shows:
 // at most its own size, at least `narrowest` wide and `lowest` high, at a corner of the room.
-// `over` is a panel let lie over the strip: the less of the strip it covers the better, and a
-// title row (`titleRow` high) under it only where no other place is.
+// `over` is a panel the strip may lie over: the less of it the strip covers the better, at the
+// narrowest too, and its title bar is left free where any place does.
 std::optional<juce::Rectangle<float>> roomyPlace (juce::Rectangle<float> strip, const Panels& panels, juce::Rectangle<float> over,
-                                                  juce::Rectangle<float> area, float narrowest, float lowest, float gap, float titleRow,
+                                                  juce::Rectangle<float> area, float narrowest, float lowest, float gap, float s,
                                                   const std::function<float (float)>& heightAt)
 {
     if (area.getWidth() < narrowest || area.getHeight() < lowest)
@@ -81,8 +81,9 @@ std::optional<juce::Rectangle<float>> roomyPlace (juce::Rectangle<float> strip, 
         {
             if (l < area.getX() || r > area.getRight() || r - l < narrowest)
                 continue;
-            const float w = std::min (strip.getWidth(), r - l);
-            const float wanted = heightAt (w);
+            std::vector<float> widths { std::min (strip.getWidth(), r - l) };
+            if (! over.isEmpty() && narrowest < widths.front())
+                widths.push_back (narrowest);  // (over the panel no wider than it needs)
             for (const float t : tops)
                 for (const float b : bottoms)
                 {
@@ -91,28 +92,28 @@ std::optional<juce::Rectangle<float>> roomyPlace (juce::Rectangle<float> strip, 
                     const juce::Rectangle<float> free (l, t, r - l, b - t);
                     if (meetsAny (panels, free))
                         continue;
-                    const float h = std::min (wanted, b - t);
-                    for (const bool right : { true, false })
-                        for (const bool low : { true, false })
-                        {
-                            if ((! right || ! low) && over.isEmpty())
-                                continue;  // (nothing to move away from)
-                            const juce::Rectangle<float> place (right ? r - w : l, low ? b - h : t, w, h);
-                            // The most shown; of places alike, the one nearest the strip's own.
-                            const auto covered = place.getIntersection (over);
-                            double score = static_cast<double> (w) * h - static_cast<double> (covered.getWidth()) * covered.getHeight();
-                            if (place.withHeight (titleRow).intersects (over))
-                                score -= 1.0e9;
-                            const auto nearer = [&] {
-                                return place.getBottomRight().getDistanceFrom (strip.getBottomRight())
-                                       < best->getBottomRight().getDistanceFrom (strip.getBottomRight());
-                            };
-                            if (! best || score > bestScore + 1.0 || (score > bestScore - 1.0 && nearer()))
+                    for (const float w : widths)
+                    {
+                        const float h = std::min (heightAt (w), b - t);
+                        for (const bool right : { true, false })
+                            for (const bool low : { true, false })
                             {
-                                best = place;
-                                bestScore = score;
+                                if ((! right || ! low) && over.isEmpty())
+                                    continue;  // (nothing to move away from)
+                                const juce::Rectangle<float> place (right ? r - w : l, low ? b - h : t, w, h);
+                                // The most shown; of places alike, the one nearest the strip's own.
+                                const double score = quickStartStripRoomScore (place, over, s);
+                                const auto nearer = [&] {
+                                    return place.getBottomRight().getDistanceFrom (strip.getBottomRight())
+                                           < best->getBottomRight().getDistanceFrom (strip.getBottomRight());
+                                };
+                                if (! best || score > bestScore + 1.0 || (score > bestScore - 1.0 && nearer()))
+                                {
+                                    best = place;
+                                    bestScore = score;
+                                }
                             }
-                        }
+                    }
                 }
         }
     return best;
@@ -157,10 +158,8 @@ std::optional<juce::Rectangle<float>> quickStartStripPlace (juce::Rectangle<floa
     }
     // Else the free room where the most of it shows, laid out narrower and scrolled.
     const auto inArea = [&] (float left, float bottom) {
-        // (under a panel let lie over it, its title row and a little of the rest will do)
-        const float lowest = over.isEmpty() ? room.smallest.y : room.titleRow + 12.0f * s;
         return roomyPlace (strip, panels, over, { left, room.highestTop, strip.getRight() - left, bottom - room.highestTop },
-                           room.smallest.x, lowest, gap, room.titleRow, heightAt);
+                           room.smallest.x, room.smallest.y, gap, s, heightAt);
     };
     auto place = inArea (room.leftmost, strip.getBottom());
     if (room.liftedBottom < strip.getBottom())
@@ -168,6 +167,20 @@ std::optional<juce::Rectangle<float>> quickStartStripPlace (juce::Rectangle<floa
             lifted && (! place || lifted->getWidth() * lifted->getHeight() > place->getWidth() * place->getHeight() + 1.0f))
             place = lifted;
     return place;
+}
+
+juce::Rectangle<float> quickStartStripGripOf (juce::Rectangle<float> over, float s)
+{
+    return over.withHeight (std::min (over.getHeight(), 30.0f * s));
+}
+
+double quickStartStripRoomScore (juce::Rectangle<float> strip, juce::Rectangle<float> over, float s)
+{
+    const auto covered = strip.getIntersection (over);
+    double score = static_cast<double> (strip.getWidth()) * strip.getHeight() - 2.0 * covered.getWidth() * covered.getHeight();
+    if (! over.isEmpty() && strip.intersects (quickStartStripGripOf (over, s)))
+        score -= 1.0e9;
+    return score;
 }
 
 juce::Rectangle<float> quickStartStripUnderTheToolRow (juce::Rectangle<float> strip, const QuickStartRoom& room)

@@ -16,11 +16,10 @@ class PianoRollEditor;
 
 // The room the strip may take beside the panels: left edges with the strip at its place and
 // lifted, the lifted strip's foot, the highest top, the narrowest width at which its footer and
-// tabs keep one row each, the smallest strip laid out narrower (width, height) and the height of
-// its title row.
+// tabs keep one row each and the smallest strip laid out narrower (width, height).
 struct QuickStartRoom
 {
-    float leftmost = 0.0f, liftedLeftmost = 0.0f, liftedBottom = 0.0f, highestTop = 0.0f, narrowest = 0.0f, titleRow = 0.0f;
+    float leftmost = 0.0f, liftedLeftmost = 0.0f, liftedBottom = 0.0f, highestTop = 0.0f, narrowest = 0.0f;
     juce::Point<float> smallest;
 };
 
@@ -35,11 +34,18 @@ std::vector<juce::Rectangle<float>> quickStartStripPanels (const PianoRollEditor
 // `room.narrowest`, or lifted to `room.liftedBottom`; else in the free room where the most of it
 // shows (at most its size, at least `room.smallest`), laid out at that width (`heightAt` gives
 // its height at a width) and scrolled where lower. None where no such room is left. `over`, where
-// not empty, is a panel let lie over the strip (it keeps its own presses): the place is the one
-// where it covers the least, its title row first.
+// not empty, is a panel the strip may lie over (drawn over it, taking the presses there): the
+// place is the one where the strip shows the most and covers the least of it, the panel's title
+// bar left free first (`quickStartStripRoomScore`).
 std::optional<juce::Rectangle<float>> quickStartStripPlace (juce::Rectangle<float> strip, const std::vector<juce::Rectangle<float>>& panels,
                                                             juce::Rectangle<float> over, const QuickStartRoom& room, float s,
                                                             const std::function<float (float)>& heightAt);
+
+// The title bar of a panel the strip lies over (its top 30 s), by which it is moved and closed.
+juce::Rectangle<float> quickStartStripGripOf (juce::Rectangle<float> over, float s);
+// How well the strip at `strip` fares beside or over `over`: its area less twice the part of the
+// panel it covers, far less where it meets the panel's title bar.
+double quickStartStripRoomScore (juce::Rectangle<float> strip, juce::Rectangle<float> over, float s);
 
 // The strip where no room is clear of the panels: as it is, its top kept under `room.highestTop`.
 juce::Rectangle<float> quickStartStripUnderTheToolRow (juce::Rectangle<float> strip, const QuickStartRoom& room);
@@ -58,6 +64,10 @@ float quickStartStripNarrowest (float s);
 // edge): left of the quick action bar, 8 s apart, when the bar cannot keep above the strip even
 // at its smallest; else `right`.
 float quickStartStripRight (const PianoRollEditor& roll, float right, float top);
+
+// The open strip drawn as the roll's paint drew it (again, over a panel lying over the roll);
+// false while it still fades in.
+bool drawHelpStripAgain (PianoRollEditor& roll, juce::Graphics& g);
 
 // The owner's panel over the roll, in roll coordinates (empty while none shows); the setter
 // repaints an open strip when the place changed.
