@@ -255,7 +255,6 @@ def run_once(program: str, sketch: Path, scale: int, keep: Path, perf: str = "")
         rows = [r for r in parse_trace(trace.read_text(errors="replace")) if start_clock <= r[0] <= end_clock]
         if keep:
             shutil.copy(trace, keep)
-            out.flush()
             shutil.copy(root / "program.out", keep.with_suffix(".out"))
         return rows
     except Exception:
