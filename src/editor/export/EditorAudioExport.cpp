@@ -317,6 +317,7 @@ void TonquillAudioProcessorEditor::startAudioExportRender (bool forScan, bool)
     job->description = describeRender (s.bitDepth, s.sampleRate, s.flac, s.normalizePeak, s.includeEffects);
     job->forScan = forScan;
     job->label = makeRenderLabel (hosted ? p.synthHost.getPluginName() : juce::String(), kind, juce::Time::getCurrentTime());
+    job->figures = x.figures;
     job->cancel = &x.renderCancelled;
     job->progress = &x.renderProgress;
     job->midiEventCount = &x.renderMidiEventCount;
@@ -346,10 +347,10 @@ void TonquillAudioProcessorEditor::startAudioExportRender (bool forScan, bool)
     showRenderProgress (forScan);
 
     // The result lands with whoever holds the render then (this editor or the keeper a deleted
-    // editor left); nobody: the file goes. The figures outlive both.
-    std::function<void()> body = [job, landing = x.landing, figures = x.figures] {
+    // editor left); nobody: the file goes.
+    std::function<void()> body = [job, landing = x.landing] {
         auto result = std::make_shared<RenderJobResult> (job->run());
-        juce::MessageManager::callAsync ([landing, figures, result] {
+        juce::MessageManager::callAsync ([landing, result] {
             const auto& r = *result;
             if (landing->land)
                 landing->land (r);
