@@ -189,6 +189,14 @@ TonquillAudioProcessorEditor::TonquillAudioProcessorEditor (TonquillAudioProcess
     installAudioExport();
     installMidiSettings();
     installVoiceInput();
+    // What the jobs a deleted editor left (a print, a render) did: said in this window, and
+    // their scan layers join the roll's.
+    processor->setClosedEditorNewsShown ([this] (const juce::String& title, const juce::String& text) {
+        roll.attachScanListeners();
+        roll.syncActiveScanLayer();
+        roll.showHeaderTip (title, text);
+        roll.repaint();
+    });
     // Header actions and menus; hooks of features built elsewhere are filled before this.
     installHeaderActions();
     enableWiredHeaderControls();
@@ -199,6 +207,7 @@ TonquillAudioProcessorEditor::TonquillAudioProcessorEditor (TonquillAudioProcess
 
 TonquillAudioProcessorEditor::~TonquillAudioProcessorEditor()
 {
+    processor->setClosedEditorNewsShown ({});
     shutdownAudioExport();  // the render thread is joined before anything it touches goes
     processor->refreshPreviewFree = nullptr;  // the roll's previews close with it
     roll.commandHooks.keepPreviewFreeNotes = nullptr;

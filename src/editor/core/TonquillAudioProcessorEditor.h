@@ -459,8 +459,15 @@ public:
     // user did not name, then the copy.
     void onSaveRenderedAudioChosen (const juce::File& rendered, const juce::String& extension, const juce::File& chosen);
     void installAudioExport();
-    // The destructor's first step: cancels and joins a running render, gives live audio back.
+    // The destructor's first step: cancels and joins a running render, gives live audio back;
+    // in a plug-in the render goes on with a keeper the processor holds (`ClosedEditorRender`).
     void shutdownAudioExport();
+    // A kept render taken back: running, its progress and Cancel shown; ended, its card.
+    void takeBackRender (std::unique_ptr<class ClosedEditorRender> kept);
+    std::function<void (const struct RenderJobResult&)> landRenderHere();
+    void showRenderProgress (bool forScan);
+    // What a finished render tells: the silent warning, cancel, failure, scan layer or card.
+    void showAudioExportOutcome (const RenderJobResult& r);
     std::unique_ptr<struct AudioExportState> audioExport;
     // ---- MIDI export command (EditorMidiExport.cpp) ----------------------------------------
     // Opens the save chooser; the chosen file goes to onExportMidiChosen.

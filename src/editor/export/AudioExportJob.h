@@ -19,6 +19,7 @@ namespace tq
 {
 
 class TonquillAudioProcessor;
+struct RenderFigures;
 
 // What a finished render reports to the message thread.
 struct RenderJobResult
@@ -50,8 +51,9 @@ struct AudioExportJob
     bool forScan = false;
     juce::String label;
 
-    // The editor's render figures and cancel flag (they outlive the job: the editor joins the
-    // render thread before it goes).
+    // The render's figures and cancel flag, held by the job too: the editor or the keeper a
+    // deleted editor left reads them.
+    std::shared_ptr<RenderFigures> figures;
     const std::atomic<bool>* cancel = nullptr;
     std::atomic<float>* progress = nullptr;
     std::atomic<int>* midiEventCount = nullptr;

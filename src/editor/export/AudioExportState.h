@@ -4,10 +4,13 @@
 // the running render's flags and figures, its thread, and the hooks that tests and the scan
 // feature fill.
 
+#include "editor/export/AudioExportJob.h"
+
 #include <juce_core/juce_core.h>
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <thread>
 
 namespace tq
@@ -24,17 +27,47 @@ struct AudioExportOptions
     bool includeEffects = true;
 };
 
+// A render's figures and cancel flag, which the render thread writes and reads: shared by the
+// editor that started it and, when the host deletes that editor, by the keeper that holds the
+// render until it ends (`ClosedEditorRender`) and the editor that takes it back.
+struct RenderFigures
+{
+    std::atomic<bool> cancelled { false };
+    std::atomic<float> progress { 0.0f };
+    std::atomic<int> midiEventCount { 0 };
+    std::atomic<int> noteOnCount { 0 };  // picks the silent warning's text
+    std::atomic<float> peak { 0.0f };
+    std::atomic<juce::int64> clippedSamples { 0 };
+};
+
+// Where a render's result goes on the message thread: to whoever holds the render (an editor or
+// the keeper); nobody: its file is deleted. Message thread only.
+struct RenderLanding
+{
+    std::function<void (const RenderJobResult&)> land;
+};
+
 struct AudioExportState
 {
+    explicit AudioExportState (std::shared_ptr<RenderFigures> kept = nullptr)
+        : figures (kept != nullptr ? std::move (kept) : std::make_shared<RenderFigures>())
+    {
+    }
+
     AudioExportOptions options;
 
     // Set by startAudioExportRender, cleared by finishAudioExport or the editor's destructor.
     bool renderRunning = false;
-    std::atomic<float> renderProgress { 0.0f };
-    std::atomic<int> renderMidiEventCount { 0 };
-    std::atomic<int> renderNoteOnCount { 0 };  // picks the silent warning's text
-    std::atomic<float> renderPeak { 0.0f };
-    std::atomic<juce::int64> renderClippedSamples { 0 };
+    std::shared_ptr<RenderFigures> figures;
+    std::atomic<bool>& renderCancelled = figures->cancelled;
+    std::atomic<float>& renderProgress = figures->progress;
+    std::atomic<int>& renderMidiEventCount = figures->midiEventCount;
+    std::atomic<int>& renderNoteOnCount = figures->noteOnCount;
+    std::atomic<float>& renderPeak = figures->peak;
+    std::atomic<juce::int64>& renderClippedSamples = figures->clippedSamples;
+    std::shared_ptr<RenderLanding> landing;  // the running render's (null: none)
+    bool renderForScan = false;
+    bool renderReplacesScanLayer = false;
     bool renderOutputWasEnabled = true;
     juce::String renderSource;  // which notes the render plays ("Song", a pattern), for the card
     std::thread renderThread;

@@ -9,6 +9,7 @@
 #include "editor/export/AudioExportJob.h"
 #include "editor/export/AudioExportResultComp.h"
 #include "editor/export/AudioExportState.h"
+#include "editor/export/ClosedEditorRender.h"
 #include "editor/export/ExportProgressComp.h"
 #include "editor/export/ExportSettingsComp.h"
 #include "editor/files/FailureText.h"
@@ -19,6 +20,7 @@
 #include "processor/recording/ScanLayers.h"
 #include "pianoroll/modals/RollExportRange.h"
 #include "pianoroll/modals/RollExportSynthLink.h"
+#include "processor/core/ClosedEditorWork.h"
 #include "processor/core/TonquillAudioProcessor.h"
 
 #include <algorithm>
@@ -71,7 +73,11 @@ struct SynthLinkClick : juce::MouseListener
 
 void TonquillAudioProcessorEditor::installAudioExport()
 {
-    audioExport = std::make_unique<AudioExportState>();
+    // A render the deleted editor of this processor left running (or ended, its card unseen).
+    std::unique_ptr<ClosedEditorRender> kept;
+    if (auto job = processor->takeClosedEditorJob ([] (const ClosedEditorWork& w) { return dynamic_cast<const ClosedEditorRender*> (&w) != nullptr; }))
+        kept.reset (static_cast<ClosedEditorRender*> (job.release()));
+    audioExport = std::make_unique<AudioExportState> (kept != nullptr ? kept->getFigures() : nullptr);
     headerActions.startAudioExportRender = [this] (int purpose) { startAudioExportRender (purpose == 1, false); };
     headerActions.copyRenderedAudio = [this] (const juce::File& rendered, const juce::String& extension, const juce::File& chosen) {
         onSaveRenderedAudioChosen (rendered, extension, chosen);
@@ -88,6 +94,54 @@ void TonquillAudioProcessorEditor::installAudioExport()
     hoverHelpListeners.push_back (std::make_unique<SynthLinkClick> (*this));
     roll.addMouseListener (hoverHelpListeners.back().get(), false);
     roll.exportModal.canRenderAudio = [this] { return hasInstrument (*processor); };
+    if (kept != nullptr)
+        takeBackRender (std::move (kept));
+}
+
+void TonquillAudioProcessorEditor::takeBackRender (std::unique_ptr<ClosedEditorRender> kept)
+{
+    auto& x = *audioExport;
+    if (! kept->isRunning())
+    {
+        const auto result = kept->takeResult();
+        x.renderSource = kept->handBack().source;
+        if (result.has_value())
+            showAudioExportOutcome (*result);
+        return;
+    }
+    auto from = kept->handBack();
+    kept.reset();
+    x.renderThread = std::move (from.thread);
+    x.landing = std::move (from.landing);
+    x.renderOutputWasEnabled = from.outputWasEnabled;
+    x.renderSource = from.source;
+    x.renderForScan = from.forScan;
+    x.renderReplacesScanLayer = from.replaceScanLayer;
+    x.renderRunning = true;
+    x.landing->land = landRenderHere();
+    if (hostedView != nullptr)
+        hostedView->setFloatWindowEnabled (false);
+    showRenderProgress (x.renderForScan);
+}
+
+std::function<void (const RenderJobResult&)> TonquillAudioProcessorEditor::landRenderHere()
+{
+    return [safe = EditorRef (this)] (const RenderJobResult& r) {
+        if (safe != nullptr)
+            safe->finishAudioExport (r.ok, r.outputFile, r.totalSeconds, r.description, r.outputWasEnabled, r.forScan,
+                                     r.startBeat, r.bpm, r.label, r.normalize == NormalizeOutcome::failed);
+    };
+}
+
+void TonquillAudioProcessorEditor::showRenderProgress (bool forScan)
+{
+    auto& x = *audioExport;
+    auto progressModal = std::make_unique<HouseModal> (forScan ? "Rendering for Scan" : "Exporting Audio",
+                                                       std::make_unique<ExportProgressComp> (&x.renderProgress, forScan),
+                                                       juce::String(), "Cancel");
+    progressModal->dismissOnOutsideClick = false;
+    progressModal->onResult = [cancel = makeRenderCancel (*this)] (bool) { cancel(); };
+    dialog::showInSlot (*this, exportProgressOverlay, std::move (progressModal));
 }
 
 void TonquillAudioProcessorEditor::shutdownAudioExport()
@@ -95,7 +149,19 @@ void TonquillAudioProcessorEditor::shutdownAudioExport()
     if (audioExport == nullptr)
         return;
     auto& x = *audioExport;
-    headerState.renderCancelled = true;
+    // A host that deletes the editor as its window closes: the render goes on without it.
+    if (x.renderRunning && x.landing != nullptr && ! isStandalone())
+    {
+        processor->keepClosedEditorJob (std::make_unique<ClosedEditorRender> (
+            *processor, ClosedEditorRender::Handover { std::move (x.renderThread), x.figures, std::move (x.landing),
+                                                       x.renderOutputWasEnabled, x.renderSource, x.renderForScan,
+                                                       x.renderReplacesScanLayer }));
+        x.renderRunning = false;
+        return;
+    }
+    x.renderCancelled = true;
+    if (x.landing != nullptr)
+        x.landing->land = nullptr;
     if (x.renderThread.joinable())
         x.renderThread.join();
     if (x.renderRunning)
@@ -251,7 +317,8 @@ void TonquillAudioProcessorEditor::startAudioExportRender (bool forScan, bool)
     job->description = describeRender (s.bitDepth, s.sampleRate, s.flac, s.normalizePeak, s.includeEffects);
     job->forScan = forScan;
     job->label = makeRenderLabel (hosted ? p.synthHost.getPluginName() : juce::String(), kind, juce::Time::getCurrentTime());
-    job->cancel = &headerState.renderCancelled;
+    job->figures = x.figures;
+    job->cancel = &x.renderCancelled;
     job->progress = &x.renderProgress;
     job->midiEventCount = &x.renderMidiEventCount;
     job->noteOnCount = &x.renderNoteOnCount;
@@ -260,7 +327,11 @@ void TonquillAudioProcessorEditor::startAudioExportRender (bool forScan, bool)
     job->blockProbe = x.renderBlockProbe;
 
     x.renderRunning = true;
-    headerState.renderCancelled = false;
+    x.renderCancelled = false;
+    x.renderForScan = forScan;
+    x.renderReplacesScanLayer = sketchFiles.scanReplaceActive;
+    x.landing = std::make_shared<RenderLanding>();
+    x.landing->land = landRenderHere();
     x.renderProgress = 0.0f;
     x.renderMidiEventCount = 0;
     x.renderNoteOnCount = 0;
@@ -273,24 +344,18 @@ void TonquillAudioProcessorEditor::startAudioExportRender (bool forScan, bool)
         hostedView->setFloatWindowEnabled (false);
     repaint();
 
-    auto progressModal = std::make_unique<HouseModal> (forScan ? "Rendering for Scan" : "Exporting Audio",
-                                                       std::make_unique<ExportProgressComp> (&x.renderProgress, forScan),
-                                                       juce::String(), "Cancel");
-    progressModal->dismissOnOutsideClick = false;
-    progressModal->onResult = [cancel = makeRenderCancel (*this)] (bool) { cancel(); };
-    dialog::showInSlot (*this, exportProgressOverlay, std::move (progressModal));
+    showRenderProgress (forScan);
 
-    std::function<void()> body = [job, safe = EditorRef (this)] {
+    // The result lands with whoever holds the render then (this editor or the keeper a deleted
+    // editor left); nobody: the file goes.
+    std::function<void()> body = [job, landing = x.landing] {
         auto result = std::make_shared<RenderJobResult> (job->run());
-        juce::MessageManager::callAsync ([safe, result] {
+        juce::MessageManager::callAsync ([landing, result] {
             const auto& r = *result;
-            if (safe == nullptr)
-            {
+            if (landing->land)
+                landing->land (r);
+            else
                 r.outputFile.deleteFile();
-                return;
-            }
-            safe->finishAudioExport (r.ok, r.outputFile, r.totalSeconds, r.description, r.outputWasEnabled, r.forScan,
-                                     r.startBeat, r.bpm, r.label, r.normalize == NormalizeOutcome::failed);
         });
     };
     try
@@ -303,6 +368,7 @@ void TonquillAudioProcessorEditor::startAudioExportRender (bool forScan, bool)
         p.outputEnabled.store (x.renderOutputWasEnabled);
         p.block.exportRendering.store (false);
         x.renderRunning = false;
+        x.landing.reset();
         if (hostedView != nullptr)
             hostedView->setFloatWindowEnabled (true);
         dialog::dismissSlot (*this, exportProgressOverlay);
@@ -320,14 +386,40 @@ void TonquillAudioProcessorEditor::finishAudioExport (bool ok, const juce::File&
     processor->outputEnabled.exchange (outputWasEnabled);
     processor->block.exportRendering.store (false);
     x.renderRunning = false;
+    if (x.landing != nullptr)
+        x.landing->land = nullptr;
+    x.landing.reset();
+    if (x.renderThread.joinable())
+        x.renderThread.join();  // it ends as it posts the result
     if (hostedView != nullptr)
         hostedView->setFloatWindowEnabled (true);
     repaint();
 
+    RenderJobResult r;
+    r.ok = ok;
+    r.outputFile = file;
+    r.totalSeconds = totalSeconds;
+    r.description = description;
+    r.outputWasEnabled = outputWasEnabled;
+    r.forScan = forScan;
+    r.startBeat = startBeat;
+    r.bpm = bpm;
+    r.label = label;
+    r.normalize = normalizeFailed ? NormalizeOutcome::failed : NormalizeOutcome::notRequested;
+    showAudioExportOutcome (r);
+}
+
+void TonquillAudioProcessorEditor::showAudioExportOutcome (const RenderJobResult& r)
+{
+    auto& x = *audioExport;
+    const auto& file = r.outputFile;
+    const bool forScan = r.forScan, normalizeFailed = r.normalize == NormalizeOutcome::failed;
+    const auto& description = r.description;
+    const auto& label = r.label;
     const float peak = x.renderPeak.load();
     const int events = x.renderMidiEventCount.load();
     // The MPE setup alone counts as events; a render without a single note-on had nothing to play.
-    if (ok && peak < kSilentPeak)
+    if (r.ok && peak < kSilentPeak)
         showFailureBox ("Export is silent",
                         events > 0 && x.renderNoteOnCount.load() > 0 ? "Tonquill generated " + juce::String (events)
                                          + " MIDI events, but the synth returned silence for every one of them. Usually the synth "
@@ -337,7 +429,7 @@ void TonquillAudioProcessorEditor::finishAudioExport (bool ok, const juce::File&
                                                    "range covers no notes - check the loop range if you exported a loop rather "
                                                    "than everything."));
 
-    const bool cancelled = headerState.renderCancelled.load();
+    const bool cancelled = x.renderCancelled.load();
     dialog::dismissSlot (*this, exportProgressOverlay);
 
     if (cancelled)
@@ -347,14 +439,14 @@ void TonquillAudioProcessorEditor::finishAudioExport (bool ok, const juce::File&
         roll.repaint();
         return;
     }
-    if (! ok || ! file.existsAsFile())
+    if (! r.ok || ! file.existsAsFile())
     {
         showFailureBox (forScan ? "Render for Scan" : kExportTitle, "Failed to render audio. Make sure a synth is loaded and try again.");
         return;
     }
     if (forScan)
     {
-        const bool added = x.addScanLayerFromRender && x.addScanLayerFromRender (file, bpm, startBeat, label, sketchFiles.scanReplaceActive);
+        const bool added = x.addScanLayerFromRender && x.addScanLayerFromRender (file, r.bpm, r.startBeat, label, x.renderReplacesScanLayer);
         if (added)
         {
             roll.showHeaderTip ("Render added to Scan", "Analyzing " + label + "...");
@@ -374,7 +466,7 @@ void TonquillAudioProcessorEditor::finishAudioExport (bool ok, const juce::File&
         warning = "Clipped: " + juce::String (clipped) + (clipped == 1 ? " sample" : " samples")
                   + " at full scale. Lower the level and render again.";
     auto panel = std::make_unique<AudioExportResultComp> (
-        file, juce::String (totalSeconds, 1) + "s", juce::String (static_cast<double> (file.getSize()) / 1048576.0, 1) + " MB",
+        file, juce::String (r.totalSeconds, 1) + "s", juce::String (static_cast<double> (file.getSize()) / 1048576.0, 1) + " MB",
         normalizeFailed ? description.replace (", normalized", "") : description,
         (x.renderSource.isNotEmpty() ? x.renderSource + kSeparator : juce::String()) + juce::String (events) + " MIDI events   peak "
             + peakText + clipText,

@@ -5,6 +5,7 @@
 
 #include "app/AppSettings.h"
 #include "ui/DialogCommon.h"
+#include "editor/export/AudioExportState.h"
 #include "processor/core/TonquillAudioProcessor.h"
 
 namespace tq
@@ -30,7 +31,7 @@ std::function<void()> makeRenderCancel (TonquillAudioProcessorEditor& editor)
     return [safe = juce::Component::SafePointer<TonquillAudioProcessorEditor> (&editor)]
     {
         if (safe != nullptr)
-            safe->headerState.renderCancelled = true;
+            safe->audioExport->renderCancelled = true;
     };
 }
 
@@ -39,7 +40,7 @@ void TonquillAudioProcessorEditor::onExportSettingsFinished (bool confirmed)
     dialog::dismissSlot (*this, exportSettingsOverlay);
     if (confirmed && headerActions.startAudioExportRender)
     {
-        headerState.renderCancelled = false;
+        audioExport->renderCancelled = false;
         headerActions.startAudioExportRender (0);
     }
 }

@@ -141,7 +141,6 @@ struct HeaderActionHooks
 struct HeaderActionState
 {
     bool floatWindowHiddenForConfirm = false;
-    std::atomic<bool> renderCancelled { false };  // the render's cancel flag (the render thread reads it)
     std::unique_ptr<juce::Component> exportResultPanel;
 };
 

@@ -1,5 +1,6 @@
 #include "editor/voice/ClosedEditorPrint.h"
 
+#include "pianoroll/scan/RollScanTakeLayer.h"
 #include "processor/core/TonquillAudioProcessor.h"
 
 namespace tq
@@ -33,11 +34,18 @@ void ClosedEditorPrint::land (VoiceFileFrames frames, VoiceFileFrames kit)
 {
     print->land = nullptr;
     print->player = nullptr;
-    if (frames != nullptr && ! frames->empty() && file->getFileRate() > 0.0)
+    auto& p = processor;
+    if (frames == nullptr)
+        p.tellClosedEditorNews ("Recorder is busy", "A file is still loading - try again.");
+    else
     {
-        auto& p = processor;
+        // As the window's print: the notes, the file's layer with Scan on, and what it says.
         const double start = p.ownTransportPlaying.load() ? p.ownTransportPosition.load() : p.getHostPosition();
-        printVoiceFileFrames ({ p, *file, settings, smoothingSeconds, panel, target(), start }, *frames, kit.get());
+        const auto tip = landVoiceFilePrint ({ p, *file, settings, smoothingSeconds, panel, target(), start }, *frames, kit.get(),
+                                             [&p] (const juce::File& path, double at, double tempo) {
+                                                 return addTakeToScanLayers (p.scanLayers, path, tempo, at);
+                                             });
+        p.tellClosedEditorNews (tip.title, tip.text);
     }
     file.reset();  // the worker has posted its last result
 }

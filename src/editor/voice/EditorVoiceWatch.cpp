@@ -268,30 +268,15 @@ int TonquillAudioProcessorEditor::printFromFile (VoiceFileFrames frames, VoiceFi
         roll.showHeaderTip ("Recorder is busy", "A file is still loading - try again.");
         return 0;
     }
-    const auto& file = *voice.filePlayer;
-    if (frames->empty() || ! (file.getFileRate() > 0.0))
-    {
-        roll.showHeaderTip ("Print produced nothing", "Check gates/clarity against the file");
-        return 0;
-    }
-    const double start = voicePlayPosition();
-    const double bpm = processor->tempoBpm.load();
-    const double tempo = bpm > 0.0 ? bpm : 120.0;
     // The notes land in the pattern the roll shows, as an import's do.
-    auto& target = shownSequence();
-    const int notes = printVoiceFileFrames ({ *processor, file, voice.print, voice.smoothingSeconds, voice.panelState, target, start },
-                                            *frames, kitFrames.get());
-
-    const juce::File path (file.getFileName());
-    bool scanned = false;
-    if (voice.panelState.scan && path.existsAsFile())
-        scanned = addScanLayerFromFile (path, start, tempo, path.getFileName());
-    const juce::String text = notes == 0 ? noNotesText (file.getFilePeak(), filePrintParams (processor->getVoiceTracker()).startPeak)
-                              : scanned  ? "Placed at the playhead + spectrogram scanning..."
-                                         : "Placed at the playhead with the current settings";
-    roll.showHeaderTip (juce::String (notes) + " note(s) printed from " + path.getFileName(), text);
+    const auto tip = landVoiceFilePrint (
+        { *processor, *voice.filePlayer, voice.print, voice.smoothingSeconds, voice.panelState, shownSequence(), voicePlayPosition() },
+        *frames, kitFrames.get(), [this] (const juce::File& path, double start, double tempo) {
+            return addScanLayerFromFile (path, start, tempo, path.getFileName());
+        });
+    roll.showHeaderTip (tip.title, tip.text);
     roll.repaint();
-    return notes;
+    return tip.notes;
 }
 
 } // namespace tq

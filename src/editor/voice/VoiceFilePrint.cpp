@@ -84,4 +84,25 @@ int printVoiceFileFrames (const VoiceFilePrintSide& side, const std::vector<Pitc
     return notes;
 }
 
+VoiceFilePrintTip landVoiceFilePrint (const VoiceFilePrintSide& side, const std::vector<PitchTracker::Frame>& frames,
+                                      const std::vector<PitchTracker::Frame>* kitFrames,
+                                      const std::function<bool (const juce::File&, double, double)>& addLayer)
+{
+    const auto& file = side.file;
+    if (frames.empty() || ! (file.getFileRate() > 0.0))
+        return { "Print produced nothing", "Check gates/clarity against the file" };
+    const double bpm = side.processor.tempoBpm.load();
+    const double tempo = bpm > 0.0 ? bpm : 120.0;
+    const int notes = printVoiceFileFrames (side, frames, kitFrames);
+
+    const juce::File path (file.getFileName());
+    bool scanned = false;
+    if (side.panel.scan && path.existsAsFile() && addLayer)
+        scanned = addLayer (path, side.start, tempo);
+    const juce::String text = notes == 0 ? noNotesText (file.getFilePeak(), filePrintParams (side.processor.getVoiceTracker()).startPeak)
+                              : scanned  ? "Placed at the playhead + spectrogram scanning..."
+                                         : "Placed at the playhead with the current settings";
+    return { juce::String (notes) + " note(s) printed from " + path.getFileName(), text, notes };
+}
+
 } // namespace tq

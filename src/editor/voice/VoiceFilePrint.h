@@ -57,4 +57,16 @@ struct VoiceFilePrintSide
 int printVoiceFileFrames (const VoiceFilePrintSide& side, const std::vector<PitchTracker::Frame>& frames,
                           const std::vector<PitchTracker::Frame>* kitFrames);
 
+// A finished analysis printed: its notes (none when the frames are empty or the file has no
+// rate), the file's spectrogram layer when the panel's Scan is on (`addLayer`: file, start beat,
+// tempo; true when added) and the header tip's title and text that say what it did.
+struct VoiceFilePrintTip
+{
+    juce::String title, text;
+    int notes = 0;
+};
+VoiceFilePrintTip landVoiceFilePrint (const VoiceFilePrintSide& side, const std::vector<PitchTracker::Frame>& frames,
+                                      const std::vector<PitchTracker::Frame>* kitFrames,
+                                      const std::function<bool (const juce::File&, double startBeat, double tempo)>& addLayer);
+
 } // namespace tq

@@ -43,41 +43,36 @@ SpectralAnalyzer* PianoRollEditor::getActiveSpectralAnalyzer() const
     return dynamic_cast<SpectralAnalyzer*> (activeAnalyzer);
 }
 
-bool PianoRollEditor::addScanLayerFromFile (const juce::String& path, double projectTempo, double originBeat,
-                                            const juce::String& name, int kind, bool replaceActive,
-                                            bool deleteFileOnFailure, double audioBpm, int channel, int fftDetail,
-                                            double sectionStart, double sectionEnd)
+SpectralAnalyzer* addScanLayerToList (ScanLayerList& list, const ScanLayerFile& f, bool* full,
+                                      const std::function<void (int)>& replacing)
 {
-    if (scanLayers == nullptr || path.isEmpty() || ! juce::File::isAbsolutePath (path) || ! juce::File (path).existsAsFile())
-        return false;
-    auto& list = *scanLayers;
-    const juce::File file (path);
-    // Only the program's own renders are ever deleted, whatever the caller asks.
-    const auto dropFile = [&]
-    {
-        if (deleteFileOnFailure && isOwnedScanRender (file, list.getTempFolder()))
-            file.deleteFile();
-    };
+    if (full != nullptr)
+        *full = false;
+    if (f.path.isEmpty() || ! juce::File::isAbsolutePath (f.path) || ! juce::File (f.path).existsAsFile())
+        return nullptr;
+    const juce::File file (f.path);
     const bool wasEmpty = list.layers.empty();
-    const bool full = static_cast<int> (list.layers.size()) >= ScanLayerList::kMaxLayers;
-    const bool canReplace = replaceActive && list.findLayer (list.activeLayerId) != nullptr;
-    if (full && ! canReplace)
+    const bool canReplace = f.replaceActive && list.findLayer (list.activeLayerId) != nullptr;
+    if (static_cast<int> (list.layers.size()) >= ScanLayerList::kMaxLayers && ! canReplace)
     {
-        showHeaderTip ("Scan layers are full", "Delete one of the 8 layers, then try again");
-        dropFile();
-        return false;
+        // Only the program's own renders are ever deleted, whatever the caller asks.
+        if (f.ownsFile && isOwnedScanRender (file, list.getTempFolder()))
+            file.deleteFile();
+        if (full != nullptr)
+            *full = true;
+        return nullptr;
     }
     if (canReplace)
     {
-        if (scanPreview.result != nullptr && scanPreview.layerId == list.activeLayerId)
-            discardExtractionPreview();
+        if (replacing)
+            replacing (list.activeLayerId);
         list.remove (list.activeLayerId);
     }
 
     auto analyzer = std::make_shared<SpectralAnalyzer>();
-    ScanLayerList::Layer layer (list.nextId++, analyzer, path, deleteFileOnFailure);
-    layer.name = name.isNotEmpty() ? name : file.getFileName();
-    layer.kind = kind;
+    ScanLayerList::Layer layer (list.nextId++, analyzer, f.path, f.ownsFile);
+    layer.name = f.name.isNotEmpty() ? f.name : file.getFileName();
+    layer.kind = f.kind;
     layer.paletteIndex = 0;
     const int id = layer.id;
     list.layers.push_back (std::move (layer));
@@ -90,12 +85,34 @@ bool PianoRollEditor::addScanLayerFromFile (const juce::String& path, double pro
         settings.saveSettings();
     }
     analyzer->setPalette (0);
+    analyzer->channel = juce::jlimit (0, 2, f.channel);
+    analyzer->fftDetail = f.fftDetail;
+    analyzer->audioBpm = f.audioBpm > 0.0 ? f.audioBpm : -1.0;
+    analyzer->sectionStart = f.sectionStart;
+    analyzer->sectionEnd = f.sectionEnd;
+    return analyzer.get();
+}
+
+bool PianoRollEditor::addScanLayerFromFile (const juce::String& path, double projectTempo, double originBeat,
+                                            const juce::String& name, int kind, bool replaceActive,
+                                            bool deleteFileOnFailure, double audioBpm, int channel, int fftDetail,
+                                            double sectionStart, double sectionEnd)
+{
+    if (scanLayers == nullptr)
+        return false;
+    bool full = false;
+    auto* analyzer = addScanLayerToList (*scanLayers,
+                                         { path, name, kind, replaceActive, deleteFileOnFailure, audioBpm, channel, fftDetail,
+                                           sectionStart, sectionEnd },
+                                         &full, [this] (int replaced) {
+                                             if (scanPreview.result != nullptr && scanPreview.layerId == replaced)
+                                                 discardExtractionPreview();
+                                         });
+    if (full)
+        showHeaderTip ("Scan layers are full", "Delete one of the 8 layers, then try again");
+    if (analyzer == nullptr)
+        return false;
     attachScanListeners();
-    analyzer->channel = juce::jlimit (0, 2, channel);
-    analyzer->fftDetail = fftDetail;
-    analyzer->audioBpm = audioBpm > 0.0 ? audioBpm : -1.0;
-    analyzer->sectionStart = sectionStart;
-    analyzer->sectionEnd = sectionEnd;
     syncActiveScanLayer();
     timerState.centreOnScanResult = true;
     analyzer->loadSource (path, projectTempo > 0.0 ? projectTempo : 120.0, originBeat);
@@ -201,6 +218,16 @@ bool PianoRollEditor::toggleScanAB()
         return false;
     syncActiveScanLayer();
     repaint();
+    return true;
+}
+
+bool addTakeToScanLayers (ScanLayerList& list, const juce::File& take, double sketchTempo, double atBeat)
+{
+    const double tempo = sketchTempo > 0.0 ? sketchTempo : 120.0;
+    auto* analyzer = addScanLayerToList (list, { take.getFullPathName(), take.getFileName(), 0, false, false, tempo, 0, 4 });
+    if (analyzer == nullptr)
+        return false;
+    analyzer->loadSource (take.getFullPathName(), tempo, atBeat);
     return true;
 }
 

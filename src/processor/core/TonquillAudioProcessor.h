@@ -941,10 +941,19 @@ public:
     void keepClosedEditorJob(std::unique_ptr<ClosedEditorWork> job);
     void dropFinishedClosedEditorJobs();
     std::size_t countClosedEditorJobs() const { return closedEditorJobs.size(); }
+    // The first kept job `wanted` accepts, taken back by an editor (null: none).
+    std::unique_ptr<ClosedEditorWork> takeClosedEditorJob(const std::function<bool(const ClosedEditorWork&)>& wanted);
+    // What a kept job would have told its window (a header tip's title and text): shown at once
+    // by the open editor's `show`, else kept for the next editor that sets one. An empty `show`:
+    // no editor is open.
+    void tellClosedEditorNews(const juce::String& title, const juce::String& text);
+    void setClosedEditorNewsShown(std::function<void(const juce::String&, const juce::String&)> show);
 
 private:
     std::unique_ptr<ClosedEditorWork> closedEditorWork;
     std::vector<std::unique_ptr<ClosedEditorWork>> closedEditorJobs;
+    std::function<void(const juce::String&, const juce::String&)> closedEditorNewsShown;
+    std::vector<std::pair<juce::String, juce::String>> closedEditorNews;
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TonquillAudioProcessor)
 };
 

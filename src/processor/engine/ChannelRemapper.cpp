@@ -131,10 +131,13 @@ void ChannelRemapper::remapChannels(juce::MidiBuffer& midi, const NoteView* note
         addController(sample, channel, 101, 0);
         addController(sample, channel, 100, 0);
     };
+    std::array<int, 17> valueAt{};  // by output channel: the sample of its range's value in this block, -1 none
+    valueAt.fill(-1);
     auto enter = [&](int sample, int channel) {
         addController(sample, channel, 6, range);
         addController(sample, channel, 38, 0);
         rangeSent[static_cast<size_t>(channel - 1)] = true;
+        valueAt[static_cast<size_t>(channel)] = sample;
     };
 
     // A channel a note has of its own that no set-up reached: its range ahead of its notes.
@@ -169,7 +172,11 @@ void ChannelRemapper::remapChannels(juce::MidiBuffer& midi, const NoteView* note
         }
     }
 
-    // Pass 2: route every message.
+    // Pass 2: route every message. A note-on that would go out before its channel's range value
+    // follows it a tick later where the block has room, else on its sample; the note's later
+    // messages in the block follow the note-on.
+    std::array<int, 17> delayedTo{};  // by source channel: where its note-on went, -1 not moved
+    delayedTo.fill(-1);
 
     for (const auto meta : midi)
     {
@@ -232,9 +239,18 @@ void ChannelRemapper::remapChannels(juce::MidiBuffer& midi, const NoteView* note
             selecting &= ~(1u << out);
         }
 
+        int at = f;
+        if (const int value = valueAt[static_cast<size_t>(out)]; noteOn && value > f)
+        {
+            at = blockSamples <= 0 || value + tick < blockSamples ? value + tick : value;
+            delayedTo[sc] = at;
+        }
+        else if (f < delayedTo[sc])
+            at = delayedTo[sc];
+
         std::uint8_t bytes[3] = {static_cast<std::uint8_t>((d[0] & 0xf0) | (out - 1)), n > 1 ? d[1] : std::uint8_t(0),
                                  n > 2 ? d[2] : std::uint8_t(0)};
-        scratch.addEvent(bytes, std::min(n, 3), f);
+        scratch.addEvent(bytes, std::min(n, 3), at);
         if (noteOn)
             ++busy[so];
         else if (noteEnd)

@@ -6,7 +6,9 @@
 // channel (and every channel a note has as its own) beside its own messages; a channel that
 // has had no bend sensitivity gets it ahead of its first note: a channel a note is given of its
 // own while the sketch plays gets it in the next block, the select on one tick of the host's
-// beat grid and the value on a later one. Runs on the audio thread after the engine.
+// beat grid and the value on a later one, and a note-on that would come before that value (the
+// note starts in that very block) follows it by a tick where the block has room. Runs on the
+// audio thread after the engine.
 
 #include "model/SharedNotes.h"
 #include "processor/engine/PlaybackEngine.h"

@@ -364,9 +364,9 @@ TEST_F (AudioExportRenderTest, EscapeCancelsAndDeletesTheFile)
     EXPECT_EQ (modal->title, "Exporting Audio");
     EXPECT_FALSE (modal->hasConfirmButton());
     modal->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-    EXPECT_FALSE (editor->headerState.renderCancelled.load()) << "Enter does nothing";
+    EXPECT_FALSE (editor->audioExport->renderCancelled.load()) << "Enter does nothing";
     modal->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
-    EXPECT_TRUE (editor->headerState.renderCancelled.load());
+    EXPECT_TRUE (editor->audioExport->renderCancelled.load());
     release.signal();
     ASSERT_TRUE (test::settleUntil ([this] { return ! state().renderRunning; }, 60000));
 
@@ -399,7 +399,7 @@ TEST_F (AudioExportRenderTest, ClosingTheEditorMidRenderJoinsAndDeletesThePartia
     addNotes (8);
     state().options.range = 0;
     juce::WaitableEvent inRender;
-    const auto* cancel = &editor->headerState.renderCancelled;
+    const auto* cancel = &editor->audioExport->renderCancelled;
     state().renderBlockProbe = [&, cancel] (int block) {
         if (block != 3)
             return;
@@ -533,11 +533,11 @@ TEST_F (AudioExportRenderTest, FinishOutcomes)
 
     // Cancel pressed after the last block: the finished file goes.
     auto file = make();
-    editor->headerState.renderCancelled = true;
+    editor->audioExport->renderCancelled = true;
     editor->finishAudioExport (true, file, 10.0, "24-bit 48kHz WAV", true, false, 0.0, 120.0, "Synth 10:00");
     EXPECT_FALSE (file.exists());
     EXPECT_EQ (editor->roll.canvas.bannerTitle, "Export cancelled");
-    editor->headerState.renderCancelled = false;
+    editor->audioExport->renderCancelled = false;
 
     // Failures, for an export and for the scan.
     editor->finishAudioExport (false, make(), 10.0, "", true, false, 0.0, 120.0, "");

@@ -6,6 +6,7 @@
 #include "SketchFileFixture.h"
 
 #include "editor/dialogs/DialogTestSupport.h"
+#include "editor/export/AudioExportState.h"
 #include "editor/core/EditorMenuCapture.h"
 #include "processor/scan/ScanTestFiles.h"
 
@@ -230,12 +231,12 @@ TEST_F (WorkspaceReset, ExportSettingsResultStartsTheRenderOnlyWhenConfirmed)
         EXPECT_EQ (editor->exportSettingsOverlay, nullptr);
     }
     EXPECT_EQ (started, std::vector<int> { 0 });
-    EXPECT_FALSE (editor->headerState.renderCancelled);
+    EXPECT_FALSE (editor->audioExport->renderCancelled);
 
     // The progress's cancel sets the flag, and does nothing once the editor is gone.
     auto cancel = makeRenderCancel (*editor);
     cancel();
-    EXPECT_TRUE (editor->headerState.renderCancelled);
+    EXPECT_TRUE (editor->audioExport->renderCancelled);
     editor.reset();
     cancel();
     runMessages (20);

@@ -143,6 +143,57 @@ TEST_F (VoiceFilePrintDeletedEditor, APrintUnderWayWhenTheHostDeletesTheEditorLa
     }
 }
 
+// With Scan on, the kept print adds the file's layer as the window's print does, and the next
+// window says what the print said (at once when it is open as the print lands).
+TEST_F (VoiceFilePrintDeletedEditor, AKeptPrintAddsTheScanLayerAndTheNextWindowSaysWhatItPrinted)
+{
+    const auto wav = writePhrase();
+    struct Case
+    {
+        const char* name;
+        bool scan;
+        bool reopenAtOnce;  // the next window opens while the analysis may still run
+    };
+    for (const auto& c : { Case { "scan on, reopened after it landed", true, false },
+                           Case { "scan off, reopened after it landed", false, false },
+                           Case { "scan on, reopened at once", true, true } })
+    {
+        SCOPED_TRACE (c.name);
+        // The window's own print: its layers and its words.
+        const int referenceVerse = openVerse();
+        editor->voice.panelState.scan = c.scan;
+        loadIntoEditor (wav);
+        editor->printNotesFromVoiceFile();
+        ASSERT_TRUE (test::settleUntil ([&] { return editor->roll.canvas.bannerTitle.contains ("note(s) printed from"); }, 60000));
+        const auto title = editor->roll.canvas.bannerTitle, text = editor->roll.canvas.bannerText;
+        const auto layers = processor->scanLayers.layers.size();
+        EXPECT_EQ (layers, c.scan ? 1u : 0u);
+        EXPECT_EQ (verseOf (*processor, referenceVerse).getNumNotes(), 2);
+
+        const int verseId = openVerse();
+        editor->voice.panelState.scan = c.scan;
+        loadIntoEditor (wav);
+        editor->printNotesFromVoiceFile();
+        editor.reset();
+        if (c.reopenAtOnce)
+            openSteppedEditor();
+        ASSERT_TRUE (test::settleUntil ([&] { return verseOf (*processor, verseId).getNumNotes() > 0; }, 60000));
+        test::settleUntil ([] { return false; }, 50);
+        if (! c.reopenAtOnce)
+            openSteppedEditor();
+        EXPECT_EQ (verseOf (*processor, verseId).getNumNotes(), 2);
+        ASSERT_EQ (processor->scanLayers.layers.size(), layers) << "the file's spectrogram layer";
+        if (c.scan)
+        {
+            EXPECT_EQ (processor->scanLayers.layers[0].filePath, wav.getFullPathName());
+            EXPECT_FALSE (processor->scanLayers.layers[0].ownsFile) << "the user's file is never the layer's to delete";
+            EXPECT_EQ (editor->roll.scanLayers->activeLayerId, processor->scanLayers.layers[0].id);
+        }
+        EXPECT_EQ (editor->roll.canvas.bannerTitle, title);
+        EXPECT_EQ (editor->roll.canvas.bannerText, text);
+    }
+}
+
 // The processor deleted with the editor while the analysis runs: nothing is left reading it.
 TEST_F (VoiceFilePrintDeletedEditor, AProcessorDeletedWhileTheKeptPrintAnalysesLeavesNothingBehind)
 {

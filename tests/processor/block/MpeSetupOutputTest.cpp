@@ -459,6 +459,65 @@ TEST(MultiChannelRangesInRecordedTakes, ANoteGivenItsOwnChannelWhilePlayingReads
     }
 }
 
+// A note given a channel of its own while the host records, in the block its note-on goes out
+// in (on the block's first samples, or further in): it reads its channel's range, as a
+// beat-grid recorder keeps the take, and goes out at most two of the host's ticks late.
+TEST(MultiChannelRangesInRecordedTakes, ANoteGivenItsOwnChannelInTheBlockItStartsInReadsItsRange)
+{
+    struct Case
+    {
+        int block;
+        double noteBeat;  // the third note's start
+    };
+    for (const auto& c : { Case{ 1000, 3.0 }, Case{ 64, 3.0 + 2.0 / 24000.0 }, Case{ 1000, 3.0 + 5.0 / 24000.0 },
+                           Case{ 16, 3.0 }, Case{ 1000, 3.0 + 990.0 / 24000.0 } })
+    {
+        SCOPED_TRACE("blocks of " + std::to_string(c.block) + ", the note at beat " + std::to_string(c.noteBeat));
+        NoteList notes;
+        for (int k = 0; k < 4; ++k)
+            notes.push_back(test::plainNote(60 + 4 * k, 1.0 + k, 0.75, k + 1));
+        notes[2].start = c.noteBeat;
+        // editAt: where the third note gets channel 12 (-1: never); the third note's note-on.
+        const auto play = [&](std::int64_t editAt, std::vector<test::HostMessage>* take) {
+            test::BlockDriver rig(c.block);
+            rig.p.multiChannelOut.store(true);
+            rig.p.multiChLo.store(3);
+            rig.p.multiChHi.store(4);
+            auto sketch = notes;
+            rig.p.mainSequence.setNotes(sketch);
+            rig.runFor(12000, c.block);
+            rig.host.playing = rig.host.recording = true;
+            const auto start = rig.position;
+            if (editAt >= 0)
+            {
+                rig.runFor(editAt - start, c.block);
+                sketch[2].och = 12;
+                rig.p.mainSequence.setNotes(sketch);
+            }
+            rig.runFor(6 * 24000 - (rig.position - start), c.block);
+            if (take != nullptr)
+                *take = test::recordedTake(rig.received, start, rig.position, 120.0, test::BlockDriver::kRate);
+            for (const auto& e : rig.received)
+                if (e.at >= start && e.message.isNoteOn() && e.message.getNoteNumber() == 68)
+                    return e.at;
+            return std::int64_t{ -1 };
+        };
+        const auto on = play(-1, nullptr);
+        ASSERT_GE(on, 12000);
+        // the channel given just before the block the note-on goes out in
+        const auto blockStart = 12000 + (on - 12000) / c.block * c.block;
+        std::vector<test::HostMessage> take;
+        const auto onAfter = play(blockStart, &take);
+        const auto ranges = test::rangesAtNoteOns(take);
+        ASSERT_EQ(ranges.size(), 4u);
+        EXPECT_EQ(ranges[2].channel, 12);
+        for (const auto& r : ranges)
+            EXPECT_EQ(r.range, 48) << "the bend range read on channel " << r.channel << " at its note";
+        EXPECT_GE(onAfter, on);
+        EXPECT_LE(onAfter, on + 2 * 13) << "the note-on at most two ticks late";
+    }
+}
+
 // A host's clip note on the first sample of each start (beside the sketch's note on beat 1):
 // what the host and the instrument get from the start reads the whole set-up before any note,
 // and the host's note is kept, once.
