@@ -40,6 +40,10 @@ struct RenderFigures
     std::atomic<juce::int64> clippedSamples { 0 };
 };
 
+// The "Export is silent" warning's text for a render whose peak stayed under the silent level;
+// empty when the render sounded.
+juce::String silentRenderText (const RenderFigures& figures);
+
 // Where a render's result goes on the message thread: to whoever holds the render (an editor or
 // the keeper); nobody: its file is deleted. Message thread only.
 struct RenderLanding

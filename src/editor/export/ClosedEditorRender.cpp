@@ -48,6 +48,8 @@ void ClosedEditorRender::land (const RenderJobResult& r)
     {
         const auto layer = addScanRenderLayer (processor, r, from.replaceScanLayer);
         processor.tellClosedEditorNews (layer.title, layer.text);
+        if (const auto silent = silentRenderText (*from.figures); silent.isNotEmpty())
+            processor.tellClosedEditorNews ("Export is silent", silent);  // shown last, as the open window's box
         return;
     }
     result = r;  // the next window shows its card

@@ -417,17 +417,9 @@ void TonquillAudioProcessorEditor::showAudioExportOutcome (const RenderJobResult
     const auto& description = r.description;
     const auto& label = r.label;
     const float peak = x.renderPeak.load();
-    const int events = x.renderMidiEventCount.load();
-    // The MPE setup alone counts as events; a render without a single note-on had nothing to play.
-    if (r.ok && peak < kSilentPeak)
-        showFailureBox ("Export is silent",
-                        events > 0 && x.renderNoteOnCount.load() > 0 ? "Tonquill generated " + juce::String (events)
-                                         + " MIDI events, but the synth returned silence for every one of them. Usually the synth "
-                                           "was still loading its patch, or its output is routed somewhere Tonquill cannot see. "
-                                           "Play the roll first to confirm you hear it, then export."
-                                   : juce::String ("The render produced no MIDI at all, so the synth had nothing to play. The export "
-                                                   "range covers no notes - check the loop range if you exported a loop rather "
-                                                   "than everything."));
+    if (r.ok)
+        if (const auto silent = silentRenderText (*x.figures); silent.isNotEmpty())
+            showFailureBox ("Export is silent", silent);
 
     const bool cancelled = x.renderCancelled.load();
     dialog::dismissSlot (*this, exportProgressOverlay);
@@ -468,7 +460,7 @@ void TonquillAudioProcessorEditor::showAudioExportOutcome (const RenderJobResult
     auto panel = std::make_unique<AudioExportResultComp> (
         file, juce::String (r.totalSeconds, 1) + "s", juce::String (static_cast<double> (file.getSize()) / 1048576.0, 1) + " MB",
         normalizeFailed ? description.replace (", normalized", "") : description,
-        (x.renderSource.isNotEmpty() ? x.renderSource + kSeparator : juce::String()) + juce::String (events) + " MIDI events   peak "
+        (x.renderSource.isNotEmpty() ? x.renderSource + kSeparator : juce::String()) + juce::String (x.renderMidiEventCount.load()) + " MIDI events   peak "
             + peakText + clipText,
         warning);
     panel->onSaveAs = [safe = EditorRef (this), file] {
@@ -525,6 +517,23 @@ void TonquillAudioProcessorEditor::onSaveRenderedAudioChosen (const juce::File& 
         safe->roll.repaint();
     };
     confirmReplaceThen (target, copy);
+}
+
+
+juce::String silentRenderText (const RenderFigures& figures)
+{
+    if (figures.peak.load() >= kSilentPeak)
+        return {};
+    // The MPE setup alone counts as events; a render without a single note-on had nothing to play.
+    const int events = figures.midiEventCount.load();
+    if (events > 0 && figures.noteOnCount.load() > 0)
+        return "Tonquill generated " + juce::String (events)
+               + " MIDI events, but the synth returned silence for every one of them. Usually the synth "
+                 "was still loading its patch, or its output is routed somewhere Tonquill cannot see. "
+                 "Play the roll first to confirm you hear it, then export.";
+    return "The render produced no MIDI at all, so the synth had nothing to play. The export "
+           "range covers no notes - check the loop range if you exported a loop rather "
+           "than everything.";
 }
 
 } // namespace tq

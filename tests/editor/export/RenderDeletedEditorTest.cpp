@@ -189,6 +189,23 @@ TEST_F (RenderDeletedEditor, ARenderUnderWayWhenTheHostDeletesTheEditorFinishesA
     }
 }
 
+// A silent render for the scan that ends with no window still adds its layer, and the next window
+// warns as the open one would have.
+TEST_F (RenderDeletedEditor, ASilentKeptScanRenderWarnsInTheNextWindow)
+{
+    // A sampler without a sample plays nothing for the notes it gets.
+    processor->setBuiltInKind (BuiltInInstrumentType::sampler);
+    startHeldRender (true);
+    editor.reset();
+    release.signal();
+    ASSERT_TRUE (test::settleUntil ([this] { return ! processor->block.exportRendering.load(); }, 120000));
+    test::settleUntil ([] { return false; }, 50);
+    open();
+    EXPECT_EQ (processor->scanLayers.layers.size(), 1u) << "the render's layer";
+    EXPECT_EQ (editor->roll.canvas.bannerTitle, "Export is silent");
+    EXPECT_TRUE (editor->roll.canvas.bannerText.startsWith ("Tonquill generated ")) << editor->roll.canvas.bannerText;
+}
+
 // Cancel in the window opened while the kept render runs stops it: no file, output back.
 TEST_F (RenderDeletedEditor, TheReopenedWindowsCancelStopsTheKeptRender)
 {
