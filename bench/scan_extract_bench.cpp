@@ -45,10 +45,17 @@ std::vector<float> melody (double seconds)
     return out;
 }
 
+// The melody, or, with noise, the melody between two seconds of silence under white noise of
+// that rms.
 std::shared_ptr<const SpectralSourceContext> sourceOf (double seconds, double noiseRms = 0.0)
 {
     auto s = std::make_shared<SpectralSourceContext>();
     auto samples = melody (seconds);
+    if (noiseRms > 0.0)
+    {
+        samples.insert (samples.begin(), static_cast<size_t> (2.0 * kRate), 0.0f);
+        samples.resize (samples.size() + static_cast<size_t> (2.0 * kRate), 0.0f);
+    }
     std::mt19937 random (175);
     std::normal_distribution<float> gauss (0.0f, static_cast<float> (noiseRms));
     if (noiseRms > 0.0)
@@ -82,8 +89,8 @@ void BM_NativeExtraction (benchmark::State& state)
 }
 BENCHMARK (BM_NativeExtraction)->Arg (10)->Arg (180)->Unit (benchmark::kMillisecond)->Iterations (1);
 
-// The 10-second selection under white noise 10 dB under the melody (its noise floor read and
-// taken off every window).
+// The 10-second melody, with two seconds before and after it, under white noise 10 dB under it
+// (its noise floor read from the noise alone and taken off every window).
 void BM_NativeExtractionUnderNoise (benchmark::State& state)
 {
     // (the melody's rms while it sounds: 0.2 x its partials' 1 / h, 1.464 in power, halved)
