@@ -65,15 +65,25 @@ NoiseFloor measureNoiseFloor (const float* x, std::int64_t count, int window, in
     NoiseFloor none;
     if (x == nullptr || count < window || window <= 0 || hop <= 0 || fftSize < window)
         return none;
-    // each window's level from running sums of the squares
-    std::vector<double> sums (static_cast<size_t> (count) + 1, 0.0);
-    for (std::int64_t i = 0; i < count; ++i)
-        sums[static_cast<size_t> (i) + 1] = sums[static_cast<size_t> (i)] + static_cast<double> (x[i]) * x[i];
-    std::vector<std::pair<double, std::int64_t>> sounding;
-    for (std::int64_t at = 0; at + window <= count; at += hop)
+    // each window's level from its hop blocks' energies (running sums of those)
+    const std::int64_t blockCount = count / hop;
+    std::vector<double> sums (static_cast<size_t> (blockCount) + 1, 0.0);
+    for (std::int64_t b = 0; b < blockCount; ++b)
     {
-        const double ms = (sums[static_cast<size_t> (at + window)] - sums[static_cast<size_t> (at)]) / window;
-        const double db = 10.0 * std::log10 (ms + 1e-30);
+        double e = 0.0;
+        for (std::int64_t i = b * hop; i < (b + 1) * hop; ++i)
+            e += static_cast<double> (x[i]) * x[i];
+        sums[static_cast<size_t> (b) + 1] = sums[static_cast<size_t> (b)] + e;
+    }
+    const std::int64_t span = std::max<std::int64_t> (window / hop, 1);
+    const auto meanSquareAt = [&] (std::int64_t at) {
+        const std::int64_t b = at / hop;
+        return (sums[static_cast<size_t> (b + span)] - sums[static_cast<size_t> (b)]) / static_cast<double> (span * hop);
+    };
+    std::vector<std::pair<double, std::int64_t>> sounding;
+    for (std::int64_t at = 0; at / hop + span <= blockCount && at + window <= count; at += hop)
+    {
+        const double db = 10.0 * std::log10 (meanSquareAt (at) + 1e-30);
         if (db > kSilentDb)
             sounding.push_back ({ db, at });
     }
@@ -92,7 +102,7 @@ NoiseFloor measureNoiseFloor (const float* x, std::int64_t count, int window, in
 
     double meanSquare = 0.0;
     for (const auto at : starts)
-        meanSquare += (sums[static_cast<size_t> (at + window)] - sums[static_cast<size_t> (at)]) / window / static_cast<double> (starts.size());
+        meanSquare += meanSquareAt (at) / static_cast<double> (starts.size());
 
     const int bins = fftSize / 2 + 1;
     juce::dsp::FFT fft (orderOf (fftSize));
