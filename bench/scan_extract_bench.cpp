@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <memory>
+#include <random>
 #include <vector>
 
 namespace
@@ -44,10 +45,22 @@ std::vector<float> melody (double seconds)
     return out;
 }
 
-std::shared_ptr<const SpectralSourceContext> sourceOf (double seconds)
+// The melody, or, with noise, the melody between two seconds of silence under white noise of
+// that rms.
+std::shared_ptr<const SpectralSourceContext> sourceOf (double seconds, double noiseRms = 0.0)
 {
     auto s = std::make_shared<SpectralSourceContext>();
     auto samples = melody (seconds);
+    if (noiseRms > 0.0)
+    {
+        samples.insert (samples.begin(), static_cast<size_t> (2.0 * kRate), 0.0f);
+        samples.resize (samples.size() + static_cast<size_t> (2.0 * kRate), 0.0f);
+    }
+    std::mt19937 random (175);
+    std::normal_distribution<float> gauss (0.0f, static_cast<float> (noiseRms));
+    if (noiseRms > 0.0)
+        for (auto& x : samples)
+            x += gauss (random);
     s->sampleCount = static_cast<int> (samples.size());
     s->samples = std::make_shared<const std::vector<float>> (std::move (samples));
     s->sampleRate = kRate;
@@ -75,6 +88,27 @@ void BM_NativeExtraction (benchmark::State& state)
     state.counters["building_share_percent"] = analysis + building > 0.0 ? 100.0 * building / (analysis + building) : 0.0;
 }
 BENCHMARK (BM_NativeExtraction)->Arg (10)->Arg (180)->Unit (benchmark::kMillisecond)->Iterations (1);
+
+// The 10-second melody, with two seconds before and after it, under white noise 10 dB under it
+// (its noise floor read from the noise alone and taken off every window).
+void BM_NativeExtractionUnderNoise (benchmark::State& state)
+{
+    // (the melody's rms while it sounds: 0.2 x its partials' 1 / h, 1.464 in power, halved)
+    const auto source = sourceOf (static_cast<double> (state.range (0)), 0.2 * std::sqrt (0.5 * 1.464) / std::sqrt (10.0));
+    ExtractRequest q;
+    q.source = source;
+    q.sampleCount = static_cast<std::int64_t> (source->samples->size());
+    const std::atomic<bool> cancel { false };
+    size_t notes = 0;
+    for (auto _ : state)
+    {
+        const auto r = ExtractJob::run (q, cancel);
+        notes = r.notes.size();
+        benchmark::DoNotOptimize (r.notes.data());
+    }
+    state.counters["notes"] = static_cast<double> (notes);
+}
+BENCHMARK (BM_NativeExtractionUnderNoise)->Arg (10)->Unit (benchmark::kMillisecond)->Iterations (1);
 
 // A snapshot of 8192 columns, the most the scan engine makes: 47.5 seconds at its default
 // hop of 256 (longer audio is merged into fewer, wider columns).

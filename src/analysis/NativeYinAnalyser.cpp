@@ -1,6 +1,7 @@
 #include "analysis/NativeYinAnalyser.h"
 
 #include "analysis/ExtractMath.h"
+#include "analysis/NoiseFloor.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -36,6 +37,8 @@ public:
         if (keepSpectrum)
             spectrum.assign (bins, bins + N / 2 + 1);
 
+        if (noise != nullptr && noise->present())
+            return runOverNoise (x, W, a, b, T, bins);
         const int k0 = std::max (static_cast<int> (N * 60.0 / rate), 1);
         const int k1 = std::min (static_cast<int> (N * 8000.0 / rate), N / 2);
         if (k1 > k0)
@@ -78,7 +81,69 @@ public:
             running += d[static_cast<size_t> (tau)];
             dn[static_cast<size_t> (tau)] = running > 1e-12 ? tau * d[static_cast<size_t> (tau)] / running : 1.0;
         }
+        pickCandidates (out, a, b, T, top);
+        return out;
+    }
 
+    // The run over a recording with a noise floor: the difference function of what sounds over
+    // the noise, its power with the floor taken off and each energy sum less the share of the
+    // power taken off that its span holds.
+    NativeYinAnalyser::WindowResult runOverNoise (const float* x, int W, int a, int b, float T, std::complex<float>* bins)
+    {
+        NativeYinAnalyser::WindowResult out;
+        out.valid = true;
+        const int N = fftSize;
+        power.resize (static_cast<size_t> (N / 2 + 1));
+        double all = 0.0;
+        for (int k = 0; k <= N / 2; ++k)
+        {
+            power[static_cast<size_t> (k)] = std::norm (bins[k]);
+            all += (k == 0 || k == N / 2 ? 1.0 : 2.0) * power[static_cast<size_t> (k)];
+        }
+        takeNoiseOff (power.data(), *noise);
+        double left = 0.0;
+        residue.resize (power.size());
+        for (size_t k = 0; k < power.size(); ++k)
+        {
+            left += (k == 0 || k == static_cast<size_t> (N / 2) ? 1.0 : 2.0) * power[k];
+            // (a twentieth of the noise's power kept under what is left: noise alone reads flat)
+            residue[k] = power[k] + 0.05 * noise->power[k];
+        }
+        out.flatness = static_cast<float> (spectralFlatness (residue.data(), N, rate));
+
+        for (int k = 0; k <= N / 2; ++k)
+            bins[k] = { static_cast<float> (power[static_cast<size_t> (k)]), 0.0f };
+        for (int k = N / 2 + 1; k < N; ++k)
+            bins[k] = bins[N - k];
+        fft.performRealOnlyInverseTransform (buffer.data());
+        const float* r = buffer.data();
+
+        energy.assign (static_cast<size_t> (W) + 1, 0.0);
+        for (int m = 0; m < W; ++m)
+            energy[static_cast<size_t> (m) + 1] = energy[static_cast<size_t> (m)] + static_cast<double> (x[m]) * x[m];
+        const double EW = energy[static_cast<size_t> (W)];
+        const int top = std::min (b + 1, W / 2);
+        d.assign (static_cast<size_t> (std::max (top, 0)) + 1, 0.0);
+        dn.assign (d.size(), 1.0);
+        if (! (all > 0.0) || ! (left > 0.0) || ! (std::abs (r[0]) > 1e-20))
+            return out;
+        const double removed = EW * (all - left) / all;
+        const double h = EW * left / all / r[0];
+        double running = 0.0;
+        for (int tau = 1; tau <= top; ++tau)
+        {
+            const double v = EW - energy[static_cast<size_t> (tau)] + energy[static_cast<size_t> (W - tau)]
+                           - 2.0 * removed * (W - tau) / W - 2.0 * h * r[tau];
+            d[static_cast<size_t> (tau)] = std::max (v, 0.0);
+            running += d[static_cast<size_t> (tau)];
+            dn[static_cast<size_t> (tau)] = running > 1e-12 ? tau * d[static_cast<size_t> (tau)] / running : 1.0;
+        }
+        pickCandidates (out, a, b, T, top);
+        return out;
+    }
+
+    void pickCandidates (NativeYinAnalyser::WindowResult& out, int a, int b, float T, int top)
+    {
         for (int tau = std::max (a, 1); tau <= b && tau + 1 <= top; ++tau)
         {
             const auto t = static_cast<size_t> (tau);
@@ -95,19 +160,20 @@ public:
             out.candidates.push_back ({ static_cast<float> (lag), static_cast<float> (dn[t]) });
             out.best = std::min (out.best, static_cast<float> (dn[t]));
         }
-        return out;
     }
 
     // The window's spectrum (bins 0 to N / 2) of the latest run, kept when asked.
     bool keepSpectrum = false;
     std::vector<std::complex<float>> spectrum;
+    // the recording's noise floor as this window reads it, when it has one
+    const NoiseFloor* noise = nullptr;
 
 private:
     int fftSize;
     juce::dsp::FFT fft;
     double rate, minHz, maxHz;
     std::vector<float> buffer;
-    std::vector<double> energy, d, dn;
+    std::vector<double> energy, d, dn, power, residue;
 };
 
 // Smallest lag among the candidates within 0.05 of the best value.
@@ -389,6 +455,15 @@ PitchEvidence NativeYinAnalyser::analyse (const float* samples, std::int64_t n, 
     if (useShort)
         shortWindow = std::make_unique<WindowAnalyser> (sz.shortFftSize, rate, minHz, maxHz);
 
+    // a recording's steady noise, read from its quietest stretches, is taken off each window
+    const auto noise = measureNoiseFloor (padded.data(), paddedLength, H, hop, sz.fftSize, rate);
+    const auto shortNoise = noise.resized (S, sz.shortFftSize);
+    if (noise.present())
+    {
+        longWindow.noise = &noise;
+        if (shortWindow != nullptr)
+            shortWindow->noise = &shortNoise;
+    }
     longWindow.keepSpectrum = true;
     const PartialProbe probe (longWindow.spectrum, sz.fftSize, rate);
     ev.frames.reserve (static_cast<size_t> (frameCount));
@@ -404,6 +479,9 @@ PitchEvidence NativeYinAnalyser::analyse (const float* samples, std::int64_t n, 
         const float* longStart = padded.data() + k * hop;
         f.level = decibels (rms (longStart, H));
         f.hopLevel = decibels (q[static_cast<size_t> (k)]);
+        // over noise, the level of what sounds over it (the noise alone 30 dB under its own level)
+        if (noise.present())
+            f.hopLevel = decibels (std::sqrt (std::max (q[static_cast<size_t> (k)] * q[static_cast<size_t> (k)] - noise.meanSquare, 1e-3 * noise.meanSquare)));
 
         const auto lr = longWindow.run (longStart, H, sz.smallestLag, sz.largestLag, settings.threshold);
         WindowResult sr;

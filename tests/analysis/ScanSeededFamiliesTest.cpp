@@ -13,7 +13,8 @@
 // floor under the pairs split and the precision, a ceiling on the notes outside the sound.
 // To measure: TQ_SCAN_GRID_SHIFT puts that many samples of silence before every render and the
 // mix (the tables on another phase of the analysis grid), TQ_SCAN_NATIVE_ONLY scans natively only,
-// TQ_SCAN_FAMILY renders that family only (no floor asserted) and TQ_SCAN_PRINT_NOTES prints every
+// TQ_SCAN_FAMILY renders that family only (no floor asserted), TQ_SCAN_SNR_DB adds white noise that
+// many dB under every render (no floor asserted) and TQ_SCAN_PRINT_NOTES prints every
 // render's played and found notes.
 
 #include "analysis/ScanDecode.h"
@@ -167,6 +168,28 @@ void scaleToDb (std::vector<float>& s, double db)
     for (auto& x : s)
         x *= g;
 }
+
+// Seeded white noise added `snrDb` under the level of the samples that sound (over 1 % of the peak).
+void addNoise (std::vector<float>& s, double snrDb, unsigned seed)
+{
+    double power = 0.0;
+    size_t sounding = 0;
+    const float floor = peakOf (s) * 0.01f;
+    for (float x : s)
+        if (std::abs (x) > floor)
+        {
+            power += static_cast<double> (x) * x;
+            ++sounding;
+        }
+    const double noiseRms = std::sqrt (power / static_cast<double> (std::max<size_t> (sounding, 1)) * std::pow (10.0, -snrDb / 10.0));
+    std::mt19937 random (seed);
+    std::normal_distribution<double> gauss (0.0, noiseRms);
+    for (auto& x : s)
+        x += static_cast<float> (gauss (random));
+}
+
+// TQ_SCAN_SNR_DB, when set, adds noise that far under every render's level (the tables under noise).
+const char* noiseKnob() { return std::getenv ("TQ_SCAN_SNR_DB"); }
 
 using Engine = ScanEngine;
 
@@ -327,8 +350,13 @@ TEST (ScanSeededFamilies, SeededMelodiesOfThirtyProgramsKeepWhatTheyReach)
             continue;
         scaleToDb (samples, r.draw.levelDb);
         samples.insert (samples.begin(), gridShift(), 0.0f);
+        Piece clean;
+        clean.samples = samples;
+        clean.rate = rate;
+        if (noiseKnob() != nullptr)
+            addNoise (samples, std::atof (noiseKnob()), (r.scoring ? kScoringSeed : kTuningSeed) + 100 * r.take + static_cast<unsigned> (k) + 7);
         r.piece = decodedPiece (dir, name, samples, rate, truthOf (r.draw.notes, static_cast<double> (gridShift()) / rate));
-        r.span = soundSpan (r.piece);
+        r.span = soundSpan (clean);
         r.byEngine.resize (kEngines.size());
     }
     for (const auto& r : rows)
@@ -367,7 +395,7 @@ TEST (ScanSeededFamilies, SeededMelodiesOfThirtyProgramsKeepWhatTheyReach)
     for (const bool scoring : { false, true })
         for (size_t e = 0; e < kEngines.size(); ++e)
         {
-            if (isAubio (kEngines[e]) || std::getenv ("TQ_SCAN_FAMILY") != nullptr)
+            if (isAubio (kEngines[e]) || std::getenv ("TQ_SCAN_FAMILY") != nullptr || noiseKnob() != nullptr)
                 continue;
             Total t;
             for (const auto& r : rows)
@@ -468,6 +496,45 @@ TEST (ScanSeededFamilies, OrgansPlayedAgainSplit)
     }
 }
 
+// Melodies of the tuning seeds under white noise 10 dB under them (10 dB SNR), with a second
+// of the noise alone before and after them: the native scan reads the recording's noise from its
+// own quiet stretches, finds most of the keys played over it within 50 ms and no note in the
+// noise alone.
+TEST (ScanSeededFamilies, MelodiesUnderNoiseTenDbDownSeenOverIt)
+{
+    test::TempFolder dir ("tq-scanseedednoise-");
+    const std::vector<const char*> names { "piano", "marimba", "altosax", "trumpet", "flute", "harp" };
+    NoteScore total;
+    int outside = 0;
+    for (size_t k = 0; k < names.size(); ++k)
+    {
+        const auto in = std::find_if (kPrograms.begin(), kPrograms.end(), [&] (const Program& p) { return std::string (p.name) == names[k]; });
+        const auto draw = drawMelody (kTuningSeed + 100 + static_cast<unsigned> (in - kPrograms.begin()), *in, 6.0);
+        double rate = 44100.0;
+        auto samples = renderDraw (dir, std::string ("noise-") + names[k], in->program, draw, rate);
+        ASSERT_GT (samples.size(), static_cast<size_t> (rate)) << "fluidsynth or python3-mido missing";
+        scaleToDb (samples, draw.levelDb);
+        const auto lead = static_cast<size_t> (rate);
+        samples.insert (samples.begin(), lead, 0.0f);
+        samples.resize (samples.size() + lead, 0.0f);
+        Piece clean;
+        clean.samples = samples;
+        clean.rate = rate;
+        const auto span = soundSpan (clean);
+        addNoise (samples, 10.0, kTuningSeed + 11 + static_cast<unsigned> (k));
+        const auto piece = decodedPiece (dir, std::string ("noisy-") + names[k], samples, rate, truthOf (draw.notes, 1.0));
+        const auto r = resultOf (piece.notes, notesOf (piece, -1), span);
+        std::cout << names[k] << ": " << r.score.text() << ", outside the sound " << r.early + r.late << r.outside << "\n    played"
+                  << notematch::notesText (piece.notes) << "\n    found" << r.notes << "\n";
+        total += r.score;
+        outside += r.early + r.late;
+    }
+    SCOPED_TRACE (total.text());
+    EXPECT_GE (total.recall(), 0.6);
+    EXPECT_GE (total.precision(), 0.7);
+    EXPECT_EQ (outside, 0);
+}
+
 // Six programs of six families in turn, 8 s each, from the scoring seeds, with copies at 10 dB
 // SNR (white noise) and with +0.2 added: the clean copy's notes and the offset one's lie inside
 // the sound, and the native engine finds the same notes with the offset as without it.
@@ -504,21 +571,8 @@ TEST (ScanSeededMix, SixFamiliesInTurnWithNoiseAndAnOffset)
     }
     starts.push_back (1e9);
     scaleToDb (mix, -8.0);
-    double power = 0.0;
-    size_t sounding = 0;
-    const float floor = peakOf (mix) * 0.01f;
-    for (float x : mix)
-        if (std::abs (x) > floor)
-        {
-            power += static_cast<double> (x) * x;
-            ++sounding;
-        }
-    const double noiseRms = std::sqrt (power / static_cast<double> (std::max<size_t> (sounding, 1)) / 10.0);
-    std::mt19937 random (kScoringSeed + 99);
-    std::normal_distribution<double> gauss (0.0, noiseRms);
     auto noisy = mix, offset = mix;
-    for (auto& x : noisy)
-        x += static_cast<float> (gauss (random));
+    addNoise (noisy, 10.0, kScoringSeed + 99);
     for (auto& x : offset)
         x += 0.2f;
     const std::vector<std::pair<const char*, const std::vector<float>*>> copies { { "clean", &mix }, { "snr10", &noisy }, { "dc0.2", &offset } };
@@ -559,6 +613,8 @@ TEST (ScanSeededMix, SixFamiliesInTurnWithNoiseAndAnOffset)
                           << rp.pairs.split << "/" << rp.pairs.pairs << ")";
             }
             std::cout << "\n";
+            if (std::getenv ("TQ_SCAN_PRINT_NOTES") != nullptr)
+                std::cout << "    played" << notematch::notesText (truth) << "\n    found" << notematch::notesText (f) << "\n";
             if (isAubio (kEngines[e]) || c == 1)
                 continue;
             // (noise at 10 dB SNR sounds before the first note: its notes there are not counted)

@@ -1,0 +1,158 @@
+#include "analysis/NoiseFloor.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tq
+{
+namespace
+{
+
+constexpr double kSilentDb = -100.0;  // windows under this are silence, not noise
+constexpr double kNoiseFlatness = 0.2;
+constexpr int kBandBins = 65;
+constexpr int kMostWindows = 32;
+
+int orderOf (int fftSize)
+{
+    int order = 0;
+    while ((1 << order) < fftSize)
+        ++order;
+    return order;
+}
+
+} // namespace
+
+double spectralFlatness (const double* p, int fftSize, double rate) noexcept
+{
+    const int k0 = std::max (static_cast<int> (fftSize * 60.0 / rate), 1);
+    const int k1 = std::min (static_cast<int> (fftSize * 8000.0 / rate), fftSize / 2);
+    if (k1 <= k0)
+        return 1.0;
+    double logSum = 0.0, sum = 0.0;
+    for (int k = k0; k < k1; ++k)
+    {
+        const double P = p[k] + 1e-12;
+        logSum += std::log (P);
+        sum += P;
+    }
+    const double count = k1 - k0;
+    return std::exp (logSum / count) / (sum / count);
+}
+
+NoiseFloor NoiseFloor::resized (int otherWindow, int otherFftSize) const
+{
+    NoiseFloor out;
+    if (! present() || otherWindow <= 0 || otherFftSize <= 0)
+        return out;
+    out.window = otherWindow;
+    out.fftSize = otherFftSize;
+    out.meanSquare = meanSquare;
+    out.power.resize (static_cast<size_t> (otherFftSize / 2 + 1));
+    const double scale = static_cast<double> (otherWindow) / window;
+    for (size_t k = 0; k < out.power.size(); ++k)
+    {
+        const auto at = std::min (static_cast<size_t> (std::llround (static_cast<double> (k) * fftSize / otherFftSize)), power.size() - 1);
+        out.power[k] = power[at] * scale;
+    }
+    return out;
+}
+
+NoiseFloor measureNoiseFloor (const float* x, std::int64_t count, int window, int hop, int fftSize, double rate)
+{
+    NoiseFloor none;
+    if (x == nullptr || count < window || window <= 0 || hop <= 0 || fftSize < window)
+        return none;
+    // each window's level from its hop blocks' energies (running sums of those)
+    const std::int64_t blockCount = count / hop;
+    std::vector<double> sums (static_cast<size_t> (blockCount) + 1, 0.0);
+    for (std::int64_t b = 0; b < blockCount; ++b)
+    {
+        double e = 0.0;
+        for (std::int64_t i = b * hop; i < (b + 1) * hop; ++i)
+            e += static_cast<double> (x[i]) * x[i];
+        sums[static_cast<size_t> (b) + 1] = sums[static_cast<size_t> (b)] + e;
+    }
+    const std::int64_t span = std::max<std::int64_t> (window / hop, 1);
+    const auto meanSquareAt = [&] (std::int64_t at) {
+        const std::int64_t b = at / hop;
+        return (sums[static_cast<size_t> (b + span)] - sums[static_cast<size_t> (b)]) / static_cast<double> (span * hop);
+    };
+    std::vector<std::pair<double, std::int64_t>> sounding;
+    for (std::int64_t at = 0; at / hop + span <= blockCount && at + window <= count; at += hop)
+    {
+        const double db = 10.0 * std::log10 (meanSquareAt (at) + 1e-30);
+        if (db > kSilentDb)
+            sounding.push_back ({ db, at });
+    }
+    if (sounding.size() < 20)
+        return none;
+    const size_t quiet = std::max<size_t> (sounding.size() / 20, 1);
+    std::nth_element (sounding.begin(), sounding.begin() + static_cast<std::ptrdiff_t> (quiet), sounding.end());
+    sounding.resize (quiet);
+    std::sort (sounding.begin(), sounding.end(), [] (const auto& a, const auto& b) { return a.second < b.second; });
+    // at most kMostWindows of them, spread over the file, none overlapping the one before
+    std::vector<std::int64_t> starts;
+    const size_t stride = std::max<size_t> (sounding.size() / kMostWindows, 1);
+    for (size_t k = 0; k < sounding.size() && starts.size() < kMostWindows; k += stride)
+        if (starts.empty() || sounding[k].second >= starts.back() + window)
+            starts.push_back (sounding[k].second);
+
+    double meanSquare = 0.0;
+    for (const auto at : starts)
+        meanSquare += meanSquareAt (at) / static_cast<double> (starts.size());
+
+    const int bins = fftSize / 2 + 1;
+    juce::dsp::FFT fft (orderOf (fftSize));
+    std::vector<float> buffer (2 * static_cast<size_t> (fftSize));
+    std::vector<double> mean (static_cast<size_t> (bins), 0.0), one (static_cast<size_t> (bins));
+    std::vector<double> flatness;
+    for (const auto at : starts)
+    {
+        std::fill (buffer.begin(), buffer.end(), 0.0f);
+        std::copy (x + at, x + at + window, buffer.begin());
+        fft.performRealOnlyForwardTransform (buffer.data(), true);
+        const auto* spectrum = reinterpret_cast<const std::complex<float>*> (buffer.data());
+        for (int k = 0; k < bins; ++k)
+            one[static_cast<size_t> (k)] = std::norm (spectrum[k]);
+        flatness.push_back (spectralFlatness (one.data(), fftSize, rate));
+        for (int k = 0; k < bins; ++k)
+            mean[static_cast<size_t> (k)] += one[static_cast<size_t> (k)] / static_cast<double> (starts.size());
+    }
+    if (flatness.empty())
+        return none;
+    std::nth_element (flatness.begin(), flatness.begin() + static_cast<std::ptrdiff_t> (flatness.size() / 2), flatness.end());
+    if (flatness[flatness.size() / 2] < kNoiseFlatness)
+        return none;
+
+    // the median of each band (the floor between any partials that still sound there)
+    NoiseFloor out;
+    out.window = window;
+    out.fftSize = fftSize;
+    out.meanSquare = meanSquare;
+    out.power.resize (static_cast<size_t> (bins));
+    std::vector<double> band;
+    for (int k = 0; k < bins; ++k)
+    {
+        const int a = std::max (k - kBandBins / 2, 1), b = std::min (k + kBandBins / 2, bins - 1);
+        band.assign (mean.begin() + a, mean.begin() + b + 1);
+        std::nth_element (band.begin(), band.begin() + static_cast<std::ptrdiff_t> (band.size() / 2), band.end());
+        out.power[static_cast<size_t> (k)] = band[band.size() / 2];
+    }
+    return out;
+}
+
+double takeNoiseOff (double* p, const NoiseFloor& floor) noexcept
+{
+    double left = 0.0;
+    for (size_t k = 0; k < floor.power.size(); ++k)
+    {
+        p[k] = std::max (p[k] - floor.power[k], 0.0);
+        left += p[k];
+    }
+    return left;
+}
+
+} // namespace tq

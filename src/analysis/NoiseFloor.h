@@ -1,0 +1,41 @@
+#pragma once
+
+// The steady noise under a recording (hiss, a noisy room or line), read from the file itself:
+// its quietest stretches where nothing but a flat spectrum sounds, taken as the floor between
+// the partials of what plays over it.
+
+#include <cstdint>
+#include <vector>
+
+namespace tq
+{
+
+struct NoiseFloor
+{
+    // Per bin 0 .. fftSize / 2, the power a window of `window` samples through a transform of
+    // `fftSize` points reads of the noise alone; empty where the recording has no such noise
+    // (its quietest stretches are silent or hold a tone).
+    std::vector<double> power;
+    int window = 0, fftSize = 0;
+    double meanSquare = 0.0;  // of the noise's samples
+
+    bool present() const noexcept { return ! power.empty(); }
+    // The same floor as another window length and transform read it.
+    NoiseFloor resized (int otherWindow, int otherFftSize) const;
+};
+
+// Spectral flatness over 60 Hz to 8 kHz of bins 0 .. fftSize / 2 of power `p`: 1 for white
+// noise's expected spectrum, near 0 for a tone's.
+double spectralFlatness (const double* p, int fftSize, double rate) noexcept;
+
+// The floor of the windows of `window` samples starting every `hop` samples of x, from the
+// quietest twentieth of those that sound: where those windows read flat (a spectral flatness of
+// 0.2 or more, where a tone or its ringing reads under 0.1), the median over each band of 65
+// bins of their mean power; else none.
+NoiseFloor measureNoiseFloor (const float* x, std::int64_t count, int window, int hop, int fftSize, double rate);
+
+// Power bins 0 .. fftSize / 2 with the noise's mean power taken off, none under 0. Returns the
+// power left.
+double takeNoiseOff (double* p, const NoiseFloor& floor) noexcept;
+
+} // namespace tq
