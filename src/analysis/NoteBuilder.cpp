@@ -1453,6 +1453,8 @@ std::vector<ExtractedNote> NoteBuilder::run()
     joinPartialReadings();
     startAtKeyChanges();
     startAtKeyRises();
+    joinUpperPartialStarts();
+    startAtKeyClimbs();
     startAtReleases (in);
     // (a swell joined first, so that a stroke again inside it is read over the whole held note)
     joinSwells (in);
