@@ -1454,7 +1454,6 @@ std::vector<ExtractedNote> NoteBuilder::run()
     startAtKeyChanges();
     startAtKeyRises();
     joinUpperPartialStarts();
-    startAtKeyClimbs();
     startAtReleases (in);
     // (a swell joined first, so that a stroke again inside it is read over the whole held note)
     joinSwells (in);
@@ -1462,6 +1461,8 @@ std::vector<ExtractedNote> NoteBuilder::run()
     splitRepeatedAttacks (in);
     splitAtStrokeBursts (in);
     joinSwells (in);
+    // (after the joins and splits, which read a note's level from its start)
+    startAtKeyClimbs();
     return std::move (notes);
 }
 

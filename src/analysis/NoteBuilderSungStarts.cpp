@@ -22,12 +22,26 @@ namespace tq
 // ms (an attack, not a tone's partials fading in), the note begins (when 20 ms or more
 // before its start, within 400 ms and 60 ms after the start of the note before). The note before
 // ends there. (Keys a semitone apart are not read so: a 46 ms window does not hold their partials
-// apart.)
+// apart. Nor is a note begun at an attack over the onset threshold: it starts where it sounds.)
+bool NoteBuilder::startsAtAnAttack (double t) const
+{
+    constexpr double kNear = 0.02;
+    if (count == 0)
+        return false;
+    // (an onset's rise begins up to half a window before its frame's energy instant)
+    const int at = static_cast<int> (std::lround ((t - energyTime (0)) / hopTime));
+    const int last = std::min (at + static_cast<int> (std::lround ((halfWindow + kNear) / hopTime)) + 1, count - 1);
+    for (int k = std::max (at - static_cast<int> (std::lround (kNear / hopTime)) - 1, 0); k <= last; ++k)
+        if (ev.frames[static_cast<size_t> (k)].onsetStrength > onsetThreshold && std::abs (onsetTime (k) - t) <= kNear)
+            return true;
+    return false;
+}
+
 void NoteBuilder::startAtKeyClimbs()
 {
     if (notes.size() < 2 || params.input == nullptr || params.inputCount <= 0)
         return;
-    constexpr double kReach = 0.40, kClimbTime = 0.06, kNear = 10.0, kOwnRange = 20.0, kClimb = 20.0, kOutsound = 15.0, kRingsOn = 10.0;
+    constexpr double kReach = 0.40, kInterloper = 0.15, kClimbTime = 0.06, kNear = 10.0, kOwnRange = 20.0, kClimb = 20.0, kOutsound = 15.0, kRingsOn = 10.0;
     const double bps = tempo / 60.0;
     const int window = powerOfTwoBlock (0.064, rate, 256);
     const double hop = window / 8 / rate;
@@ -41,10 +55,12 @@ void NoteBuilder::startAtKeyClimbs()
         auto& n = notes[i];
         auto& p = notes[i - 1];
         const double t = secondsOf (n.startBeat), pStart = secondsOf (p.startBeat), pEnd = secondsOf (p.startBeat + p.lengthBeats);
-        if (std::abs (p.pitch - n.pitch) < 2 || pEnd < t - 0.3)
+        // (a short note between two on one key is that key's re-strike misread, not a tone before)
+        const bool between = i >= 2 && notes[i - 2].pitch == n.pitch && pEnd - pStart <= kInterloper;
+        if (std::abs (p.pitch - n.pitch) < 2 || pEnd < t - 0.3 || between)
             continue;
         const double earliest = std::max (t - kReach, pStart + 0.06);
-        if (earliest > t - 0.02)
+        if (earliest > t - 0.02 || startsAtAnAttack (t))
             continue;
         double own = -120.0;
         for (double u = t; u <= t + 0.04 + 1e-9; u += hop)
