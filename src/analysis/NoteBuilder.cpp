@@ -1453,6 +1453,7 @@ std::vector<ExtractedNote> NoteBuilder::run()
     joinPartialReadings();
     startAtKeyChanges();
     startAtKeyRises();
+    joinUpperPartialStarts();
     startAtReleases (in);
     // (a swell joined first, so that a stroke again inside it is read over the whole held note)
     joinSwells (in);
@@ -1460,6 +1461,8 @@ std::vector<ExtractedNote> NoteBuilder::run()
     splitRepeatedAttacks (in);
     splitAtStrokeBursts (in);
     joinSwells (in);
+    // (after the joins and splits, which read a note's level from its start)
+    startAtKeyClimbs();
     return std::move (notes);
 }
 

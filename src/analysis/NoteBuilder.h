@@ -90,6 +90,14 @@ private:
     void startAtKeyChanges();
     // A note on another key begun where its key's partials climbed out from under the other tone.
     void startAtKeyRises();
+    // A note on another key begun where its key's partials climbed from their floor under the
+    // other tone, when that tone rang on as loud and the climb was slow (`NoteBuilderSungStarts`).
+    void startAtKeyClimbs();
+    // Whether an onset over the threshold rises within 20 ms of t (seconds into the input).
+    bool startsAtAnAttack (double t) const;
+    // A short note on the second, third or fourth partial of the note that follows it at once,
+    // over which that note's key sounds, was that note's start read on a strong partial.
+    void joinUpperPartialStarts();
     // In a sound that swells slowly, the notes that follow another begun where it was let go
     // (`startsAtReleases`).
     void startAtReleases (const InputLevels& in);

@@ -8,6 +8,7 @@
 #include "analysis/ExtractMath.h"
 #include "analysis/KeyChangeStarts.h"
 #include "analysis/NoteBuilder.h"
+#include "analysis/NoteBuilderEdits.h"
 #include "analysis/PartialDrift.h"
 #include "analysis/RestrikeLevels.h"
 #include "analysis/SwellJoins.h"
@@ -117,6 +118,10 @@ void endAt (ExtractedNote& n, double at)
 }
 
 } // namespace
+
+void startNoteEarlier (ExtractedNote& n, double start) { startEarlier (n, start); }
+
+void endNoteAt (ExtractedNote& n, double at) { endAt (n, at); }
 
 // A note taking over from one on another key begins where its key's partials came to outsound
 // the other's, as the classic scan's notes do (`startNotesAtKeyChanges`): a long window reads

@@ -1,0 +1,16 @@
+#pragma once
+
+// Edits of a finished note's times that the native note builder's passes share.
+
+#include "analysis/ExtractTypes.h"
+
+namespace tq
+{
+
+// Begins n at `start` beats (earlier than its start), its bends kept where they lie in time.
+void startNoteEarlier (ExtractedNote& n, double start);
+
+// Ends n at `at` beats into it, its bends up to there kept (nothing when `at` lies outside it).
+void endNoteAt (ExtractedNote& n, double at);
+
+} // namespace tq

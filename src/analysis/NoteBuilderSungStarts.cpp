@@ -1,0 +1,154 @@
+// The native note builder's readings of a sung tone's start: a key that climbs slowly under the
+// tone before it, and a start read on an upper partial.
+
+#include "analysis/KeyChangeStarts.h"
+#include "analysis/NoteBuilder.h"
+#include "analysis/NoteBuilderEdits.h"
+#include "analysis/RestrikeLevels.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tq
+{
+
+// A sung tone swells over 100 ms or more while the tone before rings on in its release as loud
+// as it: the pitch frames read the new key only once the old one has faded, up to 300 ms after
+// it began, and its partials climb too slowly for `startAtKeyRises`. Measured against the key's
+// own levels: where the other key still sounds within 10 dB of the new key's partials (those
+// off every partial of the other key) at the note's start, and those partials came, and stayed,
+// within 20 dB of their level there, from a floor 20 dB or more under it over the 60 to 15 ms
+// before, where the other key outsounded them by 15 dB, and climbed to within 10 dB of it in 60
+// ms (an attack, not a tone's partials fading in), the note begins (when 20 ms or more
+// before its start, within 400 ms and 60 ms after the start of the note before). The note before
+// ends there. (Keys a semitone apart are not read so: a 46 ms window does not hold their partials
+// apart. Nor is a note begun at an attack over the onset threshold: it starts where it sounds.)
+bool NoteBuilder::startsAtAnAttack (double t) const
+{
+    constexpr double kNear = 0.02;
+    if (count == 0)
+        return false;
+    // (an onset's rise begins up to half a window before its frame's energy instant)
+    const int at = static_cast<int> (std::lround ((t - energyTime (0)) / hopTime));
+    const int last = std::min (at + static_cast<int> (std::lround ((halfWindow + kNear) / hopTime)) + 1, count - 1);
+    for (int k = std::max (at - static_cast<int> (std::lround (kNear / hopTime)) - 1, 0); k <= last; ++k)
+        if (ev.frames[static_cast<size_t> (k)].onsetStrength > onsetThreshold && std::abs (onsetTime (k) - t) <= kNear)
+            return true;
+    return false;
+}
+
+void NoteBuilder::startAtKeyClimbs()
+{
+    if (notes.size() < 2 || params.input == nullptr || params.inputCount <= 0)
+        return;
+    constexpr double kReach = 0.40, kInterloper = 0.15, kClimbTime = 0.06, kNear = 10.0, kOwnRange = 20.0, kClimb = 20.0, kOutsound = 15.0, kRingsOn = 10.0;
+    const double bps = tempo / 60.0;
+    const int window = powerOfTwoBlock (0.064, rate, 256);
+    const double hop = window / 8 / rate;
+    const auto secondsOf = [&] (double beat) { return (beat - startBeat) / bps; };
+    const auto levelOf = [&] (double u, double pitch, double other) {
+        const auto centre = static_cast<std::int64_t> (std::llround (u * rate));
+        return keyLevelDb (params.input, params.inputCount, rate, centre, window, pitch, other, 8);
+    };
+    for (size_t i = 1; i < notes.size(); ++i)
+    {
+        auto& n = notes[i];
+        auto& p = notes[i - 1];
+        const double t = secondsOf (n.startBeat), pStart = secondsOf (p.startBeat), pEnd = secondsOf (p.startBeat + p.lengthBeats);
+        // (a short note between two on one key is that key's re-strike misread, not a tone before)
+        const bool between = i >= 2 && notes[i - 2].pitch == n.pitch && pEnd - pStart <= kInterloper;
+        if (std::abs (p.pitch - n.pitch) < 2 || pEnd < t - 0.3 || between)
+            continue;
+        const double earliest = std::max (t - kReach, pStart + 0.06);
+        if (earliest > t - 0.02 || startsAtAnAttack (t))
+            continue;
+        double own = -120.0;
+        for (double u = t; u <= t + 0.04 + 1e-9; u += hop)
+            own = std::max (own, levelOf (u, n.pitch, p.pitch));
+        if (own <= -119.0 || levelOf (t, p.pitch, n.pitch) < own - kRingsOn)
+            continue;
+        // back from the start while the key holds within its range of its level there
+        double s = t;
+        while (s - hop >= earliest && levelOf (s - hop, n.pitch, p.pitch) >= own - kOwnRange)
+            s -= hop;
+        if (s > t - 0.02 || s - hop < earliest)
+            continue;
+        bool floor = true;
+        for (double u = s - 0.06; u <= s - 0.015 && floor; u += hop)
+        {
+            const double mine = levelOf (u, n.pitch, p.pitch);
+            floor = mine <= own - kClimb && levelOf (u, p.pitch, n.pitch) >= mine + kOutsound;
+        }
+        // (an attack: within 10 dB of that level within 60 ms)
+        bool climbs = false;
+        for (double u = s; u <= std::min (s + kClimbTime, t) + 1e-9 && ! climbs; u += hop)
+            climbs = levelOf (u, n.pitch, p.pitch) >= own - kNear;
+        if (! floor || ! climbs)
+            continue;
+        const double start = startBeat + s * bps;
+        if (p.startBeat + p.lengthBeats > start)
+            endNoteAt (p, start - p.startBeat);
+        startNoteEarlier (n, start);
+    }
+}
+
+// A sung vowel's second or third partial can outsound its fundamental while the tone swells, and
+// the pitch frames read its start an octave, a twelfth or two octaves up. A note of 400 ms or
+// less on such a partial of the note that follows it at once (within 30 ms), over which that
+// note's key sounds with its own partials (those off every partial of the short note: its
+// fundamental and the partials between) within 10 dB of their level over the first 200 ms of the
+// note that follows, was that note's start: it begins there. The key must have come in with the
+// short note (10 dB over its level in the 60 to 10 ms before) or sounded on the note before it:
+// a key misread in a tone's breath noise reads alike over both.
+void NoteBuilder::joinUpperPartialStarts()
+{
+    if (notes.size() < 2 || params.input == nullptr || params.inputCount <= 0)
+        return;
+    constexpr double kLongest = 0.40, kWithin = 10.0, kCameIn = 10.0;
+    const double bps = tempo / 60.0;
+    const int window = powerOfTwoBlock (0.064, rate, 256);
+    const double hop = window / 8 / rate;
+    const auto secondsOf = [&] (double beat) { return (beat - startBeat) / bps; };
+    // the median level of `pitch`'s partials off those of `other` from a to b seconds
+    const auto medianOf = [&] (double a, double b, double pitch, double other) {
+        std::vector<double> levels;
+        for (double u = a; u <= b + 1e-9; u += hop)
+            levels.push_back (keyLevelDb (params.input, params.inputCount, rate, static_cast<std::int64_t> (std::llround (u * rate)), window,
+                                          pitch, other, 8));
+        if (levels.empty())
+            return -120.0;
+        std::nth_element (levels.begin(), levels.begin() + static_cast<std::ptrdiff_t> (levels.size() / 2), levels.end());
+        return levels[levels.size() / 2];
+    };
+    std::vector<ExtractedNote> out;
+    for (size_t i = 0; i < notes.size(); ++i)
+    {
+        const auto& n = notes[i];
+        if (i + 1 < notes.size())
+        {
+            auto& next = notes[i + 1];
+            const int above = n.pitch - next.pitch;
+            const double t0 = secondsOf (n.startBeat), t1 = secondsOf (n.startBeat + n.lengthBeats), t2 = secondsOf (next.startBeat),
+                         t3 = secondsOf (next.startBeat + next.lengthBeats);
+            if ((above == 12 || above == 19 || above == 24) && t1 - t0 <= kLongest && t2 - t1 >= -0.005 && t2 - t1 <= 0.03 && t3 - t2 >= 0.1)
+            {
+                const double span = t1 - t0;
+                const double during = medianOf (t0 + 0.1 * span, t1 - 0.1 * span, next.pitch, n.pitch);
+                const double after = medianOf (t2, std::min (t3, t2 + 0.2), next.pitch, n.pitch);
+                // (the key came in with the short note, or sounded on before it)
+                const bool sameKeyBefore = ! out.empty() && out.back().pitch == next.pitch
+                                           && secondsOf (out.back().startBeat + out.back().lengthBeats) >= t0 - 0.03;
+                const bool cameIn = sameKeyBefore || during >= medianOf (t0 - 0.06, t0 - 0.01, next.pitch, n.pitch) + kCameIn;
+                if (after > -119.0 && during >= after - kWithin && cameIn)
+                {
+                    startNoteEarlier (next, n.startBeat);
+                    continue;
+                }
+            }
+        }
+        out.push_back (n);
+    }
+    notes = std::move (out);
+}
+
+} // namespace tq
