@@ -106,13 +106,13 @@ PartialTroughs partialTroughs (const float* input, std::int64_t count, double ra
 
 bool partialsBeat (const PartialTroughs& t, bool onset, const BetweenPartials::Reading& between)
 {
-    return t.valid && t.depth >= 3.0 && ((t.held <= 6.0 && t.spread >= 0.03) || (t.held <= 2.0 && ! onset)) && between.valid && between.clear >= 34.0
+    return t.valid && t.depth >= 3.0 && ((t.held <= 4.5 && t.spread >= 0.04) || (t.held <= 2.0 && ! onset)) && between.valid && between.clear >= 36.0
         && between.rise < 6.0 && ! between.struck();
 }
 
 bool beatsAt (const float* input, std::int64_t count, double rate, double hz, double cut, bool onset, const BetweenPartials::Reading& between)
 {
-    return between.valid && between.clear >= 34.0 && partialsBeat (partialTroughs (input, count, rate, hz, cut), onset, between);
+    return between.valid && between.clear >= 36.0 && partialsBeat (partialTroughs (input, count, rate, hz, cut), onset, between);
 }
 
 bool onsetNear (const std::vector<double>& onsets, double cut)

@@ -27,13 +27,13 @@ struct PartialTroughs
 // more. Not valid outside the input or for a tone with fewer than two partials under the limit.
 PartialTroughs partialTroughs (const float* input, std::int64_t count, double rate, double hz, double cut);
 
-// The dip is a beat: the sum sinks 3 dB or more, one strong partial holds within 6 dB of its top
-// in the sum's trough and the strong partials' own troughs lie 30 ms or more apart, or, where no
-// strong onset begins at the dip (`onset`), one holds within 2 dB; and nothing sounds between
-// the partials there (`between`: 34 dB or more under them, climbing less than 6 dB at the dip),
+// The dip is a beat: the sum sinks 3 dB or more, one strong partial holds within 4.5 dB of its
+// top in the sum's trough and the strong partials' own troughs lie 40 ms or more apart, or, where
+// no strong onset begins at the dip (`onset`), one holds within 2 dB; and nothing sounds between
+// the partials there (`between`: 36 dB or more under them, climbing less than 6 dB at the dip),
 // as between a synth's voices (a reed's breath or a bow's noise lies nearer and climbs where it
-// is played again). A flute or a reed organ played again sinks its partials a few dB apart at
-// most, and together.
+// is played again). A flute, a reed organ or a blown tone played again sinks its partials a few
+// dB apart at most, and within 35 ms of each other.
 bool partialsBeat (const PartialTroughs& t, bool onset, const BetweenPartials::Reading& between);
 
 // `partialsBeat` at a dip at `cut` in a tone of `hz`, its partials read (`partialTroughs`) only
