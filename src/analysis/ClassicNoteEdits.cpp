@@ -4,6 +4,7 @@
 #include "analysis/ClassicGrid.h"
 #include "analysis/ClassicRestrike.h"
 #include "analysis/KeyChangeStarts.h"
+#include "analysis/PartialBeats.h"
 #include "analysis/PartialDrift.h"
 #include "analysis/RestrikeLevels.h"
 #include "analysis/SwellJoins.h"
@@ -663,7 +664,11 @@ void joinSwells (std::vector<SketchNote>& notes, const InputLevels& in, const Cl
         const double after = seconds (a.start) + kOwnAttack;
         if (gap <= reach && comesBack (in.db, in.bright, in.seconds))
             return ! between.around (hz, cut, after).struck();
-        return comesBack (smooth, smoothBright, in.seconds - beatSooner (attack)) && between.around (hz, cut, after).unstruck();
+        const auto reading = between.around (hz, cut, after);
+        if (comesBack (smooth, smoothBright, in.seconds - beatSooner (attack)) && reading.unstruck())
+            return true;
+        // (two voices beating cancel the partials one by one; a key let go sinks them all at once)
+        return beatsAt (q.input, q.inputCount, q.inputRate, hz, cut, onsetNear (onsets, cut), reading);
     };
     std::vector<SketchNote> out;
     for (auto& n : notes)

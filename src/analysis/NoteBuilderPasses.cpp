@@ -9,6 +9,7 @@
 #include "analysis/KeyChangeStarts.h"
 #include "analysis/NoteBuilder.h"
 #include "analysis/NoteBuilderEdits.h"
+#include "analysis/PartialBeats.h"
 #include "analysis/PartialDrift.h"
 #include "analysis/RestrikeLevels.h"
 #include "analysis/SwellJoins.h"
@@ -412,7 +413,11 @@ void NoteBuilder::joinSwells (const InputLevels& in)
         const double hz = 440.0 * std::pow (2.0, (a.pitch + a.centsOffset / 100.0 - 69.0) / 12.0), after = seconds (a.startBeat) + kOwnAttack;
         if (gap <= kReach && comesBackWithoutAttack (in.db, in.bright, in.seconds, attack, cut, end))
             return ! between.around (hz, cut, after).struck();
-        return comesBackWithoutAttack (smooth, smoothBright, in.seconds, attack, cut, end, -beatSooner (attack)) && between.around (hz, cut, after).unstruck();
+        const auto reading = between.around (hz, cut, after);
+        if (comesBackWithoutAttack (smooth, smoothBright, in.seconds, attack, cut, end, -beatSooner (attack)) && reading.unstruck())
+            return true;
+        // (two voices beating cancel the partials one by one; a key let go sinks them all at once)
+        return beatsAt (params.input, params.inputCount, rate, hz, cut, onsetNear (onsets, cut), reading);
     };
     std::vector<ExtractedNote> out;
     for (size_t i = 0; i < notes.size(); ++i)

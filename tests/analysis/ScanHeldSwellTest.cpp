@@ -4,16 +4,16 @@
 // both Debian SoundFonts and read the way Scan Audio reads a file (decodeScanSource). Both fonts'
 // square leads beat besides, their level sinking 10 to 25 dB about 0.3 s into each note and
 // climbing back over 100 to 200 ms. Both engines once cut 13 to 18 of the 22 held notes there
-// at every FFT size; now the native scan cuts at most 1 and the classic one at most 2 at any size
+// at every FFT size; now the native scan cuts none and the classic one at most 2 at any size
 // and in BLEND (the beating voices' partials drift apart there as a string bowed again does, but
 // only deep in the trough, which is no stroke; a tone with nothing between its partials that
 // shows no stroke's burst there may climb back out of its trough sooner and its line break off
-// for longer, as beats do), and the same file with +0.2 added gives the native notes without
-// the offset. A re-struck pair whose release dips only
-// 6 dB, less than the beats, is split by the burst its new attack sounds between the tone's
-// partials, which no beat sounds: both scans split 3 or more of each font's five pairs (the
-// native one 4 of FluidR3's but for its 71 at 11.3 s, begun 0.1 s early where the key change
-// from 72 is read). aubionotes on the same file beside ours.
+// for longer, as beats do, and where its partials sink one by one, a beat too), and the same
+// file with +0.2 added gives the native notes without the offset. A re-struck pair whose
+// release dips only 6 dB, less than the beats, is split by the burst its new attack sounds
+// between the tone's partials, which no beat sounds: both scans split 3 or more of each font's
+// five pairs (the native one 4 of FluidR3's but for its 71 at 11.3 s, begun 0.1 s early where
+// the key change from 72 is read). aubionotes on the same file beside ours.
 
 #include "analysis/ScanDecode.h"
 #include "analysis/ScanMaterial.h"
@@ -153,7 +153,7 @@ TEST (ScanHeldSwell, AHeldNoteThatDipsAndComesBackIsOneNote)
                 continue;
             SCOPED_TRACE (fontName + ", " + e.name + notematch::notesText (found));
             EXPECT_EQ (pairs.pairs, 5);
-            EXPECT_LE (cut, e.detail == -1 ? 1 : 2) << where;
+            EXPECT_LE (cut, e.detail == -1 ? 0 : 2) << where;
             EXPECT_GE (pairs.split, 3) << pairs.unsplit;
             EXPECT_GE (score.matched, 17);
         }

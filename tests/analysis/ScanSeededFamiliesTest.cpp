@@ -535,6 +535,37 @@ TEST (ScanSeededFamilies, MelodiesUnderNoiseTenDbDownSeenOverIt)
     EXPECT_EQ (outside, 0);
 }
 
+// A synth lead's voices beat, its level sinking and climbing back inside a held note as a key
+// let go and played again does, and its partials sinking one by one there. On the tuning seeds'
+// synth leads, each scan keeps the pairs it splits, its precision and its recall over the
+// notes (the held notes no longer cut where their voices beat); the goal is 90 % of the pairs
+// and 0.9 of both.
+TEST (ScanSeededFamilies, SynthLeadsHeldThroughTheirBeats)
+{
+    struct Reach
+    {
+        int split;
+        double precision, recall;
+    };
+    const std::map<std::string, Reach> reach { { "native", { 13, 0.84, 0.79 } },     { "classic512", { 9, 0.74, 0.73 } },
+                                               { "classic1K", { 7, 0.77, 0.72 } },   { "classic2K", { 10, 0.74, 0.73 } },
+                                               { "classic4K", { 11, 0.75, 0.73 } },  { "classic8K", { 10, 0.775, 0.75 } },
+                                               { "classicBLEND", { 9, 0.75, 0.71 } } };
+    test::TempFolder dir ("tq-scanseededleads-");
+    const auto engines = everyScanAnd ({});
+    const auto rows = familyRows (dir, "synthleads", engines);
+    ASSERT_EQ (rows.size(), 3 * kTakes) << "fluidsynth or python3-mido missing";
+    for (size_t e = 0; e < engines.size(); ++e)
+    {
+        const auto t = familyTotal (rows, e, engines[e]);
+        const auto& r = reach.at (engines[e].name);
+        SCOPED_TRACE (std::string (engines[e].name) + ": " + cells (t));
+        EXPECT_GE (t.split, r.split);
+        EXPECT_GE (t.score.precision(), r.precision);
+        EXPECT_GE (t.score.recall(), r.recall);
+    }
+}
+
 // Six programs of six families in turn, 8 s each, from the scoring seeds, with copies at 10 dB
 // SNR (white noise) and with +0.2 added: the clean copy's notes and the offset one's lie inside
 // the sound, and the native engine finds the same notes with the offset as without it.
