@@ -223,9 +223,9 @@ TEST_P (VoiceTakeDeletedEditor, TheTakesNotesAreAllInTheState)
     for (const auto& [key, start] : notes)
         text << " (" << key << ", " << juce::String (start, 2) << ")";
     std::cout << GetParam().name << ": notes (key, beat)" << text << std::endl;
-    // Every tone has its note, on its key, where it began, and none is printed twice. (A tone
-    // that comes out cut in two, as seen on a machine with every core busy and no window closed
-    // at all, is not this test's matter.)
+    // Every tone is one note, on its key, where it began (also with every core of the machine
+    // busy, where the host's thread can stay in the plug-in's message loop for seconds).
+    EXPECT_EQ (notes.size(), std::size (kKeys)) << text;
     for (size_t i = 0; i < std::size (kKeys); ++i)
     {
         const double start = (0.3 + 1.4 * static_cast<double> (i)) * 2.0;  // 120 BPM

@@ -1,5 +1,6 @@
 #include "editor/voice/PluginVoiceTakes.h"
 
+#include "processor/block/BlockThreadMarks.h"
 #include "processor/core/TonquillAudioProcessor.h"
 #include "voice/engine/KitHits.h"
 #include "voice/engine/VoiceFrameTrack.h"
@@ -73,10 +74,14 @@ void runPluginVoiceTakes (const PluginVoiceTakeSide& side)
     {
         // A host that runs its blocks and its windows on one thread runs no block while a window
         // paints for long: the time this step was kept waiting counts as one step's, so only
-        // steps that keep finding the position still close the take.
+        // steps that keep finding the position still close the take. A step on that thread with
+        // no block since the last one was kept by our own window code (on a loaded machine the
+        // message loop can hold the thread for many seconds): no block could have moved the
+        // position, so its wait does not count at all.
         const juce::uint32 since = voice.takeLastTickMs != 0 ? side.nowMs - voice.takeLastTickMs : 0;
-        if (since > kTakeStepGapMs && voice.takeLastMoveMs != 0)
-            voice.takeLastMoveMs += since - kTakeStepGapMs;
+        const bool heldHere = noBlockSinceLastStepOnThisThread (&p);
+        if (voice.takeLastMoveMs != 0 && (heldHere || since > kTakeStepGapMs))
+            voice.takeLastMoveMs += heldHere ? since : since - kTakeStepGapMs;
         voice.takeLastTickMs = side.nowMs;
         if (std::abs (side.position - voice.takeLastPosition) > 1e-6)
         {
@@ -94,6 +99,7 @@ void runPluginVoiceTakes (const PluginVoiceTakeSide& side)
     {
         voice.takeLastPosition = side.position;
         voice.takeLastMoveMs = voice.takeLastTickMs = side.nowMs;
+        noBlockSinceLastStepOnThisThread (&p);  // counts blocks from here
         call (take.resetTakeTempo);
         if (! voice.trackerWanted())
         {

@@ -1,4 +1,5 @@
 #include "processor/core/TonquillAudioProcessor.h"
+#include "processor/block/BlockThreadMarks.h"
 
 #include "processor/core/ClosedEditorWork.h"
 
@@ -89,6 +90,7 @@ TonquillAudioProcessor::TonquillAudioProcessor()
 
 TonquillAudioProcessor::~TonquillAudioProcessor()
 {
+    releaseBlockThreadMark(this);
     // They read the recorder, the tracker and the sequences.
     closedEditorWork.reset();
     closedEditorJobs.clear();

@@ -267,7 +267,9 @@ TEST_F (AudioSendVoice, ATakeKeepsItsNotesWhenTheHostDeletesTheEditors)
 
 // A host that runs its blocks and its windows on one thread stops both while a window paints
 // for long (a big window on a loaded machine): the take's timer comes back seconds later with
-// no block in between, in the middle of a held tone. The take goes on: each tone is one note.
+// no block in between, in the middle of a held tone. On a machine with every core busy the
+// thread can also stay for many seconds in the plug-in's message loop, the take's timer coming
+// every quarter of a second with no block between. The take goes on: each tone is one note.
 TEST_F (AudioSendVoice, ATakeGoesOnThroughALongStallOfTheHostsThread)
 {
     const auto wav = writeMelody();
@@ -284,9 +286,12 @@ TEST_F (AudioSendVoice, ATakeGoesOnThroughALongStallOfTheHostsThread)
         const char* name;
         bool editorOpen;  // the editor's timer, or its keeper's after the host deleted it
         double stallMs;
+        int steps;  // the take's timer steps in the stall, evenly spread
     };
-    for (const auto& c : { Case { "editor open, 2.5 s", true, 2500.0 }, Case { "editor open, 6 s", true, 6000.0 },
-                           Case { "editor deleted, 2.5 s", false, 2500.0 } })
+    for (const auto& c : { Case { "editor open, 2.5 s", true, 2500.0, 1 }, Case { "editor open, 6 s", true, 6000.0, 1 },
+                           Case { "editor deleted, 2.5 s", false, 2500.0, 1 },
+                           Case { "editor open, 13 s in steps of 250 ms", true, 13000.0, 52 },
+                           Case { "editor deleted, 13 s in steps of 250 ms", false, 13000.0, 52 } })
     {
         SCOPED_TRACE (c.name);
         armFreshInstrument();
@@ -312,7 +317,8 @@ TEST_F (AudioSendVoice, ATakeGoesOnThroughALongStallOfTheHostsThread)
                 tick (32.0);
             }
             if (b == stallAt)
-                tick (c.stallMs);  // the thread comes back: no block came meanwhile
+                for (int step = 0; step < c.steps; ++step)
+                    tick (c.stallMs / c.steps);  // no block comes meanwhile
         }
         if (editor == nullptr)
             openSteppedEditor();
