@@ -1,6 +1,5 @@
 #include "editor/voice/PluginVoiceTakes.h"
 
-#include "processor/block/BlockThreadMarks.h"
 #include "processor/core/TonquillAudioProcessor.h"
 #include "voice/engine/KitHits.h"
 #include "voice/engine/VoiceFrameTrack.h"
@@ -79,7 +78,7 @@ void runPluginVoiceTakes (const PluginVoiceTakeSide& side)
         // message loop can hold the thread for many seconds): no block could have moved the
         // position, so its wait does not count at all.
         const juce::uint32 since = voice.takeLastTickMs != 0 ? side.nowMs - voice.takeLastTickMs : 0;
-        const bool heldHere = noBlockSinceLastStepOnThisThread (&p);
+        const bool heldHere = p.block.threadMark.noBlockSinceLastStepOnThisThread();
         if (voice.takeLastMoveMs != 0 && (heldHere || since > kTakeStepGapMs))
             voice.takeLastMoveMs += heldHere ? since : since - kTakeStepGapMs;
         voice.takeLastTickMs = side.nowMs;
@@ -99,7 +98,7 @@ void runPluginVoiceTakes (const PluginVoiceTakeSide& side)
     {
         voice.takeLastPosition = side.position;
         voice.takeLastMoveMs = voice.takeLastTickMs = side.nowMs;
-        noBlockSinceLastStepOnThisThread (&p);  // counts blocks from here
+        p.block.threadMark.noBlockSinceLastStepOnThisThread();  // counts blocks from here
         call (take.resetTakeTempo);
         if (! voice.trackerWanted())
         {

@@ -3,8 +3,6 @@
 
 #include "processor/core/TonquillAudioProcessor.h"
 
-#include "processor/block/BlockThreadMarks.h"
-
 #include "model/TimeSignature.h"
 #include "model/playback/PlaybackNotes.h"
 #include "processor/core/DebugTrace.h"
@@ -119,7 +117,7 @@ void TonquillAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce
     const double probeStartMs = timingOn ? juce::Time::getMillisecondCounterHiRes() : 0.0;
     block.timing.numBlockMessages = 0;
     const int n = buffer.getNumSamples();
-    markBlockThread(this);
+    block.threadMark.mark();
 
     struct ProbeCloser
     {

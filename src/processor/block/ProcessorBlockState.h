@@ -288,6 +288,8 @@ struct LastControllerSeen
 
 struct BlockState
 {
+    BlockThreadMark threadMark;  // the last block's thread and the blocks run
+
     // Requests and settings (message thread writes, the block reads).
     std::atomic<bool> exportRendering{ false };
     std::atomic<bool> panicRequested{ false };

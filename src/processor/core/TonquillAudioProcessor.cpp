@@ -1,5 +1,4 @@
 #include "processor/core/TonquillAudioProcessor.h"
-#include "processor/block/BlockThreadMarks.h"
 
 #include "processor/core/ClosedEditorWork.h"
 
@@ -90,7 +89,6 @@ TonquillAudioProcessor::TonquillAudioProcessor()
 
 TonquillAudioProcessor::~TonquillAudioProcessor()
 {
-    releaseBlockThreadMark(this);
     // They read the recorder, the tracker and the sequences.
     closedEditorWork.reset();
     closedEditorJobs.clear();
