@@ -35,7 +35,7 @@ double dbOf (double power) { return 10.0 * std::log10 (power + 1e-30); }
 
 bool soundsAnOctaveOver (const float* x, std::int64_t n, double rate, double from, double to, int key)
 {
-    constexpr double kEvenOver = 12.0, kStopUnder = 6.0, kStopOver = 10.0, kLowest = 10.0;
+    constexpr double kEvenOver = 12.0, kStopUnder = 6.0, kStopOver = 10.0, kLowest = 10.0, kHolds = 6.0;
     if (x == nullptr || n <= 0 || ! (rate > 0.0))
         return false;
     const double a = from + 0.08, b = to - 0.05;
@@ -48,6 +48,7 @@ bool soundsAnOctaveOver (const float* x, std::int64_t n, double rate, double fro
     constexpr int kReads = 5;
     std::vector<double> hann (static_cast<size_t> (window)), v (static_cast<size_t> (window)), power (9, 0.0);
     std::vector<std::vector<double>> reads (9);
+    double loudest = 0.0, quietest = 1e300;
     for (int i = 0; i < window; ++i)
         hann[static_cast<size_t> (i)] = 0.5 - 0.5 * std::cos (2.0 * kPi * (i + 0.5) / window);
     for (int r = 0; r < kReads; ++r)
@@ -59,6 +60,15 @@ bool soundsAnOctaveOver (const float* x, std::int64_t n, double rate, double fro
             const std::int64_t k = first + i;
             v[static_cast<size_t> (i)] = k >= 0 && k < n ? x[k] * hann[static_cast<size_t> (i)] : 0.0;
         }
+        // (over the first half: a note read on into its release dies away at its end)
+        if (r <= kReads / 2)
+        {
+            double e = 0.0;
+            for (const double s : v)
+                e += s * s;
+            loudest = std::max (loudest, e);
+            quietest = std::min (quietest, e);
+        }
         for (int h = 0; h <= 8; ++h)
             if (h * hz < 0.45 * rate)
                 reads[static_cast<size_t> (h)].push_back (powerAt (v, rate, h > 0 ? h * hz : 0.5 * hz));
@@ -69,6 +79,9 @@ bool soundsAnOctaveOver (const float* x, std::int64_t n, double rate, double fro
             std::nth_element (reads[h].begin(), reads[h].begin() + kReads / 2, reads[h].end());
             power[h] = reads[h][kReads / 2];
         }
+    // (a held tone: a struck or plucked one dies away, and its partials with it)
+    if (dbOf (quietest) < dbOf (loudest) - kHolds)
+        return false;
     double odd = 0.0, even = 0.0;
     int odds = 0, evens = 0;
     for (int h = 2; h <= 8; ++h)

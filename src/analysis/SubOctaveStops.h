@@ -10,7 +10,9 @@ namespace tq
 
 // Whether a tone read on `key` over seconds [from, to] of the input sounds the key an octave over
 // it, with a stop an octave under that key. Its partials 0.5 to 8 of `key` are read as each one's
-// median over five windows of about 93 ms from 80 ms into the tone to 50 ms before its end: the
+// median over five windows of about 93 ms from 80 ms into the tone to 50 ms before its end, over
+// the first three of which the tone holds its level within 6 dB (a struck or plucked tone dies
+// away): the
 // even ones (the partials of the key an octave up) outsound the odd ones 3, 5 and 7 by 12 dB or
 // more (their mean powers); each odd one but one lies 10 dB or more under both its neighbours;
 // that key's own fundamental (the second partial) lies no more than 6 dB over the first (the

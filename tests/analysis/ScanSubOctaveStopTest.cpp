@@ -25,8 +25,8 @@ using namespace testscan;
 constexpr double kRate = 44100.0;
 
 // One second of a tone: partial h of `hz` at amplitude `amplitudes[h - 1]`, random phases from a
-// fixed seed, a little noise under it.
-std::vector<float> toneOf (double hz, const std::vector<double>& amplitudes, unsigned seed)
+// fixed seed, dying away by `decayDb` over the second, a little noise under it.
+std::vector<float> toneOf (double hz, const std::vector<double>& amplitudes, unsigned seed, double decayDb)
 {
     std::mt19937 random (seed);
     std::uniform_real_distribution<double> phase (0.0, 6.283185307179586);
@@ -37,10 +37,10 @@ std::vector<float> toneOf (double hz, const std::vector<double>& amplitudes, uns
     std::vector<float> out (static_cast<size_t> (kRate));
     for (size_t i = 0; i < out.size(); ++i)
     {
-        double v = noise (random);
+        double v = 0.0;
         for (size_t h = 0; h < amplitudes.size(); ++h)
             v += 0.05 * amplitudes[h] * std::sin (6.283185307179586 * hz * static_cast<double> (h + 1) * static_cast<double> (i) / kRate + phases[h]);
-        out[i] = static_cast<float> (v);
+        out[i] = static_cast<float> (v * std::pow (10.0, -decayDb * static_cast<double> (i) / kRate / 20.0) + noise (random));
     }
     return out;
 }
@@ -55,6 +55,7 @@ TEST (SubOctaveStops, TheKeysOwnPartialsTellItFromAStopAnOctaveUnder)
         std::vector<double> amplitudes;
         bool octaveOver;
         int under = 0;  // how far the tone's first partial lies under the reading
+        double decayDb = 0.0;
     };
     const std::vector<Case> cases {
         // a key with a stop an octave under it as loud: the odd partials of the low reading are the stop's, weak
@@ -62,6 +63,7 @@ TEST (SubOctaveStops, TheKeysOwnPartialsTellItFromAStopAnOctaveUnder)
         { "a key over a stop an octave under it, high", 61, { 0.8, 1.0, 0.04, 0.4, 0.02, 0.2 }, true },
         // no stop under the key: the key alone read an octave under it, a key under its octave stops
         { "a key read an octave under it", 50, { 0.0, 1.0, 0.0, 0.5, 0.0, 0.33, 0.0, 0.25 }, false },
+        { "a struck key's partials so, dying away", 44, { 1.0, 1.0, 0.03, 0.5, 0.02, 0.33, 0.01, 0.25 }, false, 0, 20.0 },
         { "a key under octave stops louder than it", 56, { 0.3, 1.0, 0.02, 0.8, 0.01, 0.02, 0.01, 0.5 }, false },
         // read on the key's octave, over the key and its stop an octave under: "a tone" at key - 12 sounds
         { "the key's octave over the key and its stop", 68, { 1.0, 1.0, 0.03, 0.5, 0.02, 0.33, 0.01, 0.25, 0.01, 0.2, 0.01, 0.15 }, false, 24 },
@@ -74,7 +76,7 @@ TEST (SubOctaveStops, TheKeysOwnPartialsTellItFromAStopAnOctaveUnder)
     for (const auto& c : cases)
     {
         const double hz = 440.0 * std::pow (2.0, (c.key - c.under - 69.0) / 12.0);
-        const auto tone = toneOf (hz, c.amplitudes, 11 + static_cast<unsigned> (c.key));
+        const auto tone = toneOf (hz, c.amplitudes, 11 + static_cast<unsigned> (c.key), c.decayDb);
         EXPECT_EQ (soundsAnOctaveOver (tone.data(), static_cast<std::int64_t> (tone.size()), kRate, 0.0, 1.0, c.key), c.octaveOver) << c.what;
     }
 }
