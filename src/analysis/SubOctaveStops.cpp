@@ -35,7 +35,7 @@ double dbOf (double power) { return 10.0 * std::log10 (power + 1e-30); }
 
 bool soundsAnOctaveOver (const float* x, std::int64_t n, double rate, double from, double to, int key)
 {
-    constexpr double kEvenOver = 12.0, kStopUnder = 6.0, kStopOver = 10.0, kLowest = 10.0, kHolds = 6.0;
+    constexpr double kEvenOver = 12.0, kStopUnder = 6.0, kStopOver = 5.0, kLowest = 10.0, kHolds = 6.0;
     if (x == nullptr || n <= 0 || ! (rate > 0.0))
         return false;
     const double a = from + 0.08, b = to - 0.05;

@@ -15,8 +15,8 @@ namespace tq
 // away): the
 // even ones (the partials of the key an octave up) outsound the odd ones 3, 5 and 7 by 12 dB or
 // more (their mean powers); each odd one but one lies 10 dB or more under both its neighbours;
-// that key's own fundamental (the second partial) lies no more than 6 dB over the first (the
-// stop as loud as the key) nor 10 dB under it; and nothing sounds an octave under the reading
+// that key's own fundamental (the second partial) lies no more than 6 dB over the first nor 5 dB
+// under it (the stop as loud as the key; a flute's fundamental outsounds its octave further); and nothing sounds an octave under the reading
 // within 10 dB of it (a reading of the key's octave has the key there). A tone on its key has
 // its odd partials (a clarinet's outsound the even ones), a vowel's formant lifts one partial
 // alone, and an organ whose octave stops sound over its key, with no partial between, has its
