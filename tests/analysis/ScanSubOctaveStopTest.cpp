@@ -129,7 +129,9 @@ TEST (ScanSubOctaveStop, AnOrganWithAStopAnOctaveUnderItsKeysReadsItsKeys)
             SCOPED_TRACE (fontName + " " + e.name + ":" + off.where);
             EXPECT_LE (off.under, 1);
             if (stopUnder && std::string (e.name) != "classic512")
+            {
                 EXPECT_GE (score.matched, static_cast<int> (keys.size()) - 2);
+            }
         }
     }
 }
