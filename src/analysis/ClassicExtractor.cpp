@@ -8,6 +8,7 @@
 #include "analysis/ExtractMath.h"
 #include "analysis/KeyChangeStarts.h"
 #include "analysis/RestrikeLevels.h"
+#include "analysis/SubOctaveStops.h"
 
 #include <algorithm>
 #include <cmath>
@@ -1312,6 +1313,14 @@ std::vector<SketchNote> ClassicExtractor::extractNotes (const ClassicExtractRequ
     joinUnstruck (notes, input, q, restruckStarts);
     joinMultipleReadings (notes, q);
     rekeyOctaveReadings (notes, q);
+    // (a tone read an octave under its key, where a stop an octave under it sounds as loud)
+    if (q.input != nullptr && q.tempo > 0.0)
+        for (auto& n : notes)
+        {
+            const double from = (n.start - q.inputStartBeat) * 60.0 / q.tempo, to = from + n.length * 60.0 / q.tempo;
+            if (n.pitch + 12 <= 127 && soundsAnOctaveOver (q.input, q.inputCount, q.inputRate, from, to, n.pitch))
+                n.pitch += 12;
+        }
     dropAttackReadings (notes, q);
     startNotesAtAttacks (notes, input, q);
     startNotesAtLaterAttacks (notes, input, q);

@@ -5,6 +5,7 @@
 #include "analysis/ExtractMath.h"
 #include "analysis/KeyChangeStarts.h"
 #include "analysis/RestrikeLevels.h"
+#include "analysis/SubOctaveStops.h"
 
 #include <algorithm>
 #include <cmath>
@@ -1451,6 +1452,14 @@ std::vector<ExtractedNote> NoteBuilder::run()
     if (stopped || isCancelled())
         return {};
     joinPartialReadings();
+    // (a tone read an octave under its key, where a stop an octave under it sounds as loud)
+    if (params.input != nullptr && tempo > 0.0)
+        for (auto& n : notes)
+        {
+            const double from = (n.startBeat - startBeat) * 60.0 / tempo, to = from + n.lengthBeats * 60.0 / tempo;
+            if (n.pitch + 12 <= 127 && soundsAnOctaveOver (params.input, params.inputCount, rate, from, to, n.pitch))
+                n.pitch += 12;
+        }
     startAtKeyChanges();
     startAtKeyRises();
     joinUpperPartialStarts();
