@@ -6,6 +6,7 @@
 // test tone, the meters and scope rings and the timing statistics. Atomics are shared with the
 // message thread or the editor's timer; plain members belong to the audio thread.
 
+#include "processor/block/BlockThreadMark.h"
 #include "processor/block/HostMidiHandOff.h"
 #include "processor/engine/ScopeCaptureRing.h"
 #include "model/NoteData.h"
