@@ -31,6 +31,34 @@ inline int fftOrderFor (int n) noexcept
     return order;
 }
 
+// A Hann window of `window` samples (sampled at the middles of its steps).
+inline std::vector<double> hannOf (int window)
+{
+    constexpr double pi = 3.14159265358979323846;
+    std::vector<double> out (static_cast<size_t> (std::max (window, 0)));
+    for (size_t i = 0; i < out.size(); ++i)
+        out[i] = 0.5 - 0.5 * std::cos (2.0 * pi * (static_cast<double> (i) + 0.5) / static_cast<double> (out.size()));
+    return out;
+}
+
+// The power at `hz` of a (windowed) stretch of samples at `rate`: one DFT bin, its phase turned
+// on by a rotation per sample.
+inline double powerAtHz (const std::vector<double>& v, double rate, double hz)
+{
+    constexpr double pi = 3.14159265358979323846;
+    const double w = 2.0 * pi * hz / rate, cw = std::cos (w), sw = std::sin (w);
+    double re = 0.0, im = 0.0, c = 1.0, s = 0.0;
+    for (const double x : v)
+    {
+        re += x * c;
+        im -= x * s;
+        const double nc = c * cw - s * sw;
+        s = s * cw + c * sw;
+        c = nc;
+    }
+    return re * re + im * im;
+}
+
 // A cancel flag that may be absent.
 inline bool cancelIsSet (const std::atomic<bool>* cancel) noexcept
 {

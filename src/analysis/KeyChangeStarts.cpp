@@ -1,6 +1,7 @@
 #include "analysis/KeyChangeStarts.h"
 
 #include "analysis/ClassicNoteEdits.h"
+#include "analysis/ExtractMath.h"
 #include "analysis/RestrikeLevels.h"
 
 #include <algorithm>
@@ -14,16 +15,6 @@ namespace tq
 
 namespace
 {
-
-constexpr double kPi = 3.14159265358979323846;
-
-std::vector<double> hannOf (int window)
-{
-    std::vector<double> out (static_cast<size_t> (std::max (window, 0)));
-    for (size_t i = 0; i < out.size(); ++i)
-        out[i] = 0.5 - 0.5 * std::cos (2.0 * kPi * (static_cast<double> (i) + 0.5) / static_cast<double> (out.size()));
-    return out;
-}
 
 // The input's stretch under the window centred on `centre` (silence outside the input), weighted.
 void windowedAt (const float* x, std::int64_t n, std::int64_t centre, const std::vector<double>& hann, std::vector<double>& out)
@@ -54,18 +45,7 @@ double partialsDb (const std::vector<double>& v, double rate, double pitch, doub
         const double hz = 440.0 * std::pow (2.0, (key - 69.0) / 12.0);
         if (shared || hz >= 0.45 * rate)
             continue;
-        // the DFT at the partial, its phase turned on by a rotation per sample
-        const double w = 2.0 * kPi * hz / rate, cw = std::cos (w), sw = std::sin (w);
-        double c = 1.0, s = 0.0, re = 0.0, im = 0.0;
-        for (const double x : v)
-        {
-            re += x * c;
-            im -= x * s;
-            const double nc = c * cw - s * sw;
-            s = s * cw + c * sw;
-            c = nc;
-        }
-        power += re * re + im * im;
+        power += powerAtHz (v, rate, hz);
         ++partials;
     }
     return partials > 0 && power > 1e-24 ? 10.0 * std::log10 (power / partials) : -120.0;

@@ -54,33 +54,15 @@ public:
             out.flatness = static_cast<float> (std::exp (logSum / count) / (sum / count));
         }
 
-        // The power spectrum, both halves (it is symmetric), back into r(tau).
         for (int k = 0; k <= N / 2; ++k)
             bins[k] = { std::norm (bins[k]), 0.0f };
-        for (int k = N / 2 + 1; k < N; ++k)
-            bins[k] = bins[N - k];
-        fft.performRealOnlyInverseTransform (buffer.data());
-        const float* r = buffer.data();
-
-        energy.assign (static_cast<size_t> (W) + 1, 0.0);
-        for (int m = 0; m < W; ++m)
-            energy[static_cast<size_t> (m) + 1] = energy[static_cast<size_t> (m)] + static_cast<double> (x[m]) * x[m];
+        const float* r = autocorrelation (bins);
+        const double EW = windowEnergy (x, W);
         const double r0 = r[0];
-        const double EW = energy[static_cast<size_t> (W)];
         const double h = std::abs (r0) > 1e-20 ? EW / r0 : 0.0;
 
         const int top = std::min (b + 1, W / 2);
-        d.assign (static_cast<size_t> (std::max (top, 0)) + 1, 0.0);
-        dn.assign (d.size(), 1.0);
-        double running = 0.0;
-        for (int tau = 1; tau <= top; ++tau)
-        {
-            const double v = EW - energy[static_cast<size_t> (tau)] + energy[static_cast<size_t> (W - tau)]
-                           - 2.0 * h * r[tau];
-            d[static_cast<size_t> (tau)] = std::max (v, 0.0);
-            running += d[static_cast<size_t> (tau)];
-            dn[static_cast<size_t> (tau)] = running > 1e-12 ? tau * d[static_cast<size_t> (tau)] / running : 1.0;
-        }
+        differenceFunction (W, top, EW, 0.0, h, r);
         pickCandidates (out, a, b, T, top);
         return out;
     }
@@ -113,22 +95,49 @@ public:
 
         for (int k = 0; k <= N / 2; ++k)
             bins[k] = { static_cast<float> (power[static_cast<size_t> (k)]), 0.0f };
+        const float* r = autocorrelation (bins);
+        const double EW = windowEnergy (x, W);
+        const int top = std::min (b + 1, W / 2);
+        if (! (all > 0.0) || ! (left > 0.0) || ! (std::abs (r[0]) > 1e-20))
+        {
+            differenceFunction (W, top, EW, 0.0, 0.0, nullptr);
+            return out;
+        }
+        const double removed = EW * (all - left) / all;
+        const double h = EW * left / all / r[0];
+        differenceFunction (W, top, EW, removed, h, r);
+        pickCandidates (out, a, b, T, top);
+        return out;
+    }
+
+    // The power spectrum in bins 0 to N / 2 (real parts), both halves (it is symmetric), back
+    // into r(tau).
+    const float* autocorrelation (std::complex<float>* bins)
+    {
+        const int N = fftSize;
         for (int k = N / 2 + 1; k < N; ++k)
             bins[k] = bins[N - k];
         fft.performRealOnlyInverseTransform (buffer.data());
-        const float* r = buffer.data();
+        return buffer.data();
+    }
 
+    // The window's running energy sums; the whole window's.
+    double windowEnergy (const float* x, int W)
+    {
         energy.assign (static_cast<size_t> (W) + 1, 0.0);
         for (int m = 0; m < W; ++m)
             energy[static_cast<size_t> (m) + 1] = energy[static_cast<size_t> (m)] + static_cast<double> (x[m]) * x[m];
-        const double EW = energy[static_cast<size_t> (W)];
-        const int top = std::min (b + 1, W / 2);
+        return energy[static_cast<size_t> (W)];
+    }
+
+    // The difference function up to `top` and its cumulative-mean normalisation, with `removed`
+    // (energy taken off with the noise) spread over each lag's span; no r: all zero.
+    void differenceFunction (int W, int top, double EW, double removed, double h, const float* r)
+    {
         d.assign (static_cast<size_t> (std::max (top, 0)) + 1, 0.0);
         dn.assign (d.size(), 1.0);
-        if (! (all > 0.0) || ! (left > 0.0) || ! (std::abs (r[0]) > 1e-20))
-            return out;
-        const double removed = EW * (all - left) / all;
-        const double h = EW * left / all / r[0];
+        if (r == nullptr)
+            return;
         double running = 0.0;
         for (int tau = 1; tau <= top; ++tau)
         {
@@ -138,8 +147,6 @@ public:
             running += d[static_cast<size_t> (tau)];
             dn[static_cast<size_t> (tau)] = running > 1e-12 ? tau * d[static_cast<size_t> (tau)] / running : 1.0;
         }
-        pickCandidates (out, a, b, T, top);
-        return out;
     }
 
     void pickCandidates (NativeYinAnalyser::WindowResult& out, int a, int b, float T, int top)

@@ -1,5 +1,6 @@
 #include "analysis/SubOctaveStops.h"
 
+#include "analysis/ExtractMath.h"
 #include "analysis/RestrikeLevels.h"
 
 #include <algorithm>
@@ -10,24 +11,6 @@ namespace tq
 {
 namespace
 {
-
-constexpr double kPi = 3.14159265358979323846;
-
-// The power at `hz` of a windowed stretch of the input.
-double powerAt (const std::vector<double>& v, double rate, double hz)
-{
-    const double w = 2.0 * kPi * hz / rate, cw = std::cos (w), sw = std::sin (w);
-    double re = 0.0, im = 0.0, c = 1.0, s = 0.0;
-    for (const double x : v)
-    {
-        re += x * c;
-        im -= x * s;
-        const double nc = c * cw - s * sw;
-        s = s * cw + c * sw;
-        c = nc;
-    }
-    return re * re + im * im;
-}
 
 double dbOf (double power) { return 10.0 * std::log10 (power + 1e-30); }
 
@@ -46,11 +29,10 @@ bool soundsAnOctaveOver (const float* x, std::int64_t n, double rate, double fro
     // each partial's median over five windows (power[0]: an octave under the reading): the note
     // before may ring on into the first
     constexpr int kReads = 5;
-    std::vector<double> hann (static_cast<size_t> (window)), v (static_cast<size_t> (window)), power (9, 0.0);
+    const auto hann = hannOf (window);
+    std::vector<double> v (static_cast<size_t> (window)), power (9, 0.0);
     std::vector<std::vector<double>> reads (9);
     double loudest = 0.0, quietest = 1e300;
-    for (int i = 0; i < window; ++i)
-        hann[static_cast<size_t> (i)] = 0.5 - 0.5 * std::cos (2.0 * kPi * (i + 0.5) / window);
     for (int r = 0; r < kReads; ++r)
     {
         const double t = a + (b - a) * r / (kReads - 1);
@@ -71,7 +53,7 @@ bool soundsAnOctaveOver (const float* x, std::int64_t n, double rate, double fro
         }
         for (int h = 0; h <= 8; ++h)
             if (h * hz < 0.45 * rate)
-                reads[static_cast<size_t> (h)].push_back (powerAt (v, rate, h > 0 ? h * hz : 0.5 * hz));
+                reads[static_cast<size_t> (h)].push_back (powerAtHz (v, rate, h > 0 ? h * hz : 0.5 * hz));
     }
     for (size_t h = 0; h < reads.size(); ++h)
         if (! reads[h].empty())
