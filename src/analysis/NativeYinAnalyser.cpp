@@ -39,23 +39,14 @@ public:
 
         if (noise != nullptr && noise->present())
             return runOverNoise (x, W, a, b, T, bins);
-        const int k0 = std::max (static_cast<int> (N * 60.0 / rate), 1);
-        const int k1 = std::min (static_cast<int> (N * 8000.0 / rate), N / 2);
-        if (k1 > k0)
-        {
-            double logSum = 0.0, sum = 0.0;
-            for (int k = k0; k < k1; ++k)
-            {
-                const double P = static_cast<double> (std::norm (bins[k])) + 1e-12;
-                logSum += std::log (P);
-                sum += P;
-            }
-            const double count = k1 - k0;
-            out.flatness = static_cast<float> (std::exp (logSum / count) / (sum / count));
-        }
-
+        power.resize (static_cast<size_t> (N / 2 + 1));
         for (int k = 0; k <= N / 2; ++k)
-            bins[k] = { std::norm (bins[k]), 0.0f };
+        {
+            const float p = std::norm (bins[k]);
+            power[static_cast<size_t> (k)] = p;
+            bins[k] = { p, 0.0f };
+        }
+        out.flatness = static_cast<float> (spectralFlatness (power.data(), N, rate));
         const float* r = autocorrelation (bins);
         const double EW = windowEnergy (x, W);
         const double r0 = r[0];

@@ -1,9 +1,12 @@
 #include "analysis/NoiseFloor.h"
 
+#include "analysis/ExtractMath.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace tq
 {
@@ -14,14 +17,6 @@ constexpr double kSilentDb = -100.0;  // windows under this are silence, not noi
 constexpr double kNoiseFlatness = 0.2;
 constexpr int kBandBins = 65;
 constexpr int kMostWindows = 32;
-
-int orderOf (int fftSize)
-{
-    int order = 0;
-    while ((1 << order) < fftSize)
-        ++order;
-    return order;
-}
 
 } // namespace
 
@@ -105,7 +100,7 @@ NoiseFloor measureNoiseFloor (const float* x, std::int64_t count, int window, in
         meanSquare += meanSquareAt (at) / static_cast<double> (starts.size());
 
     const int bins = fftSize / 2 + 1;
-    juce::dsp::FFT fft (orderOf (fftSize));
+    juce::dsp::FFT fft (fftOrderFor (fftSize));
     std::vector<float> buffer (2 * static_cast<size_t> (fftSize));
     std::vector<double> mean (static_cast<size_t> (bins), 0.0), one (static_cast<size_t> (bins));
     std::vector<double> flatness;
@@ -123,8 +118,7 @@ NoiseFloor measureNoiseFloor (const float* x, std::int64_t count, int window, in
     }
     if (flatness.empty())
         return none;
-    std::nth_element (flatness.begin(), flatness.begin() + static_cast<std::ptrdiff_t> (flatness.size() / 2), flatness.end());
-    if (flatness[flatness.size() / 2] < kNoiseFlatness)
+    if (upperMedian (std::move (flatness)) < kNoiseFlatness)
         return none;
 
     // the median of each band (the floor between any partials that still sound there)
@@ -133,13 +127,10 @@ NoiseFloor measureNoiseFloor (const float* x, std::int64_t count, int window, in
     out.fftSize = fftSize;
     out.meanSquare = meanSquare;
     out.power.resize (static_cast<size_t> (bins));
-    std::vector<double> band;
     for (int k = 0; k < bins; ++k)
     {
         const int a = std::max (k - kBandBins / 2, 1), b = std::min (k + kBandBins / 2, bins - 1);
-        band.assign (mean.begin() + a, mean.begin() + b + 1);
-        std::nth_element (band.begin(), band.begin() + static_cast<std::ptrdiff_t> (band.size() / 2), band.end());
-        out.power[static_cast<size_t> (k)] = band[band.size() / 2];
+        out.power[static_cast<size_t> (k)] = upperMedian ({ mean.begin() + a, mean.begin() + b + 1 });
     }
     return out;
 }

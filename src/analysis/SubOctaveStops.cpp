@@ -58,8 +58,7 @@ bool soundsAnOctaveOver (const float* x, std::int64_t n, double rate, double fro
     for (size_t h = 0; h < reads.size(); ++h)
         if (! reads[h].empty())
         {
-            std::nth_element (reads[h].begin(), reads[h].begin() + kReads / 2, reads[h].end());
-            power[h] = reads[h][kReads / 2];
+            power[h] = upperMedian (reads[h]);
         }
     // (a held tone: a struck or plucked one dies away, and its partials with it)
     if (dbOf (quietest) < dbOf (loudest) - kHolds)
