@@ -1472,6 +1472,7 @@ std::vector<ExtractedNote> NoteBuilder::run()
     joinSwells (in);
     // (after the joins and splits, which read a note's level from its start)
     startAtKeyClimbs();
+    keyByHeldPitch();
     return std::move (notes);
 }
 

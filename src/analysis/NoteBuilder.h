@@ -93,6 +93,10 @@ private:
     // A note on another key begun where its key's partials climbed from their floor under the
     // other tone, when that tone rang on as loud and the climb was slow (`NoteBuilderSungStarts`).
     void startAtKeyClimbs();
+    // Each note keyed on the pitch its second half holds, read against the tuning the other
+    // notes held on its key: a sung tone scoops into its key over much of a short note
+    // (`NoteBuilderSungStarts`).
+    void keyByHeldPitch();
     // Whether an onset over the threshold rises within 20 ms of t (seconds into the input).
     bool startsAtAnAttack (double t) const;
     // A short note on the second, third or fourth partial of the note that follows it at once,

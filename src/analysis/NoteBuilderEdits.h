@@ -13,4 +13,8 @@ void startNoteEarlier (ExtractedNote& n, double start);
 // Ends n at `at` beats into it, its bends up to there kept (nothing when `at` lies outside it).
 void endNoteAt (ExtractedNote& n, double at);
 
+// n's bend in cents at `position` (0..1 of its length), read between its points; its cents
+// offset when it has none.
+double noteCentsAt (const ExtractedNote& n, double position);
+
 } // namespace tq

@@ -40,24 +40,6 @@ void startEarlier (ExtractedNote& n, double start)
     n.lengthBeats = length;
 }
 
-// n's bend in cents at `position` (0..1 of its length), read between its points.
-double centsAt (const ExtractedNote& n, double position)
-{
-    if (n.bends.empty())
-        return n.centsOffset;
-    if (position <= n.bends.front().position)
-        return n.bends.front().cents;
-    for (size_t i = 1; i < n.bends.size(); ++i)
-        if (position <= n.bends[i].position)
-        {
-            const auto& a = n.bends[i - 1];
-            const auto& b = n.bends[i];
-            const double w = b.position > a.position ? (position - a.position) / (b.position - a.position) : 1.0;
-            return a.cents + (b.cents - a.cents) * w;
-        }
-    return n.bends.back().cents;
-}
-
 // Whether n, sounding from `begins` to `ends` (seconds), holds one key over the `side` seconds
 // either side of t (within it): the key each side read from its bends at nine points.
 bool keepsItsKey (const ExtractedNote& n, double begins, double ends, double t, double side)
@@ -65,7 +47,7 @@ bool keepsItsKey (const ExtractedNote& n, double begins, double ends, double t, 
     const auto keyOver = [&] (double from, double to) {
         double sum = 0.0;
         for (int i = 0; i <= 8; ++i)
-            sum += centsAt (n, (from + (to - from) * i / 8.0 - begins) / (ends - begins));
+            sum += noteCentsAt (n, (from + (to - from) * i / 8.0 - begins) / (ends - begins));
         return std::lround (sum / 900.0);
     };
     return keyOver (std::max (t - side, begins), t) == keyOver (t, std::min (t + side, ends));
@@ -81,7 +63,7 @@ ExtractedNote cutAt (ExtractedNote& n, double at)
     rest.lengthBeats = length - at;
     rest.bends.clear();
     if (! n.bends.empty())
-        rest.bends.push_back ({ 0.0, centsAt (n, cut), n.bends.front().confidence });
+        rest.bends.push_back ({ 0.0, noteCentsAt (n, cut), n.bends.front().confidence });
     std::vector<ExtractedBendPoint> kept;
     for (const auto& b : n.bends)
     {
@@ -97,7 +79,7 @@ ExtractedNote cutAt (ExtractedNote& n, double at)
         kept.push_back (k);
     }
     if (! n.bends.empty() && (kept.empty() || kept.back().position < 1.0))
-        kept.push_back ({ 1.0, centsAt (n, cut), n.bends.front().confidence });
+        kept.push_back ({ 1.0, noteCentsAt (n, cut), n.bends.front().confidence });
     n.bends = std::move (kept);
     n.lengthBeats = at;
     return rest;
@@ -119,6 +101,24 @@ void endAt (ExtractedNote& n, double at)
 }
 
 } // namespace
+
+// n's bend in cents at `position` (0..1 of its length), read between its points.
+double noteCentsAt (const ExtractedNote& n, double position)
+{
+    if (n.bends.empty())
+        return n.centsOffset;
+    if (position <= n.bends.front().position)
+        return n.bends.front().cents;
+    for (size_t i = 1; i < n.bends.size(); ++i)
+        if (position <= n.bends[i].position)
+        {
+            const auto& a = n.bends[i - 1];
+            const auto& b = n.bends[i];
+            const double w = b.position > a.position ? (position - a.position) / (b.position - a.position) : 1.0;
+            return a.cents + (b.cents - a.cents) * w;
+        }
+    return n.bends.back().cents;
+}
 
 void startNoteEarlier (ExtractedNote& n, double start) { startEarlier (n, start); }
 

@@ -1,6 +1,7 @@
 // The native note builder's readings of a sung tone's start: a key that climbs slowly under the
-// tone before it, and a start read on an upper partial.
+// tone before it, a start read on an upper partial, and the key a scooped tone holds.
 
+#include "analysis/ExtractMath.h"
 #include "analysis/KeyChangeStarts.h"
 #include "analysis/NoteBuilder.h"
 #include "analysis/NoteBuilderEdits.h"
@@ -149,6 +150,84 @@ void NoteBuilder::joinUpperPartialStarts()
         out.push_back (n);
     }
     notes = std::move (out);
+}
+
+// A sung tone scoops into its key from a semitone under, or slides from the key before, over up
+// to half of a short note: a note keyed on its first frames, or on a middle that still moves,
+// reads a semitone off the pitch it holds. Its held pitch is its bend over 50 to 90 % of its
+// length (the median of nine points). Where that holds within a third of a semitone (its
+// quartiles), lies within a semitone and a half of its key (further, it is the next note's key
+// read on into it) and the note's first part (5 to 35 %) moves or already holds it (one held on
+// another key is a key change left whole, not a scoop), the note takes whichever of the two keys
+// either side of it lies nearer, each read with the tuning the recording's other notes held on
+// it (the median offset of those held within 35 cents of it; none, in tune: a sampled voice sits
+// up to 50 cents off by key, alike on every note of that key), when that key's partials (those
+// off the old key's) lead the old key's by 3 dB on average over the held part (a 93 ms window
+// every 20 ms: the pitch frames can read between two keys where one tone's release rings on
+// under the next). Its bends keep their pitch.
+void NoteBuilder::keyByHeldPitch()
+{
+    if (params.input == nullptr || params.inputCount <= 0 || tempo <= 0.0)
+        return;
+    constexpr double kSteady = 0.33, kOnKey = 0.35, kScoop = 1.5, kReadEvery = 0.02, kLeads = 3.0;
+    std::vector<double> held (notes.size(), -1.0);
+    for (size_t i = 0; i < notes.size(); ++i)
+    {
+        std::vector<double> c;
+        for (int k = 0; k <= 8; ++k)
+            c.push_back (notes[i].pitch + noteCentsAt (notes[i], 0.5 + 0.4 * k / 8.0) / 100.0);
+        std::sort (c.begin(), c.end());
+        std::vector<double> early;
+        for (int k = 0; k <= 8; ++k)
+            early.push_back (noteCentsAt (notes[i], 0.05 + 0.3 * k / 8.0) / 100.0);
+        std::sort (early.begin(), early.end());
+        const bool scoops = early[6] - early[2] > kSteady || std::abs (early[4] + notes[i].pitch - c[4]) <= kSteady;
+        if (c[6] - c[2] <= kSteady && std::abs (c[4] - notes[i].pitch) <= kScoop && scoops)
+            held[i] = c[4];
+    }
+    // the offset the other notes held on `key`
+    const auto tuningOf = [&] (size_t i, int key) {
+        std::vector<double> on;
+        for (size_t j = 0; j < notes.size(); ++j)
+            if (j != i && held[j] >= 0.0 && std::abs (held[j] - key) <= kOnKey)
+                on.push_back (held[j] - key);
+        return on.empty() ? 0.0 : upperMedian (on);
+    };
+    std::vector<int> keys;
+    for (size_t i = 0; i < notes.size(); ++i)
+    {
+        keys.push_back (notes[i].pitch);
+        if (held[i] < 0.0)
+            continue;
+        const int under = static_cast<int> (std::floor (held[i]));
+        const double offUnder = std::abs (held[i] - under - tuningOf (i, under)), offOver = std::abs (held[i] - under - 1 - tuningOf (i, under + 1));
+        keys.back() = std::clamp (offUnder <= offOver ? under : under + 1, 0, 127);
+    }
+    const int window = powerOfTwoBlock (0.093, rate, 256);
+    const double bps = tempo / 60.0;
+    for (size_t i = 0; i < notes.size(); ++i)
+    {
+        auto& n = notes[i];
+        if (keys[i] == n.pitch)
+            continue;
+        // the new key's partials (those off the old key's) lead the old key's over the held part
+        const double t0 = (n.startBeat - startBeat) / bps, length = n.lengthBeats / bps;
+        double lead = 0.0;
+        int reads = 0;
+        for (double u = t0 + 0.5 * length; u <= t0 + 0.9 * length + 1e-9; u += kReadEvery, ++reads)
+        {
+            const auto centre = static_cast<std::int64_t> (std::llround (u * rate));
+            lead += keyLevelDb (params.input, params.inputCount, rate, centre, window, keys[i], n.pitch)
+                    - keyLevelDb (params.input, params.inputCount, rate, centre, window, n.pitch, keys[i]);
+        }
+        if (reads == 0 || lead / reads < kLeads)
+            continue;
+        const int shift = keys[i] - n.pitch;
+        n.pitch += shift;
+        n.centsOffset -= 100.0 * shift;
+        for (auto& b : n.bends)
+            b.cents -= 100.0 * shift;
+    }
 }
 
 } // namespace tq

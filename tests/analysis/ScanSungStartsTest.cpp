@@ -4,7 +4,8 @@
 // of re-struck pairs and key changes, rendered by fluidsynth and read the way Scan Audio reads
 // them (decodeScanSource), natively scanned; each note whose key follows another key (not an
 // octave off it: there the new key has no partials of its own) is counted late when the scan
-// starts no note of its key within 50 ms of it but one 50 to 300 ms after it. aubionotes beside.
+// starts no note of its key within 50 ms of it but one 50 to 300 ms after it (a change keyed a
+// semitone off counts as not found: keyed right but late, it counts here). aubionotes beside.
 
 #include "analysis/ScanDecode.h"
 #include "analysis/ScanMaterial.h"
@@ -55,7 +56,7 @@ TEST (ScanSungStarts, AKeyTakingOverFromASungToneStartsWhereItSounds)
         const char* soundFont;
         int late;  // the most key changes begun late
     };
-    const std::vector<Case> cases { { "choir aahs", 52, 1755, kFluidGm, 4 }, { "choir aahs", 52, 1761, kFluidGm, 4 },
+    const std::vector<Case> cases { { "choir aahs", 52, 1755, kFluidGm, 4 }, { "choir aahs", 52, 1761, kFluidGm, 5 },
                                     { "voice oohs", 53, 1756, kFluidGm, 0 }, { "synth voice", 54, 1757, kFluidGm, 2 } };
     for (const auto& c : cases)
     {
