@@ -91,9 +91,13 @@ std::vector<ToneCase> toneCases()
     std::vector<ToneCase> cases;
     for (const char* wave : { "sine", "sawtooth", "square" })
         for (double hz : { 98.0, 147.0, 220.0, 330.0, 523.25, 784.0 })
+        {
             for (double rate : { 44100.0, 48000.0 })
                 for (int d : { 1, 4 })
                     cases.push_back({ wave, hz, rate, d });
+            // (a 96 kHz file's analysis: pairs averaged, then the low-pass)
+            cases.push_back({ wave, hz, 96000.0, 8 });
+        }
     return cases;
 }
 
@@ -141,7 +145,7 @@ TEST(VoicePitch, SweepHasNoOctaveJumps)
     test::TempFolder dir("tq-voicepitch-");
     // Live, and decimated as a file's offline analysis runs.
     for (const auto& [rate, decimation] : { std::pair { 44100.0, 1 }, std::pair { 48000.0, 1 }, std::pair { 44100.0, 4 },
-                                            std::pair { 48000.0, 4 } })
+                                            std::pair { 48000.0, 4 }, std::pair { 96000.0, 8 } })
     {
         // Exponential sweep 110 -> 880 Hz over 4 s.
         const auto signal = soxSignal(dir, rate, { "synth", "4", "sawtooth", "110/880", "vol", "0.4" });
@@ -203,14 +207,14 @@ TEST(VoicePitch, NoiseIsUnpitched)
     EXPECT_NEAR(frames.back().pitch, hzToMidi(300.0), 0.05);
 }
 
-// Frames of a file-style analysis (decimation 4) whose pitch window lies wholly inside [from, to)
-// seconds of the signal.
-std::vector<double> pitchesWithin(const std::vector<Frame>& frames, double rate, double from, double to)
+// Frames of a file-style analysis (decimation `d`) whose pitch window lies wholly inside
+// [from, to) seconds of the signal.
+std::vector<double> pitchesWithin(const std::vector<Frame>& frames, double rate, double from, double to, int d = 4)
 {
     std::vector<double> out;
     for (const auto& f : frames)
     {
-        const double centre = VoiceAnalyser::pitchCentreOf(f.samplePos, 4) / rate;
+        const double centre = VoiceAnalyser::pitchCentreOf(f.samplePos, d) / rate;
         if (centre - 0.043 >= from && centre + 0.043 < to)
             out.push_back(f.pitch);
     }
@@ -226,21 +230,23 @@ TEST(VoicePitch, LegatoLeapsLeaveTheCommonPeriod)
     {
         double from, to;
     };
-    for (const auto& leap : { Leap { 65, 69 }, Leap { 62, 69 }, Leap { 65, 72 }, Leap { 45, 49 }, Leap { 52, 45 },
-                              Leap { 57, 69 }, Leap { 69, 57 }, Leap { 67, 70 }, Leap { 76, 67 } })
-    {
-        const auto signal = soxSignal(dir, 48000.0, { "synth", "0.6", "sine", juce::String(test::midiToHz(leap.from), 3), "vol", "0.5", ":",
-                                                      "synth", "0.8", "sine", juce::String(test::midiToHz(leap.to), 3), "vol", "0.5" });
-        VoiceAnalyser a;
-        a.decimation = 4;
-        const auto frames = analyse(a, signal, 48000.0, 128);
-        const auto after = pitchesWithin(frames, 48000.0, 0.6, 1.4);
-        ASSERT_GT(after.size(), 100u);
-        int off = 0;
-        for (double p : after)
-            off += std::abs(p - leap.to) > 0.1 ? 1 : 0;
-        EXPECT_EQ(off, 0) << leap.from << " -> " << leap.to << ": median " << median(after);
-    }
+    // (at 48 kHz, and at 96 kHz as a file's analysis runs there)
+    for (const auto& [rate, d] : { std::pair { 48000.0, 4 }, std::pair { 96000.0, 8 } })
+        for (const auto& leap : { Leap { 65, 69 }, Leap { 62, 69 }, Leap { 65, 72 }, Leap { 45, 49 }, Leap { 52, 45 },
+                                  Leap { 57, 69 }, Leap { 69, 57 }, Leap { 67, 70 }, Leap { 76, 67 } })
+        {
+            const auto signal = soxSignal(dir, rate, { "synth", "0.6", "sine", juce::String(test::midiToHz(leap.from), 3), "vol", "0.5", ":",
+                                                       "synth", "0.8", "sine", juce::String(test::midiToHz(leap.to), 3), "vol", "0.5" });
+            VoiceAnalyser a;
+            a.decimation = d;
+            const auto frames = analyse(a, signal, rate, 128);
+            const auto after = pitchesWithin(frames, rate, 0.6, 1.4, d);
+            ASSERT_GT(after.size(), 100u);
+            int off = 0;
+            for (double p : after)
+                off += std::abs(p - leap.to) > 0.1 ? 1 : 0;
+            EXPECT_EQ(off, 0) << leap.from << " -> " << leap.to << " at " << rate << ": median " << median(after);
+        }
 }
 
 TEST(VoicePitch, ALegatoChangeOverTheLastNotesReleaseReadsTheNewNote)

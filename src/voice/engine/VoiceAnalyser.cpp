@@ -47,6 +47,26 @@ double nearMultipleOf(int chosen, int lag) noexcept
     return multiple >= 2.0 && std::abs(ratio / multiple - 1.0) <= 0.04 ? multiple : 0.0;
 }
 
+// The continuity bonus may hold a lag that is neither the strongest peak's period nor a multiple
+// or a divisor of it: a vowel whose high formant makes every few lags correlate nearly as well,
+// begun on such a lag while its clarity was low, keeps it for the whole vowel. The strongest
+// peak's lag is taken there. (Multiples are read within a lag or two, as decimated lags are
+// coarse for a high voice.)
+int periodOfStrongestPeak(int chosen, const int* lags, const float* values, int count) noexcept
+{
+    int strongest = 0;
+    float strongestValue = -1.0f;
+    for (int i = 0; i < count; ++i)
+        if (values[i] > strongestValue)
+            strongest = lags[i], strongestValue = values[i];
+    if (strongest <= 0 || chosen <= 0)
+        return chosen;
+    const int longer = std::max(chosen, strongest), shorter = std::min(chosen, strongest);
+    const double multiple = std::max(1.0, std::round(static_cast<double>(longer) / shorter));
+    const bool related = std::abs(longer - multiple * shorter) <= std::max(0.08 * longer, 1.5);
+    return related ? chosen : strongest;
+}
+
 // The first candidate shorter than the chosen lag, inside (lo, hi), that the chosen lag is a
 // near-multiple of and that `reaches (lag, multiple)` accepts; the chosen lag when none does.
 template <typename Reaches>
@@ -290,6 +310,8 @@ void VoiceAnalyser::prepare(double rate, int newHop)
     decimatedRing.assign(kRingSize, 0.0f);
     decimatedWritePos = decimatedCount = decimationPhase = 0;
     std::fill(std::begin(decimationTaps), std::end(decimationTaps), 0.0f);
+    halvingHeld = 0.0f;
+    halvingFull = false;
     minLag = std::max(2, static_cast<int>(sampleRate / 1000.0));
     maxLag = std::min(static_cast<int>(sampleRate / 70.0), 512);
     ring.assign(kRingSize, 0.0f);
@@ -330,9 +352,11 @@ double VoiceAnalyser::pitchCentreOf(std::int64_t samplePos, int decimation) noex
     if (d < 2 || fed / d < kWindow)
         return static_cast<double>(samplePos) + 0.5 * (kWindow - 1);
     // The newest decimated sample came with the last multiple of d fed; the nine-tap low-pass
-    // centres it four samples back; the window's middle lies 511.5 decimated samples earlier.
+    // centres it four samples back (four pair averages, each half a sample back, where the
+    // factor halves first); the window's middle lies 511.5 decimated samples earlier.
     const std::int64_t newest = (fed / d) * d - 1;
-    return static_cast<double>(newest) - 4.0 - d * 0.5 * (kWindow - 1);
+    const double delay = halvesFirst(d) ? 8.5 : 4.0;
+    return static_cast<double>(newest) - delay - d * 0.5 * (kWindow - 1);
 }
 
 double VoiceAnalyser::gridHz(int i) noexcept
@@ -361,12 +385,23 @@ bool VoiceAnalyser::pushSample(float x, Frame& out) noexcept
     ++samplesFed;
 
     const int d = clampTo<std::int32_t>(decimation.load(std::memory_order_relaxed), 1, 8);
-    if (d > 1)
+    const bool halving = halvesFirst(d);
+    if (halving && ! halvingFull)
     {
+        halvingHeld = x;
+        halvingFull = true;
+    }
+    else if (d > 1)
+    {
+        if (halving)
+        {
+            x = 0.5f * (halvingHeld + x);
+            halvingFull = false;
+        }
         for (int t = 8; t > 0; --t)
             decimationTaps[t] = decimationTaps[t - 1];
         decimationTaps[0] = x;
-        if (++decimationPhase >= d)
+        if (++decimationPhase >= (halving ? d / 2 : d))
         {
             decimationPhase = 0;
             const float* t = decimationTaps;
@@ -674,6 +709,8 @@ void VoiceAnalyser::pitchStage(Frame& out) noexcept
         }
         if (bestLag > 0)
             chosen = bestLag;
+        if (lagUnit > 1)
+            chosen = periodOfStrongestPeak(chosen, candLag, candValue, candidates);
         chosen = heldPeriodOf(chosen, candLag, candValue, candidates, k, x, lo, hi);
         if (u >= 0.8f)
             chosen = shorterPeriodOf(chosen, candLag, candidates, k * u, 0.96f * u, lo, hi);

@@ -93,6 +93,8 @@ public:
     FrameTiming timing() const noexcept;
     static double levelCentreOf(std::int64_t samplePos, int levelWindow) noexcept;
     static double pitchCentreOf(std::int64_t samplePos, int decimation) noexcept;
+    // Whether a decimation factor averages pairs of samples before its low-pass.
+    static constexpr bool halvesFirst(int decimation) noexcept { return decimation > 4 && decimation % 2 == 0; }
 
     // The envelope stage's fixed tables, shared by all analysers.
     static const std::array<float, 15>& decimationLowpass() noexcept;
@@ -150,6 +152,10 @@ private:
     std::vector<float> decimatedRing;
     int decimatedWritePos = 0, decimatedCount = 0, decimationPhase = 0;
     float decimationTaps[9] = {};
+    // An even factor over 4 first averages pairs of samples (the nine taps then run at half the
+    // rate), so a high rate's pitch path sees the band a rate half as high sees.
+    float halvingHeld = 0.0f;
+    bool halvingFull = false;
     float window[kWindow] = {};
     float decimatedWindow[kWindow] = {};
     juce::dsp::FFT fft { 10 };

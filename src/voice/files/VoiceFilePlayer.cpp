@@ -217,6 +217,11 @@ void VoiceFilePlayer::decodeFileAsync(int hop, OfflineChainSettings chain, Analy
         completion(nullptr);
 }
 
+int VoiceFilePlayer::analysisDecimationFor(double rate) noexcept
+{
+    return rate >= 72000.0 ? 2 * kAnalysisDecimation : kAnalysisDecimation;
+}
+
 void VoiceFilePlayer::analyseDecodedFile(std::vector<Frame>& out, int hop, const OfflineChainSettings& settings) const
 {
     out.clear();
@@ -228,12 +233,13 @@ void VoiceFilePlayer::analyseDecodedFile(std::vector<Frame>& out, int hop, const
         return;
     VoiceAnalyser analyser;
     analyser.prepare(rate, hop);
-    analyser.decimation = settings.decimation > 0 ? settings.decimation : kAnalysisDecimation;
+    analyser.decimation = settings.decimation > 0 ? settings.decimation : analysisDecimationFor(rate);
     analyser.lateShapeEnabled.store(settings.lateShape);
     if (settings.applyFormantSettings)
         settings.applyFormantSettings(analyser);
     out.reserve(static_cast<size_t>(length / std::max(analyser.getHop(), 1) + 1));
     analysisLevelWindow.store(analyser.timing().levelWindow);
+    analysisDecimation.store(analyser.timing().decimation);
     OfflineChainSettings levelled = settings;
     if (settings.levelPeak > 0.0f)
     {

@@ -46,6 +46,10 @@ public:
     static constexpr int kSourceBlock = 65536;
     static constexpr int kAnalysisChunk = 2048;
     static constexpr int kAnalysisDecimation = 4;
+    // The offline analysis's pitch decimation at a rate: 4, and 8 at 88.2 kHz and up (pairs
+    // averaged first), so at 44.1, 48, 88.2 and 96 kHz its pitch path runs at 11 to 12 kHz with
+    // the same band: its window spans 85 to 93 ms and its lags step as finely through a period.
+    static int analysisDecimationFor(double rate) noexcept;
 
     VoiceFilePlayer() = default;
     ~VoiceFilePlayer();
@@ -90,7 +94,7 @@ public:
 
     std::int64_t getFileLength() const noexcept { return fileLength.load(); }
     // How the latest analysis measured its frames.
-    FrameTiming getAnalysisTiming() const noexcept { return { analysisLevelWindow.load(), kAnalysisDecimation }; }
+    FrameTiming getAnalysisTiming() const noexcept { return { analysisLevelWindow.load(), analysisDecimation.load() }; }
     // The largest magnitude in the playing buffer (0 before any file).
     float getFilePeak() const noexcept { return fileBufferPeak[fileBufferIndex.load()].load(); }
     std::int64_t getFilePlayPos() const noexcept { return filePlayPos.load(); }
@@ -131,6 +135,7 @@ private:
     std::atomic<std::int64_t> fileBufferLength[2] { 0, 0 };
     std::atomic<float> fileBufferPeak[2] { 0.0f, 0.0f };
     mutable std::atomic<int> analysisLevelWindow { 1024 };
+    mutable std::atomic<int> analysisDecimation { kAnalysisDecimation };
     std::atomic<int> fileBufferIndex { 0 };
     std::atomic<std::int64_t> fileLength { 0 };
     std::atomic<std::int64_t> filePlayPos { 0 };

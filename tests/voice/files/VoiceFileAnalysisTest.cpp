@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tq
@@ -55,30 +56,66 @@ double medianRms(const std::vector<Frame>& frames)
 
 TEST(VoiceFileAnalysis, FramesAreTheAnalysersOnThePlayedSamples)
 {
-    // 48 kHz stereo decoded for a 44.1 kHz capture; the analysis equals a decimated analyser
-    // fed the same samples in one go, at both hops.
+    // 48 kHz stereo decoded for a capture at 44.1, 48, 88.2 or 96 kHz; the analysis equals a
+    // decimated analyser fed the same samples in one go, at both hops, its pitch path at 11 to
+    // 12 kHz (decimation 4, and 8 at the two high rates), and says how it was decimated.
     test::TempFolder dir("tq-voicefile-");
-    VoiceFilePlayer p;
-    loadInto(p, soxTone(dir, "saw", { "synth", "2", "sawtooth", "220", "sawtooth", "220", "vol", "0.4" }, 2, 48000.0));
-    ASSERT_EQ(p.getFileLength(), 88200);
-    const auto samples = played(p);
-    for (int hop : { 256, 128 })
+    const auto wav = soxTone(dir, "saw", { "synth", "2", "sawtooth", "220", "sawtooth", "220", "vol", "0.4" }, 2, 48000.0);
+    for (const auto& [rate, decimation] : { std::pair { 44100.0, 4 }, std::pair { 48000.0, 4 }, std::pair { 88200.0, 8 },
+                                            std::pair { 96000.0, 8 } })
     {
-        std::vector<Frame> frames;
-        p.analyseDecodedFile(frames, hop, plainChain());
-        VoiceAnalyser reference;
-        reference.decimation = 4;
-        const auto expected = analyse(reference, samples, 44100.0, hop);
-        ASSERT_EQ(frames.size(), expected.size()) << hop;
-        EXPECT_EQ(static_cast<int>(frames.size()), (88200 - 1024) / hop + 1) << hop;
-        for (size_t i = 0; i < frames.size(); ++i)
+        VoiceFilePlayer p;
+        loadInto(p, wav, rate);
+        const auto length = static_cast<int>(2.0 * rate);
+        ASSERT_EQ(p.getFileLength(), length) << rate;
+        const auto samples = played(p);
+        for (int hop : { 256, 128 })
         {
-            EXPECT_EQ(frames[i].samplePos, expected[i].samplePos) << i;
-            EXPECT_EQ(frames[i].pitch, expected[i].pitch) << i;
-            EXPECT_EQ(frames[i].rms, expected[i].rms) << i;
-            EXPECT_EQ(frames[i].f1Hz, expected[i].f1Hz) << i;
+            std::vector<Frame> frames;
+            p.analyseDecodedFile(frames, hop, plainChain());
+            EXPECT_EQ(p.getAnalysisTiming().decimation, decimation) << rate;
+            VoiceAnalyser reference;
+            reference.decimation = decimation;
+            const auto expected = analyse(reference, samples, rate, hop);
+            ASSERT_EQ(frames.size(), expected.size()) << hop;
+            EXPECT_EQ(static_cast<int>(frames.size()), (length - 1024) / hop + 1) << hop;
+            for (size_t i = 0; i < frames.size(); ++i)
+            {
+                EXPECT_EQ(frames[i].samplePos, expected[i].samplePos) << i;
+                EXPECT_EQ(frames[i].pitch, expected[i].pitch) << i;
+                EXPECT_EQ(frames[i].rms, expected[i].rms) << i;
+                EXPECT_EQ(frames[i].f1Hz, expected[i].f1Hz) << i;
+            }
+            EXPECT_NEAR(frames.back().pitch, 57.0, 0.05) << rate;
         }
-        EXPECT_NEAR(frames.back().pitch, 57.0, 0.05);
+    }
+}
+
+TEST(VoiceFileAnalysis, PitchFramesAreTimedWhereTheirWindowLies)
+{
+    // An exponential glide of an octave in 2 s, decoded for a capture at 44.1, 48, 88.2 and
+    // 96 kHz: each decimated frame's pitch is the glide's pitch where the analysis's timing
+    // places its window (half a tenth of a semitone is 4 ms of the glide; a window placed as the
+    // other decimation's would lie 20 ms or more away).
+    test::TempFolder dir("tq-voicefile-");
+    const auto wav = soxTone(dir, "glide", { "synth", "2", "sawtooth", "220/440", "vol", "0.4" }, 1, 48000.0);
+    for (double rate : { 44100.0, 48000.0, 88200.0, 96000.0 })
+    {
+        VoiceFilePlayer p;
+        loadInto(p, wav, rate);
+        std::vector<Frame> frames;
+        p.analyseDecodedFile(frames, 128, plainChain());
+        const auto timing = p.getAnalysisTiming();
+        std::vector<double> off;
+        for (const auto& f : frames)
+        {
+            const double t = VoiceAnalyser::pitchCentreOf(f.samplePos, timing.decimation) / rate;
+            if (f.samplePos + 1024 >= 1024 * timing.decimation && t > 0.2 && t < 1.8 && f.pitch > 0.0f)
+                off.push_back(f.pitch - (57.0 + 12.0 * t / 2.0));
+        }
+        ASSERT_GT(off.size(), 100u) << rate;
+        std::sort(off.begin(), off.end());
+        EXPECT_LT(std::abs(off[off.size() / 2]), 0.05) << rate << " Hz, decimation " << timing.decimation;
     }
 }
 

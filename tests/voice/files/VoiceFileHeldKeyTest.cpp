@@ -340,14 +340,14 @@ LowFrames framesReadLow(const Frames& frames, double from, double to, double hel
 }
 
 // A breathy high vowel in the third female voice near the middle between two keys, as seeds 1,
-// 301 and 303 drew them, at 44.1 and 48 kHz: the analyser reads its vowel at its own period
+// 301 and 303 drew them, at 44.1, 48 and 96 kHz: the analyser reads its vowel at its own period
 // (its decimated lags are coarse there, and its breath makes every multiple of the period
 // correlate about as well as the period), no run of the vowel's frames is read an octave or more
 // low for 0.1 s, and every printed note is on the key nearest aubiopitch's held pitch. Before,
 // runs of 0.3 to 0.5 s were read an octave or an octave and a fifth low, and notes were keyed
-// there. (At 96 kHz a rough "hi" is still read an octave low for up to 0.23 s: the odd multiples
-// of its period correlate 7 to 14 % less than the even ones there, at the edge of the share a
-// continuing pitch is held to; its plain print gives a note an octave low.)
+// there. Under one frame in 20 of the vowel is read an octave or more low at any rate. (Before a
+// 96 kHz file's pitch path ran at the rate a 48 kHz file's does, a quarter of the "hi"'s frames
+// were read an octave low there, in runs of up to 0.07 s.)
 TEST(VoiceFileHeldKeyBreathy, HighVowelsAreReadAtTheirOwnPeriod)
 {
     test::TempFolder dir("tq-breathy-");
@@ -360,7 +360,7 @@ TEST(VoiceFileHeldKeyBreathy, HighVowelsAreReadAtTheirOwnPeriod)
         int spreadHz, speed;
     };
     for (const Case c : { Case { "[[pi::::]]", 79.42, 20, 70 }, Case { "[[ni:::]]", 79.43, 30, 60 }, Case { "[[hi:::]]", 75.56, 20, 70 } })
-        for (int rate : { 44100, 48000 })
+        for (int rate : { 44100, 48000, 96000 })
         {
             const int hz = juce::roundToInt(hzOf(c.asked) + 9.0);
             const auto raw = dir.child("raw.wav"), wav = dir.child(juce::String(rate) + ".wav"), reference = dir.child("48k.wav");
@@ -395,6 +395,7 @@ TEST(VoiceFileHeldKeyBreathy, HighVowelsAreReadAtTheirOwnPeriod)
                 std::cout << "[ " << where << " ] held " << held << ", frames read an octave or more low: " << low << " of " << voiced
                           << ", longest run " << longest << " s" << notematch::notesText(printed->notes) << std::endl;
                 EXPECT_LT(longest, 0.1) << where;
+                EXPECT_LE(low * 20, voiced) << where << ": frames read an octave or more low";
                 // Every note on the key nearest the held pitch (a pitch near the middle between
                 // two keys may be printed on either, and plain notes may split there).
                 ASSERT_FALSE(printed->notes.empty()) << where;
@@ -529,21 +530,23 @@ TEST(VoiceFileHeldKeyRoughTuning, HighVowelsOfARoughVoiceReadAnOctaveLowOnlyWher
 }
 
 // Seeds never tuned on, but for seed 22's "i" near 79.5, whose frames set the tenth an unclear
-// double gives way by. Left: seed 21's "nu" near 74.7 at 96 kHz (its pitch an octave off for part
-// of the note). (Before the heights between whole lags, seed 22's "i" printed a note an octave low
-// at its onset at 44.1 kHz; before the tenth, at 48 kHz too.)
+// double gives way by. (Before a 96 kHz file's pitch path ran at the rate a 48 kHz file's does,
+// seed 21's "nu" near 74.7 had its pitch an octave off for part of the note there; before the
+// heights between whole lags, seed 22's "i" printed a note an octave low at its onset at 44.1 kHz;
+// before the tenth, at 48 kHz too.)
 TEST(VoiceFileHeldKeyRoughScoring, HighVowelsOfARoughVoiceReadAnOctaveLowOnlyWhereKnown)
 {
-    runRoughSeeds({ 21, 22, 23 }, { 0, 0, 0 }, { 0, 0, 1 });
+    runRoughSeeds({ 21, 22, 23 }, { 0, 0, 0 }, { 0, 0, 0 });
 }
 
 // Seeds first sung after the double held by the continuity bonus alone was made to give way.
-// Left: seed 31's "ti" near 79 at 96 kHz, read an octave low for 0.2 s and printed with a note an
-// octave low there. (Before the heights between whole lags, its 48 kHz print was read low too,
-// and seed 32's "hu" near 77.3 at 44.1 kHz was read an octave low for 0.4 s with a note there.)
+// (Before a 96 kHz file's pitch path ran at the rate a 48 kHz file's does, seed 31's "ti" near 79
+// was read an octave low for 0.14 s there and printed with a note an octave low; before the
+// heights between whole lags, its 48 kHz print was read low too, and seed 32's "hu" near 77.3 at
+// 44.1 kHz was read an octave low for 0.4 s with a note there.)
 TEST(VoiceFileHeldKeyRoughUnheard, HighVowelsOfARoughVoiceReadAnOctaveLowOnlyWhereKnown)
 {
-    runRoughSeeds({ 31, 32, 33 }, { 0, 0, 1 }, { 0, 0, 1 });
+    runRoughSeeds({ 31, 32, 33 }, { 0, 0, 0 }, { 0, 0, 0 });
 }
 
 // Seeds first sung after an unclear double was made to give way to a half within a tenth of it
@@ -551,6 +554,13 @@ TEST(VoiceFileHeldKeyRoughUnheard, HighVowelsOfARoughVoiceReadAnOctaveLowOnlyWhe
 TEST(VoiceFileHeldKeyRoughFresh, HighVowelsOfARoughVoiceReadAnOctaveLowOnlyWhereKnown)
 {
     runRoughSeeds({ 41, 42, 43 }, { 0, 0, 0 }, { 0, 0, 0 });
+}
+
+// Seeds first sung after a 96 kHz file's pitch path was made to run at the rate a 48 kHz file's
+// does.
+TEST(VoiceFileHeldKeyRoughHighRate, HighVowelsOfARoughVoiceReadAnOctaveLowOnlyWhereKnown)
+{
+    runRoughSeeds({ 51, 52, 53 }, { 0, 0, 0 }, { 0, 0, 0 });
 }
 
 // A long vowel that swells (its level sinking to a tenth or less of the note's and climbing back
@@ -684,11 +694,12 @@ TEST(VoiceFileHeldKeyTuning, SyllablesOnSeedsTunedOnPrintOnTheKeyTheyHold)
     runSeeds({ 1, 2, 101 });
 }
 
-// (Seed 301's rough "hi" near 75.6 at 96 kHz: its bend turns an octave, its plain key is an
-// octave low; see VoiceFileHeldKeyBreathy.)
+// (Before a 96 kHz file's pitch path ran at the rate a 48 kHz file's does, seed 301's rough "hi"
+// near 75.6 had its bend turn an octave there and its plain key an octave low; see
+// VoiceFileHeldKeyBreathy.)
 TEST(VoiceFileHeldKeyScoring, SyllablesOnSeedsNeverTunedOnPrintOnTheKeyTheyHold)
 {
-    runSeeds({ 301, 302, 303 }, 1);
+    runSeeds({ 301, 302, 303 });
 }
 
 // Seeds first sung after the period choice of breathy high vowels was mended. (Before an unclear
