@@ -4,6 +4,7 @@
 #include "pianoroll/core/PianoRollEditor.h"
 
 #include "app/AppSettings.h"
+#include "app/ExactBlend.h"
 #include "app/ExactOpaque.h"
 #include "pianoroll/paint/notes/RollNoteBands.h"
 #include "pianoroll/paint/notes/RollSpriteThreads.h"
@@ -222,8 +223,10 @@ bool PianoRollEditor::drawShiftedNoteLayer (juce::Graphics& g, juce::Rectangle<f
         if (g.getClipBounds().isEmpty())
             return;
         g.setOpacity (1.0f);
-        exactDrawOpaqueImageTransformed (g, noteLayer.cache.image,
-                                         juce::AffineTransform::translation (static_cast<float> (dx), static_cast<float> (dy)));
+        // The layer's image has transparent pixels: blended, through the renderer's own blend where it can.
+        const auto at = juce::AffineTransform::translation (static_cast<float> (dx), static_cast<float> (dy));
+        if (! exactTryBlitImage (g, noteLayer.cache.image, at))
+            exactDrawOpaqueImageTransformed (g, noteLayer.cache.image, at);
     };
     if (! kept)
     {
