@@ -20,7 +20,10 @@ and then, with the pointer resting on the roll:
      after the release;
   4. the Pencil again (V), every note still selected, and Z (fit all): as 2;
   5. in that view Ctrl+D, then Ctrl+A ("fitselect"): as 2;
-  6. in that view, once the process is quiet, the drag of 3 ("fitdrag"), a step a bar.
+  6. in that view, once the process is quiet, the drag of 3 ("fitdrag"), a step a bar;
+  7. the same with the pointer a row or two lower or higher each step too ("fitrowdrag").
+(The Pencil's press on these bent notes finds a pitch point or a curve segment, not a note's body:
+its drag of the selection is measured in process, bench/roll_select_all_bench.)
 Between the steps it waits for the screen to rest (no change for a second), and before a drag
 also for the process (under 5 % of a core for a second, at most 40 s).
 The screen (without the pointer) is read by ffmpeg's X grabber at 25 frames a second, each frame
@@ -29,8 +32,8 @@ grabbed area at known times gives the grabber's own delay (0-40 ms from the fram
 each run of the one is followed by the same run of the other. Builds nothing.
 
 With --perf DIR the first program's first run is recorded by perf in each measured phase
-(DIR/select.data, apply.data, drag.data, fit.data, fitselect.data, fitdrag.data; call graphs through the unwind tables, which a
-Release build without debug information keeps). With TQ_DENSE_GDB=FILE set, the stacks of the
+(DIR/select.data, apply.data, drag.data, fit.data, fitselect.data, fitdrag.data, fitrowdrag.data;
+call graphs through the unwind tables, which a Release build without debug information keeps). With TQ_DENSE_GDB=FILE set, the stacks of the
 framework's repaint calls over 15 s at rest after the drag are written to FILE by gdb (none: the
 window rests). With TQ_DENSE_CHANGES set, each drag's step and screen-change times are printed.
 
@@ -62,6 +65,7 @@ DRAG_STEPS = 60
 DRAG_REACH = 6     # steps out before the drag turns back
 DRAG_STEP_PX = 48  # a beat is 42 px in the view the import gives: a step moves the notes a beat
 FIT_DRAG_STEP_PX = 24  # the fit view's grid is a bar of 17 px: a step moves the notes a bar
+FIT_ROW_PX = 9  # a row or two of the fit view a step
 
 
 def write_bent_midi(path: Path):
@@ -293,9 +297,10 @@ def run_once(program: str, midi: Path, keep, perf=None):
             time.sleep(0.2)
             return g.stop().frames[-1].astype(np.int16)
 
-        def drag_selection(phase, step_px):
+        def drag_selection(phase, step_px, row_px=0):
             """The Select tool's drag of the whole selection (its press on a selected note moves
-            the selection; the Pencil's press on a pitch point moves that point of every note)."""
+            the selection; the Pencil's press on a pitch point moves that point of every note);
+            `row_px`: a step also moves the pointer down or up by that much."""
             desk.xdotool("key", "e")
             desk.xdotool("key", "ctrl+a")
             settle()
@@ -371,7 +376,7 @@ def run_once(program: str, midi: Path, keep, perf=None):
                 if abs(at) >= DRAG_REACH:
                     way = -way
                 moves.append(time.time() - wall_move)
-                desk.xdotool("mousemove", str(nx + step_px * at), str(ny))
+                desk.xdotool("mousemove", str(nx + step_px * at), str(ny + row_px * at))
                 delay = t_move + (k + 1) * 0.04 - time.monotonic()
                 if delay > 0:
                     time.sleep(delay)
@@ -418,6 +423,10 @@ def run_once(program: str, midi: Path, keep, perf=None):
         settle()
         quiet()
         drag_selection("fitdrag", FIT_DRAG_STEP_PX)
+        # the same with a row more each step
+        settle()
+        quiet()
+        drag_selection("fitrowdrag", FIT_DRAG_STEP_PX, row_px=FIT_ROW_PX)
         if keep is not None:
             desk.picture(keep / ("%s-dragged.png" % Path(program).parent.parent.name))
             shutil.copy(root / "program.out", keep / ("%s-program.out" % Path(program).parent.parent.name))
@@ -479,13 +488,13 @@ def main():
                     print("  %-9s shown after %s, under %.0f %% of a core from %s; %% a half second: %s"
                           % (what, fmt(res[what + "_shown_s"]), QUIET, fmt(res[what + "_quiet_s"]),
                              " ".join("%.0f" % v for v in res[what + "_cpu"])))
-                for what in ("drag", "fitdrag"):
+                for what in ("drag", "fitdrag", "fitrowdrag"):
                     if res.get(what + "_missed"):
-                        print("  %-9s not measured: no press on the screen took the selection (%s tried)"
+                        print("  %-13s not measured: no press on the screen took the selection (%s tried)"
                               % (what, res.get(what + "_presses", 0)), flush=True)
                         continue
                     shown = res[what + "_step_shown_ms"]
-                    print("  %-9s longest still screen while moving %.0f ms (%d changes for %d steps; a step shown after %s), "
+                    print("  %-13s longest still screen while moving %.0f ms (%d changes for %d steps; a step shown after %s), "
                           "lands %s after the release" % (what, res[what + "_worst_gap_ms"], res[what + "_changes"], res[what + "_steps"],
                                                           "-" if shown is None else "%.0f ms (median), %.0f ms (worst)" % shown,
                                                           fmt(res[what + "_lands_s"])), "at", res[what + "_at"],

@@ -136,14 +136,16 @@ void BM_SelectAllDenseImport(benchmark::State& state)
 }
 BENCHMARK(BM_SelectAllDenseImport)->Args({1, 0})->Args({0, 0})->Args({1, 1})->ArgNames({"bends", "fit"})->Unit(benchmark::kMillisecond)->Iterations(2);
 
-// The whole selection of the dense file dragged as the Select tool drags it: a press on a
-// selected note in the middle of the view, then steps of a beat and a bit out and back (each lands
-// the notes elsewhere), each followed by one paint of the editor, as the window shows it. Args:
-// the view the import gives (0) or every note in view (1). Counters: a step's time (the drag
-// event and the paint that shows it: median and worst; the window's goal is 100 ms), the drag
-// event alone (median), the note
-// images drawn and handed on to moved notes a step, the steps drawn by shifting the layer's
-// image, and the time from the release until every note is drawn in full.
+// The whole selection of the dense file dragged as the Select tool drags it, or as the Pencil
+// drags a selected note with the others: a press on a selected note in the middle of the view,
+// then steps of a beat and a bit out and back (each lands the notes elsewhere), in time only or a
+// row more each step too, each followed by one paint of the editor, as the window shows it. Args:
+// the view the import gives (0) or every note in view (1); the Select tool (0) or the Pencil (1);
+// steps in time (0) or in time and rows (1). Counters: a step's time (the drag event and the
+// paint that shows it: median, worst, and worst of the steps holding notes at the first beat;
+// the window's goal is 100 ms, its frame's 33), the drag event alone (median), the note images
+// drawn and handed on to moved notes a step, the steps drawn by shifting the layer's image, and
+// the time from the release until every note is drawn in full.
 void BM_DragSelectionDenseImport(benchmark::State& state)
 {
     SelectAllEnvironment env;
@@ -197,10 +199,37 @@ void BM_DragSelectionDenseImport(benchmark::State& state)
     p.position = p.pressPosition = { roll.beatToX(pressed->start + pressed->len * 0.5),
                                      roll.pitchToY(pressed->getExactPitch()) + roll.getRowHeight() * 0.5f };
     p.modifiers = p.globalModifiers = juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier);
-    roll.beginSelectionMove(p, pressed->id, false);
+    const bool pencil = state.range(1) != 0;
+    if (pencil)
+    {
+        // The Pencil's press on a selected note's body (a real press could find a curve segment
+        // of these bent notes first).
+        auto& d = roll.pencilPress.noteDrag;
+        d = {};
+        roll.armGestureUndo();
+        d.anchor(*pressed, p.position.x, p.position.y, roll.xToBeat(p.position.x), roll.yToPitch(p.position.y));
+        roll.focusedNoteId = pressed->id;
+        roll.setEditLane(4);
+        roll.noteDragging = true;
+        d.gesture = tq::PianoRollEditor::nextNotesMoveGesture();
+        d.generation = roll.noteCache.getGeneration();
+        for (int id : roll.selectedNoteIds)
+            if (const auto* n = roll.findCachedNote(id))
+            {
+                d.originNotes[id] = { n->nn, n->start };
+                d.originFinePitches[id] = n->mp;
+            }
+        roll.keepNoteLayerForShift();
+    }
+    else
+    {
+        roll.beginSelectionMove(p, pressed->id, false);
+    }
     const float step = roll.getPixelsPerBeat() * 1.15f;
+    const float rowStep = state.range(2) != 0 ? roll.getRowHeight() : 0.0f;
 
     std::vector<double> steps, events;
+    double worstHeld = 0.0;  // the worst step that leaves notes held at the first beat
     const int drawn0 = roll.noteSprites.drawn;
     const auto moved0 = roll.noteSprites.moved;
     const auto evictions0 = roll.noteSprites.evictions;
@@ -217,6 +246,7 @@ void BM_DragSelectionDenseImport(benchmark::State& state)
                 way = -way;
             auto q = p;
             q.position.x = p.pressPosition.x + step * static_cast<float>(at);
+            q.position.y = p.pressPosition.y + rowStep * static_cast<float>(at);
             q.roundedDistance = static_cast<int>(std::lround(q.distanceFromPress()));
             q.largestDistance = std::max(p.largestDistance, q.distanceFromPress());
             const auto t0 = juce::Time::getHighResolutionTicks();
@@ -224,6 +254,8 @@ void BM_DragSelectionDenseImport(benchmark::State& state)
             events.push_back(tq::RollNoteLayerPieces::millisecondsSince(t0));
             paint();
             steps.push_back(tq::RollNoteLayerPieces::millisecondsSince(t0));
+            if (roll.drag.selectionMove.shift.clampedLength > 0.0 || roll.drag.noteDrag.shift.clampedLength > 0.0)
+                worstHeld = std::max(worstHeld, steps.back());
             roll.noteCache.releaseRetired();
         }
     }
@@ -231,6 +263,7 @@ void BM_DragSelectionDenseImport(benchmark::State& state)
     const double n = static_cast<double>(steps.size());
     state.counters["step_median_ms"] = steps[steps.size() / 2];
     state.counters["step_worst_ms"] = steps.back();
+    state.counters["step_worst_held_ms"] = worstHeld;
     std::sort(events.begin(), events.end());
     state.counters["drag_event_median_ms"] = events[events.size() / 2];
     state.counters["images_drawn_a_step"] = (roll.noteSprites.drawn - drawn0) / n;
@@ -249,6 +282,10 @@ void BM_DragSelectionDenseImport(benchmark::State& state)
     editor.reset();
     processor.reset();
 }
-BENCHMARK(BM_DragSelectionDenseImport)->Arg(0)->Arg(1)->ArgNames({"fit"})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_DragSelectionDenseImport)
+    ->ArgsProduct({ { 0, 1 }, { 0, 1 }, { 0, 1 } })
+    ->ArgNames({ "fit", "pencil", "rows" })
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 } // namespace

@@ -85,8 +85,10 @@ class Desk:
 
     def start_server(self, root: Path):
         # Not -displayfd: it takes the lowest free number, :0 on most desks.
-        for _ in range(20):
-            n = random.randrange(400, 900)
+        # TQ_DESK_DISPLAYS="81,82": only those display numbers, for a machine shared with others.
+        pinned = [int(v) for v in os.environ.get("TQ_DESK_DISPLAYS", "").split(",") if v.strip()]
+        for k in range(len(pinned) if pinned else 20):
+            n = pinned[k] if pinned else random.randrange(400, 900)
             if Path("/tmp/.X%d-lock" % n).exists() or Path("/tmp/.X11-unix/X%d" % n).exists():
                 continue
             log = open(root / "xvfb.log", "w")

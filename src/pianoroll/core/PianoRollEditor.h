@@ -577,14 +577,18 @@ public:
     std::uint64_t noteLayerKey (juce::Rectangle<float> content, juce::Rectangle<float> clip);
     // Those inputs besides the notes: the view, the rows, the areas and the emphasis.
     void addNoteLayerInputs (GridKeyHash& h, juce::Rectangle<float> content, juce::Rectangle<float> clip);
-    // During a selection move that leaves every cached note where the press found it, moved by
-    // one shift (or held at the first beat): that shift; none otherwise.
-    std::optional<RollMoveShift> selectionMoveShift() const;
+    // During a selection move, or the Pencil's drag of a selected note with the others, that
+    // leaves every cached note where the press found it, moved by one shift (or held at the first
+    // beat): that shift; none otherwise.
+    std::optional<RollMoveShift> notesMoveShift() const;
+    // The number of the move notesMoveShift reads (0 when none), and a new one for a press.
+    std::uint64_t notesMoveGesture() const;
+    static std::uint64_t nextNotesMoveGesture();
     // The layer as a selection move shifts it: its image of an earlier place of the move drawn by
     // whole pixels further, and the strips it leaves bare drawn (`stripsDrawn`: any were); false
     // when it cannot be shifted.
     bool drawShiftedNoteLayer (juce::Graphics& g, juce::Rectangle<float> content, juce::Rectangle<float> clip, bool& stripsDrawn);
-    // Keeps the layer as it is now as the image a selection move shifts (before its first step).
+    // Keeps the layer as it is now as the image a move of the notes shifts (before its first step).
     void keepNoteLayerForShift();
     // Alpha of a note's fills: opacity, ghosting and scan dimming.
     float getNoteAlpha (const NoteData& note, bool selected) const;
@@ -626,7 +630,7 @@ public:
     // After a step of a selection move that changed the cache: the stacked-note sets without a
     // search where the step moved every note as one (`stacksKnown`: the sets were those of a
     // step before that did).
-    void followStacksOfMove (RollSelectionMoveProgress& progress, bool stacksKnown);
+    void followStacksOfMove (RollNotesMoveProgress& progress, bool stacksKnown);
     void drawStackedNoteMarks (juce::Graphics& g, const NoteData& note);
     const juce::Image& stackedHatchTile (float scale);
     void drawLfoTags (juce::Graphics& g);

@@ -17,15 +17,6 @@
 namespace tq
 {
 
-// The note drag (pencilPress.noteDrag; its shiftPress / shiftNoteId / shift maps are the
-// copy-on-drag arming).
-struct RollNoteDragProgress
-{
-    double fractionApplied = 0.0;  // fractional pitch now added to the dragged notes' points
-    bool copied = false;           // the copy was made; the drag moves the copies
-    std::map<int, int> copyIds;    // source id -> copy id
-};
-
 // A note the selection move carries: its place at the press and where the cache held it when
 // last looked at.
 struct RollMovedNote
@@ -57,11 +48,10 @@ struct RollKeptStacks
     std::set<int> under, over;
 };
 
-// The selection move (press.selectionMove; its `shift` flag arms duplicate-on-drag).
-struct RollSelectionMoveProgress
+// What a drag that moves many notes from their press places keeps (the selection move's and the
+// Pencil's note drag alike).
+struct RollNotesMoveProgress
 {
-    bool duplicated = false;
-    std::map<int, int> copyIds;  // source id -> copy id
     // The press origins of the moved notes in cache order, made at the first event that moves
     // them (again after the duplicates appear), so an event walks them without a lookup.
     std::vector<RollMovedNote> notes;
@@ -74,6 +64,22 @@ struct RollSelectionMoveProgress
     // The stacks of any step that moved every note as one: they hold for every such step, and
     // for a step holding notes at the first beat away from the front.
     RollKeptStacks stacks;
+};
+
+// The selection move (press.selectionMove; its `shift` flag arms duplicate-on-drag).
+struct RollSelectionMoveProgress : RollNotesMoveProgress
+{
+    bool duplicated = false;
+    std::map<int, int> copyIds;  // source id -> copy id
+};
+
+// The note drag (pencilPress.noteDrag; its shiftPress / shiftNoteId / shift maps are the
+// copy-on-drag arming). With several notes it moves them as the selection move does.
+struct RollNoteDragProgress : RollNotesMoveProgress
+{
+    double fractionApplied = 0.0;  // fractional pitch now added to the dragged notes' points
+    bool copied = false;           // the copy was made; the drag moves the copies
+    std::map<int, int> copyIds;    // source id -> copy id
 };
 
 // Controller points carried with moved notes while the lane is locked to them.

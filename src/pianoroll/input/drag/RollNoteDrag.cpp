@@ -26,18 +26,28 @@ struct NotePlacer
 {
     PianoRollEditor& roll;
     std::unordered_map<int, const NoteData*> cached {};  // the moved notes in the cache, by id
+    const std::set<int>* ids = nullptr;
+    int also = -1;
+    bool indexed = true;
 
-    // One pass over the cache for the notes this event moves.
-    void index (const std::set<int>& ids, std::initializer_list<int> more = {})
+    // The notes this event moves, looked up in one pass over the cache when first asked for.
+    void index (const std::set<int>& moved, int more = -1)
     {
-        cached.clear();
-        for (const auto& n : roll.noteCache)
-            if (ids.count (n.id) != 0 || std::find (more.begin(), more.end(), n.id) != more.end())
-                cached[n.id] = &n;
+        ids = &moved;
+        also = more;
+        indexed = false;
     }
 
-    const NoteData* find (int id) const
+    const NoteData* find (int id)
     {
+        if (! indexed)
+        {
+            indexed = true;
+            cached.clear();
+            for (const auto& n : roll.noteCache)
+                if (ids->count (n.id) != 0 || n.id == also)
+                    cached[n.id] = &n;
+        }
         const auto it = cached.find (id);
         return it != cached.end() ? it->second : nullptr;
     }
@@ -168,12 +178,14 @@ RollDragResult PianoRollEditor::dragNote (const RollPointer& p)
         refreshNoteCache();
     }
 
+    std::set<int> withCopies;
+    if (! progress.copyIds.empty())
     {
-        std::set<int> moved = selectedNoteIds;
+        withCopies = selectedNoteIds;
         for (const auto& [source, copy] : progress.copyIds)
-            moved.insert (copy);
-        placer.index (moved, { d.noteId });
+            withCopies.insert (copy);
     }
+    placer.index (progress.copyIds.empty() ? selectedNoteIds : withCopies, d.noteId);
 
     // 2. deltas from the press
     double beatDelta = xToBeat (x) - d.pressBeat;
@@ -282,6 +294,10 @@ RollDragResult PianoRollEditor::dragNote (const RollPointer& p)
     // 9. the dragged note's start lands on the grid, the others keep their offsets
     snapDelta();
 
+    const auto versionBefore = cacheVersion;
+    const bool stacksKnown = progress.asOne
+                             && notePass.stackedSignature == stackedNotesSignature (versionBefore, selectedNoteIds, focusedNoteId);
+    const bool carryLane = expr.lockOn && expressionCcLaneId >= 0;
     std::map<int, double> movedStarts;
     if (single || d.originNotes.empty())
     {
@@ -302,16 +318,50 @@ RollDragResult PianoRollEditor::dragNote (const RollPointer& p)
         applyFraction (d.noteId);
         movedStarts[d.noteId] = d.anchorStart;
     }
+    else if (! edoMove)
+    {
+        // 11. several notes, one publish, walked in cache order from their press places (as the
+        // selection move walks them)
+        auto& moving = progress.notes;
+        if (moving.empty())
+        {
+            // the notes' layer where the press found them, shifted by the steps that follow
+            keepNoteLayerForShift();
+            moving.reserve (d.originNotes.size());
+            for (size_t i = 0; i < noteCache.size(); ++i)
+            {
+                const auto& n = noteCache[i];
+                const auto o = d.originNotes.find (n.id);
+                if (o != d.originNotes.end() && selectedNoteIds.count (n.id) != 0)
+                    moving.push_back ({ n.id, o->second.first, o->second.second, 0.0, i });
+            }
+        }
+        for (auto& mv : moving)
+        {
+            if (mv.slot >= noteCache.size() || noteCache[mv.slot].id != mv.id)
+            {
+                const int at = noteCache.position (mv.id);
+                if (at < 0)
+                    continue;  // gone from the sequence: skipped
+                mv.slot = static_cast<size_t> (at);
+            }
+            placer.place (noteCache[mv.slot], numberFor (mv.number), std::max (0.0, beatDelta + mv.start));
+            applyFraction (mv.id);
+            if (carryLane)
+                movedStarts[mv.id] = mv.start;
+        }
+    }
     else
     {
-        // 11. several notes, one publish
+        // 11. several notes on the EDO grid
         for (int id : selectedNoteIds)
         {
             const auto origin = d.originNotes.find (id);
             if (! placeFromOrigin (id, id, d.originNotes, d.originFinePitches))
                 continue;
             applyFraction (id);
-            movedStarts[id] = origin->second.second;
+            if (carryLane)
+                movedStarts[id] = origin->second.second;
         }
     }
     // 12. the fraction now on the curves
@@ -333,6 +383,23 @@ RollDragResult PianoRollEditor::dragNote (const RollPointer& p)
         else
             snapNotesToTuning (selectedNoteIds);
         refreshNoteCache();
+    }
+    // Every note moved as one: the paint shifts the layer's image, as for the selection move.
+    if (! single && ! d.originNotes.empty())
+    {
+        const bool plain = ! freePitch && ! edoMove && ! rowMove && ! tuningSnapActive();
+        const int rows = static_cast<int> (whole);
+        const auto& moving = progress.notes;
+        progress.asOne = plain && movesEveryNoteAsOne (noteCache, moving, beatDelta, rows);
+        auto& shift = progress.shift;
+        shift.valid = plain && (progress.asOne || movesEveryNoteAsOne (noteCache, moving, beatDelta, rows, &shift.clampedLength));
+        if (progress.asOne)
+            shift.clampedLength = 0.0;
+        shift.beats = beatDelta;
+        shift.rows = rows;
+        shift.generation = noteCache.getGeneration();
+        if (cacheVersion != versionBefore)
+            followStacksOfMove (progress, stacksKnown);
     }
     // the preview follows the one dragged note
     if (single && processor != nullptr && keysInput.previewNote >= 0)

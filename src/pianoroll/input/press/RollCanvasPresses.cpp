@@ -47,10 +47,9 @@ void PianoRollEditor::beginSelectionMove (const RollPointer& p, int pressedNoteI
     const float x = p.position.x, y = p.position.y;
     armGestureUndo();
     auto& m = press.selectionMove;
-    static std::uint64_t gestures = 0;
     m = {};
     m.active = true;
-    m.gesture = ++gestures;
+    m.gesture = nextNotesMoveGesture();
     m.generation = noteCache.getGeneration();
     m.pressX = x;
     m.pressY = y;

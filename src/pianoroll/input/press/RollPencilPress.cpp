@@ -249,6 +249,8 @@ bool RollPencilPress::noteBody()
         roll.armGestureUndo();
         d.anchor (note, x, y, roll.xToBeat (x), roll.yToPitch (y));
         d.noteId = id;
+        d.gesture = PianoRollEditor::nextNotesMoveGesture();
+        d.generation = roll.noteCache.getGeneration();
         roll.setEditLane (4);
         roll.noteDragging = true;
         d.accumulatedSteps = 0;
@@ -386,6 +388,8 @@ bool RollPencilPress::noteBody()
         }
     }
     fillOrigins (d.originNotes, d.originFinePitches);
+    if (! single)
+        roll.keepNoteLayerForShift();  // the layer the steps shift, drawn before the first of them
     take();
     return true;
 }

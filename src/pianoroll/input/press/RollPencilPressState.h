@@ -11,6 +11,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <array>
+#include <cstdint>
 #include <map>
 #include <utility>
 #include <vector>
@@ -50,6 +51,8 @@ struct RollNoteMoveRecord
     std::map<int, double> shiftOriginFinePitches;
     int accumulatedSteps = 0;
     std::vector<int> scratch;
+    std::uint64_t gesture = 0;     // a number of each move's own (shared with the selection move's)
+    std::uint64_t generation = 0;  // the note cache's at the press
 
     // Takes `note` (already at its place) as the anchor of a move pressed at x, y.
     void anchor (const NoteData& note, float x, float y, double beat, double pitch)

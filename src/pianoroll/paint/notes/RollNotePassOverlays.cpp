@@ -163,7 +163,7 @@ void PianoRollEditor::computeSelectionSignature()
     findStackedNotes (noteCache.get(), rankedOnTop (*this), notePass.stackedUnderIds, notePass.stackedOverIds);
 }
 
-void PianoRollEditor::followStacksOfMove (RollSelectionMoveProgress& progress, bool stacksKnown)
+void PianoRollEditor::followStacksOfMove (RollNotesMoveProgress& progress, bool stacksKnown)
 {
     auto& kept = progress.stacks;
     if (stacksKnown && ! kept.valid)

@@ -1,8 +1,10 @@
-// The note layer during a selection move that moves every note as one: the image of one place of
-// the move shifted to the next, instead of every note drawn again each step.
+// The note layer during a move that moves every note as one: the image of one place of the move
+// shifted to the next, instead of every note drawn again each step.
 
 #include "pianoroll/core/PianoRollEditor.h"
 
+#include "app/AppSettings.h"
+#include "app/ExactBlend.h"
 #include "app/ExactOpaque.h"
 #include "pianoroll/paint/notes/RollNoteBands.h"
 #include "pianoroll/paint/notes/RollSpriteThreads.h"
@@ -18,15 +20,34 @@ namespace tq
 
 namespace
 {
-// The notes' drawing of the content area's width stays at the same height: only a shift in
-// time is drawn by shifting (a shift in rows gives the notes other labels and colours).
+// The row of a note changes its drawing only through a colour read from its pitch or the name
+// written on it; with neither anywhere (and rows of one height, in note order) a shift in rows
+// is drawn by shifting too.
+bool rowsShiftAsImage (const PianoRollEditor& roll)
+{
+    if (roll.rowsFolded || roll.rowsFollowTuning() || roll.isEdoGridActive())
+        return false;
+    // A name needs a row of 7 px and a note 10 px wider than its 18 (at the UI scale).
+    const float ui = AppSettings::getInstance().getUiScale();
+    const bool names = ! roll.uiClean && std::min (13.0f, (roll.getRowHeight() - 2.0f) / ui) * ui >= 7.0f;
+    const double named = (18.0 * ui + 10.0) / std::max (1.0e-6, static_cast<double> (roll.getPixelsPerBeat()));
+    for (const auto& n : roll.noteCache)
+        if (n.exprCol == 3 || (names && n.len > named))
+            return false;
+    return true;
+}
+
+constexpr int kAnyRows = std::numeric_limits<int>::min();
+
+// The notes' drawing of the content area: a shift in rows is part of the key unless the rows
+// shift as the image does (`rowShift` kAnyRows).
 std::uint64_t shiftedLayerKey (PianoRollEditor& roll, juce::Rectangle<float> content, juce::Rectangle<float> clip, int rowShift)
 {
     if (roll.noteCache.isPrivateCopy() || ! roll.notePass.equationPreviewNotes.empty())
         return 0;
     GridKeyHash h;
     h.add (roll.noteSpriteViewKey());
-    h.add (roll.press.selectionMove.gesture);
+    h.add (roll.notesMoveGesture());
     h.add (rowShift);
     roll.addNoteLayerInputs (h, content, clip);
     const auto key = h.get();
@@ -101,34 +122,64 @@ ShiftBase drawLayerToShift (PianoRollEditor& roll, juce::Rectangle<float> conten
 }
 } // namespace
 
-std::optional<RollMoveShift> PianoRollEditor::selectionMoveShift() const
+namespace
 {
-    const auto& m = press.selectionMove;
-    const auto& progress = drag.selectionMove;
-    if (! m.active || progress.duplicated || noteCache.empty())
+// `origins`: the notes the press took; `generation`: the cache's at the press.
+std::optional<RollMoveShift> shiftOfMove (const NoteCache& cache, const RollNotesMoveProgress& progress, size_t origins,
+                                          std::uint64_t generation)
+{
+    if (cache.empty())
         return std::nullopt;
     // Before the first step: every cached note is one the press took, where it found it.
     if (progress.notes.empty())
     {
-        if (m.origins.size() == noteCache.size() && noteCache.getGeneration() == m.generation)
-            return RollMoveShift { true, 0.0, 0, 0.0, m.generation };
+        if (origins == cache.size() && cache.getGeneration() == generation)
+            return RollMoveShift { true, 0.0, 0, 0.0, generation };
         return std::nullopt;
     }
-    if (! progress.shift.valid || noteCache.getGeneration() != progress.shift.generation)
+    if (! progress.shift.valid || cache.getGeneration() != progress.shift.generation)
         return std::nullopt;
     return progress.shift;
+}
+} // namespace
+
+std::optional<RollMoveShift> PianoRollEditor::notesMoveShift() const
+{
+    if (const auto& m = press.selectionMove; m.active)
+    {
+        if (drag.selectionMove.duplicated)
+            return std::nullopt;
+        return shiftOfMove (noteCache, drag.selectionMove, m.origins.size(), m.generation);
+    }
+    const auto& d = pencilPress.noteDrag;
+    if (noteDragging && d.active && d.gesture != 0 && ! d.shiftPress && ! drag.noteDrag.copied && d.originNotes.size() > 1)
+        return shiftOfMove (noteCache, drag.noteDrag, d.originNotes.size(), d.generation);
+    return std::nullopt;
+}
+
+std::uint64_t PianoRollEditor::notesMoveGesture() const
+{
+    if (press.selectionMove.active)
+        return press.selectionMove.gesture;
+    return noteDragging && pencilPress.noteDrag.active ? pencilPress.noteDrag.gesture : 0;
+}
+
+std::uint64_t PianoRollEditor::nextNotesMoveGesture()
+{
+    static std::uint64_t gestures = 0;
+    return ++gestures;
 }
 
 void PianoRollEditor::keepNoteLayerForShift()
 {
-    const auto shift = selectionMoveShift();
+    const auto shift = notesMoveShift();
     if (! shift || shift->clampedLength > 0.0 || ! noteLayer.enabled || getWidth() <= 0 || getHeight() <= 0)
         return;
     const auto content = getRollContentArea();
     const auto clip = noteLayerArea (content, getHeightF());
     if (clip.isEmpty())
         return;
-    const auto key = shiftedLayerKey (*this, content, clip, shift->rows);
+    const auto key = shiftedLayerKey (*this, content, clip, rowsShiftAsImage (*this) ? kAnyRows : shift->rows);
     auto& s = noteLayer.shifted;
     if (key == 0 || (s.key == key && s.builds == noteLayer.cache.builds && layerImageFits (noteLayer, *this, s.scale)))
         return;
@@ -145,14 +196,15 @@ bool PianoRollEditor::drawShiftedNoteLayer (juce::Graphics& g, juce::Rectangle<f
 {
     stripsDrawn = false;
     auto& s = noteLayer.shifted;
-    const auto shift = selectionMoveShift();
+    const auto shift = notesMoveShift();
     if (! shift)
     {
         s.key = 0;
         return false;
     }
     const float scale = s.scale;
-    const auto key = shiftedLayerKey (*this, content, clip, shift->rows);
+    const bool rowsToo = rowsShiftAsImage (*this);
+    const auto key = shiftedLayerKey (*this, content, clip, rowsToo ? kAnyRows : shift->rows);
     if (key == 0)
         return false;
     const bool kept = s.key == key && s.builds == noteLayer.cache.builds && layerImageFits (noteLayer, *this, scale);
@@ -163,7 +215,7 @@ bool PianoRollEditor::drawShiftedNoteLayer (juce::Graphics& g, juce::Rectangle<f
         c.reduceClipRegion (area);
         c.addTransform (juce::AffineTransform::scale (1.0f / scale));
     };
-    const auto drawImage = [&] (int dx, const std::vector<juce::Rectangle<int>>& bare) {
+    const auto drawImage = [&] (int dx, int dy, const std::vector<juce::Rectangle<int>>& bare) {
         juce::Graphics::ScopedSaveState saved (g);
         device (g);
         for (const auto& r : bare)
@@ -171,7 +223,10 @@ bool PianoRollEditor::drawShiftedNoteLayer (juce::Graphics& g, juce::Rectangle<f
         if (g.getClipBounds().isEmpty())
             return;
         g.setOpacity (1.0f);
-        exactDrawOpaqueImageTransformed (g, noteLayer.cache.image, juce::AffineTransform::translation (static_cast<float> (dx), 0.0f));
+        // The layer's image has transparent pixels: blended, through the renderer's own blend where it can.
+        const auto at = juce::AffineTransform::translation (static_cast<float> (dx), static_cast<float> (dy));
+        if (! exactTryBlitImage (g, noteLayer.cache.image, at))
+            exactDrawOpaqueImageTransformed (g, noteLayer.cache.image, at);
     };
     if (! kept)
     {
@@ -182,7 +237,7 @@ bool PianoRollEditor::drawShiftedNoteLayer (juce::Graphics& g, juce::Rectangle<f
         const auto base = drawLayerToShift (*this, content, clip, key, *shift, scale);
         if (base == ShiftBase::none)
             return false;
-        drawImage (0, {});
+        drawImage (0, 0, {});
         stripsDrawn = base == ShiftBase::standIns;
         return true;
     }
@@ -194,6 +249,11 @@ bool PianoRollEditor::drawShiftedNoteLayer (juce::Graphics& g, juce::Rectangle<f
         return false;
     const int dx = static_cast<int> (shiftDevice);
     const float px = static_cast<float> (dx) / scale;
+    // Rows up move the notes up; by whole device pixels as in time.
+    const double rowsDevice = rowsToo ? std::round (-(shift->rows - s.rowShift) * static_cast<double> (getRowHeight()) * scale) : 0.0;
+    if (! std::isfinite (rowsDevice) || std::abs (rowsDevice) >= clip.getHeight() * scale)
+        return false;
+    const int dy = static_cast<int> (rowsDevice);
 
     // The bare strips: where notes come in from past the edge the image was cut at, and at the
     // left edge the notes whose names keep to it (now, or in the image).
@@ -222,13 +282,21 @@ bool PianoRollEditor::drawShiftedNoteLayer (juce::Graphics& g, juce::Rectangle<f
                 leftEnd = std::max (leftEnd, x + w + 1.0f);
         }
     }
+    // Where notes come in past the top or the bottom, across the whole width; the strips at the
+    // sides take the rows between (no pixel is drawn twice).
     std::vector<juce::Rectangle<int>> strips;
+    auto sides = areaDevice;
+    if (dy > 0)
+        strips.push_back (sides.removeFromTop (std::min (sides.getHeight(), dy)));
+    if (dy < 0)
+        strips.push_back (sides.removeFromBottom (std::min (sides.getHeight(), -dy)));
     const int leftDevice = static_cast<int> (std::ceil (leftEnd * scale));
-    if (leftDevice > areaDevice.getX())
-        strips.push_back (areaDevice.withRight (std::min (areaDevice.getRight(), leftDevice)));
+    if (leftDevice > sides.getX())
+        strips.push_back (sides.withRight (std::min (sides.getRight(), leftDevice)));
     if (dx < 0)
-        strips.push_back (areaDevice.withLeft (std::max (areaDevice.getX(), areaDevice.getRight() + dx)));
-    drawImage (dx, strips);
+        strips.push_back (sides.withLeft (std::max (sides.getX(), sides.getRight() + dx)));
+    strips.erase (std::remove_if (strips.begin(), strips.end(), [] (const auto& r) { return r.isEmpty(); }), strips.end());
+    drawImage (dx, dy, strips);
     for (const auto& strip : strips)
     {
         juce::Graphics::ScopedSaveState saved (g);
@@ -237,14 +305,20 @@ bool PianoRollEditor::drawShiftedNoteLayer (juce::Graphics& g, juce::Rectangle<f
         if (g.getClipBounds().isEmpty())
             continue;
         g.addTransform (juce::AffineTransform::scale (scale));
-        // Only the notes near the strip: a marker's reach past its note's ends at most.
+        // Only the notes near the strip: a marker's reach past its note's ends at most (a strip
+        // across the top or bottom takes notes of every column).
         const auto bounds = (strip.toFloat() / scale).expanded (1.0f);
         const auto near = content.getIntersection (bounds.expanded (reach, 0.0f));
-        renderNoteLayer (g, near.isEmpty() ? content : near, bounds);
+        const bool across = dy != 0 && strip.getWidth() == areaDevice.getWidth();
+        renderNoteLayer (g, near.isEmpty() || across ? content : near, bounds);
         stripsDrawn = true;
     }
-    // What the drawing records for the mouse: the image's (a shift in time moves no band's top).
+    // What the drawing records for the mouse: the image's, moved with it (a shift in time moves
+    // no band's top).
     noteDraw.lfoBandTop = noteLayer.lfoBandTop;
+    if (dy != 0)
+        for (auto& [band, top] : noteDraw.lfoBandTop)
+            top += static_cast<float> (dy) / scale;
     ++s.paints;
     return true;
 }

@@ -1,7 +1,9 @@
-// A selection move that moves every note as one shows each step as the note layer's image of the
-// press shifted by whole pixels, with the notes coming in past the edges and those held at beat 0
-// drawn: the roll looks as a fresh roll of the moved notes does. A step to other rows draws the
-// layer in full, steps that leave notes behind draw it as usual, and the release draws it afresh.
+// A selection move that moves every note as one, and the Pencil's drag of a selected note with
+// the others, show each step as the note layer's image of the press shifted by whole pixels, with
+// the notes coming in past the edges and those held at beat 0 drawn: the roll looks as a fresh
+// roll of the moved notes does. A step to other rows shifts the image too while no note shows its
+// name or takes its colour from its pitch (else the layer is drawn in full), steps that leave
+// notes behind draw it as usual, and the release draws it afresh.
 
 #include "pianoroll/core/RollFixture.h"
 #include "RollImageCompare.h"
@@ -9,6 +11,7 @@
 #include "pianoroll/core/RollPointer.h"
 
 #include <cmath>
+#include <map>
 #include <set>
 #include <utility>
 
@@ -27,8 +30,8 @@ protected:
     }
 
     // Notes before, across and past the view (it starts at beat 8 and shows 64 beats), bent
-    // and plain, on keys 50..57.
-    static NoteList sketch()
+    // and plain, on keys 50..57; with `pitchColoured`, one note's colour is read from its pitch.
+    static NoteList sketch (bool pitchColoured = false)
     {
         NoteList notes;
         for (int i = 0; i < 60; ++i)
@@ -44,6 +47,8 @@ protected:
                 }
             notes.push_back (n);
         }
+        if (pitchColoured)
+            notes[30].exprCol = 3;
         return notes;
     }
 
@@ -73,6 +78,7 @@ protected:
         auto fresh = makeRoll (other, now, roll->selectedNoteIds);
         fresh->focusedNoteId = roll->focusedNoteId;
         fresh->viewStartBeat = roll->viewStartBeat;
+        fresh->uiClean = roll->uiClean;
         fresh->refreshNoteCache();
         return paintNotesScaled (*fresh, scale);
     }
@@ -110,28 +116,41 @@ struct Step
 {
     double beats;
     int rows;
-    bool shifted;  // drawn by shifting the press's image
+    bool shiftedWithNames;  // drawn by shifting the press's image while notes show their names
+};
+
+// The moves of the tests: a step each, out and back, to other rows and to the first beat.
+const Step kSteps[] = {
+    { 3.0, 0, true },    // notes come in past the left edge, names move off it
+    { 5.0, 0, true },
+    { -4.0, 0, true },   // and past the right one, names keep to the left one
+    { -1.0, 0, true },
+    { -1.0, 2, false },  // two rows up: other names, the layer drawn in full; else notes in at the bottom
+    { 2.0, 2, true },    // and shifted on from there
+    { -3.0, -3, false }, // five rows down: notes in at the top
+    { -3.0, 0, false },  // back to the press's rows
+    { -9.0, 0, true },   // the first notes held at beat 0
+    { -2.0, 0, true },   // and let go again
 };
 
 TEST_F (RollShiftedLayerTest, EachStepOfAMoveOfEveryNoteLooksAsAFreshRollOfTheMovedNotes)
 {
-    const Step steps[] = {
-        { 3.0, 0, true },    // notes come in past the left edge, names move off it
-        { 5.0, 0, true },
-        { -4.0, 0, true },   // and past the right one, names keep to the left one
-        { -1.0, 0, true },
-        { -1.0, 2, false },  // two rows up: other labels, the layer drawn in full
-        { 2.0, 2, true },    // and shifted on from there
-        { -3.0, 0, false },  // back to the press's rows: the image of the rows above is not it
-        { -9.0, 0, true },   // the first notes held at beat 0
-        { -2.0, 0, true },   // and let go again
-    };
-    // At two scales, and with the first beat in view (the notes held there seen).
-    for (const auto& [scale, viewStart] : { std::pair { 1.0f, 8.0f }, std::pair { 1.5f, 8.0f }, std::pair { 1.0f, 0.0f } })
+    // At two scales, with the first beat in view (the notes held there seen); with the notes'
+    // names, and without them (clean view), also with a note whose colour is read from its pitch.
+    struct View
     {
-        SCOPED_TRACE (testing::Message() << "scale " << scale << ", view from beat " << viewStart);
+        float scale, viewStart;
+        bool clean, pitchColoured;
+    };
+    for (const auto& [scale, viewStart, clean, pitchColoured] :
+         { View { 1.0f, 8.0f, false, false }, View { 1.5f, 8.0f, false, false }, View { 1.0f, 0.0f, false, false },
+           View { 1.0f, 8.0f, true, false }, View { 1.5f, 0.0f, true, false }, View { 1.0f, 8.0f, true, true } })
+    {
+        SCOPED_TRACE (testing::Message() << "scale " << scale << ", view from beat " << viewStart << (clean ? ", clean" : "")
+                                         << (pitchColoured ? ", a note coloured by pitch" : ""));
         roll.reset();
-        roll = makeRoll (seq, sketch(), {});
+        roll = makeRoll (seq, sketch (pitchColoured), {});
+        roll->uiClean = clean;
         roll->viewStartBeat = viewStart;
         roll->refreshNoteCache();
         roll->selectedNoteIds = allIds();
@@ -144,16 +163,17 @@ TEST_F (RollShiftedLayerTest, EachStepOfAMoveOfEveryNoteLooksAsAFreshRollOfTheMo
         const auto press = pressOn (pressed);
         roll->beginSelectionMove (press, pressed, false);
         shown (scale);  // the press shows
-        for (const auto& step : steps)
+        for (const auto& step : kSteps)
         {
             SCOPED_TRACE (testing::Message() << step.beats << " beats, " << step.rows << " rows");
             roll->dragAt (moved (press, step.beats, step.rows));
-            EXPECT_TRUE (roll->selectionMoveShift().has_value());
+            EXPECT_TRUE (roll->notesMoveShift().has_value());
             const int before = roll->noteLayer.shifted.paints;
             const auto image = shown (scale);
-            EXPECT_EQ (roll->noteLayer.shifted.paints - before, step.shifted ? 1 : 0);
+            const bool shifted = step.shiftedWithNames || (clean && ! pitchColoured);
+            EXPECT_EQ (roll->noteLayer.shifted.paints - before, shifted ? 1 : 0);
             EXPECT_LE (maxChannelDifference (image, freshPaint (scale)), kRounding);
-            if (! step.shifted)
+            if (! shifted)
                 shown (scale);  // the next step's base
         }
         roll->releaseAt (moved (press, -2.0, 0));
@@ -161,6 +181,60 @@ TEST_F (RollShiftedLayerTest, EachStepOfAMoveOfEveryNoteLooksAsAFreshRollOfTheMo
         EXPECT_LE (maxChannelDifference (shown (scale), freshPaint (scale)), kRounding);
         EXPECT_EQ (roll->noteLayer.shifted.paints, before);
     }
+}
+
+TEST_F (RollShiftedLayerTest, ThePencilsDragOfASelectedNoteWithTheOthersShiftsTheLayerAsTheSelectionMoveDoes)
+{
+    roll = makeRoll (seq, sketch(), {});
+    roll->uiClean = true;  // no names: the steps to other rows shift the image too
+    roll->tool = kToolPencil;
+    roll->refreshNoteCache();
+    roll->selectedNoteIds = allIds();
+    roll->focusedNoteId = 1;
+    shown (1.0f);
+    shown (1.0f);
+    std::map<int, std::pair<int, double>> origins;
+    for (const auto& n : roll->noteCache)
+        origins[n.id] = { n.nn, n.start };
+
+    // on a plain note's body near the middle of the view
+    const int pressed = 22;
+    const auto press = pressOn (pressed);
+    roll->pressAt (press);
+    ASSERT_TRUE (roll->noteDragging);
+    ASSERT_EQ (roll->pencilPress.noteDrag.noteId, pressed);
+    EXPECT_EQ (roll->selectedNoteIds.size(), origins.size());
+    const int undo = seq.getUndoDepth();
+    shown (1.0f);
+    for (const auto& step : kSteps)
+    {
+        SCOPED_TRACE (testing::Message() << step.beats << " beats, " << step.rows << " rows");
+        roll->dragAt (moved (press, step.beats, step.rows));
+        EXPECT_TRUE (roll->notesMoveShift().has_value());
+        const int before = roll->noteLayer.shifted.paints;
+        const auto image = shown (1.0f);
+        EXPECT_EQ (roll->noteLayer.shifted.paints - before, 1);
+        EXPECT_LE (maxChannelDifference (image, freshPaint()), kRounding);
+        // every note moved by the pressed note's step, held at the first beat at most
+        const auto& at = origins.at (pressed);
+        const double beats = cached (pressed).start - at.second;
+        for (const auto& n : roll->noteCache)
+        {
+            const auto& o = origins.at (n.id);
+            EXPECT_EQ (n.nn, o.first + step.rows) << "note " << n.id;
+            EXPECT_NEAR (n.start, std::max (0.0, o.second + beats), 1.0e-9) << "note " << n.id;
+        }
+    }
+    roll->releaseAt (moved (press, -2.0, 0));
+    const int before = roll->noteLayer.shifted.paints;
+    EXPECT_LE (maxChannelDifference (shown (1.0f), freshPaint()), kRounding);
+    EXPECT_EQ (roll->noteLayer.shifted.paints, before);
+    // one undo step puts every note back
+    EXPECT_EQ (seq.getUndoDepth(), undo + 1);
+    seq.undo();
+    roll->refreshNoteCache();
+    for (const auto& n : roll->noteCache)
+        EXPECT_EQ (std::make_pair (n.nn, n.start), origins.at (n.id)) << "note " << n.id;
 }
 
 TEST_F (RollShiftedLayerTest, AMoveThatLeavesNotesBehindOrDuplicatesDrawsTheLayerAsUsual)
@@ -185,7 +259,7 @@ TEST_F (RollShiftedLayerTest, AMoveThatLeavesNotesBehindOrDuplicatesDrawsTheLaye
         roll->beginSelectionMove (press, 20, false);
         shown (1.0f);
         roll->dragAt (moved (press, 3.0, 0));
-        EXPECT_FALSE (roll->selectionMoveShift().has_value());
+        EXPECT_FALSE (roll->notesMoveShift().has_value());
         const int before = roll->noteLayer.shifted.paints;
         EXPECT_LE (maxChannelDifference (shown (1.0f), freshPaint()), kRounding);
         EXPECT_EQ (roll->noteLayer.shifted.paints, before);
