@@ -93,6 +93,11 @@ private:
     // A note on another key begun where its key's partials climbed from their floor under the
     // other tone, when that tone rang on as loud and the climb was slow (`NoteBuilderSungStarts`).
     void startAtKeyClimbs();
+    // A note on another key begun in a climb out of the tone before's beat, before its own
+    // partials came in, begun where they came in (`NoteBuilderOwnAttacks`).
+    void startAtOwnAttacks();
+    // A note begun at the second rise of an attack that rose twice begun at the first.
+    void startAtFirstRises();
     // Whether an onset over the threshold rises within 20 ms of t (seconds into the input).
     bool startsAtAnAttack (double t) const;
     // A short note on the second, third or fourth partial of the note that follows it at once,
