@@ -1,9 +1,10 @@
 // A synth lead's two voices beat: inside a held note its level sinks deep and climbs back, and a
 // key that follows just after a trough was begun in that climb, up to 0.1 s before it sounds.
 // Phrases of key changes after held notes of several lengths, rendered by fluidsynth from MIDI
-// written on the spot and read the way Scan Audio reads them (decodeScanSource), natively
-// scanned; a note on another key than the note before counts early when the scan starts no note
-// of its key within 50 ms of it but one 50 to 150 ms before it. aubionotes beside.
+// written on the spot and read the way Scan Audio reads them (decodeScanSource), scanned
+// by both scans at every size and in BLEND; a note on another key than the note before counts
+// early when the scan starts no note of its key within 50 ms of it but one 50 to 150 ms before
+// it. aubionotes beside.
 
 #include "analysis/ScanDecode.h"
 #include "analysis/ScanMaterial.h"
@@ -48,11 +49,15 @@ TEST (ScanOwnAttacks, ANoteAfterABeatingLeadStartsAtItsOwnAttack)
         const char* name;
         int program;
         const char* soundFont;
-        int early;  // the most key changes begun early
+        std::vector<int> early;  // per scan of everyScan(), the most key changes begun early
     };
-    // (FluidR3's saw lead begins its 69 after the 56 where a partial of the 56 within a window's
-    // reach of the 69's seems to climb out of its floor: a sung tone's slow start, read so)
-    const std::vector<Case> cases { { "square lead", 80, kFluidGm, 0 }, { "saw lead", 81, kFluidGm, 1 }, { "square lead", 80, kTimGm, 0 } };
+    // (FluidR3's saw lead begins its 69 after the 56 natively where a partial of the 56 within a
+    // window's reach of the 69's seems to climb out of its floor, a sung tone's slow start; and
+    // TimGM6mb's square lead its 51 after the 61 at 2K and 4K where the grid's column reads it)
+    const std::vector<Case> cases { { "square lead", 80, kFluidGm, { 0, 0, 0, 0, 0, 0, 0 } },
+                                    { "saw lead", 81, kFluidGm, { 1, 0, 0, 0, 0, 0, 0 } },
+                                    { "square lead", 80, kTimGm, { 0, 0, 0, 1, 1, 0, 0 } } };
+    const auto engines = everyScan();
     // (key, length, next key): each pair between rests
     const std::vector<std::tuple<int, double, int>> pairs { { 61, 0.418, 51 }, { 67, 0.282, 64 }, { 61, 0.31, 51 }, { 72, 0.42, 78 },
                                                             { 48, 0.64, 61 },  { 51, 0.25, 72 },  { 64, 0.5, 51 },  { 56, 0.35, 69 },
@@ -74,19 +79,24 @@ TEST (ScanOwnAttacks, ANoteAfterABeatingLeadStartsAtItsOwnAttack)
         ASSERT_GT (render.samples.size(), static_cast<size_t> (on * 44100)) << "fluidsynth or python3-mido missing";
         const auto piece = decodedPiece (dir, std::string ("p-") + std::to_string (c.program) + (c.soundFont == kFluidGm ? "-fluid" : "-tim"),
                                          render.samples, render.rate, render.notes);
-        const auto found = asNotes (nativeNotes (piece));
         const auto aubio = aubioNotes (piece.wav);
-        const auto early = earlyKeyChanges (piece.notes, found), aubioEarly = earlyKeyChanges (piece.notes, aubio);
-        const auto score = notematch::scoreNotes (piece.notes, found, 0.05);
-        std::cout << c.name << (c.soundFont == kFluidGm ? " (FluidR3)" : " (TimGM6mb)") << ": " << early.size() << " key changes begun early"
-                  << notematch::notesText (early) << ", " << score.text() << "; aubionotes " << aubioEarly.size() << ", "
+        std::cout << c.name << (c.soundFont == kFluidGm ? " (FluidR3)" : " (TimGM6mb)") << ": aubionotes "
+                  << earlyKeyChanges (piece.notes, aubio).size() << " key changes begun early, "
                   << notematch::scoreNotes (piece.notes, aubio, 0.05).text() << std::endl;
-        SCOPED_TRACE (std::string (c.name) + "\n played" + notematch::notesText (piece.notes) + "\n found" + notematch::notesText (found));
-        EXPECT_LE (static_cast<int> (early.size()), c.early);
+        for (size_t e = 0; e < engines.size(); ++e)
+        {
+            const auto found = engines[e].detail < 0 ? asNotes (nativeNotes (piece)) : asNotes (classicNotes (piece, engines[e].detail));
+            const auto early = earlyKeyChanges (piece.notes, found);
+            std::cout << "  " << engines[e].name << ": " << early.size() << " begun early" << notematch::notesText (early) << ", "
+                      << notematch::scoreNotes (piece.notes, found, 0.05).text() << std::endl;
+            SCOPED_TRACE (std::string (c.name) + ", " + engines[e].name + "\n played" + notematch::notesText (piece.notes) + "\n found"
+                          + notematch::notesText (found));
+            EXPECT_LE (static_cast<int> (early.size()), c.early[e]);
+        }
     }
 }
 
-// The played notes that the found notes on their key begin only 50 to 150 ms after, none within
+// The played notes that the found notes on their key begin only 50 to 500 ms after, none within
 // 50 ms of them.
 std::vector<notematch::Note> lateStarts (const std::vector<notematch::Note>& played, const std::vector<notematch::Note>& found)
 {
