@@ -2,9 +2,11 @@
 // the new key's partials come in rather than where the level climbed out of the beat's trough;
 // and an attack whose tone the pitch frames find only at its second rise, at its first.
 
+#include "analysis/KeyChangeStarts.h"
 #include "analysis/NoteBuilder.h"
 #include "analysis/NoteBuilderEdits.h"
 #include "analysis/OwnAttacks.h"
+#include "analysis/RestrikeLevels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -81,7 +83,8 @@ void NoteBuilder::startAtOwnAttacks()
 // tone comes up, and the note is begun there, 0.1 s or more after it sounds. A note whose start
 // follows, by 30 to 400 ms, an onset over the threshold (after the note before it ended) as loud
 // as the note's first 50 ms within 15 dB, from which the sound went on, never 15 dB under that
-// attack's level, and over which no pitch frame read another key, begins at that onset's rise.
+// attack's level, over which no pitch frame read another key and from which its key's own
+// partials sound, begins at that onset's rise.
 void NoteBuilder::startAtFirstRises()
 {
     if (notes.empty() || count == 0)
@@ -117,6 +120,20 @@ void NoteBuilder::startAtFirstRises()
         for (int k = std::max (std::min (from, from - energyLag) - 2, 0); k <= frameAt (t) && holds; ++k)
             if (frameTime (k) >= energyTime (from) && frameTime (k) <= t && voiced (k))
                 holds = std::abs (track[static_cast<size_t> (k)] - n.pitch) <= 0.5;
+        // (and its key's own partials sound from the onset, within 15 dB of their level at the
+        // start, over those of the key before: not that tone's shiver or a noise before)
+        if (holds && params.input != nullptr && params.inputCount > 0)
+        {
+            const int other = i > 0 ? notes[i - 1].pitch : n.pitch, shared = other == n.pitch ? 0 : 8;
+            const int window = powerOfTwoBlock (0.064, rate, 256);
+            const auto keyAt = [&] (double u, int key, int off) {
+                return keyLevelDb (params.input, params.inputCount, rate, static_cast<std::int64_t> (std::llround (u * rate)), window, key,
+                                   off, shared);
+            };
+            const double half = 0.5 * window / rate, rise = energyTime (from) + half;
+            const double mine = keyAt (rise, n.pitch, other);
+            holds = mine >= keyAt (t + half, n.pitch, other) - kHolds && (shared == 0 || mine >= keyAt (rise, other, n.pitch));
+        }
         const double start = std::max (onsetTime (from), before);
         if (holds && start <= t - kLater)
             startNoteEarlier (n, startBeat + start * bps);

@@ -57,6 +57,27 @@ double ownAttackStart (const float* x, std::int64_t n, double rate, double t, do
     const double reach = std::min (t + kAhead + kTop, end);
     if (reach < t + kLater)
         return t;
+    // (first the sound's own level, which those two keys' readings bound: at a start in a trough
+    // it lies 9 dB or more under where it climbs; then the key's every fourth step)
+    const auto powerAt = [&] (double u) {
+        const auto c = static_cast<std::int64_t> (std::llround (u * rate));
+        const std::int64_t a = std::max<std::int64_t> (c - window / 2, 0), b = std::min<std::int64_t> (c + window / 2, n);
+        double sum = 0.0;
+        for (std::int64_t i = a; i < b; ++i)
+            sum += static_cast<double> (x[i]) * x[i];
+        return sum / window;
+    };
+    double climbs = 0.0;
+    for (double u = t + 4.0 * hop; u <= reach + 1e-9; u += 4.0 * hop)
+        climbs = std::max (climbs, powerAt (u));
+    if (! (climbs > 0.0) || powerAt (t) > climbs * std::pow (10.0, -0.9))
+        return t;
+    const double first = levelOf (t, pitch, before);
+    double coarse = first;
+    for (double u = t + 4.0 * hop; u <= reach + 1e-9; u += 4.0 * hop)
+        coarse = std::max (coarse, levelOf (u, pitch, before));
+    if (coarse < first + kUnder - 3.0)
+        return t;
     std::vector<double> mine;
     for (double u = t; u <= reach + 1e-9; u += hop)
         mine.push_back (levelOf (u, pitch, before));
