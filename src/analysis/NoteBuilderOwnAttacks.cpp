@@ -59,7 +59,7 @@ void endLater (ExtractedNote& n, double by)
 void NoteBuilder::startAtOwnAttacks()
 {
     constexpr double kGap = 0.15;
-    if (notes.size() < 2 || params.input == nullptr || params.inputCount <= 0)
+    if (notes.size() < 2 || params.input == nullptr || params.inputCount <= 0 || ! (tempo > 0.0))
         return;
     const double bps = tempo / 60.0;
     const auto secondsOf = [&] (double beat) { return (beat - startBeat) / bps; };
@@ -87,7 +87,7 @@ void NoteBuilder::startAtOwnAttacks()
 // partials sound, begins at that onset's rise.
 void NoteBuilder::startAtFirstRises()
 {
-    if (notes.empty() || count == 0)
+    if (notes.empty() || count == 0 || ! (tempo > 0.0))
         return;
     constexpr double kBack = 0.4, kLater = 0.03, kHolds = 15.0, kAttack = 0.02, kTone = 0.05;
     const double bps = tempo / 60.0;
