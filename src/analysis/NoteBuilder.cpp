@@ -1472,6 +1472,9 @@ std::vector<ExtractedNote> NoteBuilder::run()
     joinSwells (in);
     // (after the joins and splits, which read a note's level from its start)
     startAtKeyClimbs();
+    // (a start read in the tone before's beat, or at an attack's second rise, after the others)
+    startAtOwnAttacks();
+    startAtFirstRises();
     keyByHeldPitch();
     return std::move (notes);
 }

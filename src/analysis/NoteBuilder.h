@@ -97,6 +97,11 @@ private:
     // notes held on its key: a sung tone scoops into its key over much of a short note
     // (`NoteBuilderSungStarts`).
     void keyByHeldPitch();
+    // A note on another key begun in a climb out of the tone before's beat, before its own
+    // partials came in, begun where they came in (`NoteBuilderOwnAttacks`).
+    void startAtOwnAttacks();
+    // A note begun at the second rise of an attack that rose twice begun at the first.
+    void startAtFirstRises();
     // Whether an onset over the threshold rises within 20 ms of t (seconds into the input).
     bool startsAtAnAttack (double t) const;
     // A short note on the second, third or fourth partial of the note that follows it at once,

@@ -1,0 +1,127 @@
+#include "analysis/OwnAttacks.h"
+
+#include "analysis/ClassicNoteEdits.h"
+#include "analysis/KeyChangeStarts.h"
+#include "analysis/RestrikeLevels.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tq
+{
+namespace
+{
+
+// The note begun later at `start` (beats, inside it), its curve from there on.
+void beginLater (SketchNote& n, double start)
+{
+    const double cut = start - n.start, length = n.length - cut;
+    if (! (cut > 0.0) || ! (length > 0.0))
+        return;
+    std::vector<SketchPoint> kept;
+    for (const auto& pt : n.points)
+    {
+        auto moved = pt;
+        moved.x = (pt.x * n.length - cut) / length;
+        moved.inDx *= n.length / length;
+        moved.outDx *= n.length / length;
+        if (moved.x < 0.0)
+        {
+            // (the last point before the cut stands at the new start)
+            moved = SketchPoint { 0.0, pt.y };
+            if (! kept.empty() && kept.front().x <= 0.0)
+                kept.front() = moved;
+            else
+                kept.insert (kept.begin(), moved);
+            continue;
+        }
+        kept.push_back (moved);
+    }
+    n.points = std::move (kept);
+    n.start = start;
+    n.length = length;
+}
+
+} // namespace
+
+double ownAttackStart (const float* x, std::int64_t n, double rate, double t, double end, int pitch, int before)
+{
+    constexpr double kAhead = 0.15, kTop = 0.1, kUnder = 15.0, kHeld = 12.0, kOutsound = 10.0, kIn = 6.0, kLater = 0.03, kTrough = 12.0;
+    if (x == nullptr || n <= 0 || ! (rate > 0.0) || pitch == before)
+        return t;
+    const int window = powerOfTwoBlock (0.064, rate, 256);
+    const double hop = window / 8 / rate;
+    const auto levelOf = [&] (double u, int key, int other) {
+        return keyLevelDb (x, n, rate, static_cast<std::int64_t> (std::llround (u * rate)), window, key, other, 8);
+    };
+    const double reach = std::min (t + kAhead + kTop, end);
+    if (reach < t + kLater)
+        return t;
+    // (first the sound's own level, which those two keys' readings bound: at a start in a trough
+    // it lies 9 dB or more under where it climbs; then the key's every fourth step)
+    const auto powerAt = [&] (double u) {
+        const auto c = static_cast<std::int64_t> (std::llround (u * rate));
+        const std::int64_t a = std::max<std::int64_t> (c - window / 2, 0), b = std::min<std::int64_t> (c + window / 2, n);
+        double sum = 0.0;
+        for (std::int64_t i = a; i < b; ++i)
+            sum += static_cast<double> (x[i]) * x[i];
+        return sum / window;
+    };
+    double climbs = 0.0;
+    for (double u = t + 4.0 * hop; u <= reach + 1e-9; u += 4.0 * hop)
+        climbs = std::max (climbs, powerAt (u));
+    if (! (climbs > 0.0) || powerAt (t) > climbs * std::pow (10.0, -0.9))
+        return t;
+    const double first = levelOf (t, pitch, before);
+    double coarse = first;
+    for (double u = t + 4.0 * hop; u <= reach + 1e-9; u += 4.0 * hop)
+        coarse = std::max (coarse, levelOf (u, pitch, before));
+    if (coarse < first + kUnder - 3.0)
+        return t;
+    std::vector<double> mine;
+    for (double u = t; u <= reach + 1e-9; u += hop)
+        mine.push_back (levelOf (u, pitch, before));
+    const double top = *std::max_element (mine.begin(), mine.end());
+    if (top <= -119.0 || mine.front() > top - kUnder)
+        return t;
+    size_t k = 0;
+    while (k < mine.size() && mine[k] < top - kIn)
+        ++k;
+    const double at = t + static_cast<double> (k) * hop;
+    if (at - t < kLater || at > t + kAhead)
+        return t;
+    const auto steep = static_cast<size_t> (std::lround (kLater / hop));
+    double mineBefore = -120.0, otherTop = -120.0;
+    for (size_t j = 0; j + steep < k; ++j)
+        mineBefore = std::max (mineBefore, mine[j]);
+    for (size_t j = 0; j < k; ++j)
+        otherTop = std::max (otherTop, levelOf (t + static_cast<double> (j) * hop, before, pitch));
+    if (mineBefore > top - kHeld || otherTop < mineBefore + kOutsound || levelOf (t, before, pitch) > otherTop - kTrough)
+        return t;
+    return at;
+}
+
+void startNotesAtOwnAttacks (std::vector<SketchNote>& notes, const ClassicExtractRequest& q)
+{
+    constexpr double kGap = 0.15;
+    if (notes.size() < 2 || q.input == nullptr || q.inputCount <= 0 || ! (q.tempo > 0.0) || ! (q.inputRate > 0.0))
+        return;
+    const double bps = q.tempo / 60.0;
+    const auto secondsOf = [&] (double beat) { return (beat - q.inputStartBeat) / bps; };
+    for (size_t i = 1; i < notes.size(); ++i)
+    {
+        auto& n = notes[i];
+        auto& p = notes[i - 1];
+        const double t = secondsOf (n.start), pEnd = secondsOf (p.start + p.length);
+        if (p.pitch == n.pitch || pEnd < t - kGap)
+            continue;
+        const double at = ownAttackStart (q.input, q.inputCount, q.inputRate, t, secondsOf (n.start + n.length), n.pitch, p.pitch);
+        if (at <= t)
+            continue;
+        beginLater (n, q.inputStartBeat + at * bps);
+        if (pEnd >= t - 0.01 && pEnd < at)
+            endNoteLater (p, q.inputStartBeat + at * bps - p.start);
+    }
+}
+
+} // namespace tq

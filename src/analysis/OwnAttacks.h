@@ -1,0 +1,30 @@
+#pragma once
+
+// Where a note that takes over from a tone that beats begins: where its key's own partials come
+// in, not where the level climbed out of the beat's trough. Read by both extractors.
+
+#include "analysis/ClassicExtractor.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace tq
+{
+
+// A tone of two voices beats: its level sinks deep and climbs back inside a held note, and a
+// climb out of a trough just before the next key's attack reads as that attack's rise, the new
+// note begun up to 100 ms before it sounds. The keys' own partials (each key's off every partial
+// of the other, a 64 ms window) tell: where at t its key's (`pitch`) partials lie 15 dB or more
+// under their top of the 250 ms after it (up to `end`), and the key before (`before`) sounds
+// there 12 dB or more under its own top up to where the new key's partials come within 6 dB of
+// theirs (a window centred on an attack reads half of it, 6 dB under), those held 12 dB under
+// their top and 10 dB under the key before until 30 ms before that, the note begins there, when
+// that is 30 to 150 ms after t. Seconds into the input x (n samples at `rate`); t when not so.
+double ownAttackStart (const float* x, std::int64_t n, double rate, double t, double end, int pitch, int before);
+
+// Each note on another key than the note before (which reads on to 150 ms or less before it)
+// begins at its own attack (`ownAttackStart`); the note before, when it read on to the note's
+// start, reads on to there. `notes` are in start order; needs the input.
+void startNotesAtOwnAttacks (std::vector<SketchNote>& notes, const ClassicExtractRequest& q);
+
+} // namespace tq

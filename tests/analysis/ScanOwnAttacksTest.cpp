@@ -1,0 +1,172 @@
+// A synth lead's two voices beat: inside a held note its level sinks deep and climbs back, and a
+// key that follows just after a trough was begun in that climb, up to 0.1 s before it sounds.
+// Phrases of key changes after held notes of several lengths, rendered by fluidsynth from MIDI
+// written on the spot and read the way Scan Audio reads them (decodeScanSource), scanned
+// by both scans at every size and in BLEND; a note on another key than the note before counts
+// early when the scan starts no note of its key within 50 ms of it but one 50 to 150 ms before
+// it. aubionotes beside.
+
+#include "analysis/ScanDecode.h"
+#include "analysis/ScanMaterial.h"
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+
+namespace tq
+{
+namespace
+{
+
+using namespace testscan;
+
+std::vector<notematch::Note> earlyKeyChanges (const std::vector<notematch::Note>& played, const std::vector<notematch::Note>& found)
+{
+    std::vector<notematch::Note> out;
+    for (size_t i = 1; i < played.size(); ++i)
+    {
+        const auto& n = played[i];
+        if (std::lround (n.pitch) == std::lround (played[i - 1].pitch) || n.onset - played[i - 1].onset - played[i - 1].duration > 0.05)
+            continue;
+        bool near = false, before = false;
+        for (const auto& f : found)
+            if (notematch::pitchMatches (f.pitch, n.pitch))
+            {
+                near = near || std::abs (f.onset - n.onset) <= 0.05;
+                before = before || (n.onset - f.onset > 0.05 && n.onset - f.onset <= 0.15);
+            }
+        if (! near && before)
+            out.push_back (n);
+    }
+    return out;
+}
+
+TEST (ScanOwnAttacks, ANoteAfterABeatingLeadStartsAtItsOwnAttack)
+{
+    test::TempFolder dir ("tq-scanownattacks-");
+    struct Case
+    {
+        const char* name;
+        int program;
+        const char* soundFont;
+        std::vector<int> early;  // per scan of everyScan(), the most key changes begun early
+    };
+    // (FluidR3's saw lead begins its 69 after the 56 natively where a partial of the 56 within a
+    // window's reach of the 69's seems to climb out of its floor, a sung tone's slow start; and
+    // TimGM6mb's square lead its 51 after the 61 at 2K and 4K where the grid's column reads it)
+    const std::vector<Case> cases { { "square lead", 80, kFluidGm, { 0, 0, 0, 0, 0, 0, 0 } },
+                                    { "saw lead", 81, kFluidGm, { 1, 0, 0, 0, 0, 0, 0 } },
+                                    { "square lead", 80, kTimGm, { 0, 0, 0, 1, 1, 0, 0 } } };
+    const auto engines = everyScan();
+    // (key, length, next key): each pair between rests
+    const std::vector<std::tuple<int, double, int>> pairs { { 61, 0.418, 51 }, { 67, 0.282, 64 }, { 61, 0.31, 51 }, { 72, 0.42, 78 },
+                                                            { 48, 0.64, 61 },  { 51, 0.25, 72 },  { 64, 0.5, 51 },  { 56, 0.35, 69 },
+                                                            { 69, 0.45, 60 },  { 60, 0.38, 67 } };
+    std::vector<PlayedNote> notes;
+    double on = 0.5;
+    for (const auto& [a, length, b] : pairs)
+    {
+        notes.push_back ({ a, on, length - 0.01 });
+        notes.push_back ({ b, on + length, 0.4 });
+        on += length + 0.4 + 0.5;
+    }
+    for (const auto& c : cases)
+    {
+        FluidRender how;
+        how.soundFont = c.soundFont;
+        auto render = fluidNotes (dir, std::string ("render-") + std::to_string (c.program) + (c.soundFont == kFluidGm ? "-fluid" : "-tim"),
+                                  c.program, notes, how);
+        ASSERT_GT (render.samples.size(), static_cast<size_t> (on * 44100)) << "fluidsynth or python3-mido missing";
+        const auto piece = decodedPiece (dir, std::string ("p-") + std::to_string (c.program) + (c.soundFont == kFluidGm ? "-fluid" : "-tim"),
+                                         render.samples, render.rate, render.notes);
+        const auto aubio = aubioNotes (piece.wav);
+        std::cout << c.name << (c.soundFont == kFluidGm ? " (FluidR3)" : " (TimGM6mb)") << ": aubionotes "
+                  << earlyKeyChanges (piece.notes, aubio).size() << " key changes begun early, "
+                  << notematch::scoreNotes (piece.notes, aubio, 0.05).text() << std::endl;
+        for (size_t e = 0; e < engines.size(); ++e)
+        {
+            const auto found = engines[e].detail < 0 ? asNotes (nativeNotes (piece)) : asNotes (classicNotes (piece, engines[e].detail));
+            const auto early = earlyKeyChanges (piece.notes, found);
+            std::cout << "  " << engines[e].name << ": " << early.size() << " begun early" << notematch::notesText (early) << ", "
+                      << notematch::scoreNotes (piece.notes, found, 0.05).text() << std::endl;
+            SCOPED_TRACE (std::string (c.name) + ", " + engines[e].name + "\n played" + notematch::notesText (piece.notes) + "\n found"
+                          + notematch::notesText (found));
+            EXPECT_LE (static_cast<int> (early.size()), c.early[e]);
+        }
+    }
+}
+
+// The played notes that the found notes on their key begin only 50 to 500 ms after, none within
+// 50 ms of them.
+std::vector<notematch::Note> lateStarts (const std::vector<notematch::Note>& played, const std::vector<notematch::Note>& found)
+{
+    std::vector<notematch::Note> out;
+    for (const auto& n : played)
+    {
+        bool near = false, after = false;
+        for (const auto& f : found)
+            if (notematch::pitchMatches (f.pitch, n.pitch))
+            {
+                near = near || std::abs (f.onset - n.onset) <= 0.05;
+                after = after || (f.onset - n.onset > 0.05 && f.onset - n.onset <= 0.5);
+            }
+        if (! near && after)
+            out.push_back (n);
+    }
+    return out;
+}
+
+// A saw lead's attack can rise twice: a first rise, a dip and the tone coming up again, its pitch
+// frames unvoiced until the second rise. Notes after rests at several keys and velocities,
+// rendered by fluidsynth and scanned natively: each note starts at its first rise.
+TEST (ScanOwnAttacks, AnAttackThatRisesTwiceStartsAtItsFirstRise)
+{
+    test::TempFolder dir ("tq-scanfirstrises-");
+    const auto python = test::findPythonWith ("mido");
+    ASSERT_FALSE (python.isEmpty()) << "python3-mido missing";
+    struct Case
+    {
+        const char* name;
+        int program;
+        const char* soundFont;
+        int late;  // the most notes begun late
+    };
+    const std::vector<Case> cases { { "saw lead", 81, kFluidGm, 0 }, { "square lead", 80, kFluidGm, 0 }, { "saw lead", 81, kTimGm, 0 } };
+    const std::vector<std::pair<int, int>> keys { { 72, 40 }, { 60, 55 }, { 67, 70 }, { 53, 45 }, { 79, 90 }, { 64, 60 }, { 57, 50 }, { 76, 100 }, { 62, 42 }, { 69, 80 } };
+    for (const auto& c : cases)
+    {
+        juce::String script;
+        script << midoScriptOpening (c.program) << "notes = [";
+        std::vector<notematch::Note> truth;
+        double on = 0.5;
+        for (size_t k = 0; k < keys.size(); ++k)
+        {
+            script << (k > 0 ? "," : "") << "(" << keys[k].first << "," << on << ",0.6," << keys[k].second << ")";
+            truth.push_back ({ on, static_cast<double> (keys[k].first), 0.6 });
+            on += 1.0;
+        }
+        script << "]\n"
+               << "events = sorted([(tick(on + length), 0, n, 0) for n, on, length, v in notes] + [(tick(on), 1, n, v) for n, on, length, v in notes])\n"
+               << "at = 0\n"
+               << "for when, kind, n, v in events:\n"
+               << "    t.append(mido.Message('note_on' if kind else 'note_off', note=n, velocity=v, time=when - at)); at = when\n"
+               << "t.append(mido.MetaMessage('end_of_track', time=480))\n"
+               << "mid.save(sys.argv[1])\n";
+        const std::string tag = std::to_string (c.program) + (c.soundFont == kFluidGm ? "-fluid" : "-tim");
+        double rate = 44100.0;
+        const auto samples = renderMidoScript (dir, "render-" + tag, python, script, "0.2", "44100", c.soundFont, &rate);
+        ASSERT_GT (samples.size(), static_cast<size_t> (on * 44100)) << "fluidsynth missing";
+        const auto piece = decodedPiece (dir, "p-" + tag, samples, rate, truth);
+        const auto found = asNotes (nativeNotes (piece));
+        const auto aubio = aubioNotes (piece.wav);
+        const auto late = lateStarts (piece.notes, found);
+        std::cout << c.name << (c.soundFont == kFluidGm ? " (FluidR3)" : " (TimGM6mb)") << ": " << late.size() << " notes begun late"
+                  << notematch::notesText (late) << ", " << notematch::scoreNotes (piece.notes, found, 0.05).text() << "; aubionotes "
+                  << lateStarts (piece.notes, aubio).size() << ", " << notematch::scoreNotes (piece.notes, aubio, 0.05).text() << std::endl;
+        SCOPED_TRACE (std::string (c.name) + "\n played" + notematch::notesText (piece.notes) + "\n found" + notematch::notesText (found));
+        EXPECT_LE (static_cast<int> (late.size()), c.late);
+    }
+}
+
+}  // namespace
+}  // namespace tq
