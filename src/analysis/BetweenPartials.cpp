@@ -111,6 +111,16 @@ std::vector<double> BetweenPartials::bursts (double hz, double from, double to, 
 std::vector<double> BetweenPartials::burstsWhere (double hz, double from, double to, double rise,
                                                   const std::function<bool (double)>& candidate) const
 {
+    return peaksWhere (hz, from, to, candidate, [rise] (const Frames& f, int k, int a, int b) {
+        const std::vector<double> off (f.off.begin() + a, f.off.begin() + b + 1), on (f.on.begin() + a, f.on.begin() + b + 1);
+        const double held = upperMedian (on), peak = f.off[static_cast<size_t> (k)];
+        return peak - std::max (levelOver (off, kHigh), held - kFloor) >= rise && peak >= held - 32.0;
+    });
+}
+
+std::vector<double> BetweenPartials::peaksWhere (double hz, double from, double to, const std::function<bool (double)>& candidate,
+                                                 const std::function<bool (const Frames&, int, int, int)>& accept) const
+{
     std::vector<double> out;
     if (! (to >= from))
         return out;
@@ -146,12 +156,45 @@ std::vector<double> BetweenPartials::burstsWhere (double hz, double from, double
                 highest = j == k || f.off[static_cast<size_t> (j)] < f.off[static_cast<size_t> (k)] || (j > k && f.off[static_cast<size_t> (j)] == f.off[static_cast<size_t> (k)]);
             if (! highest || b - a < side)
                 continue;
-            const std::vector<double> off (f.off.begin() + a, f.off.begin() + b + 1), on (f.on.begin() + a, f.on.begin() + b + 1);
-            const double held = upperMedian (on), peak = f.off[static_cast<size_t> (k)];
-            if (peak - std::max (levelOver (off, kHigh), held - kFloor) >= rise && peak >= held - 32.0)
+            if (accept (f, k, a, b))
                 out.push_back (t);
         }
     }
+    return out;
+}
+
+std::vector<double> BetweenPartials::strikesInDecay (const std::vector<double>& db, double seconds, double hz, double begins, double ends) const
+{
+    constexpr double kRise = 10.0, kEnds = 0.1, kLetGo = 1.5, kDecay = 3.0;
+    std::vector<double> out;
+    if (db.empty() || ! (seconds > 0.0))
+        return out;
+    const auto letGo = [&] (double t) { return letGoBefore (db, seconds, t, 0.0) >= kLetGo; };
+    const int near = static_cast<int> (std::lround (0.06 / kStep)), close = static_cast<int> (std::lround (0.01 / kStep)),
+              early = static_cast<int> (std::lround (0.25 / kStep)), late = static_cast<int> (std::lround (0.2 / kStep));
+    const auto found = peaksWhere (hz, begins + kEnds, ends - kEnds, letGo, [&] (const Frames& f, int k, int a, int b) {
+        if (k - early < a)
+            return false;
+        const auto mean = [] (const std::vector<double>& v, int from, int to) {
+            double sum = 0.0;
+            for (int j = from; j <= to; ++j)
+                sum += v[static_cast<size_t> (j)];
+            return sum / (to - from + 1);
+        };
+        // (the partials sank since: a decaying tone, or one let go)
+        if (mean (f.on, k - early, k - late) - mean (f.on, k - near, k - close) < kDecay)
+            return false;
+        const std::vector<double> before (f.off.begin() + k - near, f.off.begin() + k - close + 1), on (f.on.begin() + a, f.on.begin() + b + 1);
+        const double held = upperMedian (on), peak = f.off[static_cast<size_t> (k)];
+        return peak - std::max (levelOver (before, kHigh), held - kFloor) >= kRise && peak >= held - 32.0;
+    });
+    double last = begins;
+    for (const double t : found)
+        if (t - last >= kEnds)
+        {
+            out.push_back (t);
+            last = t;
+        }
     return out;
 }
 
@@ -170,6 +213,21 @@ std::vector<double> BetweenPartials::strokes (const std::vector<double>& db, dou
             out.push_back (t);
             last = t;
         }
+    return out;
+}
+
+std::vector<double> BetweenPartials::strokesAndStrikes (const std::vector<double>& db, double seconds, double hz, double begins,
+                                                        double ends) const
+{
+    constexpr double kApart = 0.1;
+    auto all = strokes (db, seconds, hz, begins, ends);
+    const auto more = strikesInDecay (db, seconds, hz, begins, ends);
+    all.insert (all.end(), more.begin(), more.end());
+    std::sort (all.begin(), all.end());
+    std::vector<double> out;
+    for (const double t : all)
+        if (out.empty() || t - out.back() >= kApart)
+            out.push_back (t);
     return out;
 }
 

@@ -59,12 +59,27 @@ public:
     // median of the 150 to 50 ms before somewhere in the 50 ms before (the old stroke let go).
     std::vector<double> strokes (const std::vector<double>& db, double seconds, double hz, double begins, double ends) const;
 
+    // Where a decaying tone of `hz` sounding from `begins` to `ends` is struck again: a moment
+    // 100 ms or more from either end where the level let go (as `strokes` reads it), the partials'
+    // level over the 60 to 10 ms before lies 3 dB or more under that of the 250 to 200 ms before,
+    // and the level between them peaks 10 dB or more over what 90 % of the 60 to 10 ms before
+    // lies under (or the floor `around` reads against), to within 32 dB of the partials.
+    std::vector<double> strikesInDecay (const std::vector<double>& db, double seconds, double hz, double begins, double ends) const;
+
+    // `strokes` and `strikesInDecay` in time, none within 100 ms of the one before.
+    std::vector<double> strokesAndStrikes (const std::vector<double>& db, double seconds, double hz, double begins, double ends) const;
+
 private:
     struct Frames
     {
         std::vector<double> at, on, off;  // seconds, dB on the partials, dB between them
     };
     Frames frames (double hz, double from, double to) const;
+    // The moments from `from` to `to` that `candidate` takes (null: every one) where the level
+    // between the partials peaks (the highest of 20 ms either side) and `accept` takes the frames
+    // read around it (the peak's frame and the first and last of the 250 ms either side).
+    std::vector<double> peaksWhere (double hz, double from, double to, const std::function<bool (double)>& candidate,
+                                    const std::function<bool (const Frames&, int, int, int)>& accept) const;
 
     const float* input;
     std::int64_t count;

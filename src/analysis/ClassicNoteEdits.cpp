@@ -599,7 +599,7 @@ void splitAtStrokeBursts (std::vector<SketchNote>& notes, const InputLevels& in,
     for (auto n : notes)
     {
         const double hz = 440.0 * std::pow (2.0, (n.pitch - 69.0) / 12.0);
-        for (const double t : between.strokes (in.db, in.seconds, hz, seconds (n.start), seconds (n.start + n.length)))
+        for (const double t : between.strokesAndStrikes (in.db, in.seconds, hz, seconds (n.start), seconds (n.start + n.length)))
         {
             const double beat = q.inputStartBeat + t * bps;
             auto rest = n;

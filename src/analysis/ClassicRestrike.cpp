@@ -195,6 +195,33 @@ std::vector<std::pair<int, int>> replayedPieces (const std::vector<double>& nove
     return out;
 }
 
+namespace
+{
+// A held tone bowed again more quietly, its release falling into the new stroke: the level fell
+// from where it held (`median5` within 5 dB over the 150 to 20 ms before it fell 3 dB under the
+// loudest of the 150 ms before the trough `low`), climbed 5 dB or more out of the trough, and the
+// new stroke holds 3 dB or more under the old level, `median5` within 6 dB over the 100 to 300 ms
+// after the trough, before `to`. Gives the block where the level fell (the new stroke's start), or -1.
+int quieterStroke (const std::vector<double>& db, double seconds, int low, int to)
+{
+    const auto blocks = [&] (double s) { return static_cast<int> (std::lround (s / seconds)); };
+    const RestrikeLevels l { db, seconds, 0, 1, 1 };
+    double top = -1e9;
+    for (int j = std::max (low - blocks (0.15), 0); j <= low; ++j)
+        top = std::max (top, l.smooth (j));
+    int fell = low;
+    while (fell > std::max (low - blocks (0.15), 1) && l.smooth (fell - 1) < top - 3.0)
+        --fell;
+    const int a = fell - blocks (0.15), b = fell - blocks (0.02), c = low + blocks (0.1), e = low + blocks (0.3);
+    if (a < 2 || e >= std::min (to, l.size() - 2))
+        return -1;
+    const double was = upperMedian (l.levels (a, b)), now = upperMedian (l.levels (c, e));
+    if (l.medianSpread (a, b) > 5.0 || now > was - 3.0 || now < l.smooth (low) + 5.0 || l.medianSpread (c, e) > 6.0)
+        return -1;
+    return fell;
+}
+} // namespace
+
 std::vector<int> rebowedStarts (const std::vector<double>& db, double seconds, PartialDrift& drift, double hz, int from, int to)
 {
     std::vector<int> out;
@@ -224,7 +251,9 @@ std::vector<int> rebowedStarts (const std::vector<double>& db, double seconds, P
         if (low > t + blocks (0.06))
             continue;  // (its trough lies later: a release falling on)
         const double back = level (low, low + blocks (0.26), true);
-        if (back < db[static_cast<size_t> (low)] + 3.0 || std::abs (back - was) > 3.0)
+        const bool again = back >= db[static_cast<size_t> (low)] + 3.0 && std::abs (back - was) <= 3.0;
+        const int fell = again ? -1 : quieterStroke (db, seconds, low, to);
+        if (! again && fell < from + edge)
             continue;
         // the partials drift apart there as nowhere else in the note
         const double d = drift.at (t, hz);
@@ -233,14 +262,15 @@ std::vector<int> rebowedStarts (const std::vector<double>& db, double seconds, P
         double own = 0.0;
         for (int j = std::max (t - nearTo, from); j <= t - nearFrom; ++j)
             own = std::max (own, drift.at (j, hz));
-        for (int j = t + nearFrom; j <= std::min (t + nearTo, to - 1); ++j)
+        // (a quieter stroke's own drift is read clear of the next note's start)
+        for (int j = t + nearFrom; j <= std::min (t + nearTo, again ? to - 1 : to - blocks (0.1)); ++j)
             own = std::max (own, drift.at (j, hz));
         if (d < 1.6 * own)
             continue;
         // (a tone on the key's even partials alone after it is a leap an octave up)
         if (drift.oddShare (t + blocks (0.15), hz) < 0.1)
             continue;
-        const int start = std::min (t - blocks (0.03), low);
+        const int start = again ? std::min (t - blocks (0.03), low) : fell;
         if (out.empty() || start - out.back() > edge)
             out.push_back (start);
     }

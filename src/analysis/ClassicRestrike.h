@@ -64,7 +64,9 @@ RestrikeLevels::Struck classicStruckAgain (const RestrikeLevels& levels, bool st
 // peak, or at its trough if that lies earlier): its partials drift apart (`drift`) 10 cents or more and 1.6 times as far as anywhere in
 // the 150 to 350 ms on either side of it within [from, to) (its loop points' drift), its level
 // sank 3 dB or more under the 175 to 60 ms before it and, within 460 ms, climbed 3 dB or more out
-// of its trough and back to within 3 dB of where it was (a tone blown again swells past it). A stroke 150 ms or less from either end is
+// of its trough and back to within 3 dB of where it was (a tone blown again swells past it), or,
+// bowed again more quietly, climbed 5 dB out of its trough to a level it holds 3 dB or more under
+// the old one (that stroke starts where the level fell). A stroke 150 ms or less from either end is
 // the note's own attack or release.
 std::vector<int> rebowedStarts (const std::vector<double>& db, double seconds, PartialDrift& drift, double hz, int from, int to);
 

@@ -315,7 +315,7 @@ void NoteBuilder::splitAtStrokeBursts (const InputLevels& in)
         const double hz = 440.0 * std::pow (2.0, (n.pitch + n.centsOffset / 100.0 - 69.0) / 12.0);
         const double first = (n.startBeat - startBeat) / bps;
         double begins = first;
-        for (const double t : between.strokes (in.db, in.seconds, hz, first, ends))
+        for (const double t : between.strokesAndStrikes (in.db, in.seconds, hz, first, ends))
         {
             if (! keepsItsKey (n, begins, ends, t, 0.12))
                 continue;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <random>
@@ -114,6 +115,56 @@ TEST (BetweenPartials, AKeyStruckAgainBurstsBetweenThePartialsWhereBeatsAndSwell
         ASSERT_EQ (static_cast<int> (strokes.size()), c.strokes);
         for (const double t : strokes)
             EXPECT_NEAR (t, c.at, 0.015);
+    }
+}
+
+// A decaying tone (20 dB a second) let go at 0.77 s and struck again 12 dB quieter at 0.8 s barely
+// moves the level, but the new attack bursts over what lay between the partials just before; the
+// tone let go alone, a steady tone joined by a quiet second voice where nothing was let go, and
+// the decaying tone with no strike read none.
+TEST (BetweenPartials, ADecayingToneStruckAgainQuietlyBurstsOverWhatLayBetweenItsPartialsJustBefore)
+{
+    const auto decaying = [] (double t) { return std::pow (10.0, -t) * (t < 0.77 ? 1.0 : std::pow (10.0, -(t - 0.77) / 0.05)); };
+    const auto quietAgain = [] (double t) { return 0.25 * std::pow (10.0, -t) * std::min (1.0, (t - 0.8) / 0.001); };
+    struct Strike
+    {
+        const char* name;
+        std::function<void (std::vector<float>&)> make;
+        int strikes;
+    };
+    const std::vector<Strike> cases {
+        { "struck again quietly",
+          [&] (std::vector<float>& x) {
+              addVoice (x, kHz, decaying);
+              addVoice (x, kHz, quietAgain, 0.8);
+          },
+          1 },
+        { "let go", [&] (std::vector<float>& x) { addVoice (x, kHz, decaying); }, 0 },
+        { "decaying on", [] (std::vector<float>& x) { addVoice (x, kHz, [] (double t) { return std::pow (10.0, -t); }); }, 0 },
+        { "a quiet second voice over a steady tone",
+          [&] (std::vector<float>& x) {
+              addVoice (x, kHz, [] (double) { return 1.0; });
+              addVoice (x, kHz, quietAgain, 0.8);
+          },
+          0 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        std::vector<float> x (static_cast<size_t> (1.6 * kRate), 0.0f);
+        c.make (x);
+        const BetweenPartials between (x.data(), static_cast<std::int64_t> (x.size()), kRate);
+        const int block = powerOfTwoBlock (0.0055, kRate);
+        const auto db = blockLevelsDb (x.data(), static_cast<std::int64_t> (x.size()), block);
+        const auto strikes = between.strikesInDecay (db, block / kRate, kHz, 0.0, 1.6);
+        ASSERT_EQ (static_cast<int> (strikes.size()), c.strikes);
+        for (const double t : strikes)
+            EXPECT_NEAR (t, 0.8, 0.015);
+        // (the strokes and the strikes together, one where both read the same strike)
+        const auto both = between.strokesAndStrikes (db, block / kRate, kHz, 0.0, 1.6);
+        EXPECT_EQ (both.size(), std::max (between.strokes (db, block / kRate, kHz, 0.0, 1.6).size(), strikes.size()));
+        for (const double t : both)
+            EXPECT_NEAR (t, 0.8, 0.015);
     }
 }
 
