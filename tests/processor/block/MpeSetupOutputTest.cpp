@@ -469,8 +469,10 @@ TEST(MultiChannelRangesInRecordedTakes, ANoteGivenItsOwnChannelInTheBlockItStart
         int block;
         double noteBeat;  // the third note's start
     };
+    // blocks of 16 and longer hold a tick (13 samples at 120 BPM); shorter ones carry the note on
     for (const auto& c : { Case{ 1000, 3.0 }, Case{ 64, 3.0 + 2.0 / 24000.0 }, Case{ 1000, 3.0 + 5.0 / 24000.0 },
-                           Case{ 16, 3.0 }, Case{ 1000, 3.0 + 990.0 / 24000.0 } })
+                           Case{ 16, 3.0 }, Case{ 1000, 3.0 + 990.0 / 24000.0 }, Case{ 8, 3.0 }, Case{ 12, 3.0 + 5.0 / 24000.0 },
+                           Case{ 4, 3.0 + 3.0 / 24000.0 }, Case{ 1, 3.0 } })
     {
         SCOPED_TRACE("blocks of " + std::to_string(c.block) + ", the note at beat " + std::to_string(c.noteBeat));
         NoteList notes;
