@@ -91,7 +91,7 @@ HeaderScopeFeed HeaderScope::readFeed() const
 
 void HeaderScope::timerCallback()
 {
-    if (processor == nullptr)
+    if (processor == nullptr || giveWay.skips (processor->block.threadMark, juce::Time::getMillisecondCounter()))
         return;
     processor->block.meters.captureEnabled.store (true);
     tickWith (readFeed());

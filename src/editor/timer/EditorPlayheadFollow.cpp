@@ -138,6 +138,8 @@ void TonquillAudioProcessorEditor::feedVideoWindow (bool running, double positio
 
 void TonquillAudioProcessorEditor::onDisplayRefresh()
 {
+    if (timerState.refreshGiveWay.skips (processor->block.threadMark, juce::Time::getMillisecondCounter()))
+        return;
     auto& st = playheadState;
     const auto& pr = st.prediction;
     if (pr.shownPlayhead < 0.0 || pr.shownRate <= 0.0 || activeTab != Tab::PianoRoll || roll.noteDragging

@@ -146,6 +146,8 @@ void TonquillAudioProcessorEditor::runTick()
 {
     auto& p = *processor;
     auto& ts = timerState;
+    if (ts.giveWay.skips (p.block.threadMark, juce::Time::getMillisecondCounter()))
+        return;
     auto& pv = processTimerValues();
     const auto item = [&ts] (TickItem i)
     {

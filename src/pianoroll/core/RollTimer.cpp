@@ -61,6 +61,8 @@ int PianoRollEditor::beatToXRounded (double beat) const
 void PianoRollEditor::timerCallback()
 {
     auto& ts = timerState;
+    if (processor != nullptr && ts.giveWay.skips (processor->block.threadMark, juce::Time::getMillisecondCounter()))
+        return;
     if (auto* labels = RollStrikeLabelTick::of (*this))
         labels->tickStrikeLabels();
     call (timerHooks.auditionPreviewStep);
