@@ -70,6 +70,8 @@ Gaps play (tq::test::Vst3RawHost& host, tq::test::Vst3RawEditor* view, double se
         else
             std::this_thread::sleep_for (std::chrono::milliseconds (10));
     }
+    // the wait after the last block too (a run held to its end has one block)
+    g.longestMs = std::max (g.longestMs, now() - last);
     g.meanMs = g.blocks > 0 ? sum / g.blocks : 0.0;
     return g;
 }

@@ -3,6 +3,7 @@
 
 #include "editor/core/TonquillAudioProcessorEditor.h"
 
+#include "processor/block/GiveWayToHost.h"
 #include "processor/core/TonquillAudioProcessor.h"
 
 #include <cmath>
@@ -138,7 +139,7 @@ void TonquillAudioProcessorEditor::feedVideoWindow (bool running, double positio
 
 void TonquillAudioProcessorEditor::onDisplayRefresh()
 {
-    if (timerState.refreshGiveWay.skips (processor->block.threadMark, juce::Time::getMillisecondCounter()))
+    if (skipsForHost (*processor, timerState.refreshGiveWay))
         return;
     auto& st = playheadState;
     const auto& pr = st.prediction;

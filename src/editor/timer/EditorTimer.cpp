@@ -14,6 +14,7 @@
 #include "hosting/PluginBreadcrumbs.h"
 #include "editor/services/StandaloneAudioRuns.h"
 #include "platform/NativeWindows.h"
+#include "processor/block/GiveWayToHost.h"
 #include "processor/core/TonquillAudioProcessor.h"
 
 #include <cmath>
@@ -146,7 +147,7 @@ void TonquillAudioProcessorEditor::runTick()
 {
     auto& p = *processor;
     auto& ts = timerState;
-    if (ts.giveWay.skips (p.block.threadMark, juce::Time::getMillisecondCounter()))
+    if (skipsForHost (p, ts.giveWay))
         return;
     auto& pv = processTimerValues();
     const auto item = [&ts] (TickItem i)
