@@ -83,8 +83,8 @@ void ModeOnboardingDialog::paint (juce::Graphics& g)
 
     juce::Path outline;
     outline.addRoundedRectangle (main, 12.0f);
-    juce::DropShadow (juce::Colour (0xA0000000), juce::roundToInt (22.0f * s), { 0, juce::roundToInt (8.0f * s) })
-        .drawForPath (g, outline);
+    shadow.draw (g, juce::DropShadow (juce::Colour (0xA0000000), juce::roundToInt (22.0f * s), { 0, juce::roundToInt (8.0f * s) }),
+                 outline);
     g.setGradientFill (juce::ColourGradient (juce::Colour (0xFF161D2B), main.getX(), main.getY(), juce::Colour (0xFF0A0E18),
                                              main.getX(), main.getBottom(), false));
     g.fillPath (outline);

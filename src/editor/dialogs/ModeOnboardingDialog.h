@@ -4,6 +4,8 @@
 // Wheel (right, mode 1). A click anywhere in a card reports its mode through onChoose; the
 // owner applies it and removes the dialog. It takes no keys and no focus.
 
+#include "ui/CachedDropShadow.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -34,6 +36,8 @@ private:
     // Returns the card's button.
     juce::Rectangle<float> drawChoiceCard (juce::Graphics& g, juce::Rectangle<float> card, bool mpe, bool hovered, float s);
     void drawBullet (juce::Graphics& g, juce::Rectangle<float> line, const juce::String& text, juce::Colour dot, float s);
+
+    CachedDropShadow shadow;  // the card's blur, made again only when it or the painted area changes
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ModeOnboardingDialog)
 };

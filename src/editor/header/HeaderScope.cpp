@@ -5,6 +5,7 @@
 #include "app/Theme.h"
 #include "app/ToolRegistry.h"
 #include "app/UiStyle.h"
+#include "processor/block/GiveWayToHost.h"
 #include "processor/core/TonquillAudioProcessor.h"
 
 #include <algorithm>
@@ -91,7 +92,7 @@ HeaderScopeFeed HeaderScope::readFeed() const
 
 void HeaderScope::timerCallback()
 {
-    if (processor == nullptr)
+    if (processor == nullptr || skipsForHost (*processor, giveWay))
         return;
     processor->block.meters.captureEnabled.store (true);
     tickWith (readFeed());

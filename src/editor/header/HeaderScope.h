@@ -7,6 +7,7 @@
 #include "editor/header/HeaderScopeEngine.h"
 #include "editor/header/HeaderWidget.h"
 #include "pianoroll/commands/RollMenus.h"
+#include "processor/block/BlockThreadMark.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -64,6 +65,8 @@ public:
 
 private:
     void paintPlot (juce::Graphics& g, juce::Rectangle<float> plot, bool hovered);
+
+    HostThreadGiveWay giveWay;  // a host whose one thread runs its blocks and this window
 };
 
 // The settings the tick reads, from the application settings.

@@ -3,6 +3,7 @@
 
 #include "editor/core/TonquillAudioProcessorEditor.h"
 
+#include "processor/block/GiveWayToHost.h"
 #include "processor/core/TonquillAudioProcessor.h"
 
 #include <cmath>
@@ -138,6 +139,8 @@ void TonquillAudioProcessorEditor::feedVideoWindow (bool running, double positio
 
 void TonquillAudioProcessorEditor::onDisplayRefresh()
 {
+    if (skipsForHost (*processor, timerState.refreshGiveWay))
+        return;
     auto& st = playheadState;
     const auto& pr = st.prediction;
     if (pr.shownPlayhead < 0.0 || pr.shownRate <= 0.0 || activeTab != Tab::PianoRoll || roll.noteDragging

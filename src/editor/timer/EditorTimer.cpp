@@ -14,6 +14,7 @@
 #include "hosting/PluginBreadcrumbs.h"
 #include "editor/services/StandaloneAudioRuns.h"
 #include "platform/NativeWindows.h"
+#include "processor/block/GiveWayToHost.h"
 #include "processor/core/TonquillAudioProcessor.h"
 
 #include <cmath>
@@ -146,6 +147,8 @@ void TonquillAudioProcessorEditor::runTick()
 {
     auto& p = *processor;
     auto& ts = timerState;
+    if (skipsForHost (p, ts.giveWay))
+        return;
     auto& pv = processTimerValues();
     const auto item = [&ts] (TickItem i)
     {

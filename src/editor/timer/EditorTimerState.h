@@ -5,6 +5,8 @@
 // small decisions (tick rate, banner pacing, tempo feed, sound-button activity) as pure
 // functions.
 
+#include "processor/block/BlockThreadMark.h"
+
 #include <juce_core/juce_core.h>
 
 #include <array>
@@ -119,6 +121,9 @@ struct EditorTickHooks
 // Change detection of the small duties (message thread only).
 struct EditorTimerState
 {
+    // A host whose one thread runs its blocks and this window: the tick and the play head's
+    // refreshes give it back while it is held here.
+    HostThreadGiveWay giveWay, refreshGiveWay;
     bool firstTickDone = false;
     int tickCounter = 0;
     double lastTickStartSeconds = 0.0;

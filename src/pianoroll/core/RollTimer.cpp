@@ -12,6 +12,7 @@
 #include "app/AppSettings.h"
 #include "platform/NativeWindows.h"
 #include "processor/recording/ScanLayers.h"
+#include "processor/block/GiveWayToHost.h"
 #include "processor/core/TonquillAudioProcessor.h"
 
 #include <cmath>
@@ -61,6 +62,8 @@ int PianoRollEditor::beatToXRounded (double beat) const
 void PianoRollEditor::timerCallback()
 {
     auto& ts = timerState;
+    if (processor != nullptr && skipsForHost (*processor, ts.giveWay))
+        return;
     if (auto* labels = RollStrikeLabelTick::of (*this))
         labels->tickStrikeLabels();
     call (timerHooks.auditionPreviewStep);

@@ -3,6 +3,8 @@
 // State of the roll's own timer: delayed gestures, the count-in, the Perform take, the
 // scan notice, and the hooks through which the timer reaches features built elsewhere.
 
+#include "processor/block/BlockThreadMark.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdint>
@@ -47,6 +49,7 @@ struct RollTakeSample
 
 struct RollTimerState
 {
+    HostThreadGiveWay giveWay;  // a host whose one thread runs its blocks and this window
     int mtsTick = 0, linkTick = 0;
     juce::uint32 handCursorDeadline = 0;  // 0: none
     bool recordingSeen = false, recordingShown = false;

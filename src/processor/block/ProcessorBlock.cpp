@@ -117,7 +117,7 @@ void TonquillAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce
     const double probeStartMs = timingOn ? juce::Time::getMillisecondCounterHiRes() : 0.0;
     block.timing.numBlockMessages = 0;
     const int n = buffer.getNumSamples();
-    block.threadMark.mark();
+    block.threadMark.mark(n, currentSampleRate);
 
     struct ProbeCloser
     {

@@ -41,6 +41,7 @@ void ChannelRemapper::setChannelRange(int low, int high) noexcept
     cursor = 0;
     selecting = 0;
     samplesSinceSelect = 0;
+    heldCount = 0;
 }
 
 void ChannelRemapper::remapChannels(juce::MidiBuffer& midi, const NoteView* notes, const PlaybackEngine* engine,
@@ -51,7 +52,7 @@ void ChannelRemapper::remapChannels(juce::MidiBuffer& midi, const NoteView* note
     std::uint32_t sent = 0;
     for (int ch = 1; ch <= 15; ++ch)
         sent |= rangeSent[static_cast<size_t>(ch - 1)] ? 1u << ch : 0u;
-    if (midi.isEmpty() && selecting == 0 && (own & ~sent) == 0)
+    if (midi.isEmpty() && selecting == 0 && heldCount == 0 && (own & ~sent) == 0)
         return;
 
     const int pool = highChannel - lowChannel + 1;
@@ -174,9 +175,42 @@ void ChannelRemapper::remapChannels(juce::MidiBuffer& midi, const NoteView* note
 
     // Pass 2: route every message. A note-on that would go out before its channel's range value
     // follows it a tick later where the block has room, else on its sample; the note's later
-    // messages in the block follow the note-on.
+    // messages in the block follow the note-on. Where the value is due in a later block, the
+    // note-on and its source channel's later messages wait for it.
     std::array<int, 17> delayedTo{};  // by source channel: where its note-on went, -1 not moved
     delayedTo.fill(-1);
+
+    // What waited for a value that went out now goes right after it; what still waits keeps
+    // its source channel's later messages behind it.
+    std::uint32_t holding = 0;  // by source channel
+    {
+        int kept = 0;
+        for (int k = 0; k < heldCount; ++k)
+        {
+            const auto& h = held[static_cast<size_t>(k)];
+            if (((selecting >> h.out) & 1u) != 0 || ((holding >> h.source) & 1u) != 0)
+            {
+                holding |= 1u << h.source;
+                held[static_cast<size_t>(kept++)] = h;
+                continue;
+            }
+            const int at = std::max({ valueAt[h.out], delayedTo[h.source], 0 });
+            scratch.addEvent(h.bytes, h.size, at);
+            delayedTo[h.source] = at;
+        }
+        heldCount = kept;
+    }
+    const auto hold = [&](const std::uint8_t* bytes, int size, int source, int out) {
+        if (heldCount >= kHeldCapacity)
+            return false;
+        auto& h = held[static_cast<size_t>(heldCount++)];
+        std::copy(bytes, bytes + size, h.bytes);
+        h.size = static_cast<std::uint8_t>(size);
+        h.source = static_cast<std::uint8_t>(source);
+        h.out = static_cast<std::uint8_t>(out);
+        holding |= 1u << source;
+        return true;
+    };
 
     for (const auto meta : midi)
     {
@@ -230,14 +264,39 @@ void ChannelRemapper::remapChannels(juce::MidiBuffer& midi, const NoteView* note
                     rangeSent[static_cast<size_t>(ch - 1)] = rangeSent[static_cast<size_t>(ch - 1)] || d[1] == 6;
                 }
 
-        if (noteOn && !rangeSent[so])
+        if (noteOn && !rangeSent[so] && ((selecting >> out) & 1u) == 0)
         {
-            // the select a tick ahead of the value where the block has room for it
+            // the select a tick ahead of the value where the block has room for it, else the
+            // value a tick after the select, in a later block if this one is too short
             const int at = f < 2 ? 0 : f - 1;
-            select(at - tick >= 0 ? at - tick : at, out);
-            enter(at, out);
-            selecting &= ~(1u << out);
+            if (at - tick >= 0)
+            {
+                select(at - tick, out);
+                enter(at, out);
+            }
+            else if (blockSamples <= 0 || at + tick < blockSamples)
+            {
+                select(at, out);
+                enter(at + tick, out);
+            }
+            else
+            {
+                select(at, out);
+                const std::int64_t since = blockSamples - at;
+                samplesSinceSelect = selecting == 0 ? since : std::min(samplesSinceSelect, since);
+                selecting |= 1u << out;
+            }
         }
+
+        std::uint8_t bytes[3] = {static_cast<std::uint8_t>((d[0] & 0xf0) | (out - 1)), n > 1 ? d[1] : std::uint8_t(0),
+                                 n > 2 ? d[2] : std::uint8_t(0)};
+        const bool waits = (noteOn && ((selecting >> out) & 1u) != 0) || ((holding >> c) & 1u) != 0;
+        if (noteOn)
+            ++busy[so];
+        else if (noteEnd)
+            busy[so] = std::max(busy[so] - 1, 0);
+        if (waits && hold(bytes, std::min(n, 3), c, out))
+            continue;
 
         int at = f;
         if (const int value = valueAt[static_cast<size_t>(out)]; noteOn && value > f)
@@ -248,13 +307,7 @@ void ChannelRemapper::remapChannels(juce::MidiBuffer& midi, const NoteView* note
         else if (f < delayedTo[sc])
             at = delayedTo[sc];
 
-        std::uint8_t bytes[3] = {static_cast<std::uint8_t>((d[0] & 0xf0) | (out - 1)), n > 1 ? d[1] : std::uint8_t(0),
-                                 n > 2 ? d[2] : std::uint8_t(0)};
         scratch.addEvent(bytes, std::min(n, 3), at);
-        if (noteOn)
-            ++busy[so];
-        else if (noteEnd)
-            busy[so] = std::max(busy[so] - 1, 0);
     }
 
     for (int c = 2; c <= 15; ++c)

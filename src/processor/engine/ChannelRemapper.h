@@ -7,8 +7,9 @@
 // has had no bend sensitivity gets it ahead of its first note: a channel a note is given of its
 // own while the sketch plays gets it in the next block, the select on one tick of the host's
 // beat grid and the value on a later one, and a note-on that would come before that value (the
-// note starts in that very block) follows it by a tick where the block has room. Runs on the
-// audio thread after the engine.
+// note starts in that very block) follows it by a tick where the block has room; in a block
+// shorter than a tick the value goes in a later block and the note-on, with its channel's later
+// messages, waits for it in a store of fixed size. Runs on the audio thread after the engine.
 
 #include "model/SharedNotes.h"
 #include "processor/engine/PlaybackEngine.h"
@@ -56,6 +57,7 @@ public:
     int getOutputChannel(int sourceChannel) const noexcept { return outputChannel[static_cast<size_t>(sourceChannel - 1)]; }
     bool isRangeSent(int channel) const noexcept { return rangeSent[static_cast<size_t>(channel - 1)]; }
     int getBusy(int channel) const noexcept { return busy[static_cast<size_t>(channel - 1)]; }
+    int getHeldCount() const noexcept { return heldCount; }
 
 private:
     std::int32_t lowChannel = 1;
@@ -68,6 +70,15 @@ private:
     // value is still due, and the samples since that select.
     std::uint32_t selecting = 0;
     std::int64_t samplesSinceSelect = 0;
+    // Messages held back until their output channel's range value has gone out, in order.
+    struct Held
+    {
+        std::uint8_t bytes[3];
+        std::uint8_t size, source, out;
+    };
+    static constexpr int kHeldCapacity = 64;
+    std::array<Held, kHeldCapacity> held{};
+    std::int32_t heldCount = 0;
     juce::MidiBuffer scratch;
 };
 

@@ -193,6 +193,9 @@ struct TakeCase
     double startBeat = 0.0;  // where each take starts
     bool loop = false;     // the takes follow each other as the host loops back to the start, playing on
     bool punchIn = false;  // the host plays a beat before each take and starts recording at it
+    // How the pre-roll's blocks lie: 0, one block of its length, the start cut there; 1, whole
+    // blocks over the start; 2, whole blocks and the rest, cut at the start.
+    int preRollBlocks = 0;
 };
 
 void PrintTo(const TakeCase& c, std::ostream* os) { *os << c.name; }
@@ -238,12 +241,18 @@ std::vector<std::vector<test::HostMessage>> recordThreeTakes(
         }
         rig.host.playing = rig.host.recording = true;
         rig.host.ppq = c.startBeat - (rolling || c.punchIn ? 0.0 : static_cast<double>(c.preRoll) / test::BlockDriver::kRate * c.bpm / 60.0);
-        if (c.preRoll > 0 && !rolling)
+        const bool preRolls = c.preRoll > 0 && !rolling;
+        if (preRolls && c.preRollBlocks == 0)
             rig.block(c.preRoll);  // Ardour rolls its latency ahead of the start, where it cuts a short block
-        const auto start = rig.position;
-        if (c.preRoll > 0 && !rolling)
+        if (preRolls && c.preRollBlocks == 2)
+        {
+            for (int left = c.preRoll; left > 0; left -= c.block)
+                rig.block(std::min(left, c.block));
+        }
+        const auto start = rig.position + (preRolls && c.preRollBlocks == 1 ? c.preRoll : 0);
+        if (preRolls && c.preRollBlocks == 0)
             rig.block(16);
-        rig.runFor(samples(c.firstNoteBeat + 4.0), c.block);
+        rig.runFor(samples(c.firstNoteBeat + 4.0) + (preRolls && c.preRollBlocks == 1 ? c.preRoll : 0), c.block);
         const auto end = rig.position;
         if (!c.loop)
         {
@@ -301,7 +310,10 @@ const std::vector<TakeCase> kTakeCases{ TakeCase{ "At120BpmFirstNoteLater", 120.
                       TakeCase{ "PunchedInWhilePlayingInBlocksOf64", 120.0, 64, 0.25, 0, 9.5, false, true },
                       TakeCase{ "FromInsideASoundingNote", 120.0, 1024, -0.25, 0, 9.5 },
                       TakeCase{ "FromInsideASoundingNoteAfterALatencyPreRoll", 120.0, 1024, -0.25, 1008, 9.5 },
-                      TakeCase{ "FromInsideASoundingNoteAfterAPreRollInBlocksOf256", 120.0, 256, -0.25, 240, 9.5 } };
+                      TakeCase{ "FromInsideASoundingNoteAfterAPreRollInBlocksOf256", 120.0, 256, -0.25, 240, 9.5 },
+                      // (a note sounding at such a start still loses its start and the set-up)
+                      TakeCase{ "FromALaterPositionAfterAPreRollInsideABlock", 120.0, 1024, 1.0, 300, 9.5, false, false, 1 },
+                      TakeCase{ "FromALaterPositionAfterAPreRollOfMoreThanABlock", 120.0, 1024, 1.0, 1500, 9.5, false, false, 2 } };
 
 std::string takeName(const ::testing::TestParamInfo<TakeCase>& info) { return info.param.name; }
 
@@ -469,8 +481,10 @@ TEST(MultiChannelRangesInRecordedTakes, ANoteGivenItsOwnChannelInTheBlockItStart
         int block;
         double noteBeat;  // the third note's start
     };
+    // blocks of 16 and longer hold a tick (13 samples at 120 BPM); shorter ones carry the note on
     for (const auto& c : { Case{ 1000, 3.0 }, Case{ 64, 3.0 + 2.0 / 24000.0 }, Case{ 1000, 3.0 + 5.0 / 24000.0 },
-                           Case{ 16, 3.0 }, Case{ 1000, 3.0 + 990.0 / 24000.0 } })
+                           Case{ 16, 3.0 }, Case{ 1000, 3.0 + 990.0 / 24000.0 }, Case{ 8, 3.0 }, Case{ 12, 3.0 + 5.0 / 24000.0 },
+                           Case{ 4, 3.0 + 3.0 / 24000.0 }, Case{ 1, 3.0 } })
     {
         SCOPED_TRACE("blocks of " + std::to_string(c.block) + ", the note at beat " + std::to_string(c.noteBeat));
         NoteList notes;

@@ -5,6 +5,7 @@
 #include "app/AppSettings.h"
 #include "app/ExactOpaque.h"
 #include "pianoroll/paint/notes/RollStandInFill.h"
+#include "processor/block/GiveWayToHost.h"
 #include "processor/core/TonquillAudioProcessor.h"
 
 #include <algorithm>
@@ -18,6 +19,31 @@ namespace
 {
 // How long the pointer rests in a gesture before the layer's stand-ins are drawn in full.
 constexpr int kCatchUpRestMs = 60;
+
+bool hostThreadHeld (const PianoRollEditor& roll)
+{
+    return roll.processor != nullptr && tq::hostThreadHeld (*roll.processor);
+}
+
+// The paint that goes on with the layer: asked at once, but while a host's one thread is held in
+// our code (its next block late) only once it is given back, or after a let-through's wait.
+void askNextPaint (PianoRollEditor& roll, juce::Rectangle<int> area)
+{
+    const auto asked = juce::Time::getMillisecondCounter();
+    if (! hostThreadHeld (roll))
+    {
+        roll.repaint (area);
+        return;
+    }
+    roll.noteLayer.catchUp.ask = [&roll, area, asked] {
+        const auto now = juce::Time::getMillisecondCounter();
+        if (hostThreadHeld (roll) && now - asked < HostThreadGiveWay::kLetThroughMs)
+            roll.noteLayer.catchUp.startTimer (kCatchUpRestMs);
+        else
+            roll.repaint (area);
+    };
+    roll.noteLayer.catchUp.startTimer (kCatchUpRestMs);
+}
 
 void addPoints (GridKeyHash& h, const PitchPointList& points)
 {
@@ -107,7 +133,7 @@ bool drawNoteLayerInPieces (PianoRollEditor& roll, juce::Graphics& g, juce::Rect
     pieces.overheadMs = std::max (0.0, RollNoteLayerPieces::millisecondsSince (pieces.pieceTicks) - pieces.runMs);
     cache.lastKey = key;
     ++pieces.paints;
-    roll.repaint (clip.getSmallestIntegerContainer());
+    askNextPaint (roll, clip.getSmallestIntegerContainer());
     return true;
 }
 
@@ -218,7 +244,7 @@ void PianoRollEditor::drawNoteLayer (juce::Graphics& g, juce::Rectangle<float> c
         if (! isMouseGestureActive() && ! press.selectionMove.active)
         {
             noteLayer.catchUp.stopTimer();
-            repaint (area);
+            askNextPaint (*this, area);
         }
         else
         {
