@@ -611,8 +611,8 @@ TEST (ScanSeededFamilies, HeldMelodiesUnderNoiseThatNeverPausesSeenOverIt)
         total += r.score;
     }
     SCOPED_TRACE (total.text());
-    EXPECT_GE (total.recall(), 0.6);
-    EXPECT_GE (total.precision(), 0.7);
+    EXPECT_GE (total.recall(), 0.8);
+    EXPECT_GE (total.precision(), 0.85);
 }
 
 // A synth lead's voices beat, its level sinking and climbing back inside a held note as a key
