@@ -4,6 +4,7 @@
 #include "analysis/ClassicGrid.h"
 #include "analysis/ClassicRestrike.h"
 #include "analysis/KeyChangeStarts.h"
+#include "analysis/NoiseFloor.h"
 #include "analysis/PartialBeats.h"
 #include "analysis/PartialDrift.h"
 #include "analysis/RestrikeLevels.h"
@@ -484,12 +485,20 @@ void keepNotesToTheSound (std::vector<SketchNote>& notes, const ClassicExtractRe
             floorPeak = *std::max_element (window.begin(), window.end());
         }
     }
-    // (a piece with no pause or noise bed has no floor: its quietest stretch is music)
+    // (a piece with no pause or noise bed has no floor: its quietest stretch is music; a sparse
+    // sound over a noise bed, its quietest stretches the noise alone, has)
     std::vector<double> sorted (db);
     const auto loud = sorted.begin() + static_cast<std::ptrdiff_t> (sorted.size() * 19 / 20);
     std::nth_element (sorted.begin(), loud, sorted.end());
-    if (! (floor < 1e8) || floor > *loud - 8.0)
+    if (! (floor < 1e8))
         return;
+    if (floor > *loud - 8.0)
+    {
+        const int window = powerOfTwoBlock (0.093, q.inputRate);
+        const auto noise = measureNoiseFloor (q.input, q.inputCount, window, window / 8, 2 * window, q.inputRate);
+        if (! noise.present() || noise.betweenPartials)
+            return;
+    }
     // (a note sounds 3 dB over it and starts 6 dB over it, or 1 dB over the stretch's loudest
     // block when higher: a 16-bit render's floor steps by a bit)
     const double sounds = std::max (floor + 3.0, floorPeak + 1.0), starts = std::max (floor + 6.0, floorPeak + 1.0);

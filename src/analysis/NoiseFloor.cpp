@@ -91,6 +91,7 @@ NoiseFloor floorBetweenPartials (const float* x, std::vector<std::pair<double, s
     NoiseFloor out;
     out.window = window;
     out.fftSize = fftSize;
+    out.betweenPartials = true;
     out.power = bandMedians (low);
     if (spectralFlatness (out.power.data(), fftSize, rate) < kBetweenFlatness)
         return none;
@@ -130,6 +131,7 @@ NoiseFloor NoiseFloor::resized (int otherWindow, int otherFftSize) const
     out.window = otherWindow;
     out.fftSize = otherFftSize;
     out.meanSquare = meanSquare;
+    out.betweenPartials = betweenPartials;
     out.power.resize (static_cast<size_t> (otherFftSize / 2 + 1));
     const double scale = static_cast<double> (otherWindow) / window;
     for (size_t k = 0; k < out.power.size(); ++k)

@@ -18,6 +18,7 @@ struct NoiseFloor
     std::vector<double> power;
     int window = 0, fftSize = 0;
     double meanSquare = 0.0;  // of the noise's samples
+    bool betweenPartials = false;  // read between a tone's partials (no stretch holds the noise alone)
 
     bool present() const noexcept { return ! power.empty(); }
     // The same floor as another window length and transform read it.

@@ -536,18 +536,21 @@ TEST (ScanSeededFamilies, MelodiesUnderNoiseTenDbDownSeenOverIt)
 }
 
 // Tuning-seed melodies whose first note the classic scan began in the render's faint bed before
-// the first sound (4K, 8K, BLEND: the bed 40 dB and more under the note) or whose ringing tail it
-// read as a note of its own (a string, a recorder's release, 35 dB and more under the ring): in
-// every scan each note begins where the sound is heard and none follows the last sound.
+// the first sound (4K, 8K, BLEND: the bed 30 dB and more under the note) or whose ringing tail it
+// read as a note of its own (a string, a recorder's release, 35 dB and more under the ring), and
+// a xylophone's short strokes under white noise 10 dB under them, whose noise alone before and
+// after it the classic scan read notes in: in every scan each note begins where the sound is
+// heard and none follows the last sound.
 TEST (ScanSeededFamilies, NotesLieWhereTheSoundIsHeard)
 {
     struct Case
     {
         const char* name;
         unsigned take;
+        bool noisy = false;  // white noise 10 dB under it, as the tables under noise add it
     };
-    const std::vector<Case> cases { { "steelguitar", 0 }, { "altosax", 0 }, { "altosax", 1 },  { "recorder", 0 },
-                                    { "reedorgan", 0 },   { "sawlead", 0 }, { "squarelead", 1 } };
+    const std::vector<Case> cases { { "steelguitar", 0 }, { "altosax", 0 }, { "altosax", 1 },      { "recorder", 0 },
+                                    { "reedorgan", 0 },   { "sawlead", 0 }, { "squarelead", 1 },   { "xylophone", 0, true } };
     test::TempFolder dir ("tq-scanseededends-");
     const auto engines = everyScanAnd ({});
     std::vector<Row> rows;
@@ -563,8 +566,13 @@ TEST (ScanSeededFamilies, NotesLieWhereTheSoundIsHeard)
         auto samples = renderDraw (dir, name + "-render", in->program, r.draw, rate);
         ASSERT_GT (samples.size(), static_cast<size_t> (rate)) << "fluidsynth or python3-mido missing";
         scaleToDb (samples, r.draw.levelDb);
+        Piece clean;
+        clean.samples = samples;
+        clean.rate = rate;
+        r.span = soundSpan (clean);
+        if (c.noisy)
+            addNoise (samples, 10.0, kTuningSeed + 100 * c.take + static_cast<unsigned> (in - kPrograms.begin()) + 7);
         r.piece = decodedPiece (dir, name, samples, rate, truthOf (r.draw.notes));
-        r.span = soundSpan (r.piece);
         r.byEngine.resize (engines.size());
         rows.push_back (std::move (r));
     }
