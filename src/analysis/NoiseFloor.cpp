@@ -25,6 +25,18 @@ constexpr double kLowShare = 0.2;
 constexpr double kBetweenFlatness = 0.5;
 constexpr double kBetweenUnderMedianDb = 40.0;
 
+// The starts of at most `most` of the windows (level, start; in time order), spread over them,
+// none overlapping the one before.
+std::vector<std::int64_t> spreadStarts (const std::vector<std::pair<double, std::int64_t>>& byTime, size_t most, int window)
+{
+    std::vector<std::int64_t> starts;
+    const size_t stride = std::max<size_t> (byTime.size() / most, 1);
+    for (size_t k = 0; k < byTime.size() && starts.size() < most; k += stride)
+        if (starts.empty() || byTime[k].second >= starts.back() + window)
+            starts.push_back (byTime[k].second);
+    return starts;
+}
+
 // The median of each band of kBandBins bins around each bin of `mean`, bins 0 .. size - 1.
 std::vector<double> bandMedians (const std::vector<double>& mean)
 {
@@ -52,11 +64,7 @@ NoiseFloor floorBetweenPartials (const float* x, std::vector<std::pair<double, s
         levels.push_back (s.first);
     const double medianDb = upperMedian (std::move (levels));
     std::sort (sounding.begin(), sounding.end(), [] (const auto& a, const auto& b) { return a.second < b.second; });
-    std::vector<std::int64_t> starts;
-    const size_t stride = std::max<size_t> (sounding.size() / kSpreadWindows, 1);
-    for (size_t k = 0; k < sounding.size() && starts.size() < kSpreadWindows; k += stride)
-        if (starts.empty() || sounding[k].second >= starts.back() + window)
-            starts.push_back (sounding[k].second);
+    const auto starts = spreadStarts (sounding, kSpreadWindows, window);
     if (starts.size() < kSpreadWindows / 4)
         return none;
 
@@ -176,12 +184,8 @@ NoiseFloor measureNoiseFloor (const float* x, std::int64_t count, int window, in
     std::nth_element (sounding.begin(), sounding.begin() + static_cast<std::ptrdiff_t> (quiet), sounding.end());
     sounding.resize (quiet);
     std::sort (sounding.begin(), sounding.end(), [] (const auto& a, const auto& b) { return a.second < b.second; });
-    // at most kMostWindows of them, spread over the file, none overlapping the one before
-    std::vector<std::int64_t> starts;
-    const size_t stride = std::max<size_t> (sounding.size() / kMostWindows, 1);
-    for (size_t k = 0; k < sounding.size() && starts.size() < kMostWindows; k += stride)
-        if (starts.empty() || sounding[k].second >= starts.back() + window)
-            starts.push_back (sounding[k].second);
+    // at most kMostWindows of them, spread over the file
+    const auto starts = spreadStarts (sounding, kMostWindows, window);
 
     double meanSquare = 0.0;
     for (const auto at : starts)
