@@ -4,6 +4,7 @@
 #include "analysis/ClassicGrid.h"
 #include "analysis/ClassicRestrike.h"
 #include "analysis/KeyChangeStarts.h"
+#include "analysis/NoiseFloor.h"
 #include "analysis/PartialBeats.h"
 #include "analysis/PartialDrift.h"
 #include "analysis/RestrikeLevels.h"
@@ -451,6 +452,17 @@ void dropDecayReadings (std::vector<SketchNote>& notes, const InputLevels& in, c
     notes = std::move (kept);
 }
 
+namespace
+{
+
+// How far under a note's own loudest (over its first half second) its sound is heard from.
+constexpr double kHeardUnderOwnDb = 30.0;
+// How far under the loudest of the 2 s before it a note that does not rise out of that ring lies
+// in its tail.
+constexpr double kTailUnderRingDb = 35.0;
+
+} // namespace
+
 void keepNotesToTheSound (std::vector<SketchNote>& notes, const ClassicExtractRequest& q)
 {
     if (q.input == nullptr || q.inputCount <= 0 || ! (q.inputRate > 0.0) || ! (q.tempo > 0.0) || notes.empty())
@@ -473,12 +485,20 @@ void keepNotesToTheSound (std::vector<SketchNote>& notes, const ClassicExtractRe
             floorPeak = *std::max_element (window.begin(), window.end());
         }
     }
-    // (a piece with no pause or noise bed has no floor: its quietest stretch is music)
+    // (a piece with no pause or noise bed has no floor: its quietest stretch is music; a sparse
+    // sound over a noise bed, its quietest stretches the noise alone, has)
     std::vector<double> sorted (db);
     const auto loud = sorted.begin() + static_cast<std::ptrdiff_t> (sorted.size() * 19 / 20);
     std::nth_element (sorted.begin(), loud, sorted.end());
-    if (! (floor < 1e8) || floor > *loud - 8.0)
+    if (! (floor < 1e8))
         return;
+    if (floor > *loud - 8.0)
+    {
+        const int window = powerOfTwoBlock (0.093, q.inputRate);
+        const auto noise = measureNoiseFloor (q.input, q.inputCount, window, window / 8, 2 * window, q.inputRate);
+        if (! noise.present() || noise.betweenPartials)
+            return;
+    }
     // (a note sounds 3 dB over it and starts 6 dB over it, or 1 dB over the stretch's loudest
     // block when higher: a 16-bit render's floor steps by a bit)
     const double sounds = std::max (floor + 3.0, floorPeak + 1.0), starts = std::max (floor + 6.0, floorPeak + 1.0);
@@ -490,17 +510,33 @@ void keepNotesToTheSound (std::vector<SketchNote>& notes, const ClassicExtractRe
     const auto blockAt = [&] (double beat) {
         return std::clamp (static_cast<int> (std::floor ((beat - q.inputStartBeat) / beatsPerSecond / seconds)), 0, blocks);
     };
+    const auto loudestOver = [&] (int from, int to) {
+        double top = -1e9;
+        for (int j = std::max (from, 0); j < std::min (to, blocks); ++j)
+            top = std::max (top, db[static_cast<size_t> (j)]);
+        return top;
+    };
+    const int half = static_cast<int> (std::lround (0.5 / seconds)), ring = static_cast<int> (std::lround (2.0 / seconds));
     std::vector<SketchNote> out;
     for (size_t i = 0; i < notes.size(); ++i)
     {
         auto& n = notes[i];
         const int a = blockAt (n.start), b = std::max (blockAt (n.start + n.length), a + 1);
         const int end = std::min (b, blocks);
+        // (the note is heard from where it comes within kHeardUnderOwnDb of its own loudest: a
+        // render's or a room's faint bed before it is not yet the note)
+        const double own = loudestOver (a, std::min (end, a + half));
+        const double heard = std::max (starts, own - kHeardUnderOwnDb);
         int up = a;
-        while (up < end && db[static_cast<size_t> (up)] <= starts)
+        while (up < end && db[static_cast<size_t> (up)] <= heard)
             ++up;
         // (before the input's first sound or after its last none sounds)
         if (end <= firstSound || a > lastSound || std::none_of (db.begin() + a, db.begin() + end, [&] (double v) { return v > sounds; }))
+            continue;
+        // (a note that never rises out of the ring before it, far under that ring's loudest, is
+        // the ring's fading tail)
+        if (const double whole = loudestOver (a, end);
+            whole < loudestOver (a - ring, a) - kTailUnderRingDb && whole <= loudestOver (a - half, a) + 1.0)
             continue;
         if (up > a && up < end)
         {

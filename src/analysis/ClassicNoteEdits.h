@@ -79,10 +79,14 @@ void joinRingingAttackReadings (std::vector<SketchNote>& notes, const ClassicExt
 void dropDecayReadings (std::vector<SketchNote>& notes, const InputLevels& in, const ClassicExtractRequest& q);
 
 // Notes held to where the input sounds over its floor (the loud end of its quietest 200 ms): one
-// that starts within 6 dB of it (a long window's smear into the silence before the first attack)
-// starts where the sound comes up over that, joining the note it then meets on its key; one that
-// never comes 3 dB over it along its length, or lies before the input's first start over it or
-// after its last (a pitch read in silence or in steady noise), goes.
+// that starts within 6 dB of it, or 30 dB or more under its own loudest (a long window's smear
+// into the silence or the faint bed before the first attack), starts where the sound comes up
+// over that, joining the note it then meets on its key; one that never comes 3 dB over the floor
+// along its length, or lies before the input's first start over it or after its last (a pitch
+// read in silence or in steady noise), goes, as does one that never rises out of the ring before
+// it and stays 35 dB under that ring's loudest of the 2 s before it (its fading tail). A recording
+// whose loud blocks lie within 8 dB of that floor has none (its quietest stretch is music) unless
+// its quietest stretches read as flat noise alone (`NoiseFloor`: a sparse sound over a noise bed).
 void keepNotesToTheSound (std::vector<SketchNote>& notes, const ClassicExtractRequest& q);
 
 // A note with no onset of the input that doubles its level within 50 ms of its start that never

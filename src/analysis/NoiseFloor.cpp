@@ -17,6 +17,100 @@ constexpr double kSilentDb = -100.0;  // windows under this are silence, not noi
 constexpr double kNoiseFlatness = 0.2;
 constexpr int kBandBins = 65;
 constexpr int kMostWindows = 32;
+// Where no stretch holds the noise alone: windows read over the whole recording, the share of
+// them under which each bin's power lies, and how far a floor read so may lie under the median
+// window and still be noise that matters rather than the music's own leakage and tails.
+constexpr int kSpreadWindows = 64;
+constexpr double kLowShare = 0.2;
+constexpr double kBetweenFlatness = 0.5;
+constexpr double kBetweenUnderMedianDb = 40.0;
+
+// The starts of at most `most` of the windows (level, start; in time order), spread over them,
+// none overlapping the one before.
+std::vector<std::int64_t> spreadStarts (const std::vector<std::pair<double, std::int64_t>>& byTime, size_t most, int window)
+{
+    std::vector<std::int64_t> starts;
+    const size_t stride = std::max<size_t> (byTime.size() / most, 1);
+    for (size_t k = 0; k < byTime.size() && starts.size() < most; k += stride)
+        if (starts.empty() || byTime[k].second >= starts.back() + window)
+            starts.push_back (byTime[k].second);
+    return starts;
+}
+
+// The median of each band of kBandBins bins around each bin of `mean`, bins 0 .. size - 1.
+std::vector<double> bandMedians (const std::vector<double>& mean)
+{
+    const int bins = static_cast<int> (mean.size());
+    std::vector<double> out (mean.size());
+    for (int k = 0; k < bins; ++k)
+    {
+        const int a = std::max (k - kBandBins / 2, 1), b = std::min (k + kBandBins / 2, bins - 1);
+        out[static_cast<size_t> (k)] = upperMedian ({ mean.begin() + a, mean.begin() + b + 1 });
+    }
+    return out;
+}
+
+// The floor between the partials of a recording that never pauses: over windows spread along
+// it, each bin's power at the low share kLowShare of them (white noise alone lies under
+// -ln (1 - share) of its mean that often), through a Hann window so a partial's leakage stays
+// near it, scaled to what the plain window of the pitch reading holds. None when that floor is
+// not flat or lies far under the median window (a clean recording's tails and leakage).
+NoiseFloor floorBetweenPartials (const float* x, std::vector<std::pair<double, std::int64_t>> sounding, int window, int fftSize,
+                                 double rate)
+{
+    NoiseFloor none;
+    std::vector<double> levels;
+    for (const auto& s : sounding)
+        levels.push_back (s.first);
+    const double medianDb = upperMedian (std::move (levels));
+    std::sort (sounding.begin(), sounding.end(), [] (const auto& a, const auto& b) { return a.second < b.second; });
+    const auto starts = spreadStarts (sounding, kSpreadWindows, window);
+    if (starts.size() < kSpreadWindows / 4)
+        return none;
+
+    const int bins = fftSize / 2 + 1;
+    const auto hann = hannOf (window);
+    double gain = 0.0;
+    for (const double w : hann)
+        gain += w * w;
+    gain /= window;  // a Hann window's share of white noise's power
+    juce::dsp::FFT fft (fftOrderFor (fftSize));
+    std::vector<float> buffer (2 * static_cast<size_t> (fftSize));
+    std::vector<std::vector<double>> byBin (static_cast<size_t> (bins));
+    for (const auto at : starts)
+    {
+        std::fill (buffer.begin(), buffer.end(), 0.0f);
+        for (int i = 0; i < window; ++i)
+            buffer[static_cast<size_t> (i)] = static_cast<float> (x[at + i] * hann[static_cast<size_t> (i)]);
+        fft.performRealOnlyForwardTransform (buffer.data(), true);
+        const auto* spectrum = reinterpret_cast<const std::complex<float>*> (buffer.data());
+        for (int k = 0; k < bins; ++k)
+            byBin[static_cast<size_t> (k)].push_back (std::norm (spectrum[k]) / gain);
+    }
+    std::vector<double> low (static_cast<size_t> (bins));
+    const auto nth = static_cast<std::ptrdiff_t> (kLowShare * static_cast<double> (starts.size()));
+    const double bias = -std::log (1.0 - kLowShare);
+    for (int k = 0; k < bins; ++k)
+    {
+        auto& v = byBin[static_cast<size_t> (k)];
+        std::nth_element (v.begin(), v.begin() + nth, v.end());
+        low[static_cast<size_t> (k)] = v[static_cast<size_t> (nth)] / bias;
+    }
+    NoiseFloor out;
+    out.window = window;
+    out.fftSize = fftSize;
+    out.betweenPartials = true;
+    out.power = bandMedians (low);
+    if (spectralFlatness (out.power.data(), fftSize, rate) < kBetweenFlatness)
+        return none;
+    double sum = 0.0;
+    for (int k = 1; k < bins; ++k)
+        sum += out.power[static_cast<size_t> (k)];
+    out.meanSquare = sum / (bins - 1) / window;
+    if (10.0 * std::log10 (out.meanSquare + 1e-30) < medianDb - kBetweenUnderMedianDb)
+        return none;
+    return out;
+}
 
 } // namespace
 
@@ -45,6 +139,7 @@ NoiseFloor NoiseFloor::resized (int otherWindow, int otherFftSize) const
     out.window = otherWindow;
     out.fftSize = otherFftSize;
     out.meanSquare = meanSquare;
+    out.betweenPartials = betweenPartials;
     out.power.resize (static_cast<size_t> (otherFftSize / 2 + 1));
     const double scale = static_cast<double> (otherWindow) / window;
     for (size_t k = 0; k < out.power.size(); ++k)
@@ -84,16 +179,13 @@ NoiseFloor measureNoiseFloor (const float* x, std::int64_t count, int window, in
     }
     if (sounding.size() < 20)
         return none;
+    const auto everySounding = sounding;
     const size_t quiet = std::max<size_t> (sounding.size() / 20, 1);
     std::nth_element (sounding.begin(), sounding.begin() + static_cast<std::ptrdiff_t> (quiet), sounding.end());
     sounding.resize (quiet);
     std::sort (sounding.begin(), sounding.end(), [] (const auto& a, const auto& b) { return a.second < b.second; });
-    // at most kMostWindows of them, spread over the file, none overlapping the one before
-    std::vector<std::int64_t> starts;
-    const size_t stride = std::max<size_t> (sounding.size() / kMostWindows, 1);
-    for (size_t k = 0; k < sounding.size() && starts.size() < kMostWindows; k += stride)
-        if (starts.empty() || sounding[k].second >= starts.back() + window)
-            starts.push_back (sounding[k].second);
+    // at most kMostWindows of them, spread over the file
+    const auto starts = spreadStarts (sounding, kMostWindows, window);
 
     double meanSquare = 0.0;
     for (const auto at : starts)
@@ -118,20 +210,16 @@ NoiseFloor measureNoiseFloor (const float* x, std::int64_t count, int window, in
     }
     if (flatness.empty())
         return none;
+    // (quiet stretches that hold a tone: the recording never pauses)
     if (upperMedian (std::move (flatness)) < kNoiseFlatness)
-        return none;
+        return floorBetweenPartials (x, everySounding, window, fftSize, rate);
 
     // the median of each band (the floor between any partials that still sound there)
     NoiseFloor out;
     out.window = window;
     out.fftSize = fftSize;
     out.meanSquare = meanSquare;
-    out.power.resize (static_cast<size_t> (bins));
-    for (int k = 0; k < bins; ++k)
-    {
-        const int a = std::max (k - kBandBins / 2, 1), b = std::min (k + kBandBins / 2, bins - 1);
-        out.power[static_cast<size_t> (k)] = upperMedian ({ mean.begin() + a, mean.begin() + b + 1 });
-    }
+    out.power = bandMedians (mean);
     return out;
 }
 

@@ -18,6 +18,7 @@ struct NoiseFloor
     std::vector<double> power;
     int window = 0, fftSize = 0;
     double meanSquare = 0.0;  // of the noise's samples
+    bool betweenPartials = false;  // read between a tone's partials (no stretch holds the noise alone)
 
     bool present() const noexcept { return ! power.empty(); }
     // The same floor as another window length and transform read it.
@@ -31,7 +32,9 @@ double spectralFlatness (const double* p, int fftSize, double rate) noexcept;
 // The floor of the windows of `window` samples starting every `hop` samples of x, from the
 // quietest twentieth of those that sound: where those windows read flat (a spectral flatness of
 // 0.2 or more, where a tone or its ringing reads under 0.1), the median over each band of 65
-// bins of their mean power; else none.
+// bins of their mean power; where they hold a tone (the recording never pauses), the floor
+// between its partials over windows spread along it, when that reads flat and within 40 dB of
+// the median window; else none.
 NoiseFloor measureNoiseFloor (const float* x, std::int64_t count, int window, int hop, int fftSize, double rate);
 
 // Power bins 0 .. fftSize / 2 with the noise's mean power taken off, none under 0. Returns the

@@ -1,6 +1,6 @@
-// The noise floor a recording's own quietest stretches show: found under steady white noise,
-// at the noise's level whatever plays over it, and not in silence or where a tone sounds in
-// every stretch.
+// The noise floor a recording's own quietest stretches show, or where it never pauses the floor
+// between its partials: found under steady white noise, at the noise's level whatever plays over
+// it, and not in silence, in a clean held tone or under noise too faint to matter.
 
 #include "analysis/NoiseFloor.h"
 
@@ -25,6 +25,8 @@ struct Case
     double toneLevel;  // a 440 Hz tone with partials
     double toneFrom, toneTo;  // seconds it sounds
     bool found;
+    double withinDb = 1.0;  // of the noise's power, in every band (a band holding a partial
+                            // held from end to end reads its leakage too)
 };
 
 std::vector<float> make (const Case& c, double seconds = 4.0)
@@ -49,7 +51,9 @@ TEST (NoiseFloor, FoundUnderSteadyNoiseAtItsLevelAndNotInSilenceOrAHeldTone)
     const std::vector<Case> cases {
         { "white noise alone", 0.01, 0.0, 0.0, 0.0, true },
         { "a tone over white noise, with stretches of the noise alone", 0.01, 0.3, 0.5, 3.0, true },
-        { "a tone over white noise from end to end (its quiet stretches hold the tone)", 0.01, 0.3, 0.0, 4.0, false },
+        { "a tone over white noise from end to end (read between its partials)", 0.01, 0.3, 0.0, 4.0, true, 2.5 },
+        { "a tone over white noise 10 dB under it from end to end", 0.08, 0.3, 0.0, 4.0, true, 1.5 },
+        { "a tone over white noise 54 dB under it from end to end (too faint to matter)", 0.0005, 0.3, 0.0, 4.0, false },
         { "a tone in digital silence", 0.0, 0.3, 0.5, 3.0, false },
         { "a tone held from end to end", 0.0, 0.3, 0.0, 4.0, false },
         { "silence", 0.0, 0.0, 0.0, 0.0, false },
@@ -67,7 +71,7 @@ TEST (NoiseFloor, FoundUnderSteadyNoiseAtItsLevelAndNotInSilenceOrAHeldTone)
         for (const double hz : { 200.0, 440.0, 1000.0, 3000.0, 8000.0 })
         {
             const auto bin = static_cast<size_t> (hz * kFft / kRate);
-            EXPECT_NEAR (std::log10 (floor.power[bin] / expected), 0.0, 0.1) << hz << " Hz";  // within 1 dB
+            EXPECT_NEAR (10.0 * std::log10 (floor.power[bin] / expected), 0.0, c.withinDb) << hz << " Hz";
         }
         EXPECT_NEAR (10.0 * std::log10 (floor.meanSquare / (c.noiseRms * c.noiseRms)), 0.0, 1.0);
         // the same floor through the short window reads its length's share

@@ -535,6 +535,94 @@ TEST (ScanSeededFamilies, MelodiesUnderNoiseTenDbDownSeenOverIt)
     EXPECT_EQ (outside, 0);
 }
 
+// Tuning-seed melodies whose first note the classic scan began in the render's faint bed before
+// the first sound (4K, 8K, BLEND: the bed 30 dB and more under the note) or whose ringing tail it
+// read as a note of its own (a string, a recorder's release, 35 dB and more under the ring), and
+// a xylophone's short strokes under white noise 10 dB under them, whose noise alone before and
+// after it the classic scan read notes in: in every scan each note begins where the sound is
+// heard and none follows the last sound.
+TEST (ScanSeededFamilies, NotesLieWhereTheSoundIsHeard)
+{
+    struct Case
+    {
+        const char* name;
+        unsigned take;
+        bool noisy = false;  // white noise 10 dB under it, as the tables under noise add it
+    };
+    const std::vector<Case> cases { { "steelguitar", 0 }, { "altosax", 0 }, { "altosax", 1 },      { "recorder", 0 },
+                                    { "reedorgan", 0 },   { "sawlead", 0 }, { "squarelead", 1 },   { "xylophone", 0, true } };
+    test::TempFolder dir ("tq-scanseededends-");
+    const auto engines = everyScanAnd ({});
+    std::vector<Row> rows;
+    for (const auto& c : cases)
+    {
+        const auto in = std::find_if (kPrograms.begin(), kPrograms.end(), [&] (const Program& p) { return std::string (p.name) == c.name; });
+        Row r;
+        r.in = &*in;
+        r.take = c.take;
+        r.draw = drawMelody (kTuningSeed + 100 * c.take + static_cast<unsigned> (in - kPrograms.begin()), *in, 7.0);
+        const std::string name = std::string (c.name) + "-tuning" + std::to_string (c.take);
+        double rate = 44100.0;
+        auto samples = renderDraw (dir, name + "-render", in->program, r.draw, rate);
+        ASSERT_GT (samples.size(), static_cast<size_t> (rate)) << "fluidsynth or python3-mido missing";
+        scaleToDb (samples, r.draw.levelDb);
+        Piece clean;
+        clean.samples = samples;
+        clean.rate = rate;
+        r.span = soundSpan (clean);
+        if (c.noisy)
+            addNoise (samples, 10.0, kTuningSeed + 100 * c.take + static_cast<unsigned> (in - kPrograms.begin()) + 7);
+        r.piece = decodedPiece (dir, name, samples, rate, truthOf (r.draw.notes));
+        r.byEngine.resize (engines.size());
+        rows.push_back (std::move (r));
+    }
+    parallelFor (rows.size() * engines.size(), [&] (size_t k) {
+        auto& r = rows[k / engines.size()];
+        const auto e = k % engines.size();
+        r.byEngine[e] = resultOf (r.piece.notes, notesOf (r.piece, engines[e].detail), r.span, engines[e].within);
+    });
+    for (const auto& r : rows)
+        for (size_t e = 0; e < engines.size(); ++e)
+        {
+            const auto& got = r.byEngine[e];
+            SCOPED_TRACE (std::string (r.in->name) + " take " + std::to_string (r.take) + ", " + engines[e].name + ", sound from "
+                          + std::to_string (r.span.first) + " to " + std::to_string (r.span.second) + " s");
+            EXPECT_EQ (got.early + got.late, 0) << "outside the sound:" << got.outside << "\n    played" << notematch::notesText (r.piece.notes)
+                                                << "\n    found" << got.notes;
+        }
+}
+
+// Melodies of held tones under white noise 20 dB under them, cut from their first note's start
+// to their last note's end, so the noise never sounds alone and every quiet stretch holds a
+// tone (at 10 dB the noise outsounds the tone there): the native scan reads the noise between
+// the partials and finds most of the keys.
+TEST (ScanSeededFamilies, HeldMelodiesUnderNoiseThatNeverPausesSeenOverIt)
+{
+    test::TempFolder dir ("tq-scanseedednoisecut-");
+    const std::vector<const char*> names { "altosax", "trumpet", "flute", "clarinet", "violin", "oboe" };
+    NoteScore total;
+    for (size_t k = 0; k < names.size(); ++k)
+    {
+        const auto in = std::find_if (kPrograms.begin(), kPrograms.end(), [&] (const Program& p) { return std::string (p.name) == names[k]; });
+        const auto draw = drawMelody (kTuningSeed + 100 + static_cast<unsigned> (in - kPrograms.begin()), *in, 6.0);
+        double rate = 44100.0;
+        auto samples = renderDraw (dir, std::string ("noisecut-") + names[k], in->program, draw, rate);
+        ASSERT_GT (samples.size(), static_cast<size_t> (rate)) << "fluidsynth or python3-mido missing";
+        scaleToDb (samples, draw.levelDb);
+        const double from = draw.notes.front().onset, to = draw.notes.back().onset + draw.notes.back().length;
+        samples = std::vector<float> (samples.begin() + static_cast<std::ptrdiff_t> (from * rate),
+                                      samples.begin() + std::min (static_cast<std::ptrdiff_t> (to * rate), static_cast<std::ptrdiff_t> (samples.size())));
+        addNoise (samples, 20.0, kTuningSeed + 23 + static_cast<unsigned> (k));
+        const auto piece = decodedPiece (dir, std::string ("noisycut-") + names[k], samples, rate, truthOf (draw.notes, -from));
+        const auto r = resultOf (piece.notes, notesOf (piece, -1), { 0.0, 1e9 });
+        std::cout << names[k] << ": " << r.score.text() << "\n    played" << notematch::notesText (piece.notes) << "\n    found" << r.notes << "\n";
+        total += r.score;
+    }
+    SCOPED_TRACE (total.text());
+    EXPECT_GE (total.recall(), 0.8);
+    EXPECT_GE (total.precision(), 0.85);
+}
+
 // A synth lead's voices beat, its level sinking and climbing back inside a held note as a key
 // let go and played again does, and its partials sinking one by one there. On the tuning seeds'
 // synth leads, each scan keeps the pairs it splits, its precision and its recall over the
