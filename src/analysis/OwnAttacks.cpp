@@ -9,40 +9,6 @@
 
 namespace tq
 {
-namespace
-{
-
-// The note begun later at `start` (beats, inside it), its curve from there on.
-void beginLater (SketchNote& n, double start)
-{
-    const double cut = start - n.start, length = n.length - cut;
-    if (! (cut > 0.0) || ! (length > 0.0))
-        return;
-    std::vector<SketchPoint> kept;
-    for (const auto& pt : n.points)
-    {
-        auto moved = pt;
-        moved.x = (pt.x * n.length - cut) / length;
-        moved.inDx *= n.length / length;
-        moved.outDx *= n.length / length;
-        if (moved.x < 0.0)
-        {
-            // (the last point before the cut stands at the new start)
-            moved = SketchPoint { 0.0, pt.y };
-            if (! kept.empty() && kept.front().x <= 0.0)
-                kept.front() = moved;
-            else
-                kept.insert (kept.begin(), moved);
-            continue;
-        }
-        kept.push_back (moved);
-    }
-    n.points = std::move (kept);
-    n.start = start;
-    n.length = length;
-}
-
-} // namespace
 
 double ownAttackStart (const float* x, std::int64_t n, double rate, double t, double end, int pitch, int before)
 {
@@ -118,7 +84,7 @@ void startNotesAtOwnAttacks (std::vector<SketchNote>& notes, const ClassicExtrac
         const double at = ownAttackStart (q.input, q.inputCount, q.inputRate, t, secondsOf (n.start + n.length), n.pitch, p.pitch);
         if (at <= t)
             continue;
-        beginLater (n, q.inputStartBeat + at * bps);
+        startNoteLater (n, q.inputStartBeat + at * bps);
         if (pEnd >= t - 0.01 && pEnd < at)
             endNoteLater (p, q.inputStartBeat + at * bps - p.start);
     }

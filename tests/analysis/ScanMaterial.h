@@ -244,6 +244,21 @@ inline juce::String midoScriptOpening (int program)
     return script;
 }
 
+// The end of a mido script that writes its `notes = [(key, onset s, length s, velocity), ...]`
+// and saves the file it is given.
+inline juce::String midoVelocityNotesClosing()
+{
+    juce::String script;
+    script << "]\n"
+           << "events = sorted([(tick(on + length), 0, n, 0) for n, on, length, v in notes] + [(tick(on), 1, n, v) for n, on, length, v in notes])\n"
+           << "at = 0\n"
+           << "for when, kind, n, v in events:\n"
+           << "    t.append(mido.Message('note_on' if kind else 'note_off', note=n, velocity=v, time=when - at)); at = when\n"
+           << "t.append(mido.MetaMessage('end_of_track', time=480))\n"
+           << "mid.save(sys.argv[1])\n";
+    return script;
+}
+
 // Runs `script` (python with mido, writing the MIDI file it is given) and renders that file
 // with fluidsynth at `gain` and `rate`: the render's mono samples, none when a step failed.
 inline std::vector<float> renderMidoScript (const test::TempFolder& dir, const std::string& name, const juce::String& python,

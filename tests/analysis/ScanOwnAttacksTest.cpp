@@ -145,13 +145,7 @@ TEST (ScanOwnAttacks, AnAttackThatRisesTwiceStartsAtItsFirstRise)
             truth.push_back ({ on, static_cast<double> (keys[k].first), 0.6 });
             on += 1.0;
         }
-        script << "]\n"
-               << "events = sorted([(tick(on + length), 0, n, 0) for n, on, length, v in notes] + [(tick(on), 1, n, v) for n, on, length, v in notes])\n"
-               << "at = 0\n"
-               << "for when, kind, n, v in events:\n"
-               << "    t.append(mido.Message('note_on' if kind else 'note_off', note=n, velocity=v, time=when - at)); at = when\n"
-               << "t.append(mido.MetaMessage('end_of_track', time=480))\n"
-               << "mid.save(sys.argv[1])\n";
+        script << midoVelocityNotesClosing();
         const std::string tag = std::to_string (c.program) + (c.soundFont == kFluidGm ? "-fluid" : "-tim");
         double rate = 44100.0;
         const auto samples = renderMidoScript (dir, "render-" + tag, python, script, "0.2", "44100", c.soundFont, &rate);

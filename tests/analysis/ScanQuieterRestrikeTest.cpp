@@ -68,13 +68,7 @@ Piece renderPairs (const test::TempFolder& dir, const QuieterCase& c)
     for (size_t k = 0; k < notes.size(); ++k)
         script << (k > 0 ? "," : "") << "(" << notes[k].key << "," << notes[k].onset << "," << notes[k].length << ","
                << notes[k].velocity << ")";
-    script << "]\n"
-           << "events = sorted([(tick(on + length), 0, n, 0) for n, on, length, v in notes] + [(tick(on), 1, n, v) for n, on, length, v in notes])\n"
-           << "at = 0\n"
-           << "for when, kind, n, v in events:\n"
-           << "    t.append(mido.Message('note_on' if kind else 'note_off', note=n, velocity=v, time=when - at)); at = when\n"
-           << "t.append(mido.MetaMessage('end_of_track', time=480))\n"
-           << "mid.save(sys.argv[1])\n";
+    script << midoVelocityNotesClosing();
     double rate = kRate;
     const auto samples = renderMidoScript (dir, c.name, python, script, "0.2", "44100", c.soundFont, &rate);
     std::vector<notematch::Note> truth;

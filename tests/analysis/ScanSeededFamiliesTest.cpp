@@ -133,13 +133,7 @@ std::vector<float> renderDraw (const test::TempFolder& dir, const std::string& n
     for (size_t k = 0; k < d.notes.size(); ++k)
         script << (k > 0 ? "," : "") << "(" << d.notes[k].key << "," << d.notes[k].onset << "," << d.notes[k].length << ","
                << d.notes[k].velocity << ")";
-    script << "]\n"
-           << "events = sorted([(tick(on + length), 0, n, 0) for n, on, length, v in notes] + [(tick(on), 1, n, v) for n, on, length, v in notes])\n"
-           << "at = 0\n"
-           << "for when, kind, n, v in events:\n"
-           << "    t.append(mido.Message('note_on' if kind else 'note_off', note=n, velocity=v, time=when - at)); at = when\n"
-           << "t.append(mido.MetaMessage('end_of_track', time=480))\n"
-           << "mid.save(sys.argv[1])\n";
+    script << midoVelocityNotesClosing();
     return renderMidoScript (dir, name, python, script, "0.2", "44100", d.soundFont, &rate);
 }
 
@@ -167,6 +161,24 @@ void scaleToDb (std::vector<float>& s, double db)
     const auto g = static_cast<float> (std::pow (10.0, db / 20.0) / peak);
     for (auto& x : s)
         x *= g;
+}
+
+// The program of that name in the table.
+const Program& programNamed (const std::string& name)
+{
+    return *std::find_if (kPrograms.begin(), kPrograms.end(), [&] (const Program& p) { return name == p.name; });
+}
+
+// The tuning-seed melody of 6 s of the program `name`, rendered (`tag` + name) and scaled to its
+// level; its draw in `draw`.
+std::vector<float> renderTuningMelody (const test::TempFolder& dir, const std::string& tag, const std::string& name, Draw& draw,
+                                       double& rate)
+{
+    const auto& in = programNamed (name);
+    draw = drawMelody (kTuningSeed + 100 + static_cast<unsigned> (&in - kPrograms.data()), in, 6.0);
+    auto samples = renderDraw (dir, tag + name, in.program, draw, rate);
+    scaleToDb (samples, draw.levelDb);
+    return samples;
 }
 
 // Seeded white noise added `snrDb` under the level of the samples that sound (over 1 % of the peak).
@@ -508,12 +520,10 @@ TEST (ScanSeededFamilies, MelodiesUnderNoiseTenDbDownSeenOverIt)
     int outside = 0;
     for (size_t k = 0; k < names.size(); ++k)
     {
-        const auto in = std::find_if (kPrograms.begin(), kPrograms.end(), [&] (const Program& p) { return std::string (p.name) == names[k]; });
-        const auto draw = drawMelody (kTuningSeed + 100 + static_cast<unsigned> (in - kPrograms.begin()), *in, 6.0);
+        Draw draw;
         double rate = 44100.0;
-        auto samples = renderDraw (dir, std::string ("noise-") + names[k], in->program, draw, rate);
+        auto samples = renderTuningMelody (dir, "noise-", names[k], draw, rate);
         ASSERT_GT (samples.size(), static_cast<size_t> (rate)) << "fluidsynth or python3-mido missing";
-        scaleToDb (samples, draw.levelDb);
         const auto lead = static_cast<size_t> (rate);
         samples.insert (samples.begin(), lead, 0.0f);
         samples.resize (samples.size() + lead, 0.0f);
@@ -556,11 +566,11 @@ TEST (ScanSeededFamilies, NotesLieWhereTheSoundIsHeard)
     std::vector<Row> rows;
     for (const auto& c : cases)
     {
-        const auto in = std::find_if (kPrograms.begin(), kPrograms.end(), [&] (const Program& p) { return std::string (p.name) == c.name; });
+        const auto* in = &programNamed (c.name);
         Row r;
         r.in = &*in;
         r.take = c.take;
-        r.draw = drawMelody (kTuningSeed + 100 * c.take + static_cast<unsigned> (in - kPrograms.begin()), *in, 7.0);
+        r.draw = drawMelody (kTuningSeed + 100 * c.take + static_cast<unsigned> (in - kPrograms.data()), *in, 7.0);
         const std::string name = std::string (c.name) + "-tuning" + std::to_string (c.take);
         double rate = 44100.0;
         auto samples = renderDraw (dir, name + "-render", in->program, r.draw, rate);
@@ -571,7 +581,7 @@ TEST (ScanSeededFamilies, NotesLieWhereTheSoundIsHeard)
         clean.rate = rate;
         r.span = soundSpan (clean);
         if (c.noisy)
-            addNoise (samples, 10.0, kTuningSeed + 100 * c.take + static_cast<unsigned> (in - kPrograms.begin()) + 7);
+            addNoise (samples, 10.0, kTuningSeed + 100 * c.take + static_cast<unsigned> (in - kPrograms.data()) + 7);
         r.piece = decodedPiece (dir, name, samples, rate, truthOf (r.draw.notes));
         r.byEngine.resize (engines.size());
         rows.push_back (std::move (r));
@@ -603,12 +613,10 @@ TEST (ScanSeededFamilies, HeldMelodiesUnderNoiseThatNeverPausesSeenOverIt)
     NoteScore total;
     for (size_t k = 0; k < names.size(); ++k)
     {
-        const auto in = std::find_if (kPrograms.begin(), kPrograms.end(), [&] (const Program& p) { return std::string (p.name) == names[k]; });
-        const auto draw = drawMelody (kTuningSeed + 100 + static_cast<unsigned> (in - kPrograms.begin()), *in, 6.0);
+        Draw draw;
         double rate = 44100.0;
-        auto samples = renderDraw (dir, std::string ("noisecut-") + names[k], in->program, draw, rate);
+        auto samples = renderTuningMelody (dir, "noisecut-", names[k], draw, rate);
         ASSERT_GT (samples.size(), static_cast<size_t> (rate)) << "fluidsynth or python3-mido missing";
-        scaleToDb (samples, draw.levelDb);
         const double from = draw.notes.front().onset, to = draw.notes.back().onset + draw.notes.back().length;
         samples = std::vector<float> (samples.begin() + static_cast<std::ptrdiff_t> (from * rate),
                                       samples.begin() + std::min (static_cast<std::ptrdiff_t> (to * rate), static_cast<std::ptrdiff_t> (samples.size())));
@@ -666,7 +674,7 @@ TEST (ScanSeededMix, SixFamiliesInTurnWithNoiseAndAnOffset)
     std::vector<Draw> draws (parts.size());
     std::vector<const Program*> programs;
     for (const auto* name : parts)
-        programs.push_back (&*std::find_if (kPrograms.begin(), kPrograms.end(), [&] (const Program& p) { return std::string (p.name) == name; }));
+        programs.push_back (&programNamed (name));
     std::vector<double> rates (parts.size(), 44100.0);
     for (size_t k = 0; k < parts.size(); ++k)
     {

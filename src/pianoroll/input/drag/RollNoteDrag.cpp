@@ -133,6 +133,22 @@ bool movesEveryNoteAsOne (const NoteCache& cache, const std::vector<RollMovedNot
     return true;
 }
 
+
+// The step's notes as the paint reads them: every note moved as one, or the layer's image
+// shifted by the step's beats and rows (where `plain`: no free pitch, tuning or other rows).
+void markMoveShift (RollNotesMoveProgress& progress, const NoteCache& cache, bool plain, double beatDelta, int rows)
+{
+    const auto& moving = progress.notes;
+    progress.asOne = plain && movesEveryNoteAsOne (cache, moving, beatDelta, rows);
+    auto& shift = progress.shift;
+    shift.valid = plain && (progress.asOne || movesEveryNoteAsOne (cache, moving, beatDelta, rows, &shift.clampedLength));
+    if (progress.asOne)
+        shift.clampedLength = 0.0;
+    shift.beats = beatDelta;
+    shift.rows = rows;
+    shift.generation = cache.getGeneration();
+}
+
 } // namespace
 
 // ---- the note drag ----------------------------------------------------------------------------
@@ -389,15 +405,7 @@ RollDragResult PianoRollEditor::dragNote (const RollPointer& p)
     {
         const bool plain = ! freePitch && ! edoMove && ! rowMove && ! tuningSnapActive();
         const int rows = static_cast<int> (whole);
-        const auto& moving = progress.notes;
-        progress.asOne = plain && movesEveryNoteAsOne (noteCache, moving, beatDelta, rows);
-        auto& shift = progress.shift;
-        shift.valid = plain && (progress.asOne || movesEveryNoteAsOne (noteCache, moving, beatDelta, rows, &shift.clampedLength));
-        if (progress.asOne)
-            shift.clampedLength = 0.0;
-        shift.beats = beatDelta;
-        shift.rows = rows;
-        shift.generation = noteCache.getGeneration();
+        markMoveShift (progress, noteCache, plain, beatDelta, rows);
         if (cacheVersion != versionBefore)
             followStacksOfMove (progress, stacksKnown);
     }
@@ -588,14 +596,7 @@ RollDragResult PianoRollEditor::dragSelectionMove (const RollPointer& p)
     refreshNoteCache();
     noteLayer.deferral.catchUpMs = 0.0;
     const bool plain = ! edo && ! tuningSnapActive();
-    progress.asOne = plain && movesEveryNoteAsOne (noteCache, moving, beatDelta, rowDelta);
-    auto& shift = progress.shift;
-    shift.valid = plain && (progress.asOne || movesEveryNoteAsOne (noteCache, moving, beatDelta, rowDelta, &shift.clampedLength));
-    if (progress.asOne)
-        shift.clampedLength = 0.0;
-    shift.beats = beatDelta;
-    shift.rows = rowDelta;
-    shift.generation = noteCache.getGeneration();
+    markMoveShift (progress, noteCache, plain, beatDelta, rowDelta);
     if (cacheVersion != versionBefore)
         followStacksOfMove (progress, stacksKnown);
     if (processor != nullptr)
