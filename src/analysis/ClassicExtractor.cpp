@@ -7,7 +7,6 @@
 
 #include "analysis/ExtractMath.h"
 #include "analysis/KeyChangeStarts.h"
-#include "analysis/OwnAttacks.h"
 #include "analysis/RestrikeLevels.h"
 #include "analysis/SubOctaveStops.h"
 
@@ -1341,8 +1340,6 @@ std::vector<SketchNote> ClassicExtractor::extractNotes (const ClassicExtractRequ
     joinRingingAttackReadings (notes, q);
     splitAtStrokeBursts (notes, input, q);
     joinSwells (notes, input, q, drift.get());
-    // (a start read in the tone before's beat, after the others)
-    startNotesAtOwnAttacks (notes, q);
     dropReleaseTails (notes, input, q);
     dropDecayReadings (notes, input, q);
     keepNotesToTheSound (notes, q);

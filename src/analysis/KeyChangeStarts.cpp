@@ -53,7 +53,7 @@ double partialsDb (const std::vector<double>& v, double rate, double pitch, doub
 
 
 // The note begun later at `start` (beats, inside it), its curve cut where it lies.
-void startNoteLaterOnItsCurve (SketchNote& n, double start)
+void startNoteLater (SketchNote& n, double start)
 {
     const double cut = start - n.start, length = n.length - cut;
     std::vector<SketchPoint> kept;
@@ -357,7 +357,7 @@ void startRestrikesAtTheirTroughs (std::vector<SketchNote>& notes, const Classic
         const double start = (trough + 1) * seconds;
         if (before - low < depth || after - low < depth || start < t + 0.01)
             continue;
-        startNoteLaterOnItsCurve (n, q.inputStartBeat + start * bps);
+        startNoteLater (n, q.inputStartBeat + start * bps);
     }
 }
 
@@ -412,7 +412,7 @@ void startRebowsAtTheirStrokes (std::vector<SketchNote>& notes, const std::vecto
         for (const auto& [s, key] : strokes)
             if (key == n.pitch && s > t && s <= t + 2.0 * hop + 0.005 && s < end - 0.06)
             {
-                startNoteLaterOnItsCurve (n, q.inputStartBeat + s * bps);
+                startNoteLater (n, q.inputStartBeat + s * bps);
                 break;
             }
     }
@@ -448,7 +448,7 @@ void startNotesAtTheirStrikes (std::vector<SketchNote>& notes, const std::vector
         if (strike < t + std::max (0.03, 0.5 * hop) || strike > t + 1.5 * hop || strike > end - 0.06 || strike <= secondsAt (p.start) + 0.06
             || leads (strike, n.pitch, p.pitch, true) >= 0.0 || leads (strike, n.pitch, p.pitch, false) < 3.0)
             continue;
-        startNoteLaterOnItsCurve (n, q.inputStartBeat + strike * bps);
+        startNoteLater (n, q.inputStartBeat + strike * bps);
         if (pEnd < strike)
             endNoteLater (p, q.inputStartBeat + strike * bps - p.start);
     }

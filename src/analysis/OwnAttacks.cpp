@@ -1,6 +1,5 @@
 #include "analysis/OwnAttacks.h"
 
-#include "analysis/ClassicNoteEdits.h"
 #include "analysis/KeyChangeStarts.h"
 #include "analysis/RestrikeLevels.h"
 
@@ -65,29 +64,6 @@ double ownAttackStart (const float* x, std::int64_t n, double rate, double t, do
     if (mineBefore > top - kHeld || otherTop < mineBefore + kOutsound || levelOf (t, before, pitch) > otherTop - kTrough)
         return t;
     return at;
-}
-
-void startNotesAtOwnAttacks (std::vector<SketchNote>& notes, const ClassicExtractRequest& q)
-{
-    constexpr double kGap = 0.15;
-    if (notes.size() < 2 || q.input == nullptr || q.inputCount <= 0 || ! (q.tempo > 0.0) || ! (q.inputRate > 0.0))
-        return;
-    const double bps = q.tempo / 60.0;
-    const auto secondsOf = [&] (double beat) { return (beat - q.inputStartBeat) / bps; };
-    for (size_t i = 1; i < notes.size(); ++i)
-    {
-        auto& n = notes[i];
-        auto& p = notes[i - 1];
-        const double t = secondsOf (n.start), pEnd = secondsOf (p.start + p.length);
-        if (p.pitch == n.pitch || pEnd < t - kGap)
-            continue;
-        const double at = ownAttackStart (q.input, q.inputCount, q.inputRate, t, secondsOf (n.start + n.length), n.pitch, p.pitch);
-        if (at <= t)
-            continue;
-        startNoteLater (n, q.inputStartBeat + at * bps);
-        if (pEnd >= t - 0.01 && pEnd < at)
-            endNoteLater (p, q.inputStartBeat + at * bps - p.start);
-    }
 }
 
 } // namespace tq

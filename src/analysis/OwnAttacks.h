@@ -1,12 +1,9 @@
 #pragma once
 
 // Where a note that takes over from a tone that beats begins: where its key's own partials come
-// in, not where the level climbed out of the beat's trough. Read by both extractors.
-
-#include "analysis/ClassicExtractor.h"
+// in, not where the level climbed out of the beat's trough. Read by the native note builder.
 
 #include <cstdint>
-#include <vector>
 
 namespace tq
 {
@@ -21,10 +18,5 @@ namespace tq
 // their top and 10 dB under the key before until 30 ms before that, the note begins there, when
 // that is 30 to 150 ms after t. Seconds into the input x (n samples at `rate`); t when not so.
 double ownAttackStart (const float* x, std::int64_t n, double rate, double t, double end, int pitch, int before);
-
-// Each note on another key than the note before (which reads on to 150 ms or less before it)
-// begins at its own attack (`ownAttackStart`); the note before, when it read on to the note's
-// start, reads on to there. `notes` are in start order; needs the input.
-void startNotesAtOwnAttacks (std::vector<SketchNote>& notes, const ClassicExtractRequest& q);
 
 } // namespace tq
