@@ -11,6 +11,7 @@
 #include "support/Vst3RawEditor.h"
 
 #include <juce_core/juce_core.h>
+#include <juce_events/juce_events.h>
 
 #include <gtest/gtest.h>
 
