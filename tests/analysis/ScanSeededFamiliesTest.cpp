@@ -422,6 +422,16 @@ TEST (ScanSeededFamilies, SeededMelodiesOfThirtyProgramsKeepWhatTheyReach)
 }
 
 // The renders of one family's programs on the tuning seeds, each with what every scan found in it.
+// Each row's melody scanned by every engine, all at once.
+void scanRows (std::vector<Row>& rows, const std::vector<Engine>& engines)
+{
+    parallelFor (rows.size() * engines.size(), [&] (size_t k) {
+        auto& r = rows[k / engines.size()];
+        const auto e = k % engines.size();
+        r.byEngine[e] = resultOf (r.piece.notes, notesOf (r.piece, engines[e].detail), r.span, engines[e].within);
+    });
+}
+
 std::vector<Row> familyRows (const test::TempFolder& dir, const char* family, const std::vector<Engine>& engines)
 {
     std::vector<Row> rows;
@@ -444,11 +454,7 @@ std::vector<Row> familyRows (const test::TempFolder& dir, const char* family, co
                 r.byEngine.resize (engines.size());
                 rows.push_back (std::move (r));
             }
-    parallelFor (rows.size() * engines.size(), [&] (size_t k) {
-        auto& r = rows[k / engines.size()];
-        const auto e = k % engines.size();
-        r.byEngine[e] = resultOf (r.piece.notes, notesOf (r.piece, engines[e].detail), r.span, engines[e].within);
-    });
+    scanRows (rows, engines);
     return rows;
 }
 
@@ -586,11 +592,7 @@ TEST (ScanSeededFamilies, NotesLieWhereTheSoundIsHeard)
         r.byEngine.resize (engines.size());
         rows.push_back (std::move (r));
     }
-    parallelFor (rows.size() * engines.size(), [&] (size_t k) {
-        auto& r = rows[k / engines.size()];
-        const auto e = k % engines.size();
-        r.byEngine[e] = resultOf (r.piece.notes, notesOf (r.piece, engines[e].detail), r.span, engines[e].within);
-    });
+    scanRows (rows, engines);
     for (const auto& r : rows)
         for (size_t e = 0; e < engines.size(); ++e)
         {

@@ -134,6 +134,19 @@ bool movesEveryNoteAsOne (const NoteCache& cache, const std::vector<RollMovedNot
 }
 
 
+// Where the cache holds mv's note: where it held it last time, else wherever it is now (false
+// when it is gone from the sequence).
+bool findMovedSlot (const NoteCache& cache, RollMovedNote& mv)
+{
+    if (mv.slot < cache.size() && cache[mv.slot].id == mv.id)
+        return true;
+    const int at = cache.position (mv.id);
+    if (at < 0)
+        return false;
+    mv.slot = static_cast<size_t> (at);
+    return true;
+}
+
 // The step's notes as the paint reads them: every note moved as one, or the layer's image
 // shifted by the step's beats and rows (where `plain`: no free pitch, tuning or other rows).
 void markMoveShift (RollNotesMoveProgress& progress, const NoteCache& cache, bool plain, double beatDelta, int rows)
@@ -354,13 +367,8 @@ RollDragResult PianoRollEditor::dragNote (const RollPointer& p)
         }
         for (auto& mv : moving)
         {
-            if (mv.slot >= noteCache.size() || noteCache[mv.slot].id != mv.id)
-            {
-                const int at = noteCache.position (mv.id);
-                if (at < 0)
-                    continue;  // gone from the sequence: skipped
-                mv.slot = static_cast<size_t> (at);
-            }
+            if (! findMovedSlot (noteCache, mv))
+                continue;  // gone from the sequence: skipped
             placer.place (noteCache[mv.slot], numberFor (mv.number), std::max (0.0, beatDelta + mv.start));
             applyFraction (mv.id);
             if (carryLane)
@@ -552,14 +560,8 @@ RollDragResult PianoRollEditor::dragSelectionMove (const RollPointer& p)
         SequenceEditScope scope (*sequence);
         for (auto& mv : moving)
         {
-            // where the cache held the note last time, else wherever it is now
-            if (mv.slot >= noteCache.size() || noteCache[mv.slot].id != mv.id)
-            {
-                const int at = noteCache.position (mv.id);
-                if (at < 0)
-                    continue;  // gone from the sequence: skipped
-                mv.slot = static_cast<size_t> (at);
-            }
+            if (! findMovedSlot (noteCache, mv))
+                continue;  // gone from the sequence: skipped
             const auto& n = noteCache[mv.slot];
             const double start = std::max (0.0, beatDelta + mv.start);
             if (carryLane)
