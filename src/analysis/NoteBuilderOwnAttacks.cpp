@@ -1,7 +1,8 @@
 // The native note builder's starts read at a note's own attack: after a tone that beats, where
 // the new key's partials come in rather than where the level climbed out of the beat's trough;
 // an attack whose tone the pitch frames find only at its second rise, at its first; and a quiet
-// note whose first frames were left unvoiced for their level alone, at the first of them.
+// note under the release of the note before, at its first frames left unvoiced for their level
+// alone or where its key's partials climbed.
 
 #include "analysis/KeyChangeStarts.h"
 #include "analysis/NoteBuilder.h"

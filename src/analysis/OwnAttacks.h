@@ -1,7 +1,8 @@
 #pragma once
 
 // Where a note that takes over from a tone that beats begins: where its key's own partials come
-// in, not where the level climbed out of the beat's trough. Read by the native note builder.
+// in, not where the level climbed out of the beat's trough; and where a quiet note under the
+// release of the note before begins. Read by the native note builder.
 
 #include <cstdint>
 
