@@ -30,9 +30,10 @@ void windowedAt (const float* x, std::int64_t n, std::int64_t centre, const std:
 }
 
 // The level in dB of the partials 1 to 4 of `pitch` off every partial 1 to `otherPartials` of
-// `other` in a windowed stretch.
-double partialsDb (const std::vector<double>& v, double rate, double pitch, double other, int otherPartials = 4)
+// `other` (a quarter tone, and `apartHz`) in a windowed stretch.
+double partialsDb (const std::vector<double>& v, double rate, double pitch, double other, int otherPartials = 4, double apartHz = 0.0)
 {
+    const auto hzOf = [] (double key) { return 440.0 * std::pow (2.0, (key - 69.0) / 12.0); };
     const auto semitonesOf = [] (int h) { return 12.0 * std::log2 (static_cast<double> (h)); };
     double power = 0.0;
     int partials = 0;
@@ -40,9 +41,9 @@ double partialsDb (const std::vector<double>& v, double rate, double pitch, doub
     {
         const double key = pitch + semitonesOf (h);
         bool shared = false;
+        const double hz = hzOf (key);
         for (int g = 1; g <= otherPartials; ++g)
-            shared = shared || std::abs (key - other - semitonesOf (g)) < 0.5;
-        const double hz = 440.0 * std::pow (2.0, (key - 69.0) / 12.0);
+            shared = shared || std::abs (key - other - semitonesOf (g)) < 0.5 || std::abs (hz - hzOf (other + semitonesOf (g))) < apartHz;
         if (shared || hz >= 0.45 * rate)
             continue;
         power += powerAtHz (v, rate, hz);
@@ -90,6 +91,14 @@ double keyLevelDb (const float* x, std::int64_t n, double rate, std::int64_t cen
     std::vector<double> v;
     windowedAt (x, n, centre, hannOf (window), v);
     return partialsDb (v, rate, pitch, other, otherPartials);
+}
+
+double resolvedKeyLevelDb (const float* x, std::int64_t n, double rate, std::int64_t centre, int window, double pitch, double other,
+                           int otherPartials)
+{
+    std::vector<double> v;
+    windowedAt (x, n, centre, hannOf (window), v);
+    return partialsDb (v, rate, pitch, other, otherPartials, 2.0 * rate / window);
 }
 
 

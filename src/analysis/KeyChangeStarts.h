@@ -19,6 +19,12 @@ namespace tq
 double keyLevelDb (const float* x, std::int64_t n, double rate, std::int64_t centre, int window, double pitch, double other,
                    int otherPartials = 4);
 
+// keyLevelDb over only the partials that the window holds apart from the other key's: two bins
+// (its Hann main lobe's half width) or more from each. A partial of the other key a semitone
+// from one of `pitch`'s (440 against 415 Hz) leaks into that reading and moves with its level.
+double resolvedKeyLevelDb (const float* x, std::int64_t n, double rate, std::int64_t centre, int window, double pitch, double other,
+                           int otherPartials = 4);
+
 // Each note that follows a note on another key (the one before reads on to 250 ms or less
 // before it) begins where its key's partials come to outsound the other key's: back from its
 // start as far as its key leads (by 3 dB somewhere) and sounds within 30 dB of its level at its

@@ -1475,6 +1475,9 @@ std::vector<ExtractedNote> NoteBuilder::run()
     // (a start read in the tone before's beat, or at an attack's second rise, after the others)
     startAtOwnAttacks();
     startAtFirstRises();
+    // (a quiet note under the release of the note before, after the starts read at attacks)
+    startAtUnsureFrames();
+    startAtQuietAttacks();
     keyByHeldPitch();
     return std::move (notes);
 }

@@ -102,6 +102,12 @@ private:
     void startAtOwnAttacks();
     // A note begun at the second rise of an attack that rose twice begun at the first.
     void startAtFirstRises();
+    // A quiet note under the release of the note before begun at its first frames that read its
+    // key clearly but were left unvoiced for their level (`NoteBuilderOwnAttacks`).
+    void startAtUnsureFrames();
+    // A quiet note under the release of the note before begun where its key's partials climbed
+    // (`NoteBuilderOwnAttacks`).
+    void startAtQuietAttacks();
     // Whether an onset over the threshold rises within 20 ms of t (seconds into the input).
     bool startsAtAnAttack (double t) const;
     // A short note on the second, third or fourth partial of the note that follows it at once,

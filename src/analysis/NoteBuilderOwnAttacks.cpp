@@ -1,6 +1,8 @@
 // The native note builder's starts read at a note's own attack: after a tone that beats, where
 // the new key's partials come in rather than where the level climbed out of the beat's trough;
-// and an attack whose tone the pitch frames find only at its second rise, at its first.
+// an attack whose tone the pitch frames find only at its second rise, at its first; and a quiet
+// note under the release of the note before, at its first frames left unvoiced for their level
+// alone or where its key's partials climbed.
 
 #include "analysis/KeyChangeStarts.h"
 #include "analysis/NoteBuilder.h"
@@ -137,6 +139,79 @@ void NoteBuilder::startAtFirstRises()
         const double start = std::max (onsetTime (from), before);
         if (holds && start <= t - kLater)
             startNoteEarlier (n, startBeat + start * bps);
+    }
+}
+
+// A quiet note that takes over under the release of the note before, with no attack of its own,
+// has frames whose pitch is clear and on its key but left unvoiced for their level (a frame is
+// sure only well over the input's floor): the note is voiced only once it has grown, up to
+// 0.3 s after it sounds. A note on another key whose frames before its start, back to the note
+// before's end (400 ms at most), read its key as their strongest pitch (over half the votes),
+// as sure as a voiced frame but for their level (periodicity and flatness), at a level within
+// 12 dB of its own over its first 100 ms, for 30 ms or more from within 30 ms of that end,
+// begins at the first of them.
+void NoteBuilder::startAtUnsureFrames()
+{
+    constexpr double kBack = 0.4, kOwn = 0.1, kRun = 0.03, kOnKey = 0.5, kVotes = 0.5, kSure = 0.5, kUnder = 12.0, kTakesOver = 0.03;
+    if (notes.size() < 2 || count == 0 || ! (tempo > 0.0))
+        return;
+    const double bps = tempo / 60.0;
+    const auto secondsOf = [&] (double beat) { return (beat - startBeat) / bps; };
+    const auto frameAt = [&] (double seconds) {
+        return std::clamp (static_cast<int> (std::lround ((seconds - frameTime (0)) / hopTime)), 0, count - 1);
+    };
+    for (size_t i = 1; i < notes.size(); ++i)
+    {
+        auto& n = notes[i];
+        const auto& p = notes[i - 1];
+        const double t = secondsOf (n.startBeat), pEnd = secondsOf (p.startBeat + p.lengthBeats);
+        if (p.pitch == n.pitch || pEnd > t)
+            continue;
+        double own = -200.0;
+        for (int k = frameAt (t); k <= frameAt (t + kOwn); ++k)
+            own = std::max (own, static_cast<double> (ev.frames[static_cast<size_t> (k)].level));
+        int first = -1;
+        for (int k = frameAt (t) - 1; k >= 0 && frameTime (k) < t && frameTime (k) > std::max (pEnd, t - kBack); --k)
+        {
+            const auto& f = ev.frames[static_cast<size_t> (k)];
+            // (the frame's confidence before it is scaled by its level over the floor)
+            const double sure = f.periodicity * (1.0 - std::clamp (2.0 * (f.flatness - 0.2), 0.0, 1.0));
+            if (voiced (k) || f.candidateCount < 1 || std::abs (midiOf (f.candidateHz[0]) - n.pitch) > kOnKey || f.candidateWeight[0] <= kVotes
+                || sure < kSure || f.level < own - kUnder)
+                break;
+            first = k;
+        }
+        // (taking over where the note before ends: after a rest, a window still reading
+        // silence before a note's sound also leaves frames unvoiced)
+        if (first >= 0 && frameTime (first) <= t - kRun && frameTime (first) <= pEnd + kTakesOver)
+            startNoteEarlier (n, startBeat + frameTime (first) * bps);
+    }
+}
+
+// A quiet note on another key taking over under the release of the note before (which reads on
+// to within 30 ms of it), with no attack of its own at its start, begins where its key's
+// partials climbed (`quietAttackStart`); the note before ends there.
+void NoteBuilder::startAtQuietAttacks()
+{
+    constexpr double kTakesOver = 0.03, kKept = 0.06;
+    if (notes.size() < 2 || params.input == nullptr || params.inputCount <= 0 || ! (tempo > 0.0))
+        return;
+    const double bps = tempo / 60.0;
+    const auto secondsOf = [&] (double beat) { return (beat - startBeat) / bps; };
+    for (size_t i = 1; i < notes.size(); ++i)
+    {
+        auto& n = notes[i];
+        auto& p = notes[i - 1];
+        const double t = secondsOf (n.startBeat), pStart = secondsOf (p.startBeat), pEnd = secondsOf (p.startBeat + p.lengthBeats);
+        if (p.pitch == n.pitch || pEnd < t - kTakesOver || startsAtAnAttack (t))
+            continue;
+        const double at = quietAttackStart (params.input, params.inputCount, rate, pStart + kKept, t, secondsOf (n.startBeat + n.lengthBeats),
+                                            n.pitch, p.pitch);
+        if (at >= t)
+            continue;
+        if (pEnd > at)
+            endNoteAt (p, (at - pStart) * bps);
+        startNoteEarlier (n, startBeat + at * bps);
     }
 }
 

@@ -17,7 +17,7 @@ namespace tq
 // as it: the pitch frames read the new key only once the old one has faded, up to 300 ms after
 // it began, and its partials climb too slowly for `startAtKeyRises`. Measured against the key's
 // own levels: where the other key still sounds within 10 dB of the new key's partials (those
-// off every partial of the other key) at the note's start, and those partials came, and stayed,
+// the window holds apart from every partial of the other key) at the note's start, and those partials came, and stayed,
 // within 20 dB of their level there, from a floor 20 dB or more under it over the 60 to 15 ms
 // before, where the other key outsounded them by 15 dB, and climbed to within 10 dB of it in 60
 // ms (an attack, not a tone's partials fading in), the note begins (when 20 ms or more
@@ -49,7 +49,7 @@ void NoteBuilder::startAtKeyClimbs()
     const auto secondsOf = [&] (double beat) { return (beat - startBeat) / bps; };
     const auto levelOf = [&] (double u, double pitch, double other) {
         const auto centre = static_cast<std::int64_t> (std::llround (u * rate));
-        return keyLevelDb (params.input, params.inputCount, rate, centre, window, pitch, other, 8);
+        return resolvedKeyLevelDb (params.input, params.inputCount, rate, centre, window, pitch, other, 8);
     };
     for (size_t i = 1; i < notes.size(); ++i)
     {

@@ -66,4 +66,47 @@ double ownAttackStart (const float* x, std::int64_t n, double rate, double t, do
     return at;
 }
 
+double quietAttackStart (const float* x, std::int64_t n, double rate, double from, double t, double end, int pitch, int before)
+{
+    constexpr double kBack = 0.4, kAhead = 0.1, kUnder = 12.0, kIn = 6.0, kClimb = 0.1, kFloor = 0.06, kOutsound = 10.0, kEarlier = 0.03, kHeld = 0.04;
+    if (x == nullptr || n <= 0 || ! (rate > 0.0) || pitch == before)
+        return t;
+    const int window = powerOfTwoBlock (0.064, rate, 256);
+    const double hop = window / 8 / rate;
+    const double a = std::max (from, t - kBack), b = std::min (t + kAhead, end);
+    if (b <= a)
+        return t;
+    std::vector<double> mine, other;
+    for (double u = a; u <= b + 1e-9; u += hop)
+    {
+        const auto centre = static_cast<std::int64_t> (std::llround (u * rate));
+        mine.push_back (resolvedKeyLevelDb (x, n, rate, centre, window, pitch, before, 8));
+        other.push_back (resolvedKeyLevelDb (x, n, rate, centre, window, before, pitch, 8));
+    }
+    const double top = *std::max_element (mine.begin(), mine.end());
+    if (top <= -119.0)
+        return t;
+    size_t in = 0;
+    while (in < mine.size() && mine[in] < top - kIn)
+        ++in;
+    size_t under = in;
+    while (under > 0 && mine[under] >= top - kUnder)
+        --under;
+    const auto floorSteps = static_cast<size_t> (std::lround (kFloor / hop));
+    if (mine[under] >= top - kUnder || under < floorSteps || static_cast<double> (in - under) * hop > kClimb)
+        return t;
+    for (size_t k = under - floorSteps; k <= under; ++k)
+        if (mine[k] >= top - kUnder || other[k] < mine[k] + kOutsound)
+            return t;
+    // (and held there: a beat of the tone before lifts the reading only for a moment)
+    const auto heldSteps = static_cast<size_t> (std::lround (kHeld / hop));
+    for (size_t k = in; k <= in + heldSteps; ++k)
+        if (k >= mine.size() || mine[k] < top - kIn)
+            return t;
+    // (where the climb passed 12 dB under the top, between two readings)
+    const double rise = mine[under + 1] - mine[under];
+    const double at = a + (static_cast<double> (under) + (rise > 0.0 ? (top - kUnder - mine[under]) / rise : 1.0)) * hop;
+    return at <= t - kEarlier ? at : t;
+}
+
 } // namespace tq

@@ -5,6 +5,7 @@
 // on, begins after the dip; a struck tone read a column before its attack begins at it.
 
 #include "analysis/KeyChangeStarts.h"
+#include "analysis/RestrikeLevels.h"
 #include "analysis/SketchNoteAt.h"
 
 #include <gtest/gtest.h>
@@ -220,6 +221,40 @@ TEST (KeyChangeStarts, ANoteReadBeforeItsStrikeBeginsAtIt)
         EXPECT_DOUBLE_EQ (notes[1].points.back().x, 1.0);
         EXPECT_DOUBLE_EQ (notes[0].points.back().x, 1.0);
         EXPECT_DOUBLE_EQ (notes[0].points.back().y, 0.0);  // held at its last value
+    }
+}
+
+// A partial of the key before a semitone from a partial of the new key (a 56's second partial,
+// 415 Hz, against a 69's 440 Hz) lies inside a 64 ms window's main lobe: the new key's reading
+// over its partials off the other key's takes that partial's leak, and moves with its level as
+// the tone before beats. Over only the partials the window holds apart, a tone on the key before
+// alone reads the new key far under it, at 44.1, 48 and 96 kHz.
+TEST (KeyChangeStarts, ANewKeyIsReadOnlyOverThePartialsTheWindowHoldsApart)
+{
+    struct Case
+    {
+        int before, key;
+        double rate;
+    };
+    // (the key before's second or third partial a semitone under the new key's first)
+    for (const auto& c : std::vector<Case> { { 56, 69, 44100.0 }, { 44, 57, 48000.0 }, { 50, 70, 96000.0 } })
+    {
+        std::vector<float> x (static_cast<size_t> (c.rate), 0.0f);
+        const double hz = 440.0 * std::pow (2.0, (c.before - 69.0) / 12.0);
+        for (size_t i = 0; i < x.size(); ++i)
+            for (int h = 1; h <= 6; ++h)
+                x[i] += static_cast<float> (0.2 * std::sin (2.0 * 3.14159265358979323846 * hz * h * static_cast<double> (i) / c.rate) / h);
+        const int window = powerOfTwoBlock (0.064, c.rate, 256);
+        const auto n = static_cast<std::int64_t> (x.size());
+        const auto centre = n / 2;
+        const double before = keyLevelDb (x.data(), n, c.rate, centre, window, c.before, c.key, 8);
+        const double leaked = keyLevelDb (x.data(), n, c.rate, centre, window, c.key, c.before, 8);
+        const double resolved = resolvedKeyLevelDb (x.data(), n, c.rate, centre, window, c.key, c.before, 8);
+        SCOPED_TRACE (std::to_string (c.before) + " then " + std::to_string (c.key) + " at " + std::to_string (c.rate) + ": key before "
+                      + std::to_string (before) + " dB, new key " + std::to_string (leaked) + " dB, over the partials held apart "
+                      + std::to_string (resolved) + " dB");
+        EXPECT_LE (resolved, before - 30.0);
+        EXPECT_GE (leaked, resolved + 10.0);
     }
 }
 

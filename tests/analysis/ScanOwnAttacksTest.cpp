@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <iostream>
+#include <random>
 
 namespace tq
 {
@@ -51,12 +52,13 @@ TEST (ScanOwnAttacks, ANoteAfterABeatingLeadStartsAtItsOwnAttack)
         const char* soundFont;
         std::vector<int> early;  // per scan of everyScan(), the most key changes begun early
     };
-    // (FluidR3's saw lead begins its 69 after the 56 natively where a partial of the 56 within a
-    // window's reach of the 69's seems to climb out of its floor, a sung tone's slow start; the
-    // classic scan reads no key's own partials there and begins the square leads' notes after a
-    // beat as its grid reads them)
+    // (the native scan reads a key's climb only over its partials a window holds apart from the
+    // key before's: FluidR3's saw lead began its 69 after the 56 where the 56's second partial,
+    // a semitone under the 69, seemed to climb out of its floor as the 56 beat; the classic scan
+    // reads no key's own partials there and begins the square leads' notes after a beat as its
+    // grid reads them)
     const std::vector<Case> cases { { "square lead", 80, kFluidGm, { 0, 2, 0, 2, 2, 2, 2 } },
-                                    { "saw lead", 81, kFluidGm, { 1, 0, 0, 0, 0, 0, 0 } },
+                                    { "saw lead", 81, kFluidGm, { 0, 0, 0, 0, 0, 0, 0 } },
                                     { "square lead", 80, kTimGm, { 0, 1, 1, 2, 2, 1, 1 } } };
     const auto engines = everyScan();
     // (key, length, next key): each pair between rests
@@ -160,6 +162,80 @@ TEST (ScanOwnAttacks, AnAttackThatRisesTwiceStartsAtItsFirstRise)
                   << lateStarts (piece.notes, aubio).size() << ", " << notematch::scoreNotes (piece.notes, aubio, 0.05).text() << std::endl;
         SCOPED_TRACE (std::string (c.name) + "\n played" + notematch::notesText (piece.notes) + "\n found" + notematch::notesText (found));
         EXPECT_LE (static_cast<int> (late.size()), c.late);
+    }
+}
+
+// A synth lead's quiet note that takes over from a loud one on another key, with no attack of its
+// own, sounds under the release of the note before near the input's floor: its pitch frames read
+// its key clearly but were left unvoiced for their level until the note grew, and it was begun up
+// to 0.3 s late. Pairs drawn from a fixed seed (keys over the lead's range, the first note at
+// velocity 100-127, the second at 40-55 taking over 10 ms after it was let go, a level of -30 to
+// -1 dBFS a render), rendered by fluidsynth in both Debian fonts and scanned natively: each note
+// starts within 50 ms of where it was played, none 50 to 150 ms before it.
+TEST (ScanOwnAttacks, AQuietNoteUnderTheReleaseOfTheNoteBeforeStartsWhereItSounds)
+{
+    test::TempFolder dir ("tq-scanquietunder-");
+    const auto python = test::findPythonWith ("mido");
+    ASSERT_FALSE (python.isEmpty()) << "python3-mido missing";
+    struct Case
+    {
+        const char* name;
+        int program;
+        const char* soundFont;
+        unsigned seed;
+        int late, early;  // the most notes begun late, and key changes begun early
+    };
+    // (FluidR3's saw lead: a 78 after a 55, whose partials near the 78's read as loud as it, 60 ms
+    // late; its voice lead: keys after a note misread on another key, which the note is not
+    // weighed against; a key begun early where its key came to outsound the key before's early,
+    // a 75 after a 55, whose third partial lies a semitone under the 75, a 59 after a 57 and a 73
+    // after a 51)
+    const std::vector<Case> cases { { "saw lead", 81, kFluidGm, 17601, 1, 0 },    { "saw lead", 81, kTimGm, 17602, 0, 1 },
+                                    { "square lead", 80, kFluidGm, 17603, 0, 1 }, { "square lead", 80, kTimGm, 17604, 0, 1 },
+                                    { "voice lead", 85, kFluidGm, 17605, 4, 0 } };
+    for (const auto& c : cases)
+    {
+        std::mt19937 random (c.seed);
+        const auto between = [&] (int a, int b) { return std::uniform_int_distribution<int> (a, b) (random); };
+        juce::String script;
+        script << midoScriptOpening (c.program) << "notes = [";
+        std::vector<notematch::Note> truth;
+        double on = 0.5;
+        for (int k = 0; k < 10; ++k)
+        {
+            const int a = between (48, 84);
+            int b = between (48, 84);
+            if (std::abs (b - a) < 2)
+                b = a + (a < 72 ? 5 : -5);
+            const double first = between (30, 50) / 100.0;
+            script << (k > 0 ? "," : "") << "(" << a << "," << on << "," << first - 0.01 << "," << between (100, 127) << "),(" << b << ","
+                   << on + first << ",0.5," << between (40, 55) << ")";
+            truth.push_back ({ on, static_cast<double> (a), first - 0.01 });
+            truth.push_back ({ on + first, static_cast<double> (b), 0.5 });
+            on += first + 1.1;
+        }
+        script << midoVelocityNotesClosing();
+        const std::string tag = std::to_string (c.seed);
+        double rate = 44100.0;
+        auto samples = renderMidoScript (dir, "render-" + tag, python, script, "0.2", "44100", c.soundFont, &rate);
+        ASSERT_GT (samples.size(), static_cast<size_t> (on * 44100)) << "fluidsynth missing";
+        float peak = 0.0f;
+        for (float x : samples)
+            peak = std::max (peak, std::abs (x));
+        const auto gain = static_cast<float> (std::pow (10.0, std::uniform_real_distribution<double> (-30.0, -1.0) (random) / 20.0) / peak);
+        for (auto& x : samples)
+            x *= gain;
+        const auto piece = decodedPiece (dir, "p-" + tag, samples, rate, truth);
+        const auto found = asNotes (nativeNotes (piece));
+        const auto aubio = aubioNotes (piece.wav);
+        const auto late = lateStarts (piece.notes, found), early = earlyKeyChanges (piece.notes, found);
+        std::cout << c.name << (c.soundFont == kFluidGm ? " (FluidR3)" : " (TimGM6mb)") << ": " << late.size() << " notes begun late"
+                  << notematch::notesText (late) << ", " << early.size() << " early" << notematch::notesText (early) << ", "
+                  << notematch::scoreNotes (piece.notes, found, 0.05).text() << "; aubionotes " << lateStarts (piece.notes, aubio).size() << " late, "
+                  << notematch::scoreNotes (piece.notes, aubio, 0.05).text() << std::endl;
+        SCOPED_TRACE (std::string (c.name) + "\n played" + notematch::notesText (piece.notes) + "\n found" + notematch::notesText (found));
+        EXPECT_LE (static_cast<int> (late.size()), c.late);
+        EXPECT_LE (static_cast<int> (early.size()), c.early);
     }
 }
 
