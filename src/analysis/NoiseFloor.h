@@ -37,6 +37,13 @@ double spectralFlatness (const double* p, int fftSize, double rate) noexcept;
 // the median window; else none.
 NoiseFloor measureNoiseFloor (const float* x, std::int64_t count, int window, int hop, int fftSize, double rate);
 
+// How far the strongest of the partials 1 to 8 of `hz` (below 8 kHz) stands over the floor, in
+// dB: the plain window of floor.window samples of x centred on `centre`, through a transform of
+// floor.fftSize points, each partial's greatest bin within a quarter of a semitone over the
+// floor's power there. Noise alone stands 10 dB over in about one window in a thousand. -120
+// without a floor or where the window leaves x.
+double partialsOverFloorDb (const float* x, std::int64_t count, double rate, std::int64_t centre, double hz, const NoiseFloor& floor);
+
 // Power bins 0 .. fftSize / 2 with the noise's mean power taken off, none under 0. Returns the
 // power left.
 double takeNoiseOff (double* p, const NoiseFloor& floor) noexcept;

@@ -1452,6 +1452,7 @@ std::vector<ExtractedNote> NoteBuilder::run()
     if (stopped || isCancelled())
         return {};
     joinPartialReadings();
+    joinHeldOverNoise();
     // (a tone read an octave under its key, where a stop an octave under it sounds as loud)
     if (params.input != nullptr && tempo > 0.0)
         for (auto& n : notes)

@@ -100,6 +100,10 @@ private:
     // A note on another key begun in a climb out of the tone before's beat, before its own
     // partials came in, begun where they came in (`NoteBuilderOwnAttacks`).
     void startAtOwnAttacks();
+    // Over a recording's noise floor, two notes on one key with no attack between them, where
+    // the key's partials stood over the floor all through the break and came back no louder: one
+    // held note whose pitch frames lost it as it sank towards the noise (`NoteBuilderNoiseHolds`).
+    void joinHeldOverNoise();
     // A note begun at the second rise of an attack that rose twice begun at the first.
     void startAtFirstRises();
     // A quiet note under the release of the note before begun at its first frames that read its

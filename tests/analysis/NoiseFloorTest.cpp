@@ -1,6 +1,7 @@
 // The noise floor a recording's own quietest stretches show, or where it never pauses the floor
 // between its partials: found under steady white noise, at the noise's level whatever plays over
-// it, and not in silence, in a clean held tone or under noise too faint to matter.
+// it, and not in silence, in a clean held tone or under noise too faint to matter; a tone's
+// partials read against it.
 
 #include "analysis/NoiseFloor.h"
 
@@ -78,6 +79,52 @@ TEST (NoiseFloor, FoundUnderSteadyNoiseAtItsLevelAndNotInSilenceOrAHeldTone)
         const auto shorter = floor.resized (kWindow / 4, kFft / 4);
         EXPECT_NEAR (shorter.power[static_cast<size_t> (1000.0 * kFft / 4 / kRate)] / floor.power[static_cast<size_t> (1000.0 * kFft / kRate)], 0.25, 0.05);
     }
+}
+
+// A tone's partials read against the floor through the native scan's short window: a tone whose
+// fundamental lies 15 dB under the noise's whole power still stands 10 dB over the floor in its
+// own bins (a window of 2048 gathers 30 dB more of a sine's power in its bin than of white
+// noise's), one 35 dB under does not, and the noise alone stands so far over at a pitch in few
+// windows.
+TEST (NoiseFloor, PartialsStandOverTheFloorWhileTheToneSoundsOverIt)
+{
+    constexpr int kShort = 2048;
+    const double noiseRms = 0.05;
+    struct Level
+    {
+        double underNoiseDb;  // the fundamental's power under the noise's
+        bool over;
+    };
+    for (const auto& l : { Level { 15.0, true }, Level { 35.0, false } })
+    {
+        SCOPED_TRACE (std::to_string (l.underNoiseDb) + " dB under the noise");
+        // (a sine of power p has amplitude sqrt (2 p))
+        const double level = std::sqrt (2.0) * noiseRms * std::pow (10.0, -l.underNoiseDb / 20.0);
+        const auto x = make ({ "", noiseRms, level, 1.0, 3.0, true });
+        const auto n = static_cast<std::int64_t> (x.size());
+        const auto floor = measureNoiseFloor (x.data(), n, kShort, kHop, 2 * kShort, kRate);
+        ASSERT_TRUE (floor.present());
+        for (double t = 1.2; t < 2.8; t += 0.1)
+        {
+            const double db = partialsOverFloorDb (x.data(), n, kRate, static_cast<std::int64_t> (t * kRate), 440.0, floor);
+            if (l.over)
+                EXPECT_GE (db, 10.0) << t << " s";
+            else
+                EXPECT_LT (db, 10.0) << t << " s";
+        }
+        // the noise alone, before and after the tone, at pitches it does not hold
+        int over = 0, windows = 0;
+        for (const double t : { 0.1, 0.3, 0.5, 0.7, 3.3, 3.5, 3.7 })
+            for (const double hz : { 98.0, 311.0, 440.0, 1046.5, 2637.0 })
+            {
+                over += partialsOverFloorDb (x.data(), n, kRate, static_cast<std::int64_t> (t * kRate), hz, floor) >= 10.0 ? 1 : 0;
+                ++windows;
+            }
+        EXPECT_LE (over, 1) << "of " << windows;
+    }
+    // no floor, no reading
+    const std::vector<float> quiet (static_cast<size_t> (kRate), 0.0f);
+    EXPECT_LT (partialsOverFloorDb (quiet.data(), static_cast<std::int64_t> (quiet.size()), kRate, 20000, 440.0, NoiseFloor()), -100.0);
 }
 
 } // namespace

@@ -551,6 +551,51 @@ TEST (ScanSeededFamilies, MelodiesUnderNoiseTenDbDownSeenOverIt)
     EXPECT_EQ (outside, 0);
 }
 
+// Tuning-seed melodies under white noise 10 dB under them, as the tables under noise add it,
+// whose held notes the native scan read as two or more where its pitch frames lost the tone
+// while its partials still stood well over the noise (a pan flute's high key, a French horn's
+// and a flute's held keys): each note played is read as one note on its key at most, and the pairs of a
+// key struck again split as they did.
+TEST (ScanSeededFamilies, HeldNotesUnderNoiseReadAsOne)
+{
+    struct Case
+    {
+        const char* name;
+        unsigned take;
+        int split;  // the pairs split while its held notes were cut
+    };
+    const std::vector<Case> cases { { "panflute", 0, 1 }, { "frenchhorn", 1, 1 }, { "flute", 1, 2 } };
+    test::TempFolder dir ("tq-scanseededheldnoise-");
+    std::vector<Piece> pieces;
+    for (const auto& c : cases)
+    {
+        const auto& in = programNamed (c.name);
+        const auto k = static_cast<unsigned> (&in - kPrograms.data());
+        const auto draw = drawMelody (kTuningSeed + 100 * c.take + k, in, 7.0);
+        const std::string name = std::string (c.name) + "-tuning" + std::to_string (c.take);
+        double rate = 44100.0;
+        auto samples = renderDraw (dir, name + "-render", in.program, draw, rate);
+        ASSERT_GT (samples.size(), static_cast<size_t> (rate)) << "fluidsynth or python3-mido missing";
+        scaleToDb (samples, draw.levelDb);
+        // (the noise the table adds to this render, seeded by its row there)
+        const auto row = c.take * static_cast<unsigned> (kPrograms.size()) + k;
+        addNoise (samples, 10.0, kTuningSeed + 100 * c.take + row + 7);
+        pieces.push_back (decodedPiece (dir, name, samples, rate, truthOf (draw.notes)));
+    }
+    std::vector<std::vector<notematch::Note>> found (pieces.size());
+    parallelFor (pieces.size(), [&] (size_t k) { found[k] = notesOf (pieces[k], -1); });
+    for (size_t k = 0; k < cases.size(); ++k)
+    {
+        const auto& played = pieces[k].notes;
+        const auto pairs = countRestruck (played, found[k]);
+        SCOPED_TRACE (std::string (cases[k].name) + " take " + std::to_string (cases[k].take) + ": " + scoreNotes (played, found[k]).text()
+                      + "\n    played" + notematch::notesText (played) + "\n    found" + notematch::notesText (found[k]));
+        for (const auto& p : played)
+            EXPECT_LE (sameKeyPieces (p, found[k]).size(), 1u) << "the note played at " << p.onset << " s";
+        EXPECT_GE (pairs.split, cases[k].split);
+    }
+}
+
 // Tuning-seed melodies whose first note the classic scan began in the render's faint bed before
 // the first sound (4K, 8K, BLEND: the bed 30 dB and more under the note) or whose ringing tail it
 // read as a note of its own (a string, a recorder's release, 35 dB and more under the ring), and
