@@ -1,5 +1,6 @@
 // The native note builder's readings of a sung tone's start: a key that climbs slowly under the
-// tone before it, a start read on an upper partial, and the key a scooped tone holds.
+// tone before it, a start read on an upper partial, a semitone step read as one bent note, and
+// the key a scooped tone holds.
 
 #include "analysis/ExtractMath.h"
 #include "analysis/KeyChangeStarts.h"
