@@ -97,6 +97,9 @@ private:
     // notes held on its key: a sung tone scoops into its key over much of a short note
     // (`NoteBuilderSungStarts`).
     void keyByHeldPitch();
+    // A note bent a semitone over part of it, each part held steady and its key's partials
+    // leading there, split where the second key comes to outsound the first (`NoteBuilderSungStarts`).
+    void splitSemitoneSteps();
     // A note on another key begun in a climb out of the tone before's beat, before its own
     // partials came in, begun where they came in (`NoteBuilderOwnAttacks`).
     void startAtOwnAttacks();

@@ -13,6 +13,10 @@ void startNoteEarlier (ExtractedNote& n, double start);
 // Ends n at `at` beats into it, its bends up to there kept (nothing when `at` lies outside it).
 void endNoteAt (ExtractedNote& n, double at);
 
+// Cuts n at `at` beats into it (inside it): n keeps the bends up to there, the note returned the
+// rest, its first point read where the cut lies.
+ExtractedNote cutNoteAt (ExtractedNote& n, double at);
+
 // n's bend in cents at `position` (0..1 of its length), read between its points; its cents
 // offset when it has none.
 double noteCentsAt (const ExtractedNote& n, double position);

@@ -124,6 +124,8 @@ void startNoteEarlier (ExtractedNote& n, double start) { startEarlier (n, start)
 
 void endNoteAt (ExtractedNote& n, double at) { endAt (n, at); }
 
+ExtractedNote cutNoteAt (ExtractedNote& n, double at) { return cutAt (n, at); }
+
 // A note taking over from one on another key begins where its key's partials came to outsound
 // the other's, as the classic scan's notes do (`startNotesAtKeyChanges`): a long window reads
 // the new key late under a slowly swelling bow stroke. The note before ends there, or goes.

@@ -1,5 +1,6 @@
 // The native note builder's readings of a sung tone's start: a key that climbs slowly under the
-// tone before it, a start read on an upper partial, and the key a scooped tone holds.
+// tone before it, a start read on an upper partial, a semitone step read as one bent note, and
+// the key a scooped tone holds.
 
 #include "analysis/ExtractMath.h"
 #include "analysis/KeyChangeStarts.h"
@@ -8,22 +9,61 @@
 #include "analysis/RestrikeLevels.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace tq
 {
+namespace
+{
+
+// The level in dB of the partials 1 to 6 of `pitch` that lie 2.5 bins or more of a Hann window of
+// `hann.size()` samples off every partial 1 to 8 of `other` (where its leak is under the window's
+// side lobes), centred on `centre`; -120 without such partials or sound. For keys a semitone
+// apart, read with a longer window than `resolvedKeyLevelDb`'s.
+double semitoneKeyLevelDb (const float* x, std::int64_t n, double rate, std::int64_t centre, const std::vector<double>& hann, double pitch,
+                           double other)
+{
+    std::vector<double> v (hann.size(), 0.0);
+    const std::int64_t from = centre - static_cast<std::int64_t> (hann.size() / 2);
+    for (size_t i = 0; i < hann.size(); ++i)
+        if (const std::int64_t k = from + static_cast<std::int64_t> (i); k >= 0 && k < n)
+            v[i] = x[k] * hann[i];
+    const auto hzOf = [] (double key) { return 440.0 * std::pow (2.0, (key - 69.0) / 12.0); };
+    const double apart = 2.5 * rate / static_cast<double> (hann.size());
+    double power = 0.0;
+    int partials = 0;
+    for (int h = 1; h <= 6; ++h)
+    {
+        const double hz = h * hzOf (pitch);
+        bool leaks = false;
+        for (int g = 1; g <= 8; ++g)
+            leaks = leaks || std::abs (hz - g * hzOf (other)) < apart;
+        if (leaks || hz >= 0.45 * rate)
+            continue;
+        power += powerAtHz (v, rate, hz);
+        ++partials;
+    }
+    return partials > 0 && power > 1e-24 ? 10.0 * std::log10 (power / partials) : -120.0;
+}
+
+} // namespace
 
 // A sung tone swells over 100 ms or more while the tone before rings on in its release as loud
 // as it: the pitch frames read the new key only once the old one has faded, up to 300 ms after
 // it began, and its partials climb too slowly for `startAtKeyRises`. Measured against the key's
 // own levels: where the other key still sounds within 10 dB of the new key's partials (those
-// the window holds apart from every partial of the other key) at the note's start, and those partials came, and stayed,
-// within 20 dB of their level there, from a floor 20 dB or more under it over the 60 to 15 ms
-// before, where the other key outsounded them by 15 dB, and climbed to within 10 dB of it in 60
+// the window holds apart from every partial of the other key) at the note's start, and those
+// partials came, and stayed, within 20 dB of their level there, from a floor 20 dB or more under
+// it over the 60 to 15 ms before, where the other key outsounded them by 15 dB, and climbed to within 10 dB of it in 60
 // ms (an attack, not a tone's partials fading in), the note begins (when 20 ms or more
 // before its start, within 400 ms and 60 ms after the start of the note before). The note before
-// ends there. (Keys a semitone apart are not read so: a 46 ms window does not hold their partials
-// apart. Nor is a note begun at an attack over the onset threshold: it starts where it sounds.)
+// ends there. Keys a semitone apart are read with a 93 ms window on the partials it holds apart
+// (2.5 bins or more off the other key's: from the third up at the lowest sung keys), from a floor
+// 15 dB under, the climb given the time the longer window smears it over: a sampled choir
+// crossfades a semitone step over 100 ms or more, scooping in from under its key, so the new
+// key's partials climb out of their floor as it is sung but outsound the old key's only halfway
+// through. (Not a note begun at an attack over the onset threshold: it starts where it sounds.)
 bool NoteBuilder::startsAtAnAttack (double t) const
 {
     constexpr double kNear = 0.02;
@@ -44,12 +84,16 @@ void NoteBuilder::startAtKeyClimbs()
         return;
     constexpr double kReach = 0.40, kInterloper = 0.15, kClimbTime = 0.06, kNear = 10.0, kOwnRange = 20.0, kClimb = 20.0, kOutsound = 15.0, kRingsOn = 10.0;
     const double bps = tempo / 60.0;
-    const int window = powerOfTwoBlock (0.064, rate, 256);
-    const double hop = window / 8 / rate;
+    const int shortWindow = powerOfTwoBlock (0.064, rate, 256), longWindow = powerOfTwoBlock (0.093, rate, 256);
     const auto secondsOf = [&] (double beat) { return (beat - startBeat) / bps; };
+    bool semitone = false;
+    int window = shortWindow;
+    double hop = window / 8 / rate;
+    const auto longHann = hannOf (longWindow);
     const auto levelOf = [&] (double u, double pitch, double other) {
         const auto centre = static_cast<std::int64_t> (std::llround (u * rate));
-        return resolvedKeyLevelDb (params.input, params.inputCount, rate, centre, window, pitch, other, 8);
+        return semitone ? semitoneKeyLevelDb (params.input, params.inputCount, rate, centre, longHann, pitch, other)
+                        : resolvedKeyLevelDb (params.input, params.inputCount, rate, centre, window, pitch, other, 8);
     };
     for (size_t i = 1; i < notes.size(); ++i)
     {
@@ -58,8 +102,11 @@ void NoteBuilder::startAtKeyClimbs()
         const double t = secondsOf (n.startBeat), pStart = secondsOf (p.startBeat), pEnd = secondsOf (p.startBeat + p.lengthBeats);
         // (a short note between two on one key is that key's re-strike misread, not a tone before)
         const bool between = i >= 2 && notes[i - 2].pitch == n.pitch && pEnd - pStart <= kInterloper;
-        if (std::abs (p.pitch - n.pitch) < 2 || pEnd < t - 0.3 || between)
+        if (p.pitch == n.pitch || pEnd < t - 0.3 || between)
             continue;
+        semitone = std::abs (p.pitch - n.pitch) == 1;
+        window = semitone ? longWindow : shortWindow;
+        hop = window / 8 / rate;
         const double earliest = std::max (t - kReach, pStart + 0.06);
         if (earliest > t - 0.02 || startsAtAnAttack (t))
             continue;
@@ -78,11 +125,12 @@ void NoteBuilder::startAtKeyClimbs()
         for (double u = s - 0.06; u <= s - 0.015 && floor; u += hop)
         {
             const double mine = levelOf (u, n.pitch, p.pitch);
-            floor = mine <= own - kClimb && levelOf (u, p.pitch, n.pitch) >= mine + kOutsound;
+            floor = mine <= own - (semitone ? kOutsound : kClimb) && levelOf (u, p.pitch, n.pitch) >= mine + kOutsound;
         }
-        // (an attack: within 10 dB of that level within 60 ms)
+        // (an attack: within 10 dB of that level within 60 ms, and the time a longer window smears it)
         bool climbs = false;
-        for (double u = s; u <= std::min (s + kClimbTime, t) + 1e-9 && ! climbs; u += hop)
+        const double climbTime = kClimbTime + static_cast<double> (window - shortWindow) / rate;
+        for (double u = s; u <= std::min (s + climbTime, t) + 1e-9 && ! climbs; u += hop)
             climbs = levelOf (u, n.pitch, p.pitch) >= own - kNear;
         if (! floor || ! climbs)
             continue;
@@ -228,6 +276,102 @@ void NoteBuilder::keyByHeldPitch()
         for (auto& b : n.bends)
             b.cents -= 100.0 * shift;
     }
+}
+
+// A sung step of a semitone can be read as one note bent a semitone over part of it: a sampled
+// choir's crossfade leaves no onset, and the pitch frames glide across. Where a note's bend holds
+// one key over 150 ms (its quartiles within a quarter of a semitone) and then the key a semitone
+// from it over the next 150 ms or more, 30 ms or less between them, and each of those keys'
+// partials (those a 93 ms window holds off the other's) lead the other key's by 3 dB on average
+// over its stretch, the note is two: cut where the second key's partials climbed to outsound the
+// first's (from within 10 dB of their level there, inside the first key's stretch at the
+// earliest), each keyed on its stretch's key and offset
+// by what it held there, its bends keeping their pitch.
+void NoteBuilder::splitSemitoneSteps()
+{
+    if (params.input == nullptr || params.inputCount <= 0 || tempo <= 0.0)
+        return;
+    constexpr double kHold = 0.15, kGap = 0.03, kSteady = 0.25, kLeads = 3.0, kEvery = 0.01, kNear = 10.0;
+    const double bps = tempo / 60.0;
+    const auto hann = hannOf (powerOfTwoBlock (0.093, rate, 256));
+    const auto levelOf = [&] (double u, double pitch, double other) {
+        return semitoneKeyLevelDb (params.input, params.inputCount, rate, static_cast<std::int64_t> (std::llround (u * rate)), hann, pitch, other);
+    };
+    // the mean lead of `pitch`'s partials over `other`'s from a to b seconds
+    const auto leadOver = [&] (double a, double b, int pitch, int other) {
+        double lead = 0.0;
+        int reads = 0;
+        for (double u = a; u <= b + 1e-9; u += 2.0 * kEvery, ++reads)
+            lead += levelOf (u, pitch, other) - levelOf (u, other, pitch);
+        return reads > 0 ? lead / reads : 0.0;
+    };
+    const auto quartiles = [] (std::vector<double> v) {
+        std::sort (v.begin(), v.end());
+        const auto at = [&] (double q) { return v[static_cast<size_t> (std::lround (q * static_cast<double> (v.size() - 1)))]; };
+        return std::array<double, 3> { at (0.25), at (0.5), at (0.75) };
+    };
+    std::vector<ExtractedNote> out;
+    for (auto n : notes)
+    {
+        for (;;)
+        {
+            const double t0 = (n.startBeat - startBeat) / bps, length = n.lengthBeats / bps;
+            const int count = static_cast<int> (std::floor (length / kEvery));
+            const int hold = static_cast<int> (std::lround (kHold / kEvery)), gap = static_cast<int> (std::lround (kGap / kEvery));
+            if (count < 2 * hold + gap)
+                break;
+            std::vector<double> key;
+            for (int k = 0; k < count; ++k)
+                key.push_back (n.pitch + noteCentsAt (n, (k + 0.5) / count) / 100.0);
+            const auto stretch = [&] (int a, int b) { return std::vector<double> (key.begin() + a, key.begin() + b); };
+            int found = -1, from = 0, to = 0;
+            double best = 0.0;
+            for (int m = hold; m + gap + hold <= count; ++m)
+            {
+                const auto before = quartiles (stretch (m - hold, m)), after = quartiles (stretch (m + gap, m + gap + hold));
+                const double step = std::abs (after[1] - before[1]);
+                if (before[2] - before[0] <= kSteady && after[2] - after[0] <= kSteady && step >= 0.7 && step <= 1.3 && step > best)
+                {
+                    best = step;
+                    found = m;
+                    from = static_cast<int> (std::lround (before[1]));
+                    to = static_cast<int> (std::lround (after[1]));
+                }
+            }
+            if (found < 0 || std::abs (to - from) != 1)
+                break;
+            const double endBefore = t0 + found * kEvery, startAfter = t0 + (found + gap) * kEvery;
+            if (leadOver (endBefore - kHold, endBefore, from, to) < kLeads || leadOver (startAfter, startAfter + kHold, to, from) < kLeads)
+                break;
+            // where the second key's partials come to outsound the first's, and back from there
+            // while they hold within 10 dB of their level there: the climb they took over in
+            double over = startAfter;
+            for (double u = endBefore; u <= startAfter + 1e-9; u += kEvery)
+                if (levelOf (u, to, from) >= levelOf (u, from, to))
+                {
+                    over = u;
+                    break;
+                }
+            const double there = levelOf (over, to, from);
+            double cut = over;
+            while (cut - kEvery >= endBefore - kHold && levelOf (cut - kEvery, to, from) >= there - kNear)
+                cut -= kEvery;
+            const double held[2] = { quartiles (stretch (found - hold, found))[1], quartiles (stretch (found + gap, found + gap + hold))[1] };
+            auto rest = cutNoteAt (n, (cut - t0) * bps);
+            for (auto* part : { &n, &rest })
+            {
+                const int shift = (part == &n ? from : to) - part->pitch;
+                part->pitch += shift;
+                part->centsOffset = 100.0 * (held[part == &n ? 0 : 1] - part->pitch);
+                for (auto& b : part->bends)
+                    b.cents -= 100.0 * shift;
+            }
+            out.push_back (n);
+            n = rest;
+        }
+        out.push_back (n);
+    }
+    notes = std::move (out);
 }
 
 } // namespace tq

@@ -4,8 +4,9 @@
 // key changes, rendered by fluidsynth in both Debian SoundFonts and read the way Scan Audio reads
 // them (decodeScanSource), natively scanned: a played note counts as keyed a semitone off when
 // the scan begins a note a semitone off it from 100 ms before it to 400 ms after it (before the
-// next played note) and none on its key. aubionotes beside. To measure: TQ_SUNG_KEY_SEEDS=a,b,..
-// scans the FluidR3 choir on those seeds instead (no ceiling asserted).
+// next played note; not one on the next note's key within 50 ms of it) and none on its key.
+// aubionotes beside. To measure: TQ_SUNG_KEY_SEEDS=a,b,.. scans the FluidR3 choir on those seeds
+// instead (no ceiling asserted).
 
 #include "analysis/ScanDecode.h"
 #include "analysis/ScanMaterial.h"
@@ -33,8 +34,11 @@ std::vector<notematch::Note> keyedASemitoneOff (const std::vector<notematch::Not
         for (const auto& f : found)
             if (f.onset >= n.onset - 0.1 && f.onset < std::min (next, n.onset + 0.4))
             {
+                // (one on the next played note's key begun within 50 ms of it is that note)
+                const bool isNext = i + 1 < played.size() && notematch::pitchMatches (f.pitch, played[i + 1].pitch)
+                                    && std::abs (f.onset - next) <= 0.05;
                 onKey = onKey || notematch::pitchMatches (f.pitch, n.pitch);
-                off = off || std::abs (std::abs (f.pitch - n.pitch) - 1.0) < 0.5;
+                off = off || (std::abs (std::abs (f.pitch - n.pitch) - 1.0) < 0.5 && ! isNext);
             }
         if (off && ! onKey)
             out.push_back (n);

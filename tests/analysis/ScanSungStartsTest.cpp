@@ -6,13 +6,17 @@
 // octave off it: there the new key has no partials of its own) is counted late when the scan
 // starts no note of its key within 50 ms of it but one 50 to 300 ms after it (a change keyed a
 // semitone off counts as not found: keyed right but late, it counts here). aubionotes beside.
+// Legato choir tunes of semitone and octave steps are counted alike, step by step, with the
+// classic scan beside.
 
 #include "analysis/ScanDecode.h"
 #include "analysis/ScanMaterial.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <iostream>
+#include <random>
 
 namespace tq
 {
@@ -74,6 +78,102 @@ TEST (ScanSungStarts, AKeyTakingOverFromASungToneStartsWhereItSounds)
         SCOPED_TRACE (std::string (c.name) + ", seed " + std::to_string (c.seed) + "\n played" + notematch::notesText (piece.notes) + "\n found"
                       + notematch::notesText (found));
         EXPECT_LE (static_cast<int> (late.size()), c.late);
+    }
+}
+
+// A legato choir tune drawn from `seed`: `count` notes of 0.4 to 0.6 s on keys 56 to 80, each a
+// semitone or an octave up or down from the one before, the note before let go as the next sounds.
+std::vector<PlayedNote> semitoneAndOctaveSteps (unsigned seed, int count)
+{
+    std::mt19937 random (seed);
+    const std::vector<double> lengths { 0.4, 0.5, 0.6 };
+    std::vector<PlayedNote> notes;
+    int key = 64 + static_cast<int> (random() % 5);
+    double on = 0.5;
+    for (int k = 0; k < count; ++k)
+    {
+        const double length = lengths[random() % lengths.size()];
+        notes.push_back ({ key, on, length });
+        on += length;
+        int step = random() % 2 == 0 ? 1 : 12;
+        step *= random() % 2 == 0 ? 1 : -1;
+        if (key + step < 57 || key + step > 79)  // (turned back: an octave may still leave by a key)
+            step = -step;
+        key += step;
+    }
+    return notes;
+}
+
+// The played notes a semitone or an octave from the one before whose key the found notes begin
+// only 50 to 300 ms after them, and those steps' count.
+std::pair<std::vector<notematch::Note>, int> lateSteps (const std::vector<notematch::Note>& played, const std::vector<notematch::Note>& found,
+                                                        int size)
+{
+    std::vector<notematch::Note> out;
+    int steps = 0;
+    for (size_t i = 1; i < played.size(); ++i)
+    {
+        const auto& n = played[i];
+        if (std::abs (static_cast<int> (std::lround (n.pitch - played[i - 1].pitch))) != size)
+            continue;
+        ++steps;
+        bool near = false, after = false;
+        for (const auto& f : found)
+            if (notematch::pitchMatches (f.pitch, n.pitch))
+            {
+                near = near || std::abs (f.onset - n.onset) <= 0.05;
+                after = after || (f.onset - n.onset > 0.05 && f.onset - n.onset <= 0.3);
+            }
+        if (! near && after)
+            out.push_back (n);
+    }
+    return { out, steps };
+}
+
+TEST (ScanSungStarts, ASemitoneOrOctaveStepOfALegatoChoirStartsWhereTheNewKeyTakesOver)
+{
+    test::TempFolder dir ("tq-scansungsteps-");
+    // Tuned on these seeds (before, FluidR3 10 and 11 begun late, 7 and 9 of them semitone
+    // steps, and 5 and 8 of the 24 notes found; TimGM6mb 3 and 3 late, 7 and 11 found: semitone
+    // steps read as one note bent over part of it). TQ_SUNG_STEP_SEEDS=a,b,.. scans those seeds
+    // in both fonts instead (no floor or ceiling asserted).
+    struct Case
+    {
+        unsigned seed;
+        const char* soundFont;
+        int late;   // the most semitone and octave steps begun late, native
+        int found;  // the fewest notes found (on the key, begun within 50 ms), native
+    };
+    std::vector<Case> cases { { 4301, kFluidGm, 7, 11 }, { 4302, kFluidGm, 9, 11 }, { 4301, kTimGm, 3, 10 }, { 4302, kTimGm, 2, 15 } };
+    if (const char* seeds = std::getenv ("TQ_SUNG_STEP_SEEDS"))
+    {
+        cases.clear();
+        for (const auto& t : juce::StringArray::fromTokens (seeds, ",", ""))
+            for (const char* font : { kFluidGm, kTimGm })
+                cases.push_back ({ static_cast<unsigned> (t.getIntValue()), font, 1000, 0 });
+    }
+    for (const auto& c : cases)
+    {
+        FluidRender how;
+        how.soundFont = c.soundFont;
+        const std::string name = std::to_string (c.seed) + (c.soundFont == kTimGm ? "-tim" : "-fluid");
+        auto render = fluidNotes (dir, "render-" + name, 52, semitoneAndOctaveSteps (c.seed, 24), how);
+        ASSERT_GT (render.samples.size(), static_cast<size_t> (10.0 * 44100)) << "fluidsynth or python3-mido missing";
+        const auto piece = decodedPiece (dir, "p-" + name, render.samples, render.rate, render.notes);
+        const auto native = asNotes (nativeNotes (piece)), classic = asNotes (classicNotes (piece)), aubio = aubioNotes (piece.wav);
+        std::cout << name << ":";
+        for (const int size : { 1, 12 })
+        {
+            const auto [late, steps] = lateSteps (piece.notes, native, size);
+            std::cout << " " << (size == 1 ? "semitone" : "octave") << " steps " << steps << ", begun late native " << late.size()
+                      << notematch::notesText (late) << ", classic " << lateSteps (piece.notes, classic, size).first.size() << ", aubionotes "
+                      << lateSteps (piece.notes, aubio, size).first.size() << ";";
+        }
+        std::cout << "\n native " << notematch::scoreNotes (piece.notes, native).text() << "\n classic "
+                  << notematch::scoreNotes (piece.notes, classic).text() << std::endl;
+        SCOPED_TRACE (name + "\n played" + notematch::notesText (piece.notes) + "\n found" + notematch::notesText (native));
+        EXPECT_LE (static_cast<int> (lateSteps (piece.notes, native, 1).first.size() + lateSteps (piece.notes, native, 12).first.size()), c.late);
+        EXPECT_GE (notematch::scoreNotes (piece.notes, native).matched, c.found);
     }
 }
 
