@@ -5,6 +5,7 @@
 #include "analysis/ClassicRebowSwells.h"
 #include "analysis/ClassicRestrike.h"
 
+#include "analysis/ClassicOwnAttacks.h"
 #include "analysis/ExtractMath.h"
 #include "analysis/KeyChangeStarts.h"
 #include "analysis/RestrikeLevels.h"
@@ -1340,6 +1341,8 @@ std::vector<SketchNote> ClassicExtractor::extractNotes (const ClassicExtractRequ
     joinRingingAttackReadings (notes, q);
     splitAtStrokeBursts (notes, input, q);
     joinSwells (notes, input, q, drift.get());
+    // (a start read in the tone before's beat, after the others)
+    startNotesAtOwnAttacks (notes, q);
     dropReleaseTails (notes, input, q);
     dropDecayReadings (notes, input, q);
     keepNotesToTheSound (notes, q);
