@@ -1341,11 +1341,11 @@ std::vector<SketchNote> ClassicExtractor::extractNotes (const ClassicExtractRequ
     joinRingingAttackReadings (notes, q);
     splitAtStrokeBursts (notes, input, q);
     joinSwells (notes, input, q, drift.get());
-    // (a start read in the tone before's beat, after the others)
-    startNotesAtOwnAttacks (notes, q);
     dropReleaseTails (notes, input, q);
     dropDecayReadings (notes, input, q);
     keepNotesToTheSound (notes, q);
+    // (a start read in the tone before's beat, after the other starts, between the notes kept)
+    startNotesAtOwnAttacks (notes, q);
     if (! notes.empty())
     {
         std::vector<double> conf;
