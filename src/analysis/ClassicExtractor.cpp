@@ -2,10 +2,10 @@
 #include "analysis/ClassicGrid.h"
 #include "analysis/ClassicInputLevels.h"
 #include "analysis/ClassicNoteEdits.h"
+#include "analysis/ClassicOwnAttacks.h"
 #include "analysis/ClassicRebowSwells.h"
 #include "analysis/ClassicRestrike.h"
 
-#include "analysis/ClassicOwnAttacks.h"
 #include "analysis/ExtractMath.h"
 #include "analysis/KeyChangeStarts.h"
 #include "analysis/RestrikeLevels.h"
