@@ -2,6 +2,7 @@
 #include "analysis/ClassicGrid.h"
 #include "analysis/ClassicInputLevels.h"
 #include "analysis/ClassicNoteEdits.h"
+#include "analysis/ClassicOwnAttacks.h"
 #include "analysis/ClassicRebowSwells.h"
 #include "analysis/ClassicRestrike.h"
 
@@ -1343,6 +1344,8 @@ std::vector<SketchNote> ClassicExtractor::extractNotes (const ClassicExtractRequ
     dropReleaseTails (notes, input, q);
     dropDecayReadings (notes, input, q);
     keepNotesToTheSound (notes, q);
+    // (a start read in the tone before's beat, after the other starts, between the notes kept)
+    startNotesAtOwnAttacks (notes, q);
     if (! notes.empty())
     {
         std::vector<double> conf;

@@ -231,7 +231,7 @@ void dropAttackReadings (std::vector<SketchNote>& notes, const ClassicExtractReq
 }
 
 // The note begun later at `start` (beats, inside it), its curve from there on.
-void startNoteLater (SketchNote& n, double start)
+void delayNoteStart (SketchNote& n, double start)
 {
     const double cut = start - n.start, length = n.length - cut;
     if (! (cut > 0.0) || ! (length > 0.0))
@@ -283,7 +283,7 @@ void startNotesAtLaterAttacks (std::vector<SketchNote>& notes, const InputLevels
         const double at = o.begins * in.seconds;
         // (the note keeps a note's length)
         if (at >= t + 0.015 && at <= t + 0.1 && o.strength > kOnsetStrength && at <= end - 0.06)
-            startNoteLater (n, q.inputStartBeat + at * beatsPerSecond);
+            delayNoteStart (n, q.inputStartBeat + at * beatsPerSecond);
     }
 }
 
@@ -541,7 +541,7 @@ void keepNotesToTheSound (std::vector<SketchNote>& notes, const ClassicExtractRe
         if (up > a && up < end)
         {
             const double start = q.inputStartBeat + up * seconds * beatsPerSecond;
-            startNoteLater (n, start);
+            delayNoteStart (n, start);
             // (the note it now meets on its key is the same sound read again)
             auto next = std::find_if (notes.begin() + static_cast<std::ptrdiff_t> (i + 1), notes.end(), [&] (const SketchNote& m) {
                 return m.pitch == n.pitch && m.start <= n.start + 0.06 * beatsPerSecond;
@@ -639,7 +639,7 @@ void splitAtStrokeBursts (std::vector<SketchNote>& notes, const InputLevels& in,
         {
             const double beat = q.inputStartBeat + t * bps;
             auto rest = n;
-            startNoteLater (rest, beat);
+            delayNoteStart (rest, beat);
             endNoteAt (n, beat - n.start);
             out.push_back (std::move (n));
             n = std::move (rest);

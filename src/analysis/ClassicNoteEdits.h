@@ -20,6 +20,10 @@ bool onAPartialOf (int key, int base);
 // The note begun earlier at `start` (beats), its curve held at its first value over the gain.
 void startNoteAt (SketchNote& n, double start);
 
+// The note begun later at `start` (beats, inside it), its curve from there on, the last point
+// before the cut standing at the new start.
+void delayNoteStart (SketchNote& n, double start);
+
 // The note cut to `length` (shorter than its own), its curve kept where it lies.
 void endNoteAt (SketchNote& n, double length);
 

@@ -2,9 +2,9 @@
 // key that follows just after a trough was begun in that climb, up to 0.1 s before it sounds.
 // Phrases of key changes after held notes of several lengths, rendered by fluidsynth from MIDI
 // written on the spot and read the way Scan Audio reads them (decodeScanSource), scanned
-// by both scans at every size and in BLEND (the native scan reads the keys' own partials); a
-// note on another key than the note before counts early when the scan starts no note of its key
-// within 50 ms of it but one 50 to 150 ms before it. aubionotes beside.
+// by both scans at every size and in BLEND; a note on another key than the note before counts
+// early when the scan starts no note of its key within 50 ms of it but one 50 to 150 ms before
+// it. aubionotes beside.
 
 #include "analysis/ScanDecode.h"
 #include "analysis/ScanMaterial.h"
@@ -54,12 +54,11 @@ TEST (ScanOwnAttacks, ANoteAfterABeatingLeadStartsAtItsOwnAttack)
     };
     // (the native scan reads a key's climb only over its partials a window holds apart from the
     // key before's: FluidR3's saw lead began its 69 after the 56 where the 56's second partial,
-    // a semitone under the 69, seemed to climb out of its floor as the 56 beat; the classic scan
-    // reads no key's own partials there and begins the square leads' notes after a beat as its
-    // grid reads them)
-    const std::vector<Case> cases { { "square lead", 80, kFluidGm, { 0, 2, 0, 2, 2, 2, 2 } },
+    // a semitone under the 69, seemed to climb out of its floor as the 56 beat; TimGM6mb's square
+    // lead begins its 51 after the 61 at 2K and 4K where the grid's column reads it)
+    const std::vector<Case> cases { { "square lead", 80, kFluidGm, { 0, 0, 0, 0, 0, 0, 0 } },
                                     { "saw lead", 81, kFluidGm, { 0, 0, 0, 0, 0, 0, 0 } },
-                                    { "square lead", 80, kTimGm, { 0, 1, 1, 2, 2, 1, 1 } } };
+                                    { "square lead", 80, kTimGm, { 0, 0, 0, 1, 1, 0, 0 } } };
     const auto engines = everyScan();
     // (key, length, next key): each pair between rests
     const std::vector<std::tuple<int, double, int>> pairs { { 61, 0.418, 51 }, { 67, 0.282, 64 }, { 61, 0.31, 51 }, { 72, 0.42, 78 },
