@@ -552,9 +552,9 @@ TEST (ScanSeededFamilies, MelodiesUnderNoiseTenDbDownSeenOverIt)
 }
 
 // The same melodies under the same noise, scanned by the classic engine at every FFT size and in
-// "BLEND": it reads the noise from the recording's own quiet stretches too, so the keys played
-// over it are found within 50 ms (the noise read as sound, they were missed or begun late at
-// every size) and no note lies in the noise alone.
+// "BLEND": it reads the noise from the recording's own quiet stretches too, so most keys played
+// over it are found within 50 ms (with the noise read as sound, the long windows missed or began
+// late more than two in five) and no note lies in the noise alone.
 TEST (ScanSeededFamilies, ClassicMelodiesUnderNoiseTenDbDownSeenOverIt)
 {
     test::TempFolder dir ("tq-scanseededclassicnoise-");
