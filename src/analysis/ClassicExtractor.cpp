@@ -1,6 +1,7 @@
 #include "analysis/ClassicExtractor.h"
 #include "analysis/ClassicGrid.h"
 #include "analysis/ClassicInputLevels.h"
+#include "analysis/ClassicNoiseFloor.h"
 #include "analysis/ClassicNoteEdits.h"
 #include "analysis/ClassicOwnAttacks.h"
 #include "analysis/ClassicRebowSwells.h"
@@ -1115,11 +1116,13 @@ std::vector<ClassicExtractor::Candidate> candidateWith (const ClassicExtractRequ
 
 } // namespace
 
-std::vector<SketchNote> ClassicExtractor::extractNotes (const ClassicExtractRequest& q, const ClassicExtractParams& p,
-                                                        const std::atomic<bool>* cancel)
+namespace
 {
-    if (q.grid == nullptr || q.frames <= 0 || q.bins <= 0 || cancelIsSet (cancel))
-        return {};
+
+std::vector<SketchNote> extractFrom (const ClassicExtractRequest& q, const ClassicExtractParams& p, const std::atomic<bool>* cancel)
+{
+    using Candidate = ClassicExtractor::Candidate;
+    const auto flatness = [] (const ClassicExtractRequest& r, int t) { return ClassicExtractor::flatness (r, t); };
     auto c = makeContext (q, p);
     std::vector<double> flat (static_cast<size_t> (q.frames));
     for (int t = 0; t < q.frames; ++t)
@@ -1363,6 +1366,23 @@ std::vector<SketchNote> ClassicExtractor::extractNotes (const ClassicExtractRequ
     }
     std::stable_sort (notes.begin(), notes.end(), [] (const SketchNote& a, const SketchNote& b) { return a.start < b.start; });
     return notes;
+}
+
+} // namespace
+
+std::vector<SketchNote> ClassicExtractor::extractNotes (const ClassicExtractRequest& q, const ClassicExtractParams& p,
+                                                        const std::atomic<bool>* cancel)
+{
+    if (q.grid == nullptr || q.frames <= 0 || q.bins <= 0 || cancelIsSet (cancel))
+        return {};
+    // over a recording's steady noise, the grid with that noise taken off
+    const auto overNoise = gridOverTheNoise (q);
+    if (! overNoise.present())
+        return extractFrom (q, p, cancel);
+    auto clean = q;
+    clean.grid = overNoise.grid.data();
+    clean.frameLevels = overNoise.frameLevels.data();
+    return extractFrom (clean, p, cancel);
 }
 
 std::vector<SketchNote> ClassicExtractor::extractAlongTrace (const ClassicExtractRequest& q, const ClassicExtractParams& p,

@@ -1,5 +1,6 @@
 #include "analysis/ClassicInputLevels.h"
 
+#include "analysis/ClassicNoiseFloor.h"
 #include "analysis/ClassicRestrike.h"
 #include "analysis/ExtractMath.h"
 #include "analysis/RestrikeLevels.h"
@@ -19,6 +20,12 @@ InputLevels InputLevels::of (const ClassicExtractRequest& q)
     out.seconds = block / q.inputRate;
     out.db = blockLevelsDb (q.input, q.inputCount, block);
     out.bright = brightLevelsDb (q.input, q.inputCount, block);
+    // over a recording's steady noise, the levels of what sounds over it
+    if (const auto noise = inputNoiseFloor (q); noise.present())
+    {
+        takeNoiseOffLevels (out.db, noise.meanSquare, block);
+        takeNoiseOffLevels (out.bright, brightMeanSquareOf (noise), block);
+    }
     const auto n = static_cast<std::int64_t> (out.db.size());
     std::vector<double> linear (out.db.size());
     for (size_t k = 0; k < linear.size(); ++k)

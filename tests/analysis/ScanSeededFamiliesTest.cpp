@@ -596,6 +596,60 @@ TEST (ScanSeededFamilies, HeldNotesUnderNoiseReadAsOne)
     }
 }
 
+// The same melodies under the same noise, scanned by the classic engine at every FFT size and in
+// "BLEND": it reads the noise from the recording's own quiet stretches too, so most keys played
+// over it are found within 50 ms (with the noise read as sound, the long windows missed or began
+// late more than two in five) and no note lies in the noise alone.
+TEST (ScanSeededFamilies, ClassicMelodiesUnderNoiseTenDbDownSeenOverIt)
+{
+    test::TempFolder dir ("tq-scanseededclassicnoise-");
+    const std::vector<const char*> names { "piano", "marimba", "altosax", "trumpet", "flute", "harp" };
+    std::vector<Piece> pieces;
+    std::vector<std::pair<double, double>> spans;
+    for (size_t k = 0; k < names.size(); ++k)
+    {
+        Draw draw;
+        double rate = 44100.0;
+        auto samples = renderTuningMelody (dir, "classicnoise-", names[k], draw, rate);
+        ASSERT_GT (samples.size(), static_cast<size_t> (rate)) << "fluidsynth or python3-mido missing";
+        const auto lead = static_cast<size_t> (rate);
+        samples.insert (samples.begin(), lead, 0.0f);
+        samples.resize (samples.size() + lead, 0.0f);
+        Piece clean;
+        clean.samples = samples;
+        clean.rate = rate;
+        spans.push_back (soundSpan (clean));
+        addNoise (samples, 10.0, kTuningSeed + 11 + static_cast<unsigned> (k));
+        pieces.push_back (decodedPiece (dir, std::string ("classicnoisy-") + names[k], samples, rate, truthOf (draw.notes, 1.0)));
+    }
+    std::vector<ScanEngine> sizes;
+    for (const auto& e : everyScan())
+        if (e.detail >= 0)
+            sizes.push_back (e);
+    std::vector<Result> results (sizes.size() * pieces.size());
+    parallelFor (results.size(), [&] (size_t k) {
+        const auto& piece = pieces[k % pieces.size()];
+        results[k] = resultOf (piece.notes, notesOf (piece, sizes[k / pieces.size()].detail), spans[k % pieces.size()]);
+    });
+    for (size_t e = 0; e < sizes.size(); ++e)
+    {
+        NoteScore total;
+        int outside = 0;
+        for (size_t k = 0; k < pieces.size(); ++k)
+        {
+            const auto& r = results[e * pieces.size() + k];
+            std::cout << sizes[e].name << " " << names[k] << ": " << r.score.text() << ", outside the sound " << r.early + r.late
+                      << r.outside << "\n    played" << notematch::notesText (pieces[k].notes) << "\n    found" << r.notes << "\n";
+            total += r.score;
+            outside += r.early + r.late;
+        }
+        SCOPED_TRACE (std::string (sizes[e].name) + ": " + total.text());
+        EXPECT_GE (total.recall(), 0.6);
+        EXPECT_GE (total.precision(), 0.7);
+        EXPECT_EQ (outside, 0);
+    }
+}
+
 // Tuning-seed melodies whose first note the classic scan began in the render's faint bed before
 // the first sound (4K, 8K, BLEND: the bed 30 dB and more under the note) or whose ringing tail it
 // read as a note of its own (a string, a recorder's release, 35 dB and more under the ring), and
