@@ -3,6 +3,7 @@
 #include "analysis/ClassicInputLevels.h"
 #include "analysis/ClassicNoteEdits.h"
 #include "analysis/ClassicRebowSwells.h"
+#include "analysis/ClassicReleaseStrikes.h"
 #include "analysis/ClassicRestrike.h"
 
 #include "analysis/ExtractMath.h"
@@ -1342,6 +1343,7 @@ std::vector<SketchNote> ClassicExtractor::extractNotes (const ClassicExtractRequ
     joinSwells (notes, input, q, drift.get());
     dropReleaseTails (notes, input, q);
     dropDecayReadings (notes, input, q);
+    splitAtReleaseStrikes (notes, input, q);
     keepNotesToTheSound (notes, q);
     if (! notes.empty())
     {
