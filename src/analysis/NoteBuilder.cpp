@@ -1470,7 +1470,6 @@ std::vector<ExtractedNote> NoteBuilder::run()
     splitRepeatedAttacks (in);
     splitAtStrokeBursts (in);
     joinSwells (in);
-    splitAtReleaseStrikes (in);
     // (after the joins and splits, which read a note's level from its start)
     startAtKeyClimbs();
     // (a start read in the tone before's beat, or at an attack's second rise, after the others)

@@ -329,35 +329,6 @@ void NoteBuilder::splitAtStrokeBursts (const InputLevels& in)
     notes = std::move (out);
 }
 
-// A held note is two where its key is struck again quietly under its release
-// (`BetweenPartials::strikesInRelease`) and it keeps its key over the 120 ms either side; the
-// second begins at the strike.
-void NoteBuilder::splitAtReleaseStrikes (const InputLevels& in)
-{
-    if (notes.empty() || params.input == nullptr || params.inputCount <= 0 || in.db.empty() || ! (in.seconds > 0.0))
-        return;
-    const BetweenPartials between (params.input, params.inputCount, rate);
-    const double bps = tempo / 60.0;
-    std::vector<ExtractedNote> out;
-    for (auto n : notes)
-    {
-        const double ends = (n.startBeat + n.lengthBeats - startBeat) / bps;
-        const double hz = 440.0 * std::pow (2.0, (n.pitch + n.centsOffset / 100.0 - 69.0) / 12.0);
-        double begins = (n.startBeat - startBeat) / bps;
-        for (const double t : between.strikesInRelease (in.db, in.seconds, hz, begins, ends))
-        {
-            if (! keepsItsKey (n, begins, ends, t, 0.12))
-                continue;
-            auto rest = cutAt (n, (t - begins) * bps);
-            out.push_back (n);
-            n = std::move (rest);
-            begins = t;
-        }
-        out.push_back (std::move (n));
-    }
-    notes = std::move (out);
-}
-
 // A note of 140 ms or less that the next note follows at once (within 30 ms) on the key of one of
 // its partials 2 to 8 was that note's start read at a multiple of its period: the next note
 // begins there.

@@ -287,7 +287,7 @@ struct Reach
     double precision, recall;
 };
 
-const std::map<int, Reach> kMixReach { { -1, { 161, 0.99, 0.98 } },        { kDetail512, { 151, 0.97, 0.94 } },
+const std::map<int, Reach> kMixReach { { -1, { 162, 0.99, 0.98 } },        { kDetail512, { 151, 0.97, 0.94 } },
                                        { kDetail1k, { 154, 0.97, 0.95 } }, { kDetail2k, { 157, 0.97, 0.96 } },
                                        { kDetail4k, { 154, 0.97, 0.95 } }, { kDetail8k, { 156, 0.98, 0.96 } },
                                        { kDetailBlend, { 159, 0.97, 0.96 } } };
