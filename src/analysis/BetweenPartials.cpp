@@ -198,6 +198,60 @@ std::vector<double> BetweenPartials::strikesInDecay (const std::vector<double>& 
     return out;
 }
 
+std::vector<double> BetweenPartials::strikesInRelease (const std::vector<double>& db, double seconds, double hz, double begins,
+                                                       double ends) const
+{
+    constexpr double kFromStart = 0.1, kFromEnd = 0.05, kLetGo = 1.5, kBalance = 7.0, kFalling = 1.0, kUnder = 36.0, kPasses = 3.0,
+                     kClimbs = 3.0, kAgain = 3.0, kDecayed = 1.0;
+    std::vector<double> out;
+    if (db.empty() || ! (seconds > 0.0) || ! (hz > 0.0))
+        return out;
+    const auto letGo = [&] (double t) { return letGoBefore (db, seconds, t, 0.0) >= kLetGo; };
+    // (the frames before are those whose windows end before the peak's begins)
+    const int clear = static_cast<int> (std::ceil (std::clamp (8.0 / hz, 0.01, 0.06) / kStep)) + 1;
+    const int before = static_cast<int> (std::lround (0.15 / kStep)), fall = static_cast<int> (std::lround (0.03 / kStep));
+    const int soon = static_cast<int> (std::lround (0.01 / kStep)), after = static_cast<int> (std::lround (0.08 / kStep)),
+              near = static_cast<int> (std::lround (0.06 / kStep));
+    const auto found = peaksWhere (hz, begins + kFromStart, ends - kFromEnd, letGo, [&] (const Frames& f, int k, int a, int b) {
+        if (k - clear - a < before)
+            return false;
+        const auto at = [] (const std::vector<double>& v, int j) { return v[static_cast<size_t> (j)]; };
+        // (the partials fall as the burst comes: the old tone let go; and it decayed before, as a
+        // struck tone does, where a held one's level holds or swings)
+        if (at (f.on, k - fall) - at (f.on, k) < kFalling || at (f.on, a) - at (f.on, k - clear) < kDecayed)
+            return false;
+        std::vector<double> balance, between;
+        for (int j = a; j <= k - clear; ++j)
+        {
+            balance.push_back (at (f.off, j) - at (f.on, j));
+            if (j >= k - clear - near)
+                between.push_back (at (f.off, j));
+        }
+        const std::vector<double> on (f.on.begin() + a, f.on.begin() + b + 1);
+        const double held = upperMedian (on), peak = at (f.off, k), stands = peak - at (f.on, k);
+        // (over that balance at its highest too: a loop's click or a tremolo's breath bursts again
+        // and again; and the level between the partials climbs itself: where two voices beat, the
+        // partials sink under a level between them that holds)
+        if (stands - levelOver (balance, kHigh) < kBalance || stands - *std::max_element (balance.begin(), balance.end()) < kAgain
+            || peak - levelOver (between, kHigh) < kClimbs || peak < held - kUnder || k + after > b)
+            return false;
+        // (a burst passes, the new stroke's tone on the old one's partials; another key's tone
+        // stays between them)
+        double back = 1e9;
+        for (int j = k + soon; j <= k + after; ++j)
+            back = std::min (back, at (f.off, j) - at (f.on, j));
+        return back <= stands - kPasses;
+    });
+    double last = begins;
+    for (const double t : found)
+        if (t - last >= kFromStart)
+        {
+            out.push_back (t);
+            last = t;
+        }
+    return out;
+}
+
 std::vector<double> BetweenPartials::strokes (const std::vector<double>& db, double seconds, double hz, double begins, double ends) const
 {
     constexpr double kRise = 12.0, kEnds = 0.1, kLetGo = 1.5;

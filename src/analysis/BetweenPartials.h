@@ -66,6 +66,22 @@ public:
     // lies under (or the floor `around` reads against), to within 32 dB of the partials.
     std::vector<double> strikesInDecay (const std::vector<double>& db, double seconds, double hz, double begins, double ends) const;
 
+    // Where a tone of `hz` sounding from `begins` to `ends` is struck again quietly as it is let
+    // go, the new stroke under the old one's release: a moment 100 ms or more after the start and
+    // 50 ms or more before the end (the tone is often read to end soon after it) where the level
+    // let go (as `strokes` reads it), the partials sank 1 dB or more over the 150 ms or more
+    // before (a decaying tone: a held one's level holds or swings) and fell 1 dB or more over the
+    // 30 ms up to it, and the level between them peaks (the highest of 20 ms either side) to
+    // within 36 dB of the partials' median (a quiet stroke's noise under a loud one's partials),
+    // standing against the partials 7 dB or more over what 90 % of that balance lay under over
+    // those 150 ms or more (read from frames whose windows end before the peak's begins) and 3 dB
+    // over its highest there, itself 3 dB or more over what 90 % of it lay under over the last
+    // 60 ms of those, and the balance falling back 3 dB or more within 10 to 80 ms after the peak.
+    // A release alone keeps the tone's balance as it falls; two voices beating sink the partials
+    // under a level between them that holds; a loop's click or a tremolo's breath bursts again
+    // and again; another key's tone begun under the release stays between its partials.
+    std::vector<double> strikesInRelease (const std::vector<double>& db, double seconds, double hz, double begins, double ends) const;
+
     // `strokes` and `strikesInDecay` in time, none within 100 ms of the one before.
     std::vector<double> strokesAndStrikes (const std::vector<double>& db, double seconds, double hz, double begins, double ends) const;
 

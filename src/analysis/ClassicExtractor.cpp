@@ -5,6 +5,7 @@
 #include "analysis/ClassicNoteEdits.h"
 #include "analysis/ClassicOwnAttacks.h"
 #include "analysis/ClassicRebowSwells.h"
+#include "analysis/ClassicReleaseStrikes.h"
 #include "analysis/ClassicRestrike.h"
 
 #include "analysis/ExtractMath.h"
@@ -1346,6 +1347,7 @@ std::vector<SketchNote> extractFrom (const ClassicExtractRequest& q, const Class
     joinSwells (notes, input, q, drift.get());
     dropReleaseTails (notes, input, q);
     dropDecayReadings (notes, input, q);
+    splitAtReleaseStrikes (notes, input, q);
     keepNotesToTheSound (notes, q);
     // (a start read in the tone before's beat, after the other starts, between the notes kept)
     startNotesAtOwnAttacks (notes, q);

@@ -1,4 +1,5 @@
 #include "analysis/ClassicNoteEdits.h"
+#include "analysis/ClassicReleaseStrikes.h"
 #include "analysis/BetweenPartials.h"
 
 #include "analysis/ClassicGrid.h"
@@ -440,6 +441,9 @@ void dropDecayReadings (std::vector<SketchNote>& notes, const InputLevels& in, c
         const double level = levelOver (t - 0.03, t + 0.03);
         if (loudest - level < 6.0 || levelOver (t + 0.03, t + 0.12) > level + 1.5)
             continue;
+        // (the key struck again under the old stroke's release)
+        if (beginsAtReleaseStrike (notes[k], in, q))
+            continue;
         gone[k] = true;
         auto& b = notes[static_cast<size_t> (begun)];
         if (b.pitch == notes[k].pitch && b.start + b.length < notes[k].start + notes[k].length)
@@ -617,7 +621,7 @@ void dropReleaseTails (std::vector<SketchNote>& notes, const InputLevels& in, co
         for (const auto& o : in.onsets)
             rises = rises || (o.at >= a - lead && o.rise < std::min (b, a + lead) && o.strength >= 1.0);
         const double under = loudest (a - before, a) - loudest (a, b);
-        if (under > 30.0 || (under > 10.0 && (! rises || (under > 15.0 && overtoneOfOneLetGo (i)))))
+        if (under > 30.0 || (under > 10.0 && (! rises || (under > 15.0 && overtoneOfOneLetGo (i))) && ! beginsAtReleaseStrike (n, in, q)))
             continue;
         out.push_back (std::move (n));
     }

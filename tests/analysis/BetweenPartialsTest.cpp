@@ -168,6 +168,58 @@ TEST (BetweenPartials, ADecayingToneStruckAgainQuietlyBurstsOverWhatLayBetweenIt
     }
 }
 
+// A decaying tone (20 dB a second) let go at 0.78 s, its release falling 40 dB in 0.2 s, and struck
+// again 14 dB quieter at 0.81 s with a short burst of noise: the level keeps falling, its partials
+// too, but what lies between them stands against them as the release alone never does. Let go
+// alone, or joined by the quiet stroke while it still holds, it reads no strike.
+TEST (BetweenPartials, AToneStruckAgainQuietlyUnderItsReleaseReadsTheStrike)
+{
+    const auto decaying = [] (double t) { return std::pow (10.0, -t) * (t < 0.78 ? 1.0 : std::pow (10.0, -(t - 0.78) / 0.1)); };
+    const auto quiet = [] (double t) { return 0.2 * std::pow (10.0, -t) * std::min (1.0, (t - 0.81) / 0.002); };
+    const auto burst = [] (std::vector<float>& x, unsigned seed) {
+        std::mt19937 random (seed);
+        std::normal_distribution<double> noise (0.0, 0.002);
+        for (auto i = static_cast<size_t> (0.81 * kRate); i < static_cast<size_t> (0.815 * kRate); ++i)
+            x[i] += static_cast<float> (noise (random));
+    };
+    struct Strike
+    {
+        const char* name;
+        std::function<void (std::vector<float>&)> make;
+        int strikes;
+    };
+    const std::vector<Strike> cases {
+        { "struck again under its release",
+          [&] (std::vector<float>& x) {
+              addVoice (x, kHz, decaying);
+              addVoice (x, kHz, quiet, 0.81);
+              burst (x, 3);
+          },
+          1 },
+        { "let go", [&] (std::vector<float>& x) { addVoice (x, kHz, decaying); }, 0 },
+        { "struck again quietly while it holds",
+          [&] (std::vector<float>& x) {
+              addVoice (x, kHz, [] (double t) { return std::pow (10.0, -t); });
+              addVoice (x, kHz, quiet, 0.81);
+              burst (x, 3);
+          },
+          0 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        std::vector<float> x (static_cast<size_t> (1.6 * kRate), 0.0f);
+        c.make (x);
+        const BetweenPartials between (x.data(), static_cast<std::int64_t> (x.size()), kRate);
+        const int block = powerOfTwoBlock (0.0055, kRate);
+        const auto db = blockLevelsDb (x.data(), static_cast<std::int64_t> (x.size()), block);
+        const auto strikes = between.strikesInRelease (db, block / kRate, kHz, 0.0, 1.6);
+        ASSERT_EQ (static_cast<int> (strikes.size()), c.strikes);
+        for (const double t : strikes)
+            EXPECT_NEAR (t, 0.81, 0.015);
+    }
+}
+
 // A tone too high for two partials under the limit, or a cut at the input's edge, reads nothing.
 TEST (BetweenPartials, ReadsNothingWithoutTwoPartialsOrOutsideTheInput)
 {

@@ -5,7 +5,9 @@
 // what is asserted is what each scan splits today (aubionotes printed beside). The cello's level
 // falls from the old stroke into the new one's with no dip to come back from; the church organ's
 // release and reverberation fill the gap; a quiet strike on a piano, a guitar or a vibraphone, or a
-// trumpet tongued again softly, barely moves the level, but its burst stands between the partials.
+// trumpet tongued again softly, barely moves the level, but its burst stands between the partials
+// (FluidR3's piano struck again 14 dB under the old stroke's release, which outsounds it for 100 ms:
+// the level only falls on, its partials too, while what lies between them stands against them).
 
 #include "analysis/ScanMaterial.h"
 
@@ -105,7 +107,8 @@ INSTANTIATE_TEST_SUITE_P (Table, ScanQuieterRestrike,
                           ::testing::Values (QuieterCase { "cello", 42, kFluidGm, { 38, 43, 48, 50, 55, 57 }, 110, 60, { 2, 0, 1, 1, 1, 1, 0 } },
                                              QuieterCase { "churchorgan", 19, kFluidGm, { 53, 57, 60, 64, 67, 72 }, 100, 80,
                                                            { 1, 1, 1, 1, 1, 1, 1 } },
-                                             QuieterCase { "piano_tim", 0, kTimGm, { 52, 57, 60, 64, 67, 72 }, 110, 45, { 1, 1, 1, 1, 1, 1, 0 } },
+                                             QuieterCase { "piano", 0, kFluidGm, { 52, 57, 60, 64, 67, 72 }, 110, 45, { 0, 5, 5, 5, 6, 6, 6 } },
+                                             QuieterCase { "piano_tim", 0, kTimGm, { 52, 57, 60, 64, 67, 72 }, 110, 45, { 1, 5, 5, 5, 5, 5, 4 } },
                                              QuieterCase { "trumpet", 56, kFluidGm, { 55, 60, 64, 67, 70, 72 }, 110, 60, { 3, 3, 4, 4, 4, 4, 4 } },
                                              QuieterCase { "guitar", 24, kFluidGm, { 45, 50, 55, 60, 64, 67 }, 110, 60, { 3, 3, 3, 3, 3, 3, 3 } },
                                              QuieterCase { "vibraphone", 11, kFluidGm, { 55, 60, 64, 67, 70, 72 }, 110, 60,

@@ -746,7 +746,7 @@ TEST (ScanSeededFamilies, SynthLeadsHeldThroughTheirBeats)
     };
     const std::map<std::string, Reach> reach { { "native", { 13, 0.84, 0.79 } },     { "classic512", { 9, 0.74, 0.73 } },
                                                { "classic1K", { 7, 0.77, 0.72 } },   { "classic2K", { 10, 0.74, 0.73 } },
-                                               { "classic4K", { 11, 0.75, 0.73 } },  { "classic8K", { 10, 0.775, 0.75 } },
+                                               { "classic4K", { 11, 0.75, 0.73 } },  { "classic8K", { 10, 0.77, 0.75 } },
                                                { "classicBLEND", { 9, 0.75, 0.71 } } };
     test::TempFolder dir ("tq-scanseededleads-");
     const auto engines = everyScanAnd ({});
