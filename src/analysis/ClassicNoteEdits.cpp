@@ -628,7 +628,7 @@ void dropReleaseTails (std::vector<SketchNote>& notes, const InputLevels& in, co
     notes = std::move (out);
 }
 
-void splitAtStrokeBursts (std::vector<SketchNote>& notes, const InputLevels& in, const ClassicExtractRequest& q)
+void splitAtBetweenPartials (std::vector<SketchNote>& notes, const InputLevels& in, const ClassicExtractRequest& q, BetweenPartialsTimes read)
 {
     if (notes.empty() || q.input == nullptr || in.db.empty() || ! (in.seconds > 0.0) || ! (q.tempo > 0.0))
         return;
@@ -639,7 +639,7 @@ void splitAtStrokeBursts (std::vector<SketchNote>& notes, const InputLevels& in,
     for (auto n : notes)
     {
         const double hz = 440.0 * std::pow (2.0, (n.pitch - 69.0) / 12.0);
-        for (const double t : between.strokesAndStrikes (in.db, in.seconds, hz, seconds (n.start), seconds (n.start + n.length)))
+        for (const double t : (between.*read) (in.db, in.seconds, hz, seconds (n.start), seconds (n.start + n.length)))
         {
             const double beat = q.inputStartBeat + t * bps;
             auto rest = n;
@@ -652,6 +652,11 @@ void splitAtStrokeBursts (std::vector<SketchNote>& notes, const InputLevels& in,
     }
     std::stable_sort (out.begin(), out.end(), [] (const SketchNote& a, const SketchNote& b) { return a.start < b.start; });
     notes = std::move (out);
+}
+
+void splitAtStrokeBursts (std::vector<SketchNote>& notes, const InputLevels& in, const ClassicExtractRequest& q)
+{
+    splitAtBetweenPartials (notes, in, q, &BetweenPartials::strokesAndStrikes);
 }
 
 void joinSwells (std::vector<SketchNote>& notes, const InputLevels& in, const ClassicExtractRequest& q, PartialDrift* drift)

@@ -11,6 +11,7 @@
 namespace tq
 {
 
+class BetweenPartials;
 class PartialDrift;
 
 // Whether `key` is the key of one of the partials 2 to 8 of `base` (an octave, a twelfth, two
@@ -103,6 +104,13 @@ void dropReleaseTails (std::vector<SketchNote>& notes, const InputLevels& in, co
 // A held note is two where its key is struck again (`BetweenPartials::strokes`), the second
 // begun there. `notes` are in start order, and stay so.
 void splitAtStrokeBursts (std::vector<SketchNote>& notes, const InputLevels& in, const ClassicExtractRequest& q);
+
+// Each note split at the times (seconds into the input) that `read` of the input's partials
+// gives over it (its key's pitch in Hz, its start and end in seconds), the later parts begun
+// there. `notes` are in start order, and stay so.
+using BetweenPartialsTimes = std::vector<double> (BetweenPartials::*) (const std::vector<double>& db, double seconds, double hz,
+                                                                       double begins, double ends) const;
+void splitAtBetweenPartials (std::vector<SketchNote>& notes, const InputLevels& in, const ClassicExtractRequest& q, BetweenPartialsTimes read);
 
 // Two notes on one key, the second beginning within two grid columns (or 30 ms) of the first's
 // end, where the level came back without an attack (`comesBackWithoutAttack`), no strong onset

@@ -17,6 +17,10 @@ void endNoteAt (ExtractedNote& n, double at);
 // rest, its first point read where the cut lies.
 ExtractedNote cutNoteAt (ExtractedNote& n, double at);
 
+// a lengthened to end where n ends (on its key, beginning after a's start), n's bends following
+// a's along the note they make together.
+void joinNoteInto (ExtractedNote& a, const ExtractedNote& n);
+
 // n's bend in cents at `position` (0..1 of its length), read between its points; its cents
 // offset when it has none.
 double noteCentsAt (const ExtractedNote& n, double position);

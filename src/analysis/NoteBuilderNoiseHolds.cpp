@@ -3,6 +3,7 @@
 
 #include "analysis/NoiseFloor.h"
 #include "analysis/NoteBuilder.h"
+#include "analysis/NoteBuilderEdits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -77,18 +78,7 @@ void NoteBuilder::joinHeldOverNoise()
                 holds = overFloor (t, a) >= kOverFloorDb;
             if (holds)
             {
-                // (the second note's bends follow the first's along the note they make together)
-                const double length = n.startBeat + n.lengthBeats - a.startBeat;
-                const double ka = a.lengthBeats / length, offset = (n.startBeat - a.startBeat) / length, kb = n.lengthBeats / length;
-                for (auto& b : a.bends)
-                    b.position *= ka;
-                for (auto b : n.bends)
-                {
-                    b.position = offset + b.position * kb;
-                    if (a.bends.empty() || b.position > a.bends.back().position)
-                        a.bends.push_back (b);
-                }
-                a.lengthBeats = length;
+                joinNoteInto (a, n);
                 continue;
             }
         }

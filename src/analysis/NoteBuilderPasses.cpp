@@ -126,6 +126,21 @@ void endNoteAt (ExtractedNote& n, double at) { endAt (n, at); }
 
 ExtractedNote cutNoteAt (ExtractedNote& n, double at) { return cutAt (n, at); }
 
+void joinNoteInto (ExtractedNote& a, const ExtractedNote& n)
+{
+    const double length = n.startBeat + n.lengthBeats - a.startBeat;
+    const double ka = a.lengthBeats / length, offset = (n.startBeat - a.startBeat) / length, kb = n.lengthBeats / length;
+    for (auto& b : a.bends)
+        b.position *= ka;
+    for (auto b : n.bends)
+    {
+        b.position = offset + b.position * kb;
+        if (a.bends.empty() || b.position > a.bends.back().position)
+            a.bends.push_back (b);
+    }
+    a.lengthBeats = length;
+}
+
 // A note taking over from one on another key begins where its key's partials came to outsound
 // the other's, as the classic scan's notes do (`startNotesAtKeyChanges`): a long window reads
 // the new key late under a slowly swelling bow stroke. The note before ends there, or goes.
@@ -431,20 +446,8 @@ void NoteBuilder::joinSwells (const InputLevels& in)
             const double gap = spans[i].first - seconds (a.startBeat + a.lengthBeats);
             if (a.pitch == n.pitch && n.startBeat > a.startBeat && gap <= kBeatReach && swellsThrough (a, spans[i].first, spans[i].second, gap))
             {
-                const double length = n.startBeat + n.lengthBeats - a.startBeat;
-                if (length > a.lengthBeats)
-                {
-                    const double ka = a.lengthBeats / length, offset = (n.startBeat - a.startBeat) / length, kb = n.lengthBeats / length;
-                    for (auto& b : a.bends)
-                        b.position *= ka;
-                    for (auto b : n.bends)
-                    {
-                        b.position = offset + b.position * kb;
-                        if (a.bends.empty() || b.position > a.bends.back().position)
-                            a.bends.push_back (b);
-                    }
-                    a.lengthBeats = length;
-                }
+                if (n.startBeat + n.lengthBeats > a.startBeat + a.lengthBeats)
+                    joinNoteInto (a, n);
                 continue;
             }
         }

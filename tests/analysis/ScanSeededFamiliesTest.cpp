@@ -514,6 +514,32 @@ TEST (ScanSeededFamilies, OrgansPlayedAgainSplit)
     }
 }
 
+// The tuning-seed melodies of `names` with a second of silence before and after, under white
+// noise 10 dB under them (tags `tag` + "-" and "noisy-" + tag), and where each sounds in `spans`.
+std::vector<Piece> noisyTuningMelodies (const test::TempFolder& dir, const std::string& tag, const std::vector<const char*>& names,
+                                        std::vector<std::pair<double, double>>& spans)
+{
+    std::vector<Piece> pieces;
+    for (size_t k = 0; k < names.size(); ++k)
+    {
+        Draw draw;
+        double rate = 44100.0;
+        auto samples = renderTuningMelody (dir, tag + "-", names[k], draw, rate);
+        if (samples.size() <= static_cast<size_t> (rate))
+            return {};
+        const auto lead = static_cast<size_t> (rate);
+        samples.insert (samples.begin(), lead, 0.0f);
+        samples.resize (samples.size() + lead, 0.0f);
+        Piece clean;
+        clean.samples = samples;
+        clean.rate = rate;
+        spans.push_back (soundSpan (clean));
+        addNoise (samples, 10.0, kTuningSeed + 11 + static_cast<unsigned> (k));
+        pieces.push_back (decodedPiece (dir, tag + "noisy-" + names[k], samples, rate, truthOf (draw.notes, 1.0)));
+    }
+    return pieces;
+}
+
 // Melodies of the tuning seeds under white noise 10 dB under them (10 dB SNR), with a second
 // of the noise alone before and after them: the native scan reads the recording's noise from its
 // own quiet stretches, finds most of the keys played over it within 50 ms and no note in the
@@ -522,23 +548,15 @@ TEST (ScanSeededFamilies, MelodiesUnderNoiseTenDbDownSeenOverIt)
 {
     test::TempFolder dir ("tq-scanseedednoise-");
     const std::vector<const char*> names { "piano", "marimba", "altosax", "trumpet", "flute", "harp" };
+    std::vector<std::pair<double, double>> spans;
+    const auto pieces = noisyTuningMelodies (dir, "noise", names, spans);
+    ASSERT_EQ (pieces.size(), names.size()) << "fluidsynth or python3-mido missing";
     NoteScore total;
     int outside = 0;
     for (size_t k = 0; k < names.size(); ++k)
     {
-        Draw draw;
-        double rate = 44100.0;
-        auto samples = renderTuningMelody (dir, "noise-", names[k], draw, rate);
-        ASSERT_GT (samples.size(), static_cast<size_t> (rate)) << "fluidsynth or python3-mido missing";
-        const auto lead = static_cast<size_t> (rate);
-        samples.insert (samples.begin(), lead, 0.0f);
-        samples.resize (samples.size() + lead, 0.0f);
-        Piece clean;
-        clean.samples = samples;
-        clean.rate = rate;
-        const auto span = soundSpan (clean);
-        addNoise (samples, 10.0, kTuningSeed + 11 + static_cast<unsigned> (k));
-        const auto piece = decodedPiece (dir, std::string ("noisy-") + names[k], samples, rate, truthOf (draw.notes, 1.0));
+        const auto& piece = pieces[k];
+        const auto& span = spans[k];
         const auto r = resultOf (piece.notes, notesOf (piece, -1), span);
         std::cout << names[k] << ": " << r.score.text() << ", outside the sound " << r.early + r.late << r.outside << "\n    played"
                   << notematch::notesText (piece.notes) << "\n    found" << r.notes << "\n";
@@ -604,24 +622,9 @@ TEST (ScanSeededFamilies, ClassicMelodiesUnderNoiseTenDbDownSeenOverIt)
 {
     test::TempFolder dir ("tq-scanseededclassicnoise-");
     const std::vector<const char*> names { "piano", "marimba", "altosax", "trumpet", "flute", "harp" };
-    std::vector<Piece> pieces;
     std::vector<std::pair<double, double>> spans;
-    for (size_t k = 0; k < names.size(); ++k)
-    {
-        Draw draw;
-        double rate = 44100.0;
-        auto samples = renderTuningMelody (dir, "classicnoise-", names[k], draw, rate);
-        ASSERT_GT (samples.size(), static_cast<size_t> (rate)) << "fluidsynth or python3-mido missing";
-        const auto lead = static_cast<size_t> (rate);
-        samples.insert (samples.begin(), lead, 0.0f);
-        samples.resize (samples.size() + lead, 0.0f);
-        Piece clean;
-        clean.samples = samples;
-        clean.rate = rate;
-        spans.push_back (soundSpan (clean));
-        addNoise (samples, 10.0, kTuningSeed + 11 + static_cast<unsigned> (k));
-        pieces.push_back (decodedPiece (dir, std::string ("classicnoisy-") + names[k], samples, rate, truthOf (draw.notes, 1.0)));
-    }
+    const auto pieces = noisyTuningMelodies (dir, "classicnoise", names, spans);
+    ASSERT_EQ (pieces.size(), names.size()) << "fluidsynth or python3-mido missing";
     std::vector<ScanEngine> sizes;
     for (const auto& e : everyScan())
         if (e.detail >= 0)
