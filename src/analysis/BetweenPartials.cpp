@@ -29,6 +29,21 @@ double levelOver (std::vector<double> v, double share)
     return v[k];
 }
 
+// The times of `found` (in order) each `gap` or more after the one kept before it, the first
+// `gap` or more after `begins`.
+std::vector<double> spacedApart (const std::vector<double>& found, double begins, double gap)
+{
+    std::vector<double> out;
+    double last = begins;
+    for (const double t : found)
+        if (t - last >= gap)
+        {
+            out.push_back (t);
+            last = t;
+        }
+    return out;
+}
+
 } // namespace
 
 BetweenPartials::BetweenPartials (const float* in, std::int64_t n, double r) : input (in), count (n), rate (r) {}
@@ -188,14 +203,7 @@ std::vector<double> BetweenPartials::strikesInDecay (const std::vector<double>& 
         const double held = upperMedian (on), peak = f.off[static_cast<size_t> (k)];
         return peak - std::max (levelOver (before, kHigh), held - kFloor) >= kRise && peak >= held - 32.0;
     });
-    double last = begins;
-    for (const double t : found)
-        if (t - last >= kEnds)
-        {
-            out.push_back (t);
-            last = t;
-        }
-    return out;
+    return spacedApart (found, begins, kEnds);
 }
 
 std::vector<double> BetweenPartials::strikesInRelease (const std::vector<double>& db, double seconds, double hz, double begins,
@@ -242,14 +250,7 @@ std::vector<double> BetweenPartials::strikesInRelease (const std::vector<double>
             back = std::min (back, at (f.off, j) - at (f.on, j));
         return back <= stands - kPasses;
     });
-    double last = begins;
-    for (const double t : found)
-        if (t - last >= kFromStart)
-        {
-            out.push_back (t);
-            last = t;
-        }
-    return out;
+    return spacedApart (found, begins, kFromStart);
 }
 
 std::vector<double> BetweenPartials::strokes (const std::vector<double>& db, double seconds, double hz, double begins, double ends) const
@@ -258,16 +259,9 @@ std::vector<double> BetweenPartials::strokes (const std::vector<double>& db, dou
     std::vector<double> out;
     if (db.empty() || ! (seconds > 0.0))
         return out;
-    double last = begins;
     // (only where the level let go: the costly reading between the partials is made there alone)
     const auto letGo = [&] (double t) { return letGoBefore (db, seconds, t, 0.0) >= kLetGo; };
-    for (const double t : burstsWhere (hz, begins + kEnds, ends - kEnds, kRise, letGo))
-        if (t - last >= kEnds)
-        {
-            out.push_back (t);
-            last = t;
-        }
-    return out;
+    return spacedApart (burstsWhere (hz, begins + kEnds, ends - kEnds, kRise, letGo), begins, kEnds);
 }
 
 std::vector<double> BetweenPartials::strokesAndStrikes (const std::vector<double>& db, double seconds, double hz, double begins,
