@@ -220,6 +220,79 @@ int quieterStroke (const std::vector<double>& db, double seconds, int low, int t
         return -1;
     return fell;
 }
+
+// The level over the blocks within 15 ms either side of j (dB of their mean power).
+double levelAround (const std::vector<double>& db, double seconds, int j)
+{
+    const int half = std::max (static_cast<int> (std::lround (0.015 / seconds)), 1), n = static_cast<int> (db.size());
+    double sum = 0.0;
+    int count = 0;
+    for (int k = std::max (j - half, 0); k <= std::min (j + half, n - 1); ++k, ++count)
+        sum += std::pow (10.0, db[static_cast<size_t> (k)] / 10.0);
+    return count > 0 && sum > 0.0 ? 10.0 * std::log10 (sum / count) : -120.0;
+}
+
+// A held tone let go and bowed again more quietly at once, the old stroke's release falling into
+// the new one with no dip to climb back from: from where it held (`median5` within 5 dB over the
+// 175 to 60 ms before `t`, its 30 ms means within 6 dB and no more than 4 dB over that over the
+// 300 to 60 ms before t) the level (30 ms means) falls as a release does, 8 dB or more within
+// 120 ms of t, to a trough within 250 ms of t, and the new stroke then holds over the 80 to 240 ms
+// after the trough 4 to 20 dB under the old level, 2.5 dB or more over the trough, within 5 dB,
+// and its last 80 ms no more than 1.5 dB under its first. A tone let go with no new stroke falls
+// on (its reverberation too), a beat or a tremolo comes back to its level, a fade falls slowly.
+// Gives the block where the level went 3 dB under the old level, or -1.
+int strokeUnderRelease (const std::vector<double>& db, double seconds, int t, int to)
+{
+    const auto blocks = [&] (double s) { return static_cast<int> (std::lround (s / seconds)); };
+    const RestrikeLevels l { db, seconds, 0, 1, 1 };
+    const int a = t - blocks (0.175), b = t - blocks (0.06);
+    if (a < 2 || t + blocks (0.25) >= l.size())
+        return -1;
+    const double was = upperMedian (l.levels (a, b));
+    if (l.medianSpread (a, b) > 5.0)
+        return -1;
+    const auto around = [&] (int j) { return levelAround (db, seconds, j); };
+    // (a tone that swung on its own before, or stood higher, beats or dies away: a piano's ring)
+    double top = -1e9, bottom = 1e9;
+    for (int j = std::max (t - blocks (0.3), 2); j <= b; j += std::max (blocks (0.01), 1))
+    {
+        top = std::max (top, around (j));
+        bottom = std::min (bottom, around (j));
+    }
+    if (top - bottom > 6.0 || top > was + 4.0)
+        return -1;
+    bool fast = false;
+    for (int j = t; j <= t + blocks (0.12) && ! fast; ++j)
+        fast = around (j) <= was - 8.0;
+    if (! fast)
+        return -1;
+    int low = t;
+    for (int j = t; j <= t + blocks (0.25); ++j)
+        if (around (j) < around (low))
+            low = j;
+    const int c = low + blocks (0.08), e = low + blocks (0.24), step = std::max (blocks (0.01), 1);
+    if (e >= std::min (to, l.size() - 2))
+        return -1;
+    std::vector<double> held, first, last;
+    for (int j = c; j <= e; j += step)
+    {
+        held.push_back (around (j));
+        if (j < c + blocks (0.08))
+            first.push_back (around (j));
+        if (j > e - blocks (0.08))
+            last.push_back (around (j));
+    }
+    const double now = upperMedian (held);
+    const auto [lo, hi] = std::minmax_element (held.begin(), held.end());
+    if (now > was - 4.0 || now < was - 20.0 || now < around (low) + 2.5 || *hi - *lo > 5.0 || upperMedian (last) < upperMedian (first) - 1.5)
+        return -1;
+    int fell = t;
+    while (fell > b && l.smooth (fell - 1) < was - 3.0)
+        --fell;
+    while (fell < low && l.smooth (fell) >= was - 3.0)
+        ++fell;
+    return fell;
+}
 } // namespace
 
 std::vector<int> rebowedStarts (const std::vector<double>& db, double seconds, PartialDrift& drift, double hz, int from, int to)
@@ -244,33 +317,41 @@ std::vector<int> rebowedStarts (const std::vector<double>& db, double seconds, P
         const double was = level (t - blocks (0.175), t - blocks (0.06), true);
         if (level (t - blocks (0.06), t + blocks (0.012), false) > was - 3.0)
             continue;
+        // (a quieter stroke whose level only stops the release's fall, read from the level alone)
+        const int under = strokeUnderRelease (db, seconds, t, to);
         int low = t - blocks (0.06);
         for (int j = low; j <= std::min (t + blocks (0.2), n - 1); ++j)
             if (db[static_cast<size_t> (j)] < db[static_cast<size_t> (low)])
                 low = j;
-        if (low > t + blocks (0.06))
-            continue;  // (its trough lies later: a release falling on)
+        // (its trough lies later: a release falling on)
+        const bool near = low <= t + blocks (0.06);
+        if (! near && under < from + edge)
+            continue;
         const double back = level (low, low + blocks (0.26), true);
-        const bool again = back >= db[static_cast<size_t> (low)] + 3.0 && std::abs (back - was) <= 3.0;
-        const int fell = again ? -1 : quieterStroke (db, seconds, low, to);
-        if (! again && fell < from + edge)
+        const bool again = near && back >= db[static_cast<size_t> (low)] + 3.0 && std::abs (back - was) <= 3.0;
+        const int fell = again || ! near ? -1 : quieterStroke (db, seconds, low, to);
+        if (! again && fell < from + edge && under < from + edge)
             continue;
         // the partials drift apart there as nowhere else in the note
-        const double d = drift.at (t, hz);
-        if (d < 10.0 || drift.at (t - 1, hz) > d || drift.at (t + 1, hz) > d)
-            continue;
-        double own = 0.0;
-        for (int j = std::max (t - nearTo, from); j <= t - nearFrom; ++j)
-            own = std::max (own, drift.at (j, hz));
-        // (a quieter stroke's own drift is read clear of the next note's start)
-        for (int j = t + nearFrom; j <= std::min (t + nearTo, again ? to - 1 : to - blocks (0.1)); ++j)
-            own = std::max (own, drift.at (j, hz));
-        if (d < 1.6 * own)
+        const auto apart = [&] {
+            const double d = drift.at (t, hz);
+            if (d < 10.0 || drift.at (t - 1, hz) > d || drift.at (t + 1, hz) > d)
+                return false;
+            double own = 0.0;
+            for (int j = std::max (t - nearTo, from); j <= t - nearFrom; ++j)
+                own = std::max (own, drift.at (j, hz));
+            // (a quieter stroke's own drift is read clear of the next note's start)
+            for (int j = t + nearFrom; j <= std::min (t + nearTo, again ? to - 1 : to - blocks (0.1)); ++j)
+                own = std::max (own, drift.at (j, hz));
+            return d >= 1.6 * own;
+        };
+        const bool drifts = (again || fell >= from + edge) && apart();
+        if (! drifts && under < from + edge)
             continue;
         // (a tone on the key's even partials alone after it is a leap an octave up)
         if (drift.oddShare (t + blocks (0.15), hz) < 0.1)
             continue;
-        const int start = again ? std::min (t - blocks (0.03), low) : fell;
+        const int start = ! drifts ? under : again ? std::min (t - blocks (0.03), low) : fell;
         if (out.empty() || start - out.back() > edge)
             out.push_back (start);
     }

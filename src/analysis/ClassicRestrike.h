@@ -66,8 +66,9 @@ RestrikeLevels::Struck classicStruckAgain (const RestrikeLevels& levels, bool st
 // sank 3 dB or more under the 175 to 60 ms before it and, within 460 ms, climbed 3 dB or more out
 // of its trough and back to within 3 dB of where it was (a tone blown again swells past it), or,
 // bowed again more quietly, climbed 5 dB out of its trough to a level it holds 3 dB or more under
-// the old one (that stroke starts where the level fell). A stroke 150 ms or less from either end is
-// the note's own attack or release.
+// the old one (that stroke starts where the level fell). A quieter stroke that only stops the old
+// one's release from falling on, holding 4 to 20 dB under it, is read from the level alone, its
+// partials in step or not. A stroke 150 ms or less from either end is the note's own attack or release.
 std::vector<int> rebowedStarts (const std::vector<double>& db, double seconds, PartialDrift& drift, double hz, int from, int to);
 
 // Whether the partials of a held tone of `hz` drift apart at the stroke `rebowedStarts` read at

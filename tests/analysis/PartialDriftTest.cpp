@@ -134,5 +134,45 @@ TEST (PartialDrift, OneVoiceWhoseLevelDipsOrALeapAnOctaveUpIsNone)
     EXPECT_TRUE (strokesOf (leap).empty());
 }
 
+
+// A string let go and bowed again more quietly at once, the new stroke in step with the old one's
+// partials (no drift between them): its level falls as a release does and stops falling where
+// the new stroke holds, 10 dB under the old one. A tone let go into a slowly dying tail, a dip
+// that comes back to its level and a slow fade to a quieter level are no stroke.
+TEST (PartialDrift, AQuieterStrokeThatStopsTheReleaseIsReadWhereTheToneWasLetGo)
+{
+    const double block = powerOfTwoBlock (0.0055, kRate) / kRate;
+    for (const double gap : { 0.02, 0.035, 0.05 })
+    {
+        SCOPED_TRACE (gap);
+        std::vector<float> x (static_cast<size_t> (1.6 * kRate));
+        addVoice (x, [gap] (double t) {
+            const double quieter = 0.3 * std::min (1.0, std::max (0.0, t - 0.8 - gap) / 0.15);
+            return t < 0.8 ? 1.0 : std::pow (10.0, -(t - 0.8) / 0.06) + quieter;
+        }, 1);
+        const auto strokes = strokesOf (x);
+        ASSERT_EQ (strokes.size(), 1u);
+        EXPECT_NEAR (strokes[0] * block, 0.8 + gap, 0.05);
+    }
+    struct Held
+    {
+        const char* name;
+        double (*gain) (double);
+    };
+    for (const auto& held : { Held { "let go into a tail", [] (double t) {
+                                        return t < 0.8 ? 1.0 : std::max (std::pow (10.0, -(t - 0.8) / 0.06), 0.25 * std::pow (10.0, -(t - 0.8) * 1.5));
+                                    } },
+                              Held { "a dip that comes back", [] (double t) {
+                                        return t < 0.8 || t > 1.0 ? 1.0 : std::pow (10.0, -10.0 / 20.0 * std::sin (kPi * (t - 0.8) / 0.2));
+                                    } },
+                              Held { "a slow fade", [] (double t) { return std::pow (10.0, -10.0 / 20.0 * std::clamp ((t - 0.6) / 0.4, 0.0, 1.0)); } } })
+    {
+        SCOPED_TRACE (held.name);
+        std::vector<float> x (static_cast<size_t> (1.6 * kRate));
+        addVoice (x, held.gain, 1);
+        EXPECT_TRUE (strokesOf (x).empty());
+    }
+}
+
 } // namespace
 } // namespace tq
