@@ -1481,6 +1481,9 @@ std::vector<ExtractedNote> NoteBuilder::run()
     startAtUnsureFrames();
     startAtQuietAttacks();
     keyByHeldPitch();
+    // (after the starts read at attacks and keys, which read the note before a start as the tone
+    // it takes over from)
+    splitAtReleaseStrikes (in);
     return std::move (notes);
 }
 

@@ -130,6 +130,9 @@ private:
     // A held note whose key is struck again while it sounds (a stroke's burst between its
     // partials, `BetweenPartials::strokes`) split there.
     void splitAtStrokeBursts (const InputLevels& in);
+    // A held note whose key is struck again quietly under its release split there, or, where the
+    // walk ended it at or before the strike, a note begun there (`NoteBuilderReleaseStrikes`).
+    void splitAtReleaseStrikes (const InputLevels& in);
     // Two notes on one key, the second following at once, where the level came back without an
     // attack (`comesBackWithoutAttack`) and no stroke's burst sounds between its partials there
     // (`BetweenPartials`, read from 50 ms after the first note's start): one held note that

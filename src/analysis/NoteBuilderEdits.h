@@ -21,6 +21,10 @@ ExtractedNote cutNoteAt (ExtractedNote& n, double at);
 // a's along the note they make together.
 void joinNoteInto (ExtractedNote& a, const ExtractedNote& n);
 
+// Whether n, sounding from `begins` to `ends` (seconds), holds one key over the `side` seconds
+// either side of t (within it).
+bool keepsItsKeyOver (const ExtractedNote& n, double begins, double ends, double t, double side);
+
 // n's bend in cents at `position` (0..1 of its length), read between its points; its cents
 // offset when it has none.
 double noteCentsAt (const ExtractedNote& n, double position);

@@ -126,6 +126,11 @@ void endNoteAt (ExtractedNote& n, double at) { endAt (n, at); }
 
 ExtractedNote cutNoteAt (ExtractedNote& n, double at) { return cutAt (n, at); }
 
+bool keepsItsKeyOver (const ExtractedNote& n, double begins, double ends, double t, double side)
+{
+    return keepsItsKey (n, begins, ends, t, side);
+}
+
 void joinNoteInto (ExtractedNote& a, const ExtractedNote& n)
 {
     const double length = n.startBeat + n.lengthBeats - a.startBeat;

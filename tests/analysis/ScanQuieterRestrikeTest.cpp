@@ -109,12 +109,12 @@ INSTANTIATE_TEST_SUITE_P (Table, ScanQuieterRestrike,
                                              QuieterCase { "viola", 41, kFluidGm, { 50, 55, 60, 62, 67, 69 }, 110, 60, { 5, 4, 4, 4, 3, 3, 4 } },
                                              QuieterCase { "churchorgan", 19, kFluidGm, { 53, 57, 60, 64, 67, 72 }, 100, 80,
                                                            { 1, 1, 1, 1, 1, 1, 1 } },
-                                             QuieterCase { "piano", 0, kFluidGm, { 52, 57, 60, 64, 67, 72 }, 110, 45, { 0, 5, 5, 5, 6, 6, 6 } },
-                                             QuieterCase { "piano_tim", 0, kTimGm, { 52, 57, 60, 64, 67, 72 }, 110, 45, { 1, 5, 5, 5, 5, 5, 4 } },
-                                             QuieterCase { "trumpet", 56, kFluidGm, { 55, 60, 64, 67, 70, 72 }, 110, 60, { 3, 3, 4, 4, 4, 4, 4 } },
-                                             QuieterCase { "guitar", 24, kFluidGm, { 45, 50, 55, 60, 64, 67 }, 110, 60, { 3, 3, 3, 3, 3, 3, 3 } },
+                                             QuieterCase { "piano", 0, kFluidGm, { 52, 57, 60, 64, 67, 72 }, 110, 45, { 5, 5, 5, 5, 6, 6, 6 } },
+                                             QuieterCase { "piano_tim", 0, kTimGm, { 52, 57, 60, 64, 67, 72 }, 110, 45, { 6, 5, 5, 5, 5, 5, 4 } },
+                                             QuieterCase { "trumpet", 56, kFluidGm, { 55, 60, 64, 67, 70, 72 }, 110, 60, { 6, 3, 4, 4, 4, 4, 4 } },
+                                             QuieterCase { "guitar", 24, kFluidGm, { 45, 50, 55, 60, 64, 67 }, 110, 60, { 5, 3, 3, 3, 3, 3, 3 } },
                                              QuieterCase { "vibraphone", 11, kFluidGm, { 55, 60, 64, 67, 70, 72 }, 110, 60,
-                                                           { 3, 4, 4, 4, 4, 4, 4 } }),
+                                                           { 5, 4, 4, 4, 4, 4, 4 } }),
                           [] (const auto& info) { return std::string (info.param.name); });
 
 } // namespace
