@@ -1,10 +1,8 @@
 #pragma once
 
-// The classic extractor's notes after a tone that beats begun at their key's own attack, and its
-// held notes played again at once more quietly split.
+// The classic extractor's notes after a tone that beats begun at their key's own attack.
 
 #include "analysis/ClassicExtractor.h"
-#include "analysis/ClassicInputLevels.h"
 
 #include <vector>
 
@@ -17,9 +15,5 @@ namespace tq
 // there. The note before, when it read on to the note's start, reads on to there. `notes` are in
 // start order; needs the input.
 void startNotesAtOwnAttacks (std::vector<SketchNote>& notes, const ClassicExtractRequest& q);
-
-// Each note played again at once more quietly (`quieterRestrikes`) is two notes, the second
-// begun where the level fell. `notes` are in start order.
-void splitAtQuieterRestrikes (std::vector<SketchNote>& notes, const InputLevels& in, const ClassicExtractRequest& q);
 
 } // namespace tq

@@ -1471,7 +1471,6 @@ std::vector<ExtractedNote> NoteBuilder::run()
     splitRepeatedAttacks (in);
     splitAtStrokeBursts (in);
     joinSwells (in);
-    splitAtQuieterRestrikes (in);
     splitSemitoneSteps();
     // (after the joins and splits, which read a note's level from its start)
     startAtKeyClimbs();

@@ -136,9 +136,6 @@ private:
     // swelled; where a tone clear between its partials shows no burst (two voices beating), the
     // second may follow within 50 ms and the level climb back sooner (`beatSooner`).
     void joinSwells (const InputLevels& in);
-    // A held note played again at once more quietly split where its level fell into the new
-    // note's (`quieterRestrikes`, `NoteBuilderOwnAttacks`).
-    void splitAtQuieterRestrikes (const InputLevels& in);
 
     const PitchEvidence& ev;
     NoteBuildParams params;

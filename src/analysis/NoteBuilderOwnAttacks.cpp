@@ -2,12 +2,9 @@
 // the new key's partials come in rather than where the level climbed out of the beat's trough;
 // an attack whose tone the pitch frames find only at its second rise, at its first; and a quiet
 // note under the release of the note before, at its first frames left unvoiced for their level
-// alone or where its key's partials climbed; and a held note played again at once more quietly,
-// split where its level fell into the new note's.
+// alone or where its key's partials climbed.
 
-#include "analysis/ClassicInputLevels.h"
 #include "analysis/KeyChangeStarts.h"
-#include "analysis/LeadRestrikes.h"
 #include "analysis/NoteBuilder.h"
 #include "analysis/NoteBuilderEdits.h"
 #include "analysis/OwnAttacks.h"
@@ -216,46 +213,6 @@ void NoteBuilder::startAtQuietAttacks()
             endNoteAt (p, (at - pStart) * bps);
         startNoteEarlier (n, startBeat + at * bps);
     }
-}
-
-// A held note played again at once more quietly (`quieterRestrikes`), on its key over the
-// 120 ms either side (its bends), is two notes, the second begun where the level fell.
-void NoteBuilder::splitAtQuieterRestrikes (const InputLevels& in)
-{
-    constexpr double kSide = 0.12;
-    if (notes.empty() || in.db.empty() || ! (in.seconds > 0.0) || ! (tempo > 0.0))
-        return;
-    const double bps = tempo / 60.0;
-    const auto secondsOf = [&] (double beat) { return (beat - startBeat) / bps; };
-    std::vector<ExtractedNote> out;
-    for (size_t i = 0; i < notes.size(); ++i)
-    {
-        auto n = notes[i];
-        const double until = i + 1 < notes.size() ? secondsOf (notes[i + 1].startBeat) : static_cast<double> (in.db.size()) * in.seconds;
-        const double first = secondsOf (n.startBeat), ends = secondsOf (n.startBeat + n.lengthBeats);
-        for (const auto& r : quieterRestrikes (in.db, in.seconds, first, ends, until))
-        {
-            const double begins = secondsOf (n.startBeat), t = r.at;
-            if (t <= begins || t >= ends)
-                continue;
-            const auto centsOver = [&] (double from, double to) {
-                double sum = 0.0;
-                for (int j = 0; j <= 8; ++j)
-                    sum += noteCentsAt (n, (from + (to - from) * j / 8.0 - begins) / (ends - begins));
-                return sum / 9.0;
-            };
-            if (std::lround (centsOver (std::max (t - kSide, begins), t) / 100.0) != std::lround (centsOver (t, std::min (t + kSide, ends)) / 100.0))
-                continue;
-            auto rest = cutNoteAt (n, (t - begins) * bps);
-            out.push_back (n);
-            n = std::move (rest);
-            // (its frames left unvoiced for the new note's level: it sounds on while its level holds)
-            if (const double to = std::min (r.holds, until); to > ends)
-                endLater (n, (to - ends) * bps);
-        }
-        out.push_back (std::move (n));
-    }
-    notes = std::move (out);
 }
 
 } // namespace tq

@@ -6,7 +6,8 @@
 // to -1 dBFS. A lead's oscillators start again at each key played (their phases, the filter's
 // sweep, the balance of the partials), where the level hardly moves. Each pair should be two
 // notes in the native scan and in the classic one at every FFT size and in "BLEND"; what is
-// asserted is what each scan splits today, and that no held note is cut (aubionotes beside).
+// asserted is what each scan splits today (about half), and that no more notes played once are
+// cut (aubionotes beside).
 // TQ_LEAD_RESTRIKE_SEEDS (a list of seeds) draws other melodies (no floor asserted);
 // TQ_LEAD_RESTRIKE_KEEP (a folder) keeps the renders there.
 
@@ -152,7 +153,7 @@ TEST (ScanLeadRestrikes, ALeadsKeyPlayedAgainQuietlyOrAtOnceIsTwoNotes)
                 }
             }
     // (pairs split at least, notes cut at most, per scan of everyScan())
-    const std::vector<int> reached { 55, 46, 53, 55, 58, 48, 55 }, cutAtMost { 15, 26, 26, 24, 24, 17, 27 };
+    const std::vector<int> reached { 48, 42, 48, 52, 52, 44, 49 }, cutAtMost { 10, 23, 23, 21, 22, 15, 24 };
     for (size_t e = 0; e < scans.size(); ++e)
     {
         std::cout << "| " << scans[e].name << " | " << split[e] << " of " << pairs[e] << " | " << right[e] << " of " << played[e] << ", "
