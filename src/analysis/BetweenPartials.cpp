@@ -144,10 +144,34 @@ BetweenPartials::Frames BetweenPartials::frames (double hz, double from, double 
         double* w = windowed.data();
         for (int i = 0; i < size; ++i)
             w[i] = tone.window[static_cast<size_t> (i)] * static_cast<double> (x[i]);
-        double on = 0.0, off = 0.0;
-        for (size_t j = 0; j < tone.coefficients.size(); ++j)
+        // (four recurrences side by side, each on its own as before: the same sums, sooner)
+        const auto& cs = tone.coefficients;
+        std::vector<double> power (cs.size());
+        size_t j = 0;
+        for (; j + 4 <= cs.size(); j += 4)
         {
-            const double cj = tone.coefficients[j];
+            const double c0 = cs[j], c1 = cs[j + 1], c2 = cs[j + 2], c3 = cs[j + 3];
+            double a1 = 0.0, a2 = 0.0, b1 = 0.0, b2 = 0.0, d1 = 0.0, d2 = 0.0, e1 = 0.0, e2 = 0.0;
+            for (int i = 0; i < size; ++i)
+            {
+                const double a0 = w[i] + c0 * a1 - a2, b0 = w[i] + c1 * b1 - b2, d0 = w[i] + c2 * d1 - d2, e0 = w[i] + c3 * e1 - e2;
+                a2 = a1;
+                a1 = a0;
+                b2 = b1;
+                b1 = b0;
+                d2 = d1;
+                d1 = d0;
+                e2 = e1;
+                e1 = e0;
+            }
+            power[j] = a1 * a1 + a2 * a2 - c0 * a1 * a2;
+            power[j + 1] = b1 * b1 + b2 * b2 - c1 * b1 * b2;
+            power[j + 2] = d1 * d1 + d2 * d2 - c2 * d1 * d2;
+            power[j + 3] = e1 * e1 + e2 * e2 - c3 * e1 * e2;
+        }
+        for (; j < cs.size(); ++j)
+        {
+            const double cj = cs[j];
             double s1 = 0.0, s2 = 0.0;
             for (int i = 0; i < size; ++i)
             {
@@ -155,8 +179,11 @@ BetweenPartials::Frames BetweenPartials::frames (double hz, double from, double 
                 s2 = s1;
                 s1 = s0;
             }
-            (j % 2 == 0 ? on : off) += std::max (s1 * s1 + s2 * s2 - cj * s1 * s2, 0.0);
+            power[j] = s1 * s1 + s2 * s2 - cj * s1 * s2;
         }
+        double on = 0.0, off = 0.0;
+        for (j = 0; j < cs.size(); ++j)
+            (j % 2 == 0 ? on : off) += std::max (power[j], 0.0);
         const double onDb = 10.0 * std::log10 (on + 1e-20), offDb = 10.0 * std::log10 (off + 1e-20);
         held.lock();
         if (c.kept >= kMostKept)
