@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
+#include <mutex>
+#include <unordered_map>
 
 namespace tq
 {
@@ -46,7 +49,55 @@ std::vector<double> spacedApart (const std::vector<double>& found, double begins
 
 } // namespace
 
-BetweenPartials::BetweenPartials (const float* in, std::int64_t n, double r) : input (in), count (n), rate (r) {}
+// A frame's readings depend on the tone and the first sample of its window alone: kept by those,
+// a frame read again on any grid gets what it got before. A tone's window and coefficients are
+// made once.
+struct BetweenPartialsCache
+{
+    struct Tone
+    {
+        int size = 0;
+        std::vector<double> window, coefficients;
+        std::unordered_map<std::int64_t, std::pair<double, double>> frames;  // dB on the partials, between them
+    };
+    std::mutex lock;
+    std::unordered_map<std::uint64_t, Tone> tones;
+    size_t kept = 0;
+};
+
+namespace
+{
+
+// (bounded: past this many frames the readings kept are let go)
+constexpr size_t kMostKept = 1u << 20;
+
+thread_local BetweenPartials::Scope* innermost = nullptr;
+
+std::uint64_t bitsOf (double v)
+{
+    std::uint64_t b = 0;
+    std::memcpy (&b, &v, sizeof b);
+    return b;
+}
+
+} // namespace
+
+BetweenPartials::Scope::Scope (const float* in, std::int64_t n, double r)
+    : input (in), count (n), rate (r), cache (std::make_shared<BetweenPartialsCache>()), outer (innermost)
+{
+    innermost = this;
+}
+
+BetweenPartials::Scope::~Scope() { innermost = outer; }
+
+BetweenPartials::BetweenPartials (const float* in, std::int64_t n, double r) : input (in), count (n), rate (r)
+{
+    for (auto* s = innermost; s != nullptr && cache == nullptr; s = s->outer)
+        if (s->input == in && s->count == n && bitsOf (s->rate) == bitsOf (r))
+            cache = s->cache;
+    if (cache == nullptr)
+        cache = std::make_shared<BetweenPartialsCache>();
+}
 
 BetweenPartials::Frames BetweenPartials::frames (double hz, double from, double to) const
 {
@@ -56,15 +107,22 @@ BetweenPartials::Frames BetweenPartials::frames (double hz, double from, double 
     const int partials = std::min (kMostPartials, static_cast<int> (std::floor (0.45 * rate / hz - 0.5)));
     if (partials < 2)
         return out;
-    const int size = static_cast<int> (std::lround (std::clamp (8.0 / hz, 0.01, 0.06) * rate));
-    std::vector<double> window (static_cast<size_t> (size));
-    for (int i = 0; i < size; ++i)
-        window[static_cast<size_t> (i)] = 0.5 - 0.5 * std::cos (2.0 * M_PI * (i + 0.5) / size);
-    // (partials and the midpoints between them by turns, each read by Goertzel's recurrence)
-    std::vector<double> coefficients;
-    for (int k = 1; k <= partials; ++k)
-        for (const double at : { k + 0.0, k + 0.5 })
-            coefficients.push_back (2.0 * std::cos (2.0 * M_PI * at * hz / rate));
+    auto& c = *cache;
+    std::unique_lock<std::mutex> held (c.lock);
+    auto& tone = c.tones[bitsOf (hz)];
+    if (tone.size == 0)
+    {
+        const int size = static_cast<int> (std::lround (std::clamp (8.0 / hz, 0.01, 0.06) * rate));
+        tone.window.resize (static_cast<size_t> (size));
+        for (int i = 0; i < size; ++i)
+            tone.window[static_cast<size_t> (i)] = 0.5 - 0.5 * std::cos (2.0 * M_PI * (i + 0.5) / size);
+        // (partials and the midpoints between them by turns, each read by Goertzel's recurrence)
+        for (int k = 1; k <= partials; ++k)
+            for (const double at : { k + 0.0, k + 0.5 })
+                tone.coefficients.push_back (2.0 * std::cos (2.0 * M_PI * at * hz / rate));
+        tone.size = size;
+    }
+    const int size = tone.size;
     std::vector<double> windowed (static_cast<size_t> (size));
     const int last = static_cast<int> (std::lround ((to - from) / kStep));
     for (int f = 0; f <= last; ++f)
@@ -73,26 +131,72 @@ BetweenPartials::Frames BetweenPartials::frames (double hz, double from, double 
         const auto first = static_cast<std::int64_t> (std::llround (t * rate)) - size / 2;
         if (first < 0 || first + size > count)
             continue;
+        const auto found = tone.frames.find (first);
+        if (found != tone.frames.end())
+        {
+            out.at.push_back (t);
+            out.on.push_back (found->second.first);
+            out.off.push_back (found->second.second);
+            continue;
+        }
+        held.unlock();
         const float* x = input + first;
         double* w = windowed.data();
         for (int i = 0; i < size; ++i)
-            w[i] = window[static_cast<size_t> (i)] * static_cast<double> (x[i]);
-        double on = 0.0, off = 0.0;
-        for (size_t j = 0; j < coefficients.size(); ++j)
+            w[i] = tone.window[static_cast<size_t> (i)] * static_cast<double> (x[i]);
+        // (four recurrences side by side, each on its own as before: the same sums, sooner)
+        const auto& cs = tone.coefficients;
+        std::vector<double> power (cs.size());
+        size_t j = 0;
+        for (; j + 4 <= cs.size(); j += 4)
         {
-            const double c = coefficients[j];
+            const double c0 = cs[j], c1 = cs[j + 1], c2 = cs[j + 2], c3 = cs[j + 3];
+            double a1 = 0.0, a2 = 0.0, b1 = 0.0, b2 = 0.0, d1 = 0.0, d2 = 0.0, e1 = 0.0, e2 = 0.0;
+            for (int i = 0; i < size; ++i)
+            {
+                const double a0 = w[i] + c0 * a1 - a2, b0 = w[i] + c1 * b1 - b2, d0 = w[i] + c2 * d1 - d2, e0 = w[i] + c3 * e1 - e2;
+                a2 = a1;
+                a1 = a0;
+                b2 = b1;
+                b1 = b0;
+                d2 = d1;
+                d1 = d0;
+                e2 = e1;
+                e1 = e0;
+            }
+            power[j] = a1 * a1 + a2 * a2 - c0 * a1 * a2;
+            power[j + 1] = b1 * b1 + b2 * b2 - c1 * b1 * b2;
+            power[j + 2] = d1 * d1 + d2 * d2 - c2 * d1 * d2;
+            power[j + 3] = e1 * e1 + e2 * e2 - c3 * e1 * e2;
+        }
+        for (; j < cs.size(); ++j)
+        {
+            const double cj = cs[j];
             double s1 = 0.0, s2 = 0.0;
             for (int i = 0; i < size; ++i)
             {
-                const double s0 = w[i] + c * s1 - s2;
+                const double s0 = w[i] + cj * s1 - s2;
                 s2 = s1;
                 s1 = s0;
             }
-            (j % 2 == 0 ? on : off) += std::max (s1 * s1 + s2 * s2 - c * s1 * s2, 0.0);
+            power[j] = s1 * s1 + s2 * s2 - cj * s1 * s2;
         }
+        double on = 0.0, off = 0.0;
+        for (j = 0; j < cs.size(); ++j)
+            (j % 2 == 0 ? on : off) += std::max (power[j], 0.0);
+        const double onDb = 10.0 * std::log10 (on + 1e-20), offDb = 10.0 * std::log10 (off + 1e-20);
+        held.lock();
+        if (c.kept >= kMostKept)
+        {
+            for (auto& [bits, kept] : c.tones)
+                kept.frames.clear();
+            c.kept = 0;
+        }
+        if (tone.frames.emplace (first, std::make_pair (onDb, offDb)).second)
+            ++c.kept;
         out.at.push_back (t);
-        out.on.push_back (10.0 * std::log10 (on + 1e-20));
-        out.off.push_back (10.0 * std::log10 (off + 1e-20));
+        out.on.push_back (onDb);
+        out.off.push_back (offDb);
     }
     return out;
 }

@@ -6,15 +6,38 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace tq
 {
 
+struct BetweenPartialsCache;
+
 class BetweenPartials
 {
 public:
     BetweenPartials (const float* input, std::int64_t count, double rate);
+
+    // While one lives, every `BetweenPartials` made on this thread over the same input shares
+    // the readings of its frames (a scan's passes read the same notes again and again); they go
+    // with it. Without one, each object keeps its own. The input must not change meanwhile.
+    class Scope
+    {
+    public:
+        Scope (const float* input, std::int64_t count, double rate);
+        ~Scope();
+        Scope (const Scope&) = delete;
+        Scope& operator= (const Scope&) = delete;
+
+    private:
+        friend class BetweenPartials;
+        const float* input;
+        std::int64_t count;
+        double rate;
+        std::shared_ptr<BetweenPartialsCache> cache;
+        Scope* outer;
+    };
 
     struct Reading
     {
@@ -100,6 +123,7 @@ private:
     const float* input;
     std::int64_t count;
     double rate;
+    std::shared_ptr<BetweenPartialsCache> cache;
 };
 
 } // namespace tq

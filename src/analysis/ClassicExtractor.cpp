@@ -1,4 +1,5 @@
 #include "analysis/ClassicExtractor.h"
+#include "analysis/BetweenPartials.h"
 #include "analysis/ClassicGrid.h"
 #include "analysis/ClassicInputLevels.h"
 #include "analysis/ClassicNoiseFloor.h"
@@ -1377,6 +1378,8 @@ std::vector<SketchNote> ClassicExtractor::extractNotes (const ClassicExtractRequ
 {
     if (q.grid == nullptr || q.frames <= 0 || q.bins <= 0 || cancelIsSet (cancel))
         return {};
+    // (the passes read the same notes' frames between the partials again and again)
+    const BetweenPartials::Scope shared (q.input, q.inputCount, q.inputRate);
     // over a recording's steady noise, the grid with that noise taken off
     const auto overNoise = gridOverTheNoise (q);
     if (! overNoise.present())

@@ -29,13 +29,23 @@ void windowedAt (const float* x, std::int64_t n, std::int64_t centre, const std:
     }
 }
 
+// `hannOf (window)`, made once a thread for the last size asked (the levels are read every few
+// milliseconds over every note).
+const std::vector<double>& hannFor (int window)
+{
+    thread_local std::vector<double> hann;
+    if (hann.size() != static_cast<size_t> (std::max (window, 0)))
+        hann = hannOf (window);
+    return hann;
+}
+
 // The level in dB of the partials 1 to 4 of `pitch` off every partial 1 to `otherPartials` of
 // `other` (a quarter tone, and `apartHz`) in a windowed stretch.
 double partialsDb (const std::vector<double>& v, double rate, double pitch, double other, int otherPartials = 4, double apartHz = 0.0)
 {
     const auto hzOf = [] (double key) { return 440.0 * std::pow (2.0, (key - 69.0) / 12.0); };
     const auto semitonesOf = [] (int h) { return 12.0 * std::log2 (static_cast<double> (h)); };
-    double power = 0.0;
+    double read[4] {}, powers[4] {};
     int partials = 0;
     for (int h = 1; h <= 4; ++h)
     {
@@ -46,9 +56,13 @@ double partialsDb (const std::vector<double>& v, double rate, double pitch, doub
             shared = shared || std::abs (key - other - semitonesOf (g)) < 0.5 || std::abs (hz - hzOf (other + semitonesOf (g))) < apartHz;
         if (shared || hz >= 0.45 * rate)
             continue;
-        power += powerAtHz (v, rate, hz);
-        ++partials;
+        read[partials++] = hz;
     }
+    // (the partials read side by side in one pass)
+    powersAtHz (v, rate, read, partials, powers);
+    double power = 0.0;
+    for (int k = 0; k < partials; ++k)
+        power += powers[k];
     return partials > 0 && power > 1e-24 ? 10.0 * std::log10 (power / partials) : -120.0;
 }
 
@@ -89,7 +103,7 @@ double keyLevelDb (const float* x, std::int64_t n, double rate, std::int64_t cen
                    int otherPartials)
 {
     std::vector<double> v;
-    windowedAt (x, n, centre, hannOf (window), v);
+    windowedAt (x, n, centre, hannFor (window), v);
     return partialsDb (v, rate, pitch, other, otherPartials);
 }
 
@@ -97,7 +111,7 @@ double resolvedKeyLevelDb (const float* x, std::int64_t n, double rate, std::int
                            int otherPartials)
 {
     std::vector<double> v;
-    windowedAt (x, n, centre, hannOf (window), v);
+    windowedAt (x, n, centre, hannFor (window), v);
     return partialsDb (v, rate, pitch, other, otherPartials, 2.0 * rate / window);
 }
 

@@ -1,5 +1,6 @@
 #include "analysis/NoteBuilder.h"
 
+#include "analysis/BetweenPartials.h"
 #include "analysis/ClassicInputLevels.h"
 #include "analysis/ClassicRestrike.h"
 #include "analysis/ExtractMath.h"
@@ -1058,6 +1059,8 @@ std::vector<ExtractedNote> NoteBuilder::run()
     q.inputCount = params.inputCount;
     q.inputRate = rate;
     const auto in = InputLevels::of (q);
+    // (the passes read the same notes' frames between the partials again and again)
+    const BetweenPartials::Scope shared (params.input, params.inputCount, rate);
     // how each passage's attacks out of silence shape themselves, read over the passages these
     // measures tell apart
     const auto frameAt = [&] (int block) { return std::clamp (static_cast<int> (std::lround (block * in.seconds / hopTime)), 0, count); };

@@ -233,5 +233,73 @@ TEST (BetweenPartials, ReadsNothingWithoutTwoPartialsOrOutsideTheInput)
     EXPECT_TRUE (between.strokes ({}, 0.005, kHz, 0.0, 1.0).empty());
 }
 
+// Readings shared in a scope are those each reading makes alone: on the grids every pass reads
+// (a note's span, a stretch around its start, a cut's surroundings, offsets of a fraction of a
+// step), in any order, for another tone over the same frames, and for another input read while
+// the scope lives.
+TEST (BetweenPartials, ReadingsSharedInAScopeAreThoseReadAlone)
+{
+    const auto make = [] (double restrike) {
+        std::vector<float> x (static_cast<size_t> (1.6 * kRate), 0.0f);
+        addVoice (x, kHz, [=] (double t) { return std::pow (10.0, -t) * (t < restrike - 0.03 ? 1.0 : std::pow (10.0, -(t - restrike + 0.03) / 0.1)); });
+        addVoice (x, kHz, [=] (double t) { return 0.2 * std::pow (10.0, -t) * std::min (1.0, (t - restrike) / 0.002); }, restrike);
+        addVoice (x, 2.0 * kHz / 3.0, [] (double) { return 0.3; });
+        return x;
+    };
+    const auto a = make (0.81), b = make (0.93);
+    const int block = powerOfTwoBlock (0.0055, kRate);
+    const auto dbA = blockLevelsDb (a.data(), static_cast<std::int64_t> (a.size()), block);
+    const auto dbB = blockLevelsDb (b.data(), static_cast<std::int64_t> (b.size()), block);
+    const double seconds = block / kRate;
+    struct Read
+    {
+        double hz, begins, ends;
+    };
+    std::vector<Read> reads;
+    for (const double hz : { kHz, 2.0 * kHz / 3.0 })
+        for (const double begins : { 0.0, 0.0021, 0.69, 0.6925 })
+            reads.push_back ({ hz, begins, begins + (begins > 0.5 ? 0.19 : 1.2) });
+    // everything one input gives, each reading made by an object of its own, the reads in
+    // order or from the last (the readings kept then in order)
+    const auto all = [&] (const std::vector<double>& db, const std::function<BetweenPartials()>& made, bool backwards = false) {
+        std::vector<std::vector<double>> out (6 * reads.size());
+        for (size_t n = 0; n < reads.size(); ++n)
+        {
+            const size_t k = backwards ? reads.size() - 1 - n : n;
+            const auto& r = reads[k];
+            const auto at = made().around (r.hz, r.begins + 0.12, r.begins + 0.05);
+            out[6 * k] = { at.valid ? 1.0 : 0.0, at.stands, at.under, at.rise, at.clear };
+            out[6 * k + 1] = made().strikesInRelease (db, seconds, r.hz, r.begins, r.ends);
+            if (r.ends - r.begins < 0.5)
+                out[6 * k + 2] = made().bursts (r.hz, r.begins, r.ends, 6.0);
+            out[6 * k + 3] = made().strokes (db, seconds, r.hz, r.begins, r.ends);
+            out[6 * k + 4] = made().strikesInDecay (db, seconds, r.hz, r.begins, r.ends);
+            out[6 * k + 5] = made().strokesAndStrikes (db, seconds, r.hz, r.begins, r.ends);
+        }
+        return out;
+    };
+    const auto alone = [] (const std::vector<float>& x) {
+        return [&x] { return BetweenPartials (x.data(), static_cast<std::int64_t> (x.size()), kRate); };
+    };
+    const auto expectedA = all (dbA, alone (a)), expectedB = all (dbB, alone (b));
+    ASSERT_FALSE (std::all_of (expectedA.begin(), expectedA.end(), [] (const auto& v) { return v.empty(); }));
+    EXPECT_NE (expectedA, expectedB);
+    {
+        const BetweenPartials::Scope shared (a.data(), static_cast<std::int64_t> (a.size()), kRate);
+        EXPECT_EQ (all (dbA, alone (a), true), expectedA);
+        // (read again, now from what was kept)
+        EXPECT_EQ (all (dbA, alone (a)), expectedA);
+        EXPECT_EQ (all (dbB, alone (b)), expectedB);
+        {
+            const BetweenPartials::Scope inner (b.data(), static_cast<std::int64_t> (b.size()), kRate);
+            EXPECT_EQ (all (dbB, alone (b), true), expectedB);
+            EXPECT_EQ (all (dbA, alone (a)), expectedA);
+        }
+        // (one object over both passes)
+        const BetweenPartials one (a.data(), static_cast<std::int64_t> (a.size()), kRate);
+        EXPECT_EQ (all (dbA, [&] { return one; }, true), expectedA);
+    }
+}
+
 } // namespace
 } // namespace tq
