@@ -5,6 +5,7 @@
 #include "analysis/ClassicRestrike.h"
 #include "analysis/ExtractMath.h"
 #include "analysis/KeyChangeStarts.h"
+#include "analysis/NoteBuilderEdits.h"
 #include "analysis/RestrikeLevels.h"
 #include "analysis/SubOctaveStops.h"
 
@@ -792,7 +793,7 @@ void NoteBuilder::emitNote (int a, int b, double t0, double t1, bool hardStart, 
     const int velEnd = std::min (a + std::max (static_cast<int> (std::lround (0.06 / hopTime)), 2), b);
     for (int f = a; f < velEnd; ++f)
         loud = std::max (loud, static_cast<double> (ev.frames[static_cast<size_t> (f)].level));
-    note.velocity = std::clamp (static_cast<int> (std::lround ((std::clamp (loud, -40.0, -6.0) + 40.0) / 34.0 * 87.0 + 40.0)), 1, 127);
+    note.velocity = velocityOfAttackDb (loud);
 
     note.startBeat = t0 * tempo / 60.0 + startBeat;
     note.lengthBeats = std::max ((t1 - t0) * tempo / 60.0, 0.001);

@@ -25,6 +25,10 @@ void joinNoteInto (ExtractedNote& a, const ExtractedNote& n);
 // either side of t (within it).
 bool keepsItsKeyOver (const ExtractedNote& n, double begins, double ends, double t, double side);
 
+// The velocity of a note whose attack peaks at `db` (dBFS): 40 at -40 dB and under, 127 at -6 dB
+// and over.
+int velocityOfAttackDb (double db);
+
 // n's bend in cents at `position` (0..1 of its length), read between its points; its cents
 // offset when it has none.
 double noteCentsAt (const ExtractedNote& n, double position);

@@ -126,6 +126,11 @@ void endNoteAt (ExtractedNote& n, double at) { endAt (n, at); }
 
 ExtractedNote cutNoteAt (ExtractedNote& n, double at) { return cutAt (n, at); }
 
+int velocityOfAttackDb (double db)
+{
+    return std::clamp (static_cast<int> (std::lround ((std::clamp (db, -40.0, -6.0) + 40.0) / 34.0 * 87.0 + 40.0)), 1, 127);
+}
+
 bool keepsItsKeyOver (const ExtractedNote& n, double begins, double ends, double t, double side)
 {
     return keepsItsKey (n, begins, ends, t, side);

@@ -100,7 +100,7 @@ void NoteBuilder::splitAtReleaseStrikes (const InputLevels& in)
             struck.bends.clear();
             if (! n.bends.empty())
                 struck.bends = { { 0.0, noteCentsAt (n, 1.0), n.bends.back().confidence }, { 1.0, noteCentsAt (n, 1.0), n.bends.back().confidence } };
-            struck.velocity = std::clamp (static_cast<int> (std::lround ((std::clamp (high, -40.0, -6.0) + 40.0) / 34.0 * 87.0 + 40.0)), 1, 127);
+            struck.velocity = velocityOfAttackDb (high);
             out.push_back (n);
             n = std::move (struck);
             begins = t;
