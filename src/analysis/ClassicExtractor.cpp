@@ -8,6 +8,7 @@
 #include "analysis/ClassicRebowSwells.h"
 #include "analysis/ClassicReleaseStrikes.h"
 #include "analysis/ClassicRestrike.h"
+#include "analysis/ClassicSungSteps.h"
 
 #include "analysis/ExtractMath.h"
 #include "analysis/KeyChangeStarts.h"
@@ -1330,6 +1331,7 @@ std::vector<SketchNote> extractFrom (const ClassicExtractRequest& q, const Class
     dropAttackReadings (notes, q);
     startNotesAtAttacks (notes, input, q);
     startNotesAtLaterAttacks (notes, input, q);
+    splitSemitoneSteps (notes, q);
     startNotesAtKeyChanges (notes, q);
     {
         std::vector<double> strikes;

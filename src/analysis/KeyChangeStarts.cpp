@@ -115,6 +115,31 @@ double resolvedKeyLevelDb (const float* x, std::int64_t n, double rate, std::int
     return partialsDb (v, rate, pitch, other, otherPartials, 2.0 * rate / window);
 }
 
+double semitoneKeyLevelDb (const float* x, std::int64_t n, double rate, std::int64_t centre, const std::vector<double>& hann, double pitch,
+                           double other)
+{
+    std::vector<double> v (hann.size(), 0.0);
+    const std::int64_t from = centre - static_cast<std::int64_t> (hann.size() / 2);
+    for (size_t i = 0; i < hann.size(); ++i)
+        if (const std::int64_t k = from + static_cast<std::int64_t> (i); k >= 0 && k < n)
+            v[i] = x[k] * hann[i];
+    const auto hzOf = [] (double key) { return 440.0 * std::pow (2.0, (key - 69.0) / 12.0); };
+    const double apart = 2.5 * rate / static_cast<double> (hann.size());
+    double power = 0.0;
+    int partials = 0;
+    for (int h = 1; h <= 6; ++h)
+    {
+        const double hz = h * hzOf (pitch);
+        bool leaks = false;
+        for (int g = 1; g <= 8; ++g)
+            leaks = leaks || std::abs (hz - g * hzOf (other)) < apart;
+        if (leaks || hz >= 0.45 * rate)
+            continue;
+        power += powerAtHz (v, rate, hz);
+        ++partials;
+    }
+    return partials > 0 && power > 1e-24 ? 10.0 * std::log10 (power / partials) : -120.0;
+}
 
 void startNotesAtKeyChanges (std::vector<SketchNote>& notes, const ClassicExtractRequest& q)
 {

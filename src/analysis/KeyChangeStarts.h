@@ -25,6 +25,13 @@ double keyLevelDb (const float* x, std::int64_t n, double rate, std::int64_t cen
 double resolvedKeyLevelDb (const float* x, std::int64_t n, double rate, std::int64_t centre, int window, double pitch, double other,
                            int otherPartials = 4);
 
+// The level in dB of the partials 1 to 6 of `pitch` that lie 2.5 bins or more of a Hann window of
+// `hann.size()` samples off every partial 1 to 8 of `other` (where its leak is under the window's
+// side lobes), centred on `centre`; -120 without such partials or sound. For keys a semitone
+// apart, read with a longer window than `resolvedKeyLevelDb`'s.
+double semitoneKeyLevelDb (const float* x, std::int64_t n, double rate, std::int64_t centre, const std::vector<double>& hann, double pitch,
+                           double other);
+
 // Each note that follows a note on another key (the one before reads on to 250 ms or less
 // before it) begins where its key's partials come to outsound the other key's: back from its
 // start as far as its key leads (by 3 dB somewhere) and sounds within 30 dB of its level at its

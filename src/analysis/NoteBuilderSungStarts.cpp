@@ -14,40 +14,6 @@
 
 namespace tq
 {
-namespace
-{
-
-// The level in dB of the partials 1 to 6 of `pitch` that lie 2.5 bins or more of a Hann window of
-// `hann.size()` samples off every partial 1 to 8 of `other` (where its leak is under the window's
-// side lobes), centred on `centre`; -120 without such partials or sound. For keys a semitone
-// apart, read with a longer window than `resolvedKeyLevelDb`'s.
-double semitoneKeyLevelDb (const float* x, std::int64_t n, double rate, std::int64_t centre, const std::vector<double>& hann, double pitch,
-                           double other)
-{
-    std::vector<double> v (hann.size(), 0.0);
-    const std::int64_t from = centre - static_cast<std::int64_t> (hann.size() / 2);
-    for (size_t i = 0; i < hann.size(); ++i)
-        if (const std::int64_t k = from + static_cast<std::int64_t> (i); k >= 0 && k < n)
-            v[i] = x[k] * hann[i];
-    const auto hzOf = [] (double key) { return 440.0 * std::pow (2.0, (key - 69.0) / 12.0); };
-    const double apart = 2.5 * rate / static_cast<double> (hann.size());
-    double power = 0.0;
-    int partials = 0;
-    for (int h = 1; h <= 6; ++h)
-    {
-        const double hz = h * hzOf (pitch);
-        bool leaks = false;
-        for (int g = 1; g <= 8; ++g)
-            leaks = leaks || std::abs (hz - g * hzOf (other)) < apart;
-        if (leaks || hz >= 0.45 * rate)
-            continue;
-        power += powerAtHz (v, rate, hz);
-        ++partials;
-    }
-    return partials > 0 && power > 1e-24 ? 10.0 * std::log10 (power / partials) : -120.0;
-}
-
-} // namespace
 
 // A sung tone swells over 100 ms or more while the tone before rings on in its release as loud
 // as it: the pitch frames read the new key only once the old one has faded, up to 300 ms after

@@ -7,7 +7,7 @@
 // starts no note of its key within 50 ms of it but one 50 to 300 ms after it (a change keyed a
 // semitone off counts as not found: keyed right but late, it counts here). aubionotes beside.
 // Legato choir tunes of semitone and octave steps are counted alike, step by step, with the
-// classic scan beside.
+// classic scan beside (its notes found held to a floor: a step left as one bent note is lost).
 
 #include "analysis/ScanDecode.h"
 #include "analysis/ScanMaterial.h"
@@ -135,22 +135,24 @@ TEST (ScanSungStarts, ASemitoneOrOctaveStepOfALegatoChoirStartsWhereTheNewKeyTak
     test::TempFolder dir ("tq-scansungsteps-");
     // Tuned on these seeds (before, FluidR3 10 and 11 begun late, 7 and 9 of them semitone
     // steps, and 5 and 8 of the 24 notes found; TimGM6mb 3 and 3 late, 7 and 11 found: semitone
-    // steps read as one note bent over part of it). TQ_SUNG_STEP_SEEDS=a,b,.. scans those seeds
-    // in both fonts instead (no floor or ceiling asserted).
+    // steps read as one note bent over part of it; the classic scan at 512 found 4, 2, 5 and 4,
+    // the same). TQ_SUNG_STEP_SEEDS=a,b,.. scans those seeds in both fonts instead (no floor or
+    // ceiling asserted).
     struct Case
     {
         unsigned seed;
         const char* soundFont;
-        int late;   // the most semitone and octave steps begun late, native
-        int found;  // the fewest notes found (on the key, begun within 50 ms), native
+        int late;     // the most semitone and octave steps begun late, native
+        int found;    // the fewest notes found (on the key, begun within 50 ms), native
+        int classic;  // the fewest notes found, classic
     };
-    std::vector<Case> cases { { 4301, kFluidGm, 7, 11 }, { 4302, kFluidGm, 9, 11 }, { 4301, kTimGm, 3, 10 }, { 4302, kTimGm, 2, 15 } };
+    std::vector<Case> cases { { 4301, kFluidGm, 7, 11, 4 }, { 4302, kFluidGm, 9, 11, 3 }, { 4301, kTimGm, 3, 10, 5 }, { 4302, kTimGm, 2, 15, 8 } };
     if (const char* seeds = std::getenv ("TQ_SUNG_STEP_SEEDS"))
     {
         cases.clear();
         for (const auto& t : juce::StringArray::fromTokens (seeds, ",", ""))
             for (const char* font : { kFluidGm, kTimGm })
-                cases.push_back ({ static_cast<unsigned> (t.getIntValue()), font, 1000, 0 });
+                cases.push_back ({ static_cast<unsigned> (t.getIntValue()), font, 1000, 0, 0 });
     }
     for (const auto& c : cases)
     {
@@ -174,6 +176,10 @@ TEST (ScanSungStarts, ASemitoneOrOctaveStepOfALegatoChoirStartsWhereTheNewKeyTak
         SCOPED_TRACE (name + "\n played" + notematch::notesText (piece.notes) + "\n found" + notematch::notesText (native));
         EXPECT_LE (static_cast<int> (lateSteps (piece.notes, native, 1).first.size() + lateSteps (piece.notes, native, 12).first.size()), c.late);
         EXPECT_GE (notematch::scoreNotes (piece.notes, native).matched, c.found);
+        if (classicDetail() == kDetail512)
+        {
+            EXPECT_GE (notematch::scoreNotes (piece.notes, classic).matched, c.classic) << "classic" << notematch::notesText (classic);
+        }
     }
 }
 
