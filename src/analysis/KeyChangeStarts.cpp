@@ -5,6 +5,7 @@
 #include "analysis/RestrikeLevels.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <tuple>
@@ -500,6 +501,77 @@ void startNotesAtTheirStrikes (std::vector<SketchNote>& notes, const std::vector
         if (pEnd < strike)
             endNoteLater (p, q.inputStartBeat + strike * bps - p.start);
     }
+}
+
+SemitoneStep semitoneStepIn (const float* x, std::int64_t n, double rate, double begins, double seconds,
+                             const std::function<double (double)>& keyAt, double steady)
+{
+    constexpr double kHold = 0.15, kGap = 0.03, kLeads = 3.0, kEvery = 0.01, kNear = 10.0;
+    SemitoneStep step;
+    const int count = static_cast<int> (std::floor (seconds / kEvery));
+    const int hold = static_cast<int> (std::lround (kHold / kEvery)), gap = static_cast<int> (std::lround (kGap / kEvery));
+    if (x == nullptr || n <= 0 || ! (rate > 0.0) || count < 2 * hold + gap)
+        return step;
+    const auto hann = hannOf (powerOfTwoBlock (0.093, rate, 256));
+    const auto levelOf = [&] (double u, double pitch, double other) {
+        return semitoneKeyLevelDb (x, n, rate, static_cast<std::int64_t> (std::llround (u * rate)), hann, pitch, other);
+    };
+    // the mean lead of `pitch`'s partials over `other`'s from a to b seconds
+    const auto leadOver = [&] (double a, double b, int pitch, int other) {
+        double lead = 0.0;
+        int reads = 0;
+        for (double u = a; u <= b + 1e-9; u += 2.0 * kEvery, ++reads)
+            lead += levelOf (u, pitch, other) - levelOf (u, other, pitch);
+        return reads > 0 ? lead / reads : 0.0;
+    };
+    const auto quartiles = [] (std::vector<double> v) {
+        std::sort (v.begin(), v.end());
+        const auto at = [&] (double q) { return v[static_cast<size_t> (std::lround (q * static_cast<double> (v.size() - 1)))]; };
+        return std::array<double, 3> { at (0.25), at (0.5), at (0.75) };
+    };
+    std::vector<double> key;
+    for (int k = 0; k < count; ++k)
+        key.push_back (keyAt ((k + 0.5) / count));
+    const auto stretch = [&] (int a, int b) { return std::vector<double> (key.begin() + a, key.begin() + b); };
+    int found = -1, from = 0, to = 0;
+    double best = 0.0;
+    for (int m = hold; m + gap + hold <= count; ++m)
+    {
+        const auto before = quartiles (stretch (m - hold, m)), after = quartiles (stretch (m + gap, m + gap + hold));
+        const double apart = std::abs (after[1] - before[1]);
+        if (before[2] - before[0] <= steady && after[2] - after[0] <= steady && apart >= 0.7 && apart <= 1.3 && apart > best)
+        {
+            best = apart;
+            found = m;
+            from = static_cast<int> (std::lround (before[1]));
+            to = static_cast<int> (std::lround (after[1]));
+        }
+    }
+    if (found < 0 || std::abs (to - from) != 1)
+        return step;
+    const double endBefore = begins + found * kEvery, startAfter = begins + (found + gap) * kEvery;
+    if (leadOver (endBefore - kHold, endBefore, from, to) < kLeads || leadOver (startAfter, startAfter + kHold, to, from) < kLeads)
+        return step;
+    // where the second key's partials come to outsound the first's, and back from there while
+    // they hold within 10 dB of their level there: the climb they took over in
+    double over = startAfter;
+    for (double u = endBefore; u <= startAfter + 1e-9; u += kEvery)
+        if (levelOf (u, to, from) >= levelOf (u, from, to))
+        {
+            over = u;
+            break;
+        }
+    const double there = levelOf (over, to, from);
+    double cut = over;
+    while (cut - kEvery >= endBefore - kHold && levelOf (cut - kEvery, to, from) >= there - kNear)
+        cut -= kEvery;
+    step.found = true;
+    step.cut = cut;
+    step.from = from;
+    step.to = to;
+    step.held[0] = quartiles (stretch (found - hold, found))[1];
+    step.held[1] = quartiles (stretch (found + gap, found + gap + hold))[1];
+    return step;
 }
 
 } // namespace tq

@@ -7,6 +7,7 @@
 #include "analysis/ClassicExtractor.h"
 #include "analysis/ClassicInputLevels.h"
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -31,6 +32,22 @@ double resolvedKeyLevelDb (const float* x, std::int64_t n, double rate, std::int
 // apart, read with a longer window than `resolvedKeyLevelDb`'s.
 double semitoneKeyLevelDb (const float* x, std::int64_t n, double rate, std::int64_t centre, const std::vector<double>& hann, double pitch,
                            double other);
+
+// A sung step of a semitone inside one note: the note's key (read by `keyAt`, 0..1 of its
+// length, in semitones) holds one key steadily over 150 ms (its quartiles within `steady`) and,
+// 30 ms on, the key a semitone away over 150 ms, each key's partials leading the other's by 3 dB
+// or more there. `cut` is where the second key's partials came to outsound the first's, taken
+// back while they hold within 10 dB of their level there (seconds); `held` the median key of
+// each side. `found` is false where no such step lies in the note.
+struct SemitoneStep
+{
+    bool found = false;
+    double cut = 0.0;
+    int from = 0, to = 0;
+    double held[2] {};
+};
+SemitoneStep semitoneStepIn (const float* x, std::int64_t n, double rate, double begins, double seconds,
+                             const std::function<double (double)>& keyAt, double steady);
 
 // Each note that follows a note on another key (the one before reads on to 250 ms or less
 // before it) begins where its key's partials come to outsound the other key's: back from its

@@ -257,78 +257,23 @@ void NoteBuilder::splitSemitoneSteps()
 {
     if (params.input == nullptr || params.inputCount <= 0 || tempo <= 0.0)
         return;
-    constexpr double kHold = 0.15, kGap = 0.03, kSteady = 0.25, kLeads = 3.0, kEvery = 0.01, kNear = 10.0;
     const double bps = tempo / 60.0;
-    const auto hann = hannOf (powerOfTwoBlock (0.093, rate, 256));
-    const auto levelOf = [&] (double u, double pitch, double other) {
-        return semitoneKeyLevelDb (params.input, params.inputCount, rate, static_cast<std::int64_t> (std::llround (u * rate)), hann, pitch, other);
-    };
-    // the mean lead of `pitch`'s partials over `other`'s from a to b seconds
-    const auto leadOver = [&] (double a, double b, int pitch, int other) {
-        double lead = 0.0;
-        int reads = 0;
-        for (double u = a; u <= b + 1e-9; u += 2.0 * kEvery, ++reads)
-            lead += levelOf (u, pitch, other) - levelOf (u, other, pitch);
-        return reads > 0 ? lead / reads : 0.0;
-    };
-    const auto quartiles = [] (std::vector<double> v) {
-        std::sort (v.begin(), v.end());
-        const auto at = [&] (double q) { return v[static_cast<size_t> (std::lround (q * static_cast<double> (v.size() - 1)))]; };
-        return std::array<double, 3> { at (0.25), at (0.5), at (0.75) };
-    };
     std::vector<ExtractedNote> out;
     for (auto n : notes)
     {
         for (;;)
         {
-            const double t0 = (n.startBeat - startBeat) / bps, length = n.lengthBeats / bps;
-            const int count = static_cast<int> (std::floor (length / kEvery));
-            const int hold = static_cast<int> (std::lround (kHold / kEvery)), gap = static_cast<int> (std::lround (kGap / kEvery));
-            if (count < 2 * hold + gap)
+            const double t0 = (n.startBeat - startBeat) / bps;
+            const auto step = semitoneStepIn (params.input, params.inputCount, rate, t0, n.lengthBeats / bps,
+                                              [&] (double x) { return n.pitch + noteCentsAt (n, x) / 100.0; }, 0.25);
+            if (! step.found)
                 break;
-            std::vector<double> key;
-            for (int k = 0; k < count; ++k)
-                key.push_back (n.pitch + noteCentsAt (n, (k + 0.5) / count) / 100.0);
-            const auto stretch = [&] (int a, int b) { return std::vector<double> (key.begin() + a, key.begin() + b); };
-            int found = -1, from = 0, to = 0;
-            double best = 0.0;
-            for (int m = hold; m + gap + hold <= count; ++m)
-            {
-                const auto before = quartiles (stretch (m - hold, m)), after = quartiles (stretch (m + gap, m + gap + hold));
-                const double step = std::abs (after[1] - before[1]);
-                if (before[2] - before[0] <= kSteady && after[2] - after[0] <= kSteady && step >= 0.7 && step <= 1.3 && step > best)
-                {
-                    best = step;
-                    found = m;
-                    from = static_cast<int> (std::lround (before[1]));
-                    to = static_cast<int> (std::lround (after[1]));
-                }
-            }
-            if (found < 0 || std::abs (to - from) != 1)
-                break;
-            const double endBefore = t0 + found * kEvery, startAfter = t0 + (found + gap) * kEvery;
-            if (leadOver (endBefore - kHold, endBefore, from, to) < kLeads || leadOver (startAfter, startAfter + kHold, to, from) < kLeads)
-                break;
-            // where the second key's partials come to outsound the first's, and back from there
-            // while they hold within 10 dB of their level there: the climb they took over in
-            double over = startAfter;
-            for (double u = endBefore; u <= startAfter + 1e-9; u += kEvery)
-                if (levelOf (u, to, from) >= levelOf (u, from, to))
-                {
-                    over = u;
-                    break;
-                }
-            const double there = levelOf (over, to, from);
-            double cut = over;
-            while (cut - kEvery >= endBefore - kHold && levelOf (cut - kEvery, to, from) >= there - kNear)
-                cut -= kEvery;
-            const double held[2] = { quartiles (stretch (found - hold, found))[1], quartiles (stretch (found + gap, found + gap + hold))[1] };
-            auto rest = cutNoteAt (n, (cut - t0) * bps);
+            auto rest = cutNoteAt (n, (step.cut - t0) * bps);
             for (auto* part : { &n, &rest })
             {
-                const int shift = (part == &n ? from : to) - part->pitch;
+                const int shift = (part == &n ? step.from : step.to) - part->pitch;
                 part->pitch += shift;
-                part->centsOffset = 100.0 * (held[part == &n ? 0 : 1] - part->pitch);
+                part->centsOffset = 100.0 * (step.held[part == &n ? 0 : 1] - part->pitch);
                 for (auto& b : part->bends)
                     b.cents -= 100.0 * shift;
             }
