@@ -59,69 +59,43 @@ inline double powerAtHz (const std::vector<double>& v, double rate, double hz)
     return re * re + im * im;
 }
 
+// `powerAtHz` at `L` frequencies read side by side in one pass over the stretch, each lane the
+// same sums as read alone.
+template <int L>
+inline void powersSideBySide (const std::vector<double>& v, double rate, const double* hz, double* out)
+{
+    constexpr double pi = 3.14159265358979323846;
+    double cw[L], sw[L], re[L], im[L], c[L], s[L];
+    for (int l = 0; l < L; ++l)
+    {
+        const double w = 2.0 * pi * hz[l] / rate;
+        cw[l] = std::cos (w);
+        sw[l] = std::sin (w);
+        re[l] = im[l] = s[l] = 0.0;
+        c[l] = 1.0;
+    }
+    for (const double x : v)
+        for (int l = 0; l < L; ++l)
+        {
+            re[l] += x * c[l];
+            im[l] -= x * s[l];
+            const double nc = c[l] * cw[l] - s[l] * sw[l];
+            s[l] = s[l] * cw[l] + c[l] * sw[l];
+            c[l] = nc;
+        }
+    for (int l = 0; l < L; ++l)
+        out[l] = re[l] * re[l] + im[l] * im[l];
+}
+
 // `powerAtHz` at each of `count` frequencies, four (or two) read side by side in one pass over
 // the stretch: each the same sums as read alone.
 inline void powersAtHz (const std::vector<double>& v, double rate, const double* hz, int count, double* out)
 {
-    constexpr double pi = 3.14159265358979323846;
-    const double* x = v.data();
-    const size_t n = v.size();
     int k = 0;
     for (; k + 4 <= count; k += 4)
-    {
-        const double w0 = 2.0 * pi * hz[k] / rate, w1 = 2.0 * pi * hz[k + 1] / rate, w2 = 2.0 * pi * hz[k + 2] / rate,
-                     w3 = 2.0 * pi * hz[k + 3] / rate;
-        const double cw0 = std::cos (w0), sw0 = std::sin (w0), cw1 = std::cos (w1), sw1 = std::sin (w1), cw2 = std::cos (w2),
-                     sw2 = std::sin (w2), cw3 = std::cos (w3), sw3 = std::sin (w3);
-        double re0 = 0.0, im0 = 0.0, c0 = 1.0, s0 = 0.0, re1 = 0.0, im1 = 0.0, c1 = 1.0, s1 = 0.0;
-        double re2 = 0.0, im2 = 0.0, c2 = 1.0, s2 = 0.0, re3 = 0.0, im3 = 0.0, c3 = 1.0, s3 = 0.0;
-        for (size_t i = 0; i < n; ++i)
-        {
-            const double xi = x[i];
-            re0 += xi * c0;
-            im0 -= xi * s0;
-            re1 += xi * c1;
-            im1 -= xi * s1;
-            re2 += xi * c2;
-            im2 -= xi * s2;
-            re3 += xi * c3;
-            im3 -= xi * s3;
-            const double n0 = c0 * cw0 - s0 * sw0, n1 = c1 * cw1 - s1 * sw1, n2 = c2 * cw2 - s2 * sw2, n3 = c3 * cw3 - s3 * sw3;
-            s0 = s0 * cw0 + c0 * sw0;
-            s1 = s1 * cw1 + c1 * sw1;
-            s2 = s2 * cw2 + c2 * sw2;
-            s3 = s3 * cw3 + c3 * sw3;
-            c0 = n0;
-            c1 = n1;
-            c2 = n2;
-            c3 = n3;
-        }
-        out[k] = re0 * re0 + im0 * im0;
-        out[k + 1] = re1 * re1 + im1 * im1;
-        out[k + 2] = re2 * re2 + im2 * im2;
-        out[k + 3] = re3 * re3 + im3 * im3;
-    }
+        powersSideBySide<4> (v, rate, hz + k, out + k);
     for (; k + 2 <= count; k += 2)
-    {
-        const double w0 = 2.0 * pi * hz[k] / rate, w1 = 2.0 * pi * hz[k + 1] / rate;
-        const double cw0 = std::cos (w0), sw0 = std::sin (w0), cw1 = std::cos (w1), sw1 = std::sin (w1);
-        double re0 = 0.0, im0 = 0.0, c0 = 1.0, s0 = 0.0, re1 = 0.0, im1 = 0.0, c1 = 1.0, s1 = 0.0;
-        for (size_t i = 0; i < n; ++i)
-        {
-            const double xi = x[i];
-            re0 += xi * c0;
-            im0 -= xi * s0;
-            re1 += xi * c1;
-            im1 -= xi * s1;
-            const double n0 = c0 * cw0 - s0 * sw0, n1 = c1 * cw1 - s1 * sw1;
-            s0 = s0 * cw0 + c0 * sw0;
-            s1 = s1 * cw1 + c1 * sw1;
-            c0 = n0;
-            c1 = n1;
-        }
-        out[k] = re0 * re0 + im0 * im0;
-        out[k + 1] = re1 * re1 + im1 * im1;
-    }
+        powersSideBySide<2> (v, rate, hz + k, out + k);
     for (; k < count; ++k)
         out[k] = powerAtHz (v, rate, hz[k]);
 }
