@@ -136,7 +136,7 @@ TEST (ScanSungStarts, ASemitoneOrOctaveStepOfALegatoChoirStartsWhereTheNewKeyTak
     // Tuned on these seeds (before, FluidR3 10 and 11 begun late, 7 and 9 of them semitone
     // steps, and 5 and 8 of the 24 notes found; TimGM6mb 3 and 3 late, 7 and 11 found: semitone
     // steps read as one note bent over part of it; the classic scan at 512 found 4, 2, 5 and 4,
-    // the same; with every file through the offset filter FluidR3's second 2). TQ_SUNG_STEP_SEEDS=a,b,.. scans those seeds in both fonts instead (no floor or
+    // the same). TQ_SUNG_STEP_SEEDS=a,b,.. scans those seeds in both fonts instead (no floor or
     // ceiling asserted).
     struct Case
     {
@@ -146,7 +146,7 @@ TEST (ScanSungStarts, ASemitoneOrOctaveStepOfALegatoChoirStartsWhereTheNewKeyTak
         int found;    // the fewest notes found (on the key, begun within 50 ms), native
         int classic;  // the fewest notes found, classic
     };
-    std::vector<Case> cases { { 4301, kFluidGm, 7, 11, 4 }, { 4302, kFluidGm, 9, 11, 2 }, { 4301, kTimGm, 3, 10, 5 }, { 4302, kTimGm, 2, 15, 8 } };
+    std::vector<Case> cases { { 4301, kFluidGm, 7, 11, 4 }, { 4302, kFluidGm, 9, 11, 3 }, { 4301, kTimGm, 3, 10, 5 }, { 4302, kTimGm, 2, 15, 8 } };
     if (const char* seeds = std::getenv ("TQ_SUNG_STEP_SEEDS"))
     {
         cases.clear();
