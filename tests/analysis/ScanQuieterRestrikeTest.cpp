@@ -105,7 +105,7 @@ TEST_P (ScanQuieterRestrike, AKeyPlayedAgainMoreQuietlyIsTwoNotes)
 
 INSTANTIATE_TEST_SUITE_P (Table, ScanQuieterRestrike,
                           ::testing::Values (QuieterCase { "cello", 42, kFluidGm, { 38, 43, 48, 50, 55, 57 }, 110, 60, { 3, 1, 4, 4, 5, 4, 2 } },
-                                             QuieterCase { "cello_tim", 42, kTimGm, { 38, 43, 48, 50, 55, 57 }, 110, 60, { 1, 0, 2, 3, 2, 3, 3 } },
+                                             QuieterCase { "cello_tim", 42, kTimGm, { 38, 43, 48, 50, 55, 57 }, 110, 60, { 1, 1, 2, 3, 2, 3, 3 } },
                                              QuieterCase { "viola", 41, kFluidGm, { 50, 55, 60, 62, 67, 69 }, 110, 60, { 5, 4, 4, 4, 3, 3, 4 } },
                                              QuieterCase { "churchorgan", 19, kFluidGm, { 53, 57, 60, 64, 67, 72 }, 100, 80,
                                                            { 1, 1, 1, 1, 1, 1, 1 } },

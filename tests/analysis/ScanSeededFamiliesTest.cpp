@@ -647,8 +647,7 @@ TEST (ScanSeededFamilies, ClassicMelodiesUnderNoiseTenDbDownSeenOverIt)
             outside += r.early + r.late;
         }
         SCOPED_TRACE (std::string (sizes[e].name) + ": " + total.text());
-        // (512 misses the marimba's lowest strokes under the noise: 34 of 58 notes)
-        EXPECT_GE (total.recall(), sizes[e].detail == kDetail512 ? 0.58 : 0.6);
+        EXPECT_GE (total.recall(), 0.6);
         EXPECT_GE (total.precision(), 0.7);
         EXPECT_EQ (outside, 0);
     }
