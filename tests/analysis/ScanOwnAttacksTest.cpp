@@ -55,10 +55,10 @@ TEST (ScanOwnAttacks, ANoteAfterABeatingLeadStartsAtItsOwnAttack)
     // (the native scan reads a key's climb only over its partials a window holds apart from the
     // key before's: FluidR3's saw lead began its 69 after the 56 where the 56's second partial,
     // a semitone under the 69, seemed to climb out of its floor as the 56 beat; TimGM6mb's square
-    // lead begins its 51 after the 61 at 512, 2K and 4K where the grid's column reads it)
+    // lead begins its 51 after the 61 at 2K and 4K where the grid's column reads it)
     const std::vector<Case> cases { { "square lead", 80, kFluidGm, { 0, 0, 0, 0, 0, 0, 0 } },
                                     { "saw lead", 81, kFluidGm, { 0, 0, 0, 0, 0, 0, 0 } },
-                                    { "square lead", 80, kTimGm, { 0, 1, 0, 1, 1, 0, 0 } } };
+                                    { "square lead", 80, kTimGm, { 0, 0, 0, 1, 1, 0, 0 } } };
     const auto engines = everyScan();
     // (key, length, next key): each pair between rests
     const std::vector<std::tuple<int, double, int>> pairs { { 61, 0.418, 51 }, { 67, 0.282, 64 }, { 61, 0.31, 51 }, { 72, 0.42, 78 },
