@@ -33,8 +33,8 @@ juce::int64 scanSamplesKept (juce::int64 sectionSamples, double rate, int sample
 namespace
 {
 
-// The offset filter, forward over x.
-void highPass (float* x, std::ptrdiff_t n, double rate, double hz) noexcept
+// One pass of the offset filter over x in the direction `step`, from index `first`.
+void highPassPass (float* x, std::ptrdiff_t n, std::ptrdiff_t first, std::ptrdiff_t step, double rate, double hz) noexcept
 {
     const double w = 2.0 * juce::MathConstants<double>::pi * hz / rate;
     const double alpha = std::sin (w) / (2.0 * std::sqrt (0.5)), c = std::cos (w), a0 = 1.0 + alpha;
@@ -42,7 +42,7 @@ void highPass (float* x, std::ptrdiff_t n, double rate, double hz) noexcept
     // the line the pass starts on: fitted to its first 50 ms, as if the signal had run along it
     // (the filter's two zeros at 0 Hz give a line no output)
     const auto lead = std::min<std::ptrdiff_t> (n, std::max<std::ptrdiff_t> (2, static_cast<std::ptrdiff_t> (0.05 * rate)));
-    const auto at = [&] (std::ptrdiff_t k) { return std::isfinite (x[k]) ? static_cast<double> (x[k]) : 0.0; };
+    const auto at = [&] (std::ptrdiff_t k) { return std::isfinite (x[first + k * step]) ? static_cast<double> (x[first + k * step]) : 0.0; };
     double mean = 0.0;
     for (std::ptrdiff_t k = 0; k < lead; ++k)
         mean += at (k);
@@ -56,7 +56,7 @@ void highPass (float* x, std::ptrdiff_t n, double rate, double hz) noexcept
     }
     const double slope = sxx > 0.0 ? sxy / sxx : 0.0, start = mean - slope * middle;
     double x1 = start - slope, x2 = start - 2.0 * slope, y1 = 0.0, y2 = 0.0;
-    for (std::ptrdiff_t i = 0; i < n; ++i)
+    for (std::ptrdiff_t k = 0, i = first; k < n; ++k, i += step)
     {
         const double in = std::isfinite (x[i]) ? x[i] : 0.0f;  // one bad sample must not ring on
         const double y = b0 * in + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
@@ -75,8 +75,26 @@ void removeDcOffset (float* samples, std::size_t count, double sampleRate, doubl
     const auto n = static_cast<std::ptrdiff_t> (count);
     if (samples == nullptr || n < 2 || ! (sampleRate > 40.0) || ! (cutoffHz > 0.0 && cutoffHz < 0.1 * sampleRate))
         return;
-    // (every file, with an offset or none, so the same sound scans alike whatever was added to it)
-    highPass (samples, n, sampleRate, cutoffHz);
+    // (a file without an offset keeps its samples: the mean of every 400 ms of it lies 40 dB or
+    // more under its peak, where a tone's own share of such a mean does)
+    const auto block = std::max<std::ptrdiff_t> (1, static_cast<std::ptrdiff_t> (0.4 * sampleRate));
+    double peak = 0.0, offset = 0.0;
+    for (std::ptrdiff_t from = 0; from < n; from += block)
+    {
+        const auto to = std::min (n, from + block);
+        double sum = 0.0;
+        for (std::ptrdiff_t i = from; i < to; ++i)
+        {
+            const double v = std::isfinite (samples[i]) ? samples[i] : 0.0f;
+            sum += v;
+            peak = std::max (peak, std::abs (v));
+        }
+        offset = std::max (offset, std::abs (sum) / static_cast<double> (to - from));
+    }
+    if (offset < 0.01 * peak)
+        return;
+    highPassPass (samples, n, 0, 1, sampleRate, cutoffHz);
+    highPassPass (samples, n, n - 1, -1, sampleRate, cutoffHz);
 }
 
 ScanDecodeResult decodeScanSource (const ScanDecodeRequest& request, const std::atomic<bool>* cancel,

@@ -48,10 +48,11 @@ ScanDecodeResult decodeScanSource (const ScanDecodeRequest& request, const std::
                                    const std::function<void()>& onRead = {});
 
 // Takes a standing or slowly moving offset out of decoded samples: a high-pass at `cutoffHz` (two
-// poles, the scan's 10 Hz under its lowest key, where it moves a tone by about 3 ms), run
-// forward only, so nothing rings ahead of an onset, and started as if the signal had run along
-// the line of its first 50 ms, so an offset there makes no step. Every file is filtered: a sound
-// with an offset added then gives the samples it gives without one.
+// poles, run forward and back so nothing moves in time; the scan's 10 Hz lies under its lowest
+// key), each pass started as if the signal had run along the line of its first 50 ms, so an
+// offset there makes no step. Samples without an offset (every 400 ms of them averaging 40 dB or
+// more under their peak) are kept as they are: the filter rings a little ahead of an onset out of
+// silence.
 void removeDcOffset (float* samples, std::size_t count, double sampleRate, double cutoffHz = 10.0) noexcept;
 inline void removeDcOffset (std::vector<float>& samples, double sampleRate, double cutoffHz = 10.0) noexcept
 {
