@@ -565,6 +565,9 @@ SemitoneStep semitoneStepIn (const float* x, std::int64_t n, double rate, double
     double cut = over;
     while (cut - kEvery >= endBefore - kHold && levelOf (cut - kEvery, to, from) >= there - kNear)
         cut -= kEvery;
+    // (a cut at the note's start leaves nothing of the first key: no step within the note)
+    if (cut < begins + kGap)
+        return step;
     step.found = true;
     step.cut = cut;
     step.from = from;
