@@ -41,6 +41,31 @@ void addVoice (std::vector<float>& out, double hz, const std::function<double (d
     }
 }
 
+struct Strike
+{
+    const char* name;
+    std::function<void (std::vector<float>&)> make;
+    int strikes;
+};
+
+// 1.6 s made by `make` and its short-block levels (blocks of about 5.5 ms), as the scans read it.
+struct Made
+{
+    std::vector<float> x;
+    int block = 0;
+    std::vector<double> db;
+    double seconds() const { return block / kRate; }
+};
+Made made (const std::function<void (std::vector<float>&)>& make)
+{
+    Made m;
+    m.x.assign (static_cast<size_t> (1.6 * kRate), 0.0f);
+    make (m.x);
+    m.block = powerOfTwoBlock (0.0055, kRate);
+    m.db = blockLevelsDb (m.x.data(), static_cast<std::int64_t> (m.x.size()), m.block);
+    return m;
+}
+
 struct Case
 {
     const char* name;
@@ -126,12 +151,6 @@ TEST (BetweenPartials, ADecayingToneStruckAgainQuietlyBurstsOverWhatLayBetweenIt
 {
     const auto decaying = [] (double t) { return std::pow (10.0, -t) * (t < 0.77 ? 1.0 : std::pow (10.0, -(t - 0.77) / 0.05)); };
     const auto quietAgain = [] (double t) { return 0.25 * std::pow (10.0, -t) * std::min (1.0, (t - 0.8) / 0.001); };
-    struct Strike
-    {
-        const char* name;
-        std::function<void (std::vector<float>&)> make;
-        int strikes;
-    };
     const std::vector<Strike> cases {
         { "struck again quietly",
           [&] (std::vector<float>& x) {
@@ -151,18 +170,15 @@ TEST (BetweenPartials, ADecayingToneStruckAgainQuietlyBurstsOverWhatLayBetweenIt
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        std::vector<float> x (static_cast<size_t> (1.6 * kRate), 0.0f);
-        c.make (x);
-        const BetweenPartials between (x.data(), static_cast<std::int64_t> (x.size()), kRate);
-        const int block = powerOfTwoBlock (0.0055, kRate);
-        const auto db = blockLevelsDb (x.data(), static_cast<std::int64_t> (x.size()), block);
-        const auto strikes = between.strikesInDecay (db, block / kRate, kHz, 0.0, 1.6);
+        const auto m = made (c.make);
+        const BetweenPartials between (m.x.data(), static_cast<std::int64_t> (m.x.size()), kRate);
+        const auto strikes = between.strikesInDecay (m.db, m.seconds(), kHz, 0.0, 1.6);
         ASSERT_EQ (static_cast<int> (strikes.size()), c.strikes);
         for (const double t : strikes)
             EXPECT_NEAR (t, 0.8, 0.015);
         // (the strokes and the strikes together, one where both read the same strike)
-        const auto both = between.strokesAndStrikes (db, block / kRate, kHz, 0.0, 1.6);
-        EXPECT_EQ (both.size(), std::max (between.strokes (db, block / kRate, kHz, 0.0, 1.6).size(), strikes.size()));
+        const auto both = between.strokesAndStrikes (m.db, m.seconds(), kHz, 0.0, 1.6);
+        EXPECT_EQ (both.size(), std::max (between.strokes (m.db, m.seconds(), kHz, 0.0, 1.6).size(), strikes.size()));
         for (const double t : both)
             EXPECT_NEAR (t, 0.8, 0.015);
     }
@@ -181,12 +197,6 @@ TEST (BetweenPartials, AToneStruckAgainQuietlyUnderItsReleaseReadsTheStrike)
         std::normal_distribution<double> noise (0.0, 0.002);
         for (auto i = static_cast<size_t> (0.81 * kRate); i < static_cast<size_t> (0.815 * kRate); ++i)
             x[i] += static_cast<float> (noise (random));
-    };
-    struct Strike
-    {
-        const char* name;
-        std::function<void (std::vector<float>&)> make;
-        int strikes;
     };
     const std::vector<Strike> cases {
         { "struck again under its release",
@@ -208,12 +218,9 @@ TEST (BetweenPartials, AToneStruckAgainQuietlyUnderItsReleaseReadsTheStrike)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        std::vector<float> x (static_cast<size_t> (1.6 * kRate), 0.0f);
-        c.make (x);
-        const BetweenPartials between (x.data(), static_cast<std::int64_t> (x.size()), kRate);
-        const int block = powerOfTwoBlock (0.0055, kRate);
-        const auto db = blockLevelsDb (x.data(), static_cast<std::int64_t> (x.size()), block);
-        const auto strikes = between.strikesInRelease (db, block / kRate, kHz, 0.0, 1.6);
+        const auto m = made (c.make);
+        const BetweenPartials between (m.x.data(), static_cast<std::int64_t> (m.x.size()), kRate);
+        const auto strikes = between.strikesInRelease (m.db, m.seconds(), kHz, 0.0, 1.6);
         ASSERT_EQ (static_cast<int> (strikes.size()), c.strikes);
         for (const double t : strikes)
             EXPECT_NEAR (t, 0.81, 0.015);
