@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <new>
 
 namespace tq
@@ -75,8 +76,33 @@ void removeDcOffset (float* samples, std::size_t count, double sampleRate, doubl
     const auto n = static_cast<std::ptrdiff_t> (count);
     if (samples == nullptr || n < 2 || ! (sampleRate > 40.0) || ! (cutoffHz > 0.0 && cutoffHz < 0.1 * sampleRate))
         return;
-    // (a file without an offset keeps its samples: the mean of every 400 ms of it lies 40 dB or
-    // more under its peak, where a tone's own share of such a mean does)
+    // a standing offset: where the samples rest at their quietest 100 ms (the mean of the stretch
+    // that moves least about its mean); the same sound with an offset added then gives the
+    // samples it gives without one, and a sound whose rests lie at 0 keeps its samples
+    const auto at = [samples] (std::ptrdiff_t i) { return std::isfinite (samples[i]) ? static_cast<double> (samples[i]) : 0.0; };
+    const auto stretch = std::max<std::ptrdiff_t> (1, std::min (n, static_cast<std::ptrdiff_t> (0.1 * sampleRate)));
+    double rest = 0.0, stillest = std::numeric_limits<double>::infinity();
+    for (std::ptrdiff_t from = 0; from + stretch <= n; from += stretch)
+    {
+        double sum = 0.0;
+        for (std::ptrdiff_t i = from; i < from + stretch; ++i)
+            sum += at (i);
+        const double mean = sum / static_cast<double> (stretch);
+        double spread = 0.0;
+        for (std::ptrdiff_t i = from; i < from + stretch; ++i)
+            spread += (at (i) - mean) * (at (i) - mean);
+        if (spread < stillest)
+        {
+            stillest = spread;
+            rest = mean;
+        }
+    }
+    for (std::ptrdiff_t i = 0; i < n; ++i)
+        if (std::isfinite (samples[i]))
+            samples[i] = static_cast<float> (samples[i] - rest);
+    // (what is left keeps its samples unless it still moves: the mean of every 400 ms of a file
+    // without an offset lies 40 dB or more under its peak, where a tone's own share of such a mean
+    // does)
     const auto block = std::max<std::ptrdiff_t> (1, static_cast<std::ptrdiff_t> (0.4 * sampleRate));
     double peak = 0.0, offset = 0.0;
     for (std::ptrdiff_t from = 0; from < n; from += block)

@@ -47,12 +47,13 @@ juce::int64 scanSamplesKept (juce::int64 sectionSamples, double rate, int sample
 ScanDecodeResult decodeScanSource (const ScanDecodeRequest& request, const std::atomic<bool>* cancel,
                                    const std::function<void()>& onRead = {});
 
-// Takes a standing or slowly moving offset out of decoded samples: a high-pass at `cutoffHz` (two
-// poles, run forward and back so nothing moves in time; the scan's 10 Hz lies under its lowest
-// key), each pass started as if the signal had run along the line of its first 50 ms, so an
-// offset there makes no step. Samples without an offset (every 400 ms of them averaging 40 dB or
-// more under their peak) are kept as they are: the filter rings a little ahead of an onset out of
-// silence.
+// Takes a standing or slowly moving offset out of decoded samples: first where they rest (the mean
+// of their quietest 100 ms), so a standing offset leaves the samples of the same sound without it;
+// then, where what is left still moves, a high-pass at `cutoffHz` (two poles, run forward and back
+// so nothing moves in time; the scan's 10 Hz lies under its lowest key), each pass started as if
+// the signal had run along the line of its first 50 ms, so an offset there makes no step. Samples
+// that no longer move (every 400 ms of them averaging 40 dB or more under their peak) are kept as
+// they are: the filter rings a little ahead of an onset out of silence.
 void removeDcOffset (float* samples, std::size_t count, double sampleRate, double cutoffHz = 10.0) noexcept;
 inline void removeDcOffset (std::vector<float>& samples, double sampleRate, double cutoffHz = 10.0) noexcept
 {

@@ -6,6 +6,8 @@
 #include "support/HostileAudio.h"
 #include "support/ScanAudio.h"
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 namespace tq
@@ -97,8 +99,12 @@ TEST (ScanDecode, EveryFormatDecodesMonoAndStereoWithTheChosenChannel)
         EXPECT_NEAR (crossingHz (left.mono, kRate), 440.0, 5.0);
         EXPECT_NEAR (crossingHz (right.mono, kRate), 660.0, 5.0);
         EXPECT_NEAR (crossingHz (only.mono, kRate), 440.0, 5.0);
+        // (the mean of the channels, each read with the offset where it rests taken out)
+        ASSERT_FALSE (mix.mono.empty());
+        const float rest = mix.mono[0] - (left.mono[0] + right.mono[0]) * 0.5f;
+        EXPECT_LT (std::abs (rest), 1e-3f);
         for (size_t i = 0; i < mix.mono.size(); i += 97)
-            ASSERT_NEAR (mix.mono[i], (left.mono[i] + right.mono[i]) * 0.5f, 1e-6f) << i;
+            ASSERT_NEAR (mix.mono[i] - rest, (left.mono[i] + right.mono[i]) * 0.5f, 1e-6f) << i;
     }
 }
 

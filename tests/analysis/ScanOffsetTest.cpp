@@ -3,8 +3,9 @@
 // fluidsynth at a user's defaults, written again with +0.2 added, with an offset that drifts
 // slowly, and at half level with +0.4 added. Each file is read the way Scan Audio reads it
 // (decodeScanSource) and scanned by the native engine and the classic one at every FFT size and
-// in "BLEND": the offset files give the native notes of the file without one, and classic notes
-// within one note of its (right, found, pairs split). Before, +0.2 dropped the
+// in "BLEND": a standing offset gives the notes of the file without one in every engine, the
+// drifting one the native notes and classic ones within one note (right, found, pairs split).
+// Before, +0.2 dropped the
 // native scan from 21 of 22 notes right to 13 (no pair split, 5 notes extra) and the classic one
 // at 2K from 21 to 13 (8 extra). aubionotes on each file beside ours.
 
@@ -34,6 +35,7 @@ struct Version
     double level;
     std::function<double (double)> offset;
     int reference;  // the version whose notes it must give
+    bool standing;  // an offset that does not move: every engine gives the reference's notes
 };
 
 // The piece as Scan Audio reads the file of these samples.
@@ -68,12 +70,12 @@ TEST (ScanOffset, AnOffsetChangesNoNoteInEitherEngine)
 
     const auto none = [] (double) { return 0.0; };
     const std::vector<Version> versions {
-        { "clean", 1.0, none, 0 },
-        { "dc0.2", 1.0, [] (double) { return 0.2; }, 0 },
+        { "clean", 1.0, none, 0, true },
+        { "dc0.2", 1.0, [] (double) { return 0.2; }, 0, true },
         // from 0 to 0.3 over the phrase with a 0.4 Hz sway of 0.05
-        { "drift", 1.0, [] (double t) { return 0.3 * t / 10.0 + 0.05 * std::sin (2.0 * juce::MathConstants<double>::pi * 0.4 * t); }, 0 },
-        { "half", 0.5, none, 3 },
-        { "half-dc0.4", 0.5, [] (double) { return 0.4; }, 3 },
+        { "drift", 1.0, [] (double t) { return 0.3 * t / 10.0 + 0.05 * std::sin (2.0 * juce::MathConstants<double>::pi * 0.4 * t); }, 0, false },
+        { "half", 0.5, none, 3, true },
+        { "half-dc0.4", 0.5, [] (double) { return 0.4; }, 3, true },
     };
     std::vector<Piece> pieces;
     for (const auto& v : versions)
@@ -94,9 +96,9 @@ TEST (ScanOffset, AnOffsetChangesNoNoteInEitherEngine)
         {
             const auto& want = found[static_cast<size_t> (versions[k].reference)];
             const auto& p = pieces[k];
-            if (e.detail < 0)
+            if (e.detail < 0 || versions[k].standing)
             {
-                // the native engine: the same notes
+                // the same notes
                 const auto same = scoreNotes (want, found[k], 0.02);
                 EXPECT_EQ (same.matched, static_cast<int> (want.size())) << versions[k].name << ": " << same.text()
                                                                         << "\n  without the offset" << notematch::notesText (want)
@@ -104,8 +106,8 @@ TEST (ScanOffset, AnOffsetChangesNoNoteInEitherEngine)
                 EXPECT_EQ (found[k].size(), want.size()) << versions[k].name;
                 continue;
             }
-            // the classic engine reads a file whose offset was taken out within a note of the same
-            // file without one (its grid moves by a note on the filter's own change)
+            // the classic engine reads a file whose moving offset was taken out within a note of the
+            // same file without one (its grid moves by a note on the filter's own change)
             const auto got = scoreNotes (p.notes, found[k]), before = scoreNotes (p.notes, want);
             EXPECT_GE (got.matched, before.matched - 1) << versions[k].name << ": " << got.text();
             EXPECT_LE (std::abs (got.found - before.found), 1) << versions[k].name << ": " << got.text();
@@ -151,6 +153,33 @@ TEST (ScanOffset, TheOffsetFilterKeepsTheScansTonesAndTheirTimes)
     EXPECT_NEAR (*loudest, 0.5f, 0.01f);
     EXPECT_LT (std::abs (click.front()), 0.002f);
     EXPECT_LT (std::abs (click.back()), 0.002f);
+}
+
+// A sound with a standing offset added gives the samples of the same sound without one, to the
+// float's rounding: a decaying tone struck out of silence, with +0.2, -0.4 and +0.01.
+TEST (ScanOffset, AStandingOffsetLeavesTheSamplesOfTheSoundWithoutIt)
+{
+    const double rate = 44100.0;
+    const auto n = static_cast<size_t> (2.0 * rate);
+    std::vector<float> sound (n, 0.0f);
+    for (size_t i = n / 4; i < n; ++i)
+    {
+        const double t = static_cast<double> (i - n / 4) / rate;
+        sound[i] = static_cast<float> (0.6 * std::exp (-3.0 * t) * std::sin (2.0 * juce::MathConstants<double>::pi * 110.0 * t));
+    }
+    auto clean = sound;
+    removeDcOffset (clean, rate);
+    for (const float offset : { 0.2f, -0.4f, 0.01f })
+    {
+        auto copy = sound;
+        for (auto& x : copy)
+            x += offset;
+        removeDcOffset (copy, rate);
+        float apart = 0.0f;
+        for (size_t i = 0; i < n; ++i)
+            apart = std::max (apart, std::abs (copy[i] - clean[i]));
+        EXPECT_LT (apart, 1e-6f) << offset;
+    }
 }
 
 }  // namespace
