@@ -24,6 +24,25 @@ constexpr double kFloor = 50.0;
 // noise there swings from moment to moment, as an aliased waveform's does, bursts nowhere)
 constexpr double kHigh = 0.9;
 
+// Goertzel's recurrence for `L` coefficients side by side over w, each lane the same sums as run
+// alone: the power at each.
+template <int L>
+void goertzelSideBySide (const double* w, int size, const double* cs, double* power)
+{
+    double s1[L], s2[L];
+    for (int l = 0; l < L; ++l)
+        s1[l] = s2[l] = 0.0;
+    for (int i = 0; i < size; ++i)
+        for (int l = 0; l < L; ++l)
+        {
+            const double s0 = w[i] + cs[l] * s1[l] - s2[l];
+            s2[l] = s1[l];
+            s1[l] = s0;
+        }
+    for (int l = 0; l < L; ++l)
+        power[l] = s1[l] * s1[l] + s2[l] * s2[l] - cs[l] * s1[l] * s2[l];
+}
+
 // The level `share` of v lies under (v not empty).
 double levelOver (std::vector<double> v, double share)
 {
@@ -144,43 +163,14 @@ BetweenPartials::Frames BetweenPartials::frames (double hz, double from, double 
         double* w = windowed.data();
         for (int i = 0; i < size; ++i)
             w[i] = tone.window[static_cast<size_t> (i)] * static_cast<double> (x[i]);
-        // (four recurrences side by side, each on its own as before: the same sums, sooner)
+        // (recurrences side by side, each on its own as before: the same sums, sooner)
         const auto& cs = tone.coefficients;
         std::vector<double> power (cs.size());
         size_t j = 0;
         for (; j + 4 <= cs.size(); j += 4)
-        {
-            const double c0 = cs[j], c1 = cs[j + 1], c2 = cs[j + 2], c3 = cs[j + 3];
-            double a1 = 0.0, a2 = 0.0, b1 = 0.0, b2 = 0.0, d1 = 0.0, d2 = 0.0, e1 = 0.0, e2 = 0.0;
-            for (int i = 0; i < size; ++i)
-            {
-                const double a0 = w[i] + c0 * a1 - a2, b0 = w[i] + c1 * b1 - b2, d0 = w[i] + c2 * d1 - d2, e0 = w[i] + c3 * e1 - e2;
-                a2 = a1;
-                a1 = a0;
-                b2 = b1;
-                b1 = b0;
-                d2 = d1;
-                d1 = d0;
-                e2 = e1;
-                e1 = e0;
-            }
-            power[j] = a1 * a1 + a2 * a2 - c0 * a1 * a2;
-            power[j + 1] = b1 * b1 + b2 * b2 - c1 * b1 * b2;
-            power[j + 2] = d1 * d1 + d2 * d2 - c2 * d1 * d2;
-            power[j + 3] = e1 * e1 + e2 * e2 - c3 * e1 * e2;
-        }
+            goertzelSideBySide<4> (w, size, cs.data() + j, power.data() + j);
         for (; j < cs.size(); ++j)
-        {
-            const double cj = cs[j];
-            double s1 = 0.0, s2 = 0.0;
-            for (int i = 0; i < size; ++i)
-            {
-                const double s0 = w[i] + cj * s1 - s2;
-                s2 = s1;
-                s1 = s0;
-            }
-            power[j] = s1 * s1 + s2 * s2 - cj * s1 * s2;
-        }
+            goertzelSideBySide<1> (w, size, cs.data() + j, power.data() + j);
         double on = 0.0, off = 0.0;
         for (j = 0; j < cs.size(); ++j)
             (j % 2 == 0 ? on : off) += std::max (power[j], 0.0);

@@ -30,11 +30,13 @@ bool soundsAnOctaveOver (const float* x, std::int64_t n, double rate, double fro
     // before may ring on into the first
     constexpr int kReads = 5;
     const auto hann = hannOf (window);
-    std::vector<double> v (static_cast<size_t> (window)), power (9, 0.0);
+    std::vector<std::vector<double>> windows (kReads, std::vector<double> (static_cast<size_t> (window)));
+    std::vector<double> power (9, 0.0);
     std::vector<std::vector<double>> reads (9);
     double loudest = 0.0, quietest = 1e300;
     for (int r = 0; r < kReads; ++r)
     {
+        auto& v = windows[static_cast<size_t> (r)];
         const double t = a + (b - a) * r / (kReads - 1);
         const std::int64_t first = static_cast<std::int64_t> (std::llround (t * rate)) - window / 2;
         for (int i = 0; i < window; ++i)
@@ -51,18 +53,27 @@ bool soundsAnOctaveOver (const float* x, std::int64_t n, double rate, double fro
             loudest = std::max (loudest, e);
             quietest = std::min (quietest, e);
         }
-        for (int h = 0; h <= 8; ++h)
-            if (h * hz < 0.45 * rate)
-                reads[static_cast<size_t> (h)].push_back (powerAtHz (v, rate, h > 0 ? h * hz : 0.5 * hz));
+    }
+    // (a held tone: a struck or plucked one dies away, and its partials with it)
+    if (dbOf (quietest) < dbOf (loudest) - kHolds)
+        return false;
+    double hzs[9];
+    int partials = 0;
+    for (int h = 0; h <= 8; ++h)
+        if (h * hz < 0.45 * rate)
+            hzs[partials++] = h > 0 ? h * hz : 0.5 * hz;
+    double read[9];
+    for (const auto& v : windows)
+    {
+        powersAtHz (v, rate, hzs, partials, read);
+        for (int h = 0; h < partials; ++h)
+            reads[static_cast<size_t> (h)].push_back (read[h]);
     }
     for (size_t h = 0; h < reads.size(); ++h)
         if (! reads[h].empty())
         {
             power[h] = upperMedian (reads[h]);
         }
-    // (a held tone: a struck or plucked one dies away, and its partials with it)
-    if (dbOf (quietest) < dbOf (loudest) - kHolds)
-        return false;
     double odd = 0.0, even = 0.0;
     int odds = 0, evens = 0;
     for (int h = 2; h <= 8; ++h)
