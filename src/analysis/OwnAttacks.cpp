@@ -8,6 +8,17 @@
 
 namespace tq
 {
+namespace
+{
+
+// How many partials of `before` reach past the fourth of `pitch` (8 at least): a saw's partials
+// go on high, and one of them within a bin of a partial of `pitch` leaks into its reading.
+int partialsReaching (int pitch, int before)
+{
+    return std::clamp (static_cast<int> (std::ceil (4.0 * std::pow (2.0, (pitch - before) / 12.0))) + 1, 8, 40);
+}
+
+} // namespace
 
 double ownAttackStart (const float* x, std::int64_t n, double rate, double t, double end, int pitch, int before)
 {
@@ -61,7 +72,12 @@ double ownAttackStart (const float* x, std::int64_t n, double rate, double t, do
         mineBefore = std::max (mineBefore, mine[j]);
     for (size_t j = 0; j < k; ++j)
         otherTop = std::max (otherTop, levelOf (t + static_cast<double> (j) * hop, before, pitch));
-    if (mineBefore > top - kHeld || otherTop < mineBefore + kOutsound || levelOf (t, before, pitch) > otherTop - kTrough)
+    // (the trough against the key before's own top about it: one let go in its climb out of
+    // the trough reads only part of that climb after t)
+    double otherHeld = otherTop;
+    for (double u = t - hop; u >= t - kAhead - 1e-9; u -= 4.0 * hop)
+        otherHeld = std::max (otherHeld, levelOf (u, before, pitch));
+    if (mineBefore > top - kHeld || otherTop < mineBefore + kOutsound || levelOf (t, before, pitch) > otherHeld - kTrough)
         return t;
     return at;
 }
@@ -80,7 +96,7 @@ double quietAttackStart (const float* x, std::int64_t n, double rate, double fro
     for (double u = a; u <= b + 1e-9; u += hop)
     {
         const auto centre = static_cast<std::int64_t> (std::llround (u * rate));
-        mine.push_back (resolvedKeyLevelDb (x, n, rate, centre, window, pitch, before, 8));
+        mine.push_back (resolvedKeyLevelDb (x, n, rate, centre, window, pitch, before, partialsReaching (pitch, before)));
         other.push_back (resolvedKeyLevelDb (x, n, rate, centre, window, before, pitch, 8));
     }
     const double top = *std::max_element (mine.begin(), mine.end());
