@@ -1,6 +1,7 @@
 #include "analysis/OwnAttacks.h"
 
 #include "analysis/KeyChangeStarts.h"
+#include "analysis/LeadStarts.h"
 #include "analysis/RestrikeLevels.h"
 
 #include <algorithm>
@@ -8,17 +9,6 @@
 
 namespace tq
 {
-namespace
-{
-
-// How many partials of `before` reach past the fourth of `pitch` (8 at least): a saw's partials
-// go on high, and one of them within a bin of a partial of `pitch` leaks into its reading.
-int partialsReaching (int pitch, int before)
-{
-    return std::clamp (static_cast<int> (std::ceil (4.0 * std::pow (2.0, (pitch - before) / 12.0))) + 1, 8, 40);
-}
-
-} // namespace
 
 double ownAttackStart (const float* x, std::int64_t n, double rate, double t, double end, int pitch, int before)
 {

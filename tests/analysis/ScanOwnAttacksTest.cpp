@@ -186,12 +186,13 @@ TEST (ScanOwnAttacks, AQuietNoteUnderTheReleaseOfTheNoteBeforeStartsWhereItSound
         int late, early;  // the most notes begun late, and key changes begun early
     };
     // (FluidR3's saw lead began a 78 after a 55 60 ms late, where the 55's fifteenth partial, a
-    // bin from the 78's fourth, read in the 78's floor as loud as it; its voice lead: keys after a
-    // note misread on another key, which the note is not weighed against; a key begun early where
-    // its key came to outsound the key before's early, a 75 after a 55, whose third partial lies a
-    // semitone under the 75, a 59 after a 57 and a 73 after a 51)
-    const std::vector<Case> cases { { "saw lead", 81, kFluidGm, 17601, 0, 0 },    { "saw lead", 81, kTimGm, 17602, 0, 1 },
-                                    { "square lead", 80, kFluidGm, 17603, 0, 1 }, { "square lead", 80, kTimGm, 17604, 0, 1 },
+    // bin from the 78's fourth, read in the 78's floor as loud as it; keys were begun early where
+    // their key came to outsound the key before's falling release before they sounded, a 75
+    // after a 55, whose third partial lies a semitone under the 75, a 59 after a 57 and a 73
+    // after a 51; left: the voice lead's keys after a note misread on another key, which the
+    // note is not weighed against)
+    const std::vector<Case> cases { { "saw lead", 81, kFluidGm, 17601, 0, 0 },    { "saw lead", 81, kTimGm, 17602, 0, 0 },
+                                    { "square lead", 80, kFluidGm, 17603, 0, 0 }, { "square lead", 80, kTimGm, 17604, 0, 0 },
                                     { "voice lead", 85, kFluidGm, 17605, 4, 0 } };
     for (const auto& c : cases)
     {
