@@ -17,8 +17,10 @@ int partialsReaching (int pitch, int before)
 
 double resolvedAttackStart (const float* x, std::int64_t n, double rate, double t, double end, int pitch, int before)
 {
-    constexpr double kTop = 0.25, kUnder = 15.0, kFloor = 12.0, kIn = 6.0, kClimb = 0.04, kOutsound = 10.0, kLater = 0.03, kAhead = 0.15;
-    if (x == nullptr || n <= 0 || ! (rate > 0.0) || pitch == before)
+    constexpr double kTop = 0.25, kUnder = 15.0, kFloor = 12.0, kIn = 6.0, kClimb = 0.04, kOutsound = 10.0, kLater = 0.05, kAhead = 0.15;
+    // (keys a semitone apart: the window holds apart only their high partials, which a chorus
+    // of voices beats through)
+    if (x == nullptr || n <= 0 || ! (rate > 0.0) || std::abs (pitch - before) <= 1)
         return t;
     const double reach = std::min (t + kTop, end);
     if (reach < t + kLater)
@@ -39,11 +41,14 @@ double resolvedAttackStart (const float* x, std::int64_t n, double rate, double 
     size_t in = 0;
     while (in < mine.size() && mine[in] < top - kIn)
         ++in;
-    size_t under = in;
+    size_t under = in, deep = in;
     while (under > 0 && mine[under] >= top - kFloor)
         --under;
-    // (out of a floor the key before outsounds, in a climb as quick as an attack's)
-    if (in == mine.size() || static_cast<double> (in - under) * hop > kClimb)
+    while (deep > 0 && mine[deep] > top - kUnder)
+        --deep;
+    // (out of a floor the key before outsounds, in a climb from 15 dB under as quick as an
+    // attack's: a choir's swell takes longer)
+    if (in == mine.size() || static_cast<double> (in - deep) * hop > kClimb)
         return t;
     for (size_t k = 0; k <= under; ++k)
         if (mine[k] >= top - kFloor || other[k] < mine[k] + kOutsound)

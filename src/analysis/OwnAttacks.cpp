@@ -62,12 +62,15 @@ double ownAttackStart (const float* x, std::int64_t n, double rate, double t, do
         mineBefore = std::max (mineBefore, mine[j]);
     for (size_t j = 0; j < k; ++j)
         otherTop = std::max (otherTop, levelOf (t + static_cast<double> (j) * hop, before, pitch));
-    // (the trough against the key before's own top about it: one let go in its climb out of
-    // the trough reads only part of that climb after t)
+    // (the trough against the key before's own top about it, where it climbs back 6 dB after t:
+    // one let go in its climb out of the trough reads only part of that climb after t, while one
+    // let go before t only falls)
+    const double otherAt = levelOf (t, before, pitch);
     double otherHeld = otherTop;
-    for (double u = t - hop; u >= t - kAhead - 1e-9; u -= 4.0 * hop)
-        otherHeld = std::max (otherHeld, levelOf (u, before, pitch));
-    if (mineBefore > top - kHeld || otherTop < mineBefore + kOutsound || levelOf (t, before, pitch) > otherHeld - kTrough)
+    if (otherTop >= otherAt + kIn)
+        for (double u = t - hop; u >= t - kAhead - 1e-9; u -= 4.0 * hop)
+            otherHeld = std::max (otherHeld, levelOf (u, before, pitch));
+    if (mineBefore > top - kHeld || otherTop < mineBefore + kOutsound || otherAt > otherHeld - kTrough)
         return t;
     return at;
 }

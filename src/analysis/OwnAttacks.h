@@ -14,9 +14,10 @@ namespace tq
 // note begun up to 100 ms before it sounds. The keys' own partials (each key's off every partial
 // of the other, a 64 ms window) tell: where at t its key's (`pitch`) partials lie 15 dB or more
 // under their top of the 250 ms after it (up to `end`), and the key before (`before`) sounds
-// there 12 dB or more under its own top over the 150 ms before t and up to where the new key's
-// partials come within 6 dB of theirs (a window centred on an attack reads half of it, 6 dB
-// under; a key let go as it climbs out of the trough reads only part of that climb after t),
+// there 12 dB or more under its own top up to where the new key's partials come within 6 dB of
+// theirs (a window centred on an attack reads half of it, 6 dB under), or over the 150 ms
+// before t too where it climbs 6 dB after t (a key let go as it climbs out of the trough reads
+// only part of that climb after t),
 // those held 12 dB under their top and 10 dB under the key before until 30 ms before that, the
 // note begins there, when that is 30 to 150 ms after t. Seconds into the input x (n samples at `rate`); t when not so.
 double ownAttackStart (const float* x, std::int64_t n, double rate, double t, double end, int pitch, int before);
