@@ -1,6 +1,7 @@
 #include "analysis/ClassicOwnAttacks.h"
 
 #include "analysis/ClassicNoteEdits.h"
+#include "analysis/LeadStarts.h"
 #include "analysis/OwnAttacks.h"
 
 namespace tq
@@ -20,7 +21,9 @@ void startNotesAtOwnAttacks (std::vector<SketchNote>& notes, const ClassicExtrac
         const double t = secondsOf (n.start), end = secondsOf (n.start + n.length), pEnd = secondsOf (p.start + p.length);
         if (p.pitch == n.pitch || pEnd < t - kGap)
             continue;
-        const double at = ownAttackStart (q.input, q.inputCount, q.inputRate, t, end, n.pitch, p.pitch);
+        double at = ownAttackStart (q.input, q.inputCount, q.inputRate, t, end, n.pitch, p.pitch);
+        if (at <= t)
+            at = resolvedAttackStart (q.input, q.inputCount, q.inputRate, t, end, n.pitch, p.pitch);
         if (at <= t || at > end - kKeeps)
             continue;
         delayNoteStart (n, q.inputStartBeat + at * bps);

@@ -10,7 +10,8 @@ namespace tq
 {
 
 // Each note on another key than the note before (which reads on to 150 ms or less before it)
-// begins at its own attack (`ownAttackStart`) when it holds 60 ms or more from there: one whose
+// begins at its own attack (`ownAttackStart`, else `resolvedAttackStart`) when it holds 60 ms or
+// more from there: one whose
 // key's attack comes only at its end is a reading before the next note on its key, which begins
 // there. The note before, when it read on to the note's start, reads on to there. `notes` are in
 // start order; needs the input.

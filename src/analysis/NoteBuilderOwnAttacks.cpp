@@ -1,10 +1,12 @@
 // The native note builder's starts read at a note's own attack: after a tone that beats, where
-// the new key's partials come in rather than where the level climbed out of the beat's trough;
+// the new key's partials come in rather than where the level climbed out of the beat's trough
+// (or where its key came to outsound the key before's release before it sounded);
 // an attack whose tone the pitch frames find only at its second rise, at its first; and a quiet
 // note under the release of the note before, at its first frames left unvoiced for their level
 // alone or where its key's partials climbed.
 
 #include "analysis/KeyChangeStarts.h"
+#include "analysis/LeadStarts.h"
 #include "analysis/NoteBuilder.h"
 #include "analysis/NoteBuilderEdits.h"
 #include "analysis/OwnAttacks.h"
@@ -57,7 +59,9 @@ void endLater (ExtractedNote& n, double by)
 
 // A note on another key than the note before (which reads on to 150 ms or less before it)
 // begins at its own attack (`ownAttackStart`): a climb out of the trough of the tone before's
-// beat can read as its rise. The note before, when it read on to the start, reads on to there.
+// beat can read as its rise; or, begun before its key's partials held apart from the key
+// before's come in, where they do (`resolvedAttackStart`). The note before, when it read on to
+// the start, reads on to there.
 void NoteBuilder::startAtOwnAttacks()
 {
     constexpr double kGap = 0.15;
@@ -72,7 +76,10 @@ void NoteBuilder::startAtOwnAttacks()
         const double t = secondsOf (n.startBeat), pEnd = secondsOf (p.startBeat + p.lengthBeats);
         if (p.pitch == n.pitch || pEnd < t - kGap)
             continue;
-        const double at = ownAttackStart (params.input, params.inputCount, rate, t, secondsOf (n.startBeat + n.lengthBeats), n.pitch, p.pitch);
+        const double end = secondsOf (n.startBeat + n.lengthBeats);
+        double at = ownAttackStart (params.input, params.inputCount, rate, t, end, n.pitch, p.pitch);
+        if (at <= t)
+            at = resolvedAttackStart (params.input, params.inputCount, rate, t, end, n.pitch, p.pitch);
         if (at <= t)
             continue;
         startLater (n, (at - t) * bps);

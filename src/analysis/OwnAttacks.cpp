@@ -1,6 +1,7 @@
 #include "analysis/OwnAttacks.h"
 
 #include "analysis/KeyChangeStarts.h"
+#include "analysis/LeadStarts.h"
 #include "analysis/RestrikeLevels.h"
 
 #include <algorithm>
@@ -61,7 +62,15 @@ double ownAttackStart (const float* x, std::int64_t n, double rate, double t, do
         mineBefore = std::max (mineBefore, mine[j]);
     for (size_t j = 0; j < k; ++j)
         otherTop = std::max (otherTop, levelOf (t + static_cast<double> (j) * hop, before, pitch));
-    if (mineBefore > top - kHeld || otherTop < mineBefore + kOutsound || levelOf (t, before, pitch) > otherTop - kTrough)
+    // (the trough against the key before's own top about it, where it climbs back 6 dB after t:
+    // one let go in its climb out of the trough reads only part of that climb after t, while one
+    // let go before t only falls)
+    const double otherAt = levelOf (t, before, pitch);
+    double otherHeld = otherTop;
+    if (otherTop >= otherAt + kIn)
+        for (double u = t - hop; u >= t - kAhead - 1e-9; u -= 4.0 * hop)
+            otherHeld = std::max (otherHeld, levelOf (u, before, pitch));
+    if (mineBefore > top - kHeld || otherTop < mineBefore + kOutsound || otherAt > otherHeld - kTrough)
         return t;
     return at;
 }
@@ -80,7 +89,7 @@ double quietAttackStart (const float* x, std::int64_t n, double rate, double fro
     for (double u = a; u <= b + 1e-9; u += hop)
     {
         const auto centre = static_cast<std::int64_t> (std::llround (u * rate));
-        mine.push_back (resolvedKeyLevelDb (x, n, rate, centre, window, pitch, before, 8));
+        mine.push_back (resolvedKeyLevelDb (x, n, rate, centre, window, pitch, before, partialsReaching (pitch, before)));
         other.push_back (resolvedKeyLevelDb (x, n, rate, centre, window, before, pitch, 8));
     }
     const double top = *std::max_element (mine.begin(), mine.end());

@@ -55,10 +55,11 @@ TEST (ScanOwnAttacks, ANoteAfterABeatingLeadStartsAtItsOwnAttack)
     // (the native scan reads a key's climb only over its partials a window holds apart from the
     // key before's: FluidR3's saw lead began its 69 after the 56 where the 56's second partial,
     // a semitone under the 69, seemed to climb out of its floor as the 56 beat; TimGM6mb's square
-    // lead begins its 51 after the 61 at 2K and 4K where the grid's column reads it)
+    // lead began its 51 after the 61 at 2K and 4K in the 61's climb out of a trough, where the 61
+    // was let go before it climbed back to its held level)
     const std::vector<Case> cases { { "square lead", 80, kFluidGm, { 0, 0, 0, 0, 0, 0, 0 } },
                                     { "saw lead", 81, kFluidGm, { 0, 0, 0, 0, 0, 0, 0 } },
-                                    { "square lead", 80, kTimGm, { 0, 0, 0, 1, 1, 0, 0 } } };
+                                    { "square lead", 80, kTimGm, { 0, 0, 0, 0, 0, 0, 0 } } };
     const auto engines = everyScan();
     // (key, length, next key): each pair between rests
     const std::vector<std::tuple<int, double, int>> pairs { { 61, 0.418, 51 }, { 67, 0.282, 64 }, { 61, 0.31, 51 }, { 72, 0.42, 78 },
@@ -184,13 +185,14 @@ TEST (ScanOwnAttacks, AQuietNoteUnderTheReleaseOfTheNoteBeforeStartsWhereItSound
         unsigned seed;
         int late, early;  // the most notes begun late, and key changes begun early
     };
-    // (FluidR3's saw lead: a 78 after a 55, whose partials near the 78's read as loud as it, 60 ms
-    // late; its voice lead: keys after a note misread on another key, which the note is not
-    // weighed against; a key begun early where its key came to outsound the key before's early,
-    // a 75 after a 55, whose third partial lies a semitone under the 75, a 59 after a 57 and a 73
-    // after a 51)
-    const std::vector<Case> cases { { "saw lead", 81, kFluidGm, 17601, 1, 0 },    { "saw lead", 81, kTimGm, 17602, 0, 1 },
-                                    { "square lead", 80, kFluidGm, 17603, 0, 1 }, { "square lead", 80, kTimGm, 17604, 0, 1 },
+    // (FluidR3's saw lead began a 78 after a 55 60 ms late, where the 55's fifteenth partial, a
+    // bin from the 78's fourth, read in the 78's floor as loud as it; keys were begun early where
+    // their key came to outsound the key before's falling release before they sounded, a 75
+    // after a 55, whose third partial lies a semitone under the 75, a 59 after a 57 and a 73
+    // after a 51; left: the voice lead's keys after a note misread on another key, which the
+    // note is not weighed against)
+    const std::vector<Case> cases { { "saw lead", 81, kFluidGm, 17601, 0, 0 },    { "saw lead", 81, kTimGm, 17602, 0, 0 },
+                                    { "square lead", 80, kFluidGm, 17603, 0, 0 }, { "square lead", 80, kTimGm, 17604, 0, 0 },
                                     { "voice lead", 85, kFluidGm, 17605, 4, 0 } };
     for (const auto& c : cases)
     {
