@@ -14,7 +14,7 @@ namespace
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kBeforeFrom = -0.2, kBeforeTo = -0.04, kAfterFrom = 0.13, kAfterTo = 0.23;
-constexpr double kFromStart = 0.3, kKept = 0.5, kWobble = 0.08, kStartBeforeMiddle = 0.03;
+constexpr double kFromStart = 0.3, kKept = 0.5, kWobble = 0.08, kSwing = 0.45, kStartBeforeMiddle = 0.03;
 
 double hzOf (double pitch) { return 440.0 * std::pow (2.0, (pitch - 69.0) / 12.0); }
 
@@ -69,7 +69,7 @@ PhaseCourse PartialPhases::across (double t) const
         weight.push_back (m);
     }
     const double strongest = *std::max_element (weight.begin(), weight.end());
-    double sum = 0.0, kept = 0.0, wobble = 0.0;
+    double sum = 0.0, kept = 0.0, wobble = 0.0, swing = 0.0;
     int strong = 0;
     for (size_t h = 0; h < phase.size(); ++h)
     {
@@ -115,6 +115,31 @@ PhaseCourse PartialPhases::across (double t) const
             const double e = u[k] - mu[after[k]] - slope * (x[k] - mx[after[k]]);
             stray += e * e;
         }
+        // each side's levels in dB against a line of their own
+        double sw = 0.0;
+        int swn = 0;
+        for (const auto [lo, hi] : { std::pair { b0, b1 }, std::pair { a0, a1 } })
+        {
+            double sx = 0.0, sy = 0.0, sxx = 0.0, sxy = 0.0, m = 0.0;
+            std::vector<double> db;
+            for (int k = lo; k <= hi; ++k)
+                db.push_back (20.0 * std::log10 (std::max (level[h][static_cast<size_t> (k)], 1e-9)));
+            for (size_t k = 0; k < db.size(); ++k)
+            {
+                sx += k;
+                sy += db[k];
+                sxx += static_cast<double> (k) * k;
+                sxy += k * db[k];
+                ++m;
+            }
+            const double b = (m * sxy - sx * sy) / std::max (m * sxx - sx * sx, 1e-9), a = (sy - b * sx) / m;
+            for (size_t k = 0; k < db.size(); ++k)
+            {
+                sw += (db[k] - a - b * k) * (db[k] - a - b * k);
+                ++swn;
+            }
+        }
+        swing += weight[h] * std::sqrt (sw / std::max (swn, 1));
         kept += weight[h] * std::cos (jump);
         wobble += weight[h] * std::sqrt (stray / static_cast<double> (u.size()));
         sum += weight[h];
@@ -125,6 +150,7 @@ PhaseCourse PartialPhases::across (double t) const
     out.valid = true;
     out.kept = kept / sum;
     out.wobble = wobble / sum;
+    out.swing = swing / sum;
     return out;
 }
 
@@ -148,7 +174,7 @@ std::vector<double> phaseRestarts (const float* input, std::int64_t count, doubl
     for (double t = first; t <= last + 1e-9; t += PartialPhases::hop)
     {
         const auto c = phases.across (t);
-        if (c.valid && c.kept < kKept && c.wobble < kWobble)
+        if (c.valid && c.kept < kKept && c.wobble < kWobble && c.swing < kSwing)
         {
             if (runFrom < 0.0)
                 runFrom = t;

@@ -223,8 +223,9 @@ TEST (ScanOrganRestrikes, PartialsRestartWhereAVoiceBeginsAgain)
     EXPECT_TRUE (phaseRestarts (x.data(), static_cast<std::int64_t> (x.size()), 44100.0, 220.0, 3.0, 5.0).empty());
 }
 
-// Keys held 0.8 to 2 s, each once, on the church organ and on leads whose voices beat, in either
-// SoundFont: no moment of a held key reads as its partials restarting.
+// Keys held 0.8 to 2 s, each once, on the church organ, on leads whose voices beat and on a piano
+// whose detuned strings beat as they ring, in either SoundFont: no moment of a held key reads as
+// its partials restarting.
 TEST (ScanOrganRestrikes, HeldKeysKeepTheirPartialsCourse)
 {
     test::TempFolder dir ("tq-scanorganheld-");
@@ -235,7 +236,8 @@ TEST (ScanOrganRestrikes, HeldKeysKeepTheirPartialsCourse)
         const char* soundFont;
     };
     for (const auto& h : { Held { "organ_fluidr3", 19, kFluidGm }, Held { "organ_timgm6mb", 19, kTimGm }, Held { "squarelead", 80, kFluidGm },
-                           Held { "sawlead_timgm6mb", 81, kTimGm }, Held { "voicelead", 85, kFluidGm } })
+                           Held { "sawlead_timgm6mb", 81, kTimGm }, Held { "voicelead", 85, kFluidGm }, Held { "honkytonk", 3, kFluidGm },
+                           Held { "honkytonk_timgm6mb", 3, kTimGm } })
     {
         const auto m = drawOrgan (63900 + static_cast<unsigned> (h.program), true, 12.0);
         const auto piece = renderOrgan (dir, h.name, h.soundFont, m, h.program);
