@@ -118,7 +118,7 @@ PhaseCourse PartialPhases::across (double t) const
         // each side's levels in dB against a line of their own
         double sw = 0.0;
         int swn = 0;
-        for (const auto [lo, hi] : { std::pair { b0, b1 }, std::pair { a0, a1 } })
+        for (const auto& [lo, hi] : { std::pair { b0, b1 }, std::pair { a0, a1 } })
         {
             double sx = 0.0, sy = 0.0, sxx = 0.0, sxy = 0.0, m = 0.0;
             std::vector<double> db;
