@@ -14,7 +14,7 @@ namespace
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kBeforeFrom = -0.2, kBeforeTo = -0.04, kAfterFrom = 0.13, kAfterTo = 0.23;
-constexpr double kFromStart = 0.3, kKept = 0.5, kWobble = 0.08, kSwing = 0.45, kStartBeforeMiddle = 0.03;
+constexpr double kFromStart = 0.3, kKept = 0.5, kWobble = 0.08, kSwing = 0.45, kDipped = 0.15, kStartBeforeMiddle = 0.03;
 
 double hzOf (double pitch) { return 440.0 * std::pow (2.0, (pitch - 69.0) / 12.0); }
 
@@ -69,7 +69,7 @@ PhaseCourse PartialPhases::across (double t) const
         weight.push_back (m);
     }
     const double strongest = *std::max_element (weight.begin(), weight.end());
-    double sum = 0.0, kept = 0.0, wobble = 0.0, swing = 0.0;
+    double sum = 0.0, kept = 0.0, wobble = 0.0, swing = 0.0, dipped = 0.0;
     int strong = 0;
     for (size_t h = 0; h < phase.size(); ++h)
     {
@@ -140,6 +140,18 @@ PhaseCourse PartialPhases::across (double t) const
             }
         }
         swing += weight[h] * std::sqrt (sw / std::max (swn, 1));
+        // (sunk to under half its level on either side, 6 dB, somewhere between them)
+        {
+            double before = 0.0, after = 0.0, low = 1e9;
+            for (int k = b0; k <= b1; ++k)
+                before += level[h][static_cast<size_t> (k)] / (b1 - b0 + 1);
+            for (int k = a0; k <= a1; ++k)
+                after += level[h][static_cast<size_t> (k)] / (a1 - a0 + 1);
+            for (int k = b1 + 1; k < a0; ++k)
+                low = std::min (low, level[h][static_cast<size_t> (k)]);
+            if (low < 0.5 * std::min (before, after))
+                dipped += weight[h];
+        }
         kept += weight[h] * std::cos (jump);
         wobble += weight[h] * std::sqrt (stray / static_cast<double> (u.size()));
         sum += weight[h];
@@ -151,6 +163,7 @@ PhaseCourse PartialPhases::across (double t) const
     out.kept = kept / sum;
     out.wobble = wobble / sum;
     out.swing = swing / sum;
+    out.dipped = dipped / sum;
     return out;
 }
 
@@ -174,7 +187,7 @@ std::vector<double> phaseRestarts (const float* input, std::int64_t count, doubl
     for (double t = first; t <= last + 1e-9; t += PartialPhases::hop)
     {
         const auto c = phases.across (t);
-        if (c.valid && c.kept < kKept && c.wobble < kWobble && c.swing < kSwing)
+        if (c.valid && c.kept < kKept && c.wobble < kWobble && c.swing < kSwing && c.dipped >= kDipped)
         {
             if (runFrom < 0.0)
                 runFrom = t;

@@ -24,6 +24,7 @@ struct PhaseCourse
     double kept = 1.0;   // the mean cosine of each partial's jump between its two readings
     double wobble = 0.0; // radians the phases stray from their line (RMS), the tone's own unsteadiness
     double swing = 0.0;  // dB the partials' levels stray from a line of each side's own (RMS)
+    double dipped = 0.0; // share (by level) of the partials sinking 6 dB or more under both sides' levels between them
 };
 
 // The readings of one tone's partials along a stretch of the input.
@@ -46,7 +47,9 @@ private:
 // partials break their course (`kept` under 0.5) while each side of the break holds steady
 // (`wobble` under 0.08 rad: two voices beating, or a loop's seam, stray more) and their levels
 // hold (`swing` under 0.45 dB: a piano's detuned strings beating as they ring sink and swell),
-// one per run of such moments, the new note's start 30 ms before the run's middle.
+// and where the two voices cross some partials cancel (`dipped` 0.15 or more: a sample's loop
+// seam breaks the course with no partial sinking), one per run of such moments, the new note's
+// start 30 ms before the run's middle.
 std::vector<double> phaseRestarts (const float* input, std::int64_t count, double rate, double hz, double begins, double ends);
 
 // The native scan's notes split where their partials restart on their key (`phaseRestarts`).
