@@ -170,8 +170,11 @@ PhaseCourse PartialPhases::across (double t) const
 std::vector<double> phaseRestarts (const float* input, std::int64_t count, double rate, double hz, double begins, double ends)
 {
     std::vector<double> out;
-    const double first = begins + kFromStart, last = ends - kAfterTo;
-    if (input == nullptr || ! (rate > 0.0) || last <= first)
+    if (input == nullptr || count <= 0 || ! (rate > 0.0))
+        return out;
+    // (read only where the input lies)
+    const double first = std::max (begins, 0.0) + kFromStart, last = std::min (ends, static_cast<double> (count) / rate) - kAfterTo;
+    if (! (last > first))
         return out;
     const PartialPhases phases (input, count, rate, hz, first + kBeforeFrom, last + kAfterTo);
     double runFrom = -1.0, runTo = -1.0;

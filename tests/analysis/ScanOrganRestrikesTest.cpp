@@ -221,6 +221,9 @@ TEST (ScanOrganRestrikes, PartialsRestartWhereAVoiceBeginsAgain)
     EXPECT_TRUE (phaseRestarts (nullptr, 0, 44100.0, 220.0, 0.0, 2.0).empty());
     const auto x = harmonicTone (0.5, 0.0);
     EXPECT_TRUE (phaseRestarts (x.data(), static_cast<std::int64_t> (x.size()), 44100.0, 220.0, 3.0, 5.0).empty());
+    // a note read far past the input's end is read where the input lies
+    EXPECT_EQ (phaseRestarts (x.data(), static_cast<std::int64_t> (x.size()), 44100.0, 220.0, 0.0, 1e6).size(), 1u);
+    EXPECT_TRUE (phaseRestarts (x.data(), static_cast<std::int64_t> (x.size()), 44100.0, 0.0, 0.0, 2.0).empty());
 }
 
 // Keys held 0.8 to 2 s, each once, on the church organ, on leads whose voices beat and on a piano
