@@ -12,6 +12,7 @@
 
 #include "analysis/ExtractMath.h"
 #include "analysis/KeyChangeStarts.h"
+#include "analysis/OrganRestrikes.h"
 #include "analysis/RestrikeLevels.h"
 #include "analysis/SubOctaveStops.h"
 
@@ -1351,6 +1352,7 @@ std::vector<SketchNote> extractFrom (const ClassicExtractRequest& q, const Class
     dropReleaseTails (notes, input, q);
     dropDecayReadings (notes, input, q);
     splitAtReleaseStrikes (notes, input, q);
+    splitAtPhaseRestarts (notes, q);
     keepNotesToTheSound (notes, q);
     // (a start read in the tone before's beat, after the other starts, between the notes kept)
     startNotesAtOwnAttacks (notes, q);

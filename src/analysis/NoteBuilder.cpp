@@ -6,6 +6,7 @@
 #include "analysis/ExtractMath.h"
 #include "analysis/KeyChangeStarts.h"
 #include "analysis/NoteBuilderEdits.h"
+#include "analysis/OrganRestrikes.h"
 #include "analysis/RestrikeLevels.h"
 #include "analysis/SubOctaveStops.h"
 
@@ -1488,6 +1489,7 @@ std::vector<ExtractedNote> NoteBuilder::run()
     // (after the starts read at attacks and keys, which read the note before a start as the tone
     // it takes over from)
     splitAtReleaseStrikes (in);
+    splitAtPhaseRestarts (notes, params.input, params.inputCount, rate, startBeat, tempo);
     return std::move (notes);
 }
 
