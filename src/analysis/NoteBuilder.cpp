@@ -5,6 +5,7 @@
 #include "analysis/ClassicRestrike.h"
 #include "analysis/ExtractMath.h"
 #include "analysis/KeyChangeStarts.h"
+#include "analysis/NoiseRiseStarts.h"
 #include "analysis/NoteBuilderEdits.h"
 #include "analysis/RestrikeLevels.h"
 #include "analysis/SubOctaveStops.h"
@@ -1488,6 +1489,8 @@ std::vector<ExtractedNote> NoteBuilder::run()
     // (after the starts read at attacks and keys, which read the note before a start as the tone
     // it takes over from)
     splitAtReleaseStrikes (in);
+    // (over a recording's noise, a note begun where its key's partials rose out of it)
+    startNotesOverTheNoise (notes, params.input, params.inputCount, rate, tempo, startBeat);
     return std::move (notes);
 }
 
