@@ -12,6 +12,7 @@
 
 #include "analysis/ExtractMath.h"
 #include "analysis/KeyChangeStarts.h"
+#include "analysis/NoiseRiseStarts.h"
 #include "analysis/OrganRestrikes.h"
 #include "analysis/RestrikeLevels.h"
 #include "analysis/SubOctaveStops.h"
@@ -1356,6 +1357,8 @@ std::vector<SketchNote> extractFrom (const ClassicExtractRequest& q, const Class
     keepNotesToTheSound (notes, q);
     // (a start read in the tone before's beat, after the other starts, between the notes kept)
     startNotesAtOwnAttacks (notes, q);
+    // (over a recording's noise, a note begun where its key's partials rose out of it)
+    startNotesOverTheNoise (notes, q);
     if (! notes.empty())
     {
         std::vector<double> conf;

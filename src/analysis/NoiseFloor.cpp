@@ -248,6 +248,41 @@ double partialsOverFloorDb (const float* x, std::int64_t count, double rate, std
     return best > 0.0 ? 10.0 * std::log10 (best) : kNone;
 }
 
+double partialsOverWindowNoiseDb (const float* x, std::int64_t count, double rate, std::int64_t centre, double hz, const NoiseFloor& floor)
+{
+    constexpr double kNone = -120.0;
+    const int W = floor.window, N = floor.fftSize;
+    const std::int64_t from = centre - W / 2;
+    if (! floor.present() || x == nullptr || from < 0 || from + W > count || ! (hz > 0.0) || ! (rate > 0.0) || N < W)
+        return kNone;
+    juce::dsp::FFT fft (fftOrderFor (N));
+    std::vector<float> buffer (2 * static_cast<size_t> (N), 0.0f);
+    std::copy (x + from, x + from + W, buffer.begin());
+    fft.performRealOnlyForwardTransform (buffer.data(), true);
+    const auto* spectrum = reinterpret_cast<const std::complex<float>*> (buffer.data());
+    const int last = std::min (N / 2, static_cast<int> (floor.power.size()) - 1);
+    std::vector<double> over;
+    for (int k = std::max (static_cast<int> (60.0 * N / rate), 1); k <= std::min (static_cast<int> (8000.0 * N / rate), last); ++k)
+        if (floor.power[static_cast<size_t> (k)] > 0.0)
+            over.push_back (static_cast<double> (std::norm (spectrum[k])) / floor.power[static_cast<size_t> (k)]);
+    if (over.empty())
+        return kNone;
+    const auto mid = over.begin() + static_cast<std::ptrdiff_t> (over.size() / 2);
+    std::nth_element (over.begin(), mid, over.end());
+    // (a white floor's bins read its power times an exponential draw: their median ln 2 of it)
+    const double lifted = std::max (1.0, *mid / std::log (2.0));
+    const double quarter = std::pow (2.0, 1.0 / 48.0);
+    double best = 0.0;
+    for (int h = 1; h <= 8 && h * hz < std::min (8000.0, 0.5 * rate); ++h)
+    {
+        const int k0 = static_cast<int> (std::floor (h * hz / quarter * N / rate)), k1 = static_cast<int> (std::ceil (h * hz * quarter * N / rate));
+        for (int k = std::max (k0, 1); k <= std::min (k1, last); ++k)
+            if (floor.power[static_cast<size_t> (k)] > 0.0)
+                best = std::max (best, static_cast<double> (std::norm (spectrum[k])) / floor.power[static_cast<size_t> (k)]);
+    }
+    return best > 0.0 ? 10.0 * std::log10 (best / lifted) : kNone;
+}
+
 double takeNoiseOff (double* p, const NoiseFloor& floor) noexcept
 {
     double left = 0.0;

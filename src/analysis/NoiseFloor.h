@@ -44,6 +44,11 @@ NoiseFloor measureNoiseFloor (const float* x, std::int64_t count, int window, in
 // without a floor or where the window leaves x.
 double partialsOverFloorDb (const float* x, std::int64_t count, double rate, std::int64_t centre, double hz, const NoiseFloor& floor);
 
+// As partialsOverFloorDb, the floor raised to what the window holds between the partials where
+// that stands over it (the median over 60 Hz to 8 kHz of its bins' power over the floor's, when
+// over 1): a burst of noise, which lifts every bin, stands no more over it than the noise alone.
+double partialsOverWindowNoiseDb (const float* x, std::int64_t count, double rate, std::int64_t centre, double hz, const NoiseFloor& floor);
+
 // Power bins 0 .. fftSize / 2 with the noise's mean power taken off, none under 0. Returns the
 // power left.
 double takeNoiseOff (double* p, const NoiseFloor& floor) noexcept;

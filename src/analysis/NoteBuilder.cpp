@@ -5,6 +5,7 @@
 #include "analysis/ClassicRestrike.h"
 #include "analysis/ExtractMath.h"
 #include "analysis/KeyChangeStarts.h"
+#include "analysis/NoiseRiseStarts.h"
 #include "analysis/NoteBuilderEdits.h"
 #include "analysis/OrganRestrikes.h"
 #include "analysis/RestrikeLevels.h"
@@ -1490,6 +1491,8 @@ std::vector<ExtractedNote> NoteBuilder::run()
     // it takes over from)
     splitAtReleaseStrikes (in);
     splitAtPhaseRestarts (notes, params.input, params.inputCount, rate, startBeat, tempo);
+    // (over a recording's noise, a note begun where its key's partials rose out of it)
+    startNotesOverTheNoise (notes, params.input, params.inputCount, rate, tempo, startBeat);
     return std::move (notes);
 }
 
