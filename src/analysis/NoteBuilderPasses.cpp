@@ -6,6 +6,7 @@
 #include "analysis/ClassicNoteEdits.h"
 #include "analysis/ClassicRestrike.h"
 #include "analysis/ExtractMath.h"
+#include "analysis/HeldBeats.h"
 #include "analysis/KeyChangeStarts.h"
 #include "analysis/NoteBuilder.h"
 #include "analysis/NoteBuilderEdits.h"
@@ -416,7 +417,7 @@ void NoteBuilder::startAtReleases (const InputLevels& in)
 // The second note's bends follow the first's along the note they make together.
 void NoteBuilder::joinSwells (const InputLevels& in)
 {
-    constexpr double kReach = 0.03, kBeatReach = 0.05, kOwnAttack = 0.05;
+    constexpr double kReach = 0.03, kBeatReach = 0.05, kHeldBeatReach = 0.1, kOwnAttack = 0.05;
     if (notes.size() < 2 || in.db.empty() || ! (in.seconds > 0.0))
         return;
     const double bps = tempo / 60.0;
@@ -446,6 +447,13 @@ void NoteBuilder::joinSwells (const InputLevels& in)
         // (two voices beating cancel the partials one by one; a key let go sinks them all at once)
         return beatsAt (params.input, params.inputCount, rate, hz, cut, onsetNear (onsets, cut), reading);
     };
+    // (the ring beating on in step through the cut, where its deep trough may lose the reading for
+    // up to 100 ms, with no stroke's burst there)
+    const auto beatsThrough = [&] (const ExtractedNote& a, double cut, double end) {
+        const double hz = 440.0 * std::pow (2.0, (a.pitch + a.centsOffset / 100.0 - 69.0) / 12.0);
+        return ! between.around (hz, cut, seconds (a.startBeat) + kOwnAttack).struck()
+            && heldBeatAt (params.input, params.inputCount, rate, hz, seconds (a.startBeat), cut, end);
+    };
     std::vector<ExtractedNote> out;
     for (size_t i = 0; i < notes.size(); ++i)
     {
@@ -454,7 +462,9 @@ void NoteBuilder::joinSwells (const InputLevels& in)
         {
             auto& a = out.back();
             const double gap = spans[i].first - seconds (a.startBeat + a.lengthBeats);
-            if (a.pitch == n.pitch && n.startBeat > a.startBeat && gap <= kBeatReach && swellsThrough (a, spans[i].first, spans[i].second, gap))
+            if (a.pitch == n.pitch && n.startBeat > a.startBeat
+                && ((gap <= kBeatReach && swellsThrough (a, spans[i].first, spans[i].second, gap))
+                    || (gap <= kHeldBeatReach && beatsThrough (a, spans[i].first, spans[i].second))))
             {
                 if (n.startBeat + n.lengthBeats > a.startBeat + a.lengthBeats)
                     joinNoteInto (a, n);

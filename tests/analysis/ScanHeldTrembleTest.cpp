@@ -87,12 +87,12 @@ void scoreSeeds (unsigned from, unsigned to, const std::vector<std::pair<int, in
 
 TEST (ScanHeldTremble, HeldBeatingKeysOfTheTuningSeeds)
 {
-    scoreSeeds (1, 6, { { -1, 9 }, { kDetail512, 5 }, { kDetail1k, 5 }, { kDetail2k, 5 }, { kDetail4k, 4 }, { kDetail8k, 3 }, { kDetailBlend, 5 } });
+    scoreSeeds (1, 6, { { -1, 7 }, { kDetail512, 5 }, { kDetail1k, 5 }, { kDetail2k, 5 }, { kDetail4k, 4 }, { kDetail8k, 3 }, { kDetailBlend, 5 } });
 }
 
 TEST (ScanHeldTremble, HeldBeatingKeysOfTheScoringSeeds)
 {
-    scoreSeeds (101, 106, { { -1, 7 }, { kDetail512, 5 }, { kDetail1k, 6 }, { kDetail2k, 6 }, { kDetail4k, 6 }, { kDetail8k, 6 }, { kDetailBlend, 6 } });
+    scoreSeeds (101, 106, { { -1, 4 }, { kDetail512, 5 }, { kDetail1k, 6 }, { kDetail2k, 6 }, { kDetail4k, 6 }, { kDetail8k, 6 }, { kDetailBlend, 6 } });
 }
 
 } // namespace
