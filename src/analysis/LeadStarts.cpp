@@ -28,12 +28,12 @@ double resolvedAttackStart (const float* x, std::int64_t n, double rate, double 
     const int window = powerOfTwoBlock (0.064, rate, 256);
     const double hop = window / 8 / rate;
     const int partials = partialsReaching (pitch, before);
-    std::vector<double> mine, other;
+    std::vector<double> mine;
+    std::vector<std::int64_t> centres;
     for (double u = t; u <= reach + 1e-9; u += hop)
     {
-        const auto centre = static_cast<std::int64_t> (std::llround (u * rate));
-        mine.push_back (resolvedKeyLevelDb (x, n, rate, centre, window, pitch, before, partials));
-        other.push_back (resolvedKeyLevelDb (x, n, rate, centre, window, before, pitch, 8));
+        centres.push_back (static_cast<std::int64_t> (std::llround (u * rate)));
+        mine.push_back (resolvedKeyLevelDb (x, n, rate, centres.back(), window, pitch, before, partials));
     }
     const double top = *std::max_element (mine.begin(), mine.end());
     if (top <= -119.0 || mine.front() > top - kUnder)
@@ -50,8 +50,9 @@ double resolvedAttackStart (const float* x, std::int64_t n, double rate, double 
     // attack's: a choir's swell takes longer)
     if (in == mine.size() || static_cast<double> (in - deep) * hop > kClimb)
         return t;
+    // (the key before read only where it must outsound this one)
     for (size_t k = 0; k <= under; ++k)
-        if (mine[k] >= top - kFloor || other[k] < mine[k] + kOutsound)
+        if (mine[k] >= top - kFloor || resolvedKeyLevelDb (x, n, rate, centres[k], window, before, pitch, 8) < mine[k] + kOutsound)
             return t;
     // (where the climb passed 12 dB under the top, between two readings)
     const double rise = mine[under + 1] - mine[under];
