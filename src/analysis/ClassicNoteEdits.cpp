@@ -628,18 +628,15 @@ void dropReleaseTails (std::vector<SketchNote>& notes, const InputLevels& in, co
     notes = std::move (out);
 }
 
-void splitAtBetweenPartials (std::vector<SketchNote>& notes, const InputLevels& in, const ClassicExtractRequest& q, BetweenPartialsTimes read)
+void splitNotesAtMoments (std::vector<SketchNote>& notes, const ClassicExtractRequest& q,
+                          const std::function<std::vector<double> (const SketchNote& n, double from, double to)>& cuts)
 {
-    if (notes.empty() || q.input == nullptr || in.db.empty() || ! (in.seconds > 0.0) || ! (q.tempo > 0.0))
-        return;
-    const BetweenPartials between (q.input, q.inputCount, q.inputRate);
     const double bps = q.tempo / 60.0;
     const auto seconds = [&] (double beat) { return (beat - q.inputStartBeat) / bps; };
     std::vector<SketchNote> out;
     for (auto n : notes)
     {
-        const double hz = 440.0 * std::pow (2.0, (n.pitch - 69.0) / 12.0);
-        for (const double t : (between.*read) (in.db, in.seconds, hz, seconds (n.start), seconds (n.start + n.length)))
+        for (const double t : cuts (n, seconds (n.start), seconds (n.start + n.length)))
         {
             const double beat = q.inputStartBeat + t * bps;
             auto rest = n;
@@ -652,6 +649,17 @@ void splitAtBetweenPartials (std::vector<SketchNote>& notes, const InputLevels& 
     }
     std::stable_sort (out.begin(), out.end(), [] (const SketchNote& a, const SketchNote& b) { return a.start < b.start; });
     notes = std::move (out);
+}
+
+void splitAtBetweenPartials (std::vector<SketchNote>& notes, const InputLevels& in, const ClassicExtractRequest& q, BetweenPartialsTimes read)
+{
+    if (notes.empty() || q.input == nullptr || in.db.empty() || ! (in.seconds > 0.0) || ! (q.tempo > 0.0))
+        return;
+    const BetweenPartials between (q.input, q.inputCount, q.inputRate);
+    splitNotesAtMoments (notes, q, [&] (const SketchNote& n, double from, double to) {
+        const double hz = 440.0 * std::pow (2.0, (n.pitch - 69.0) / 12.0);
+        return (between.*read) (in.db, in.seconds, hz, from, to);
+    });
 }
 
 void splitAtStrokeBursts (std::vector<SketchNote>& notes, const InputLevels& in, const ClassicExtractRequest& q)

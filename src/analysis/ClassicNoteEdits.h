@@ -6,6 +6,7 @@
 #include "analysis/ClassicExtractor.h"
 #include "analysis/ClassicInputLevels.h"
 
+#include <functional>
 #include <vector>
 
 namespace tq
@@ -104,6 +105,11 @@ void dropReleaseTails (std::vector<SketchNote>& notes, const InputLevels& in, co
 // A held note is two where its key is struck again (`BetweenPartials::strokes`), the second
 // begun there. `notes` are in start order, and stay so.
 void splitAtStrokeBursts (std::vector<SketchNote>& notes, const InputLevels& in, const ClassicExtractRequest& q);
+
+// Each note split at the moments (seconds) `cuts` gives for it from its start and end (seconds),
+// the second part begun there; the notes in start order after.
+void splitNotesAtMoments (std::vector<SketchNote>& notes, const ClassicExtractRequest& q,
+                          const std::function<std::vector<double> (const SketchNote& n, double from, double to)>& cuts);
 
 // Each note split at the times (seconds into the input) that `read` of the input's partials
 // gives over it (its key's pitch in Hz, its start and end in seconds), the later parts begun

@@ -223,17 +223,33 @@ NoiseFloor measureNoiseFloor (const float* x, std::int64_t count, int window, in
     return out;
 }
 
+namespace
+{
+
+// The transform of floor.fftSize points of the plain window of floor.window samples of x centred
+// on `centre`, into `buffer`; false without a floor or where the window leaves x.
+bool plainWindowSpectrum (const float* x, std::int64_t count, std::int64_t centre, const NoiseFloor& floor, std::vector<float>& buffer)
+{
+    const int W = floor.window, N = floor.fftSize;
+    const std::int64_t from = centre - W / 2;
+    if (! floor.present() || x == nullptr || from < 0 || from + W > count || N < W)
+        return false;
+    juce::dsp::FFT fft (fftOrderFor (N));
+    buffer.assign (2 * static_cast<size_t> (N), 0.0f);
+    std::copy (x + from, x + from + W, buffer.begin());
+    fft.performRealOnlyForwardTransform (buffer.data(), true);
+    return true;
+}
+
+} // namespace
+
 double partialsOverFloorDb (const float* x, std::int64_t count, double rate, std::int64_t centre, double hz, const NoiseFloor& floor)
 {
     constexpr double kNone = -120.0;
-    const int W = floor.window, N = floor.fftSize;
-    const std::int64_t from = centre - W / 2;
-    if (! floor.present() || x == nullptr || from < 0 || from + W > count || ! (hz > 0.0) || ! (rate > 0.0) || N < W)
+    const int N = floor.fftSize;
+    std::vector<float> buffer;
+    if (! (hz > 0.0) || ! (rate > 0.0) || ! plainWindowSpectrum (x, count, centre, floor, buffer))
         return kNone;
-    juce::dsp::FFT fft (fftOrderFor (N));
-    std::vector<float> buffer (2 * static_cast<size_t> (N), 0.0f);
-    std::copy (x + from, x + from + W, buffer.begin());
-    fft.performRealOnlyForwardTransform (buffer.data(), true);
     const auto* spectrum = reinterpret_cast<const std::complex<float>*> (buffer.data());
     const int last = std::min (N / 2, static_cast<int> (floor.power.size()) - 1);
     const double quarter = std::pow (2.0, 1.0 / 48.0);
@@ -251,14 +267,10 @@ double partialsOverFloorDb (const float* x, std::int64_t count, double rate, std
 double partialsOverWindowNoiseDb (const float* x, std::int64_t count, double rate, std::int64_t centre, double hz, const NoiseFloor& floor)
 {
     constexpr double kNone = -120.0;
-    const int W = floor.window, N = floor.fftSize;
-    const std::int64_t from = centre - W / 2;
-    if (! floor.present() || x == nullptr || from < 0 || from + W > count || ! (hz > 0.0) || ! (rate > 0.0) || N < W)
+    const int N = floor.fftSize;
+    std::vector<float> buffer;
+    if (! (hz > 0.0) || ! (rate > 0.0) || ! plainWindowSpectrum (x, count, centre, floor, buffer))
         return kNone;
-    juce::dsp::FFT fft (fftOrderFor (N));
-    std::vector<float> buffer (2 * static_cast<size_t> (N), 0.0f);
-    std::copy (x + from, x + from + W, buffer.begin());
-    fft.performRealOnlyForwardTransform (buffer.data(), true);
     const auto* spectrum = reinterpret_cast<const std::complex<float>*> (buffer.data());
     const int last = std::min (N / 2, static_cast<int> (floor.power.size()) - 1);
     std::vector<double> over;

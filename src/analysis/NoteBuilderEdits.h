@@ -4,6 +4,9 @@
 
 #include "analysis/ExtractTypes.h"
 
+#include <functional>
+#include <vector>
+
 namespace tq
 {
 
@@ -24,6 +27,12 @@ void joinNoteInto (ExtractedNote& a, const ExtractedNote& n);
 // Whether n, sounding from `begins` to `ends` (seconds), holds one key over the `side` seconds
 // either side of t (within it).
 bool keepsItsKeyOver (const ExtractedNote& n, double begins, double ends, double t, double side);
+
+// Each note split at the moments (seconds) `cuts` gives for it from its start and end (seconds)
+// where it keeps its key over the 120 ms either side, the second part begun there (the input
+// heard from `startBeat` at `tempo`).
+void splitNotesWhereTheyKeepTheirKey (std::vector<ExtractedNote>& notes, double startBeat, double tempo,
+                                      const std::function<std::vector<double> (const ExtractedNote& n, double from, double to)>& cuts);
 
 // The velocity of a note whose attack peaks at `db` (dBFS): 40 at -40 dB and under, 127 at -6 dB
 // and over.

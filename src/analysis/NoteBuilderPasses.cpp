@@ -137,6 +137,29 @@ bool keepsItsKeyOver (const ExtractedNote& n, double begins, double ends, double
     return keepsItsKey (n, begins, ends, t, side);
 }
 
+void splitNotesWhereTheyKeepTheirKey (std::vector<ExtractedNote>& notes, double startBeat, double tempo,
+                                      const std::function<std::vector<double> (const ExtractedNote& n, double from, double to)>& cuts)
+{
+    const double bps = tempo / 60.0;
+    std::vector<ExtractedNote> out;
+    for (auto n : notes)
+    {
+        const double first = (n.startBeat - startBeat) / bps, ends = (n.startBeat + n.lengthBeats - startBeat) / bps;
+        double begins = first;
+        for (const double t : cuts (n, first, ends))
+        {
+            if (! keepsItsKey (n, begins, ends, t, 0.12))
+                continue;
+            auto rest = cutAt (n, (t - begins) * bps);
+            out.push_back (n);
+            n = std::move (rest);
+            begins = t;
+        }
+        out.push_back (std::move (n));
+    }
+    notes = std::move (out);
+}
+
 void joinNoteInto (ExtractedNote& a, const ExtractedNote& n)
 {
     const double length = n.startBeat + n.lengthBeats - a.startBeat;
@@ -335,26 +358,10 @@ void NoteBuilder::splitAtStrokeBursts (const InputLevels& in)
     if (notes.empty() || params.input == nullptr || params.inputCount <= 0 || in.db.empty() || ! (in.seconds > 0.0))
         return;
     const BetweenPartials between (params.input, params.inputCount, rate);
-    const double bps = tempo / 60.0;
-    std::vector<ExtractedNote> out;
-    for (auto n : notes)
-    {
-        const double ends = (n.startBeat + n.lengthBeats - startBeat) / bps;
+    splitNotesWhereTheyKeepTheirKey (notes, startBeat, tempo, [&] (const ExtractedNote& n, double from, double to) {
         const double hz = 440.0 * std::pow (2.0, (n.pitch + n.centsOffset / 100.0 - 69.0) / 12.0);
-        const double first = (n.startBeat - startBeat) / bps;
-        double begins = first;
-        for (const double t : between.strokesAndStrikes (in.db, in.seconds, hz, first, ends))
-        {
-            if (! keepsItsKey (n, begins, ends, t, 0.12))
-                continue;
-            auto rest = cutAt (n, (t - begins) * bps);
-            out.push_back (n);
-            n = std::move (rest);
-            begins = t;
-        }
-        out.push_back (std::move (n));
-    }
-    notes = std::move (out);
+        return between.strokesAndStrikes (in.db, in.seconds, hz, from, to);
+    });
 }
 
 // A note of 140 ms or less that the next note follows at once (within 30 ms) on the key of one of

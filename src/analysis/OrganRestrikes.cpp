@@ -208,49 +208,19 @@ void splitAtPhaseRestarts (std::vector<ExtractedNote>& notes, const float* input
 {
     if (notes.empty() || input == nullptr || count <= 0 || ! (rate > 0.0) || ! (tempo > 0.0))
         return;
-    const double bps = tempo / 60.0;
-    std::vector<ExtractedNote> out;
-    for (auto n : notes)
-    {
-        const double first = (n.startBeat - startBeat) / bps, ends = (n.startBeat + n.lengthBeats - startBeat) / bps;
-        double begins = first;
-        for (const double t : phaseRestarts (input, count, rate, hzOf (n.pitch + n.centsOffset / 100.0), first, ends))
-        {
-            if (! keepsItsKeyOver (n, begins, ends, t, 0.12))
-                continue;
-            auto rest = cutNoteAt (n, (t - begins) * bps);
-            out.push_back (n);
-            n = std::move (rest);
-            begins = t;
-        }
-        out.push_back (std::move (n));
-    }
-    std::stable_sort (out.begin(), out.end(), [] (const auto& a, const auto& b) { return a.startBeat < b.startBeat; });
-    notes = std::move (out);
+    splitNotesWhereTheyKeepTheirKey (notes, startBeat, tempo, [&] (const ExtractedNote& n, double from, double to) {
+        return phaseRestarts (input, count, rate, hzOf (n.pitch + n.centsOffset / 100.0), from, to);
+    });
+    std::stable_sort (notes.begin(), notes.end(), [] (const auto& a, const auto& b) { return a.startBeat < b.startBeat; });
 }
 
 void splitAtPhaseRestarts (std::vector<SketchNote>& notes, const ClassicExtractRequest& q)
 {
     if (notes.empty() || q.input == nullptr || q.inputCount <= 0 || ! (q.inputRate > 0.0) || ! (q.tempo > 0.0))
         return;
-    const double bps = q.tempo / 60.0;
-    std::vector<SketchNote> out;
-    for (auto n : notes)
-    {
-        const double first = (n.start - q.inputStartBeat) / bps, ends = (n.start + n.length - q.inputStartBeat) / bps;
-        for (const double t : phaseRestarts (q.input, q.inputCount, q.inputRate, hzOf (n.pitch), first, ends))
-        {
-            const double beat = q.inputStartBeat + t * bps;
-            auto rest = n;
-            delayNoteStart (rest, beat);
-            endNoteAt (n, beat - n.start);
-            out.push_back (std::move (n));
-            n = std::move (rest);
-        }
-        out.push_back (std::move (n));
-    }
-    std::stable_sort (out.begin(), out.end(), [] (const SketchNote& a, const SketchNote& b) { return a.start < b.start; });
-    notes = std::move (out);
+    splitNotesAtMoments (notes, q, [&] (const SketchNote& n, double from, double to) {
+        return phaseRestarts (q.input, q.inputCount, q.inputRate, hzOf (n.pitch), from, to);
+    });
 }
 
 } // namespace tq

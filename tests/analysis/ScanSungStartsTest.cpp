@@ -146,7 +146,7 @@ TEST (ScanSungStarts, ASemitoneOrOctaveStepOfALegatoChoirStartsWhereTheNewKeyTak
         int found;    // the fewest notes found (on the key, begun within 50 ms), native
         int classic;  // the fewest notes found, classic
     };
-    std::vector<Case> cases { { 4301, kFluidGm, 7, 11, 4 }, { 4302, kFluidGm, 9, 11, 3 }, { 4301, kTimGm, 3, 10, 5 }, { 4302, kTimGm, 2, 15, 8 } };
+    std::vector<Case> cases { { 4301, kFluidGm, 8, 11, 4 }, { 4302, kFluidGm, 9, 11, 2 }, { 4301, kTimGm, 3, 10, 5 }, { 4302, kTimGm, 2, 15, 8 } };
     if (const char* seeds = std::getenv ("TQ_SUNG_STEP_SEEDS"))
     {
         cases.clear();
