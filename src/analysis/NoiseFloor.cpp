@@ -241,6 +241,24 @@ bool plainWindowSpectrum (const float* x, std::int64_t count, std::int64_t centr
     return true;
 }
 
+// The strongest ratio to the floor's power of the greatest bins within a quarter of a semitone of
+// the partials 1 to 8 of `hz` (below 8 kHz) in a transform of floor.fftSize points, bins up to
+// `last`; 0 where none reads.
+double strongestPartialOverFloor (const std::complex<float>* spectrum, int last, double rate, double hz, const NoiseFloor& floor)
+{
+    const int N = floor.fftSize;
+    const double quarter = std::pow (2.0, 1.0 / 48.0);
+    double best = 0.0;
+    for (int h = 1; h <= 8 && h * hz < std::min (8000.0, 0.5 * rate); ++h)
+    {
+        const int k0 = static_cast<int> (std::floor (h * hz / quarter * N / rate)), k1 = static_cast<int> (std::ceil (h * hz * quarter * N / rate));
+        for (int k = std::max (k0, 1); k <= std::min (k1, last); ++k)
+            if (floor.power[static_cast<size_t> (k)] > 0.0)
+                best = std::max (best, static_cast<double> (std::norm (spectrum[k])) / floor.power[static_cast<size_t> (k)]);
+    }
+    return best;
+}
+
 } // namespace
 
 double partialsOverFloorDb (const float* x, std::int64_t count, double rate, std::int64_t centre, double hz, const NoiseFloor& floor)
@@ -252,15 +270,7 @@ double partialsOverFloorDb (const float* x, std::int64_t count, double rate, std
         return kNone;
     const auto* spectrum = reinterpret_cast<const std::complex<float>*> (buffer.data());
     const int last = std::min (N / 2, static_cast<int> (floor.power.size()) - 1);
-    const double quarter = std::pow (2.0, 1.0 / 48.0);
-    double best = 0.0;
-    for (int h = 1; h <= 8 && h * hz < std::min (8000.0, 0.5 * rate); ++h)
-    {
-        const int k0 = static_cast<int> (std::floor (h * hz / quarter * N / rate)), k1 = static_cast<int> (std::ceil (h * hz * quarter * N / rate));
-        for (int k = std::max (k0, 1); k <= std::min (k1, last); ++k)
-            if (floor.power[static_cast<size_t> (k)] > 0.0)
-                best = std::max (best, static_cast<double> (std::norm (spectrum[k])) / floor.power[static_cast<size_t> (k)]);
-    }
+    const double best = strongestPartialOverFloor (spectrum, last, rate, hz, floor);
     return best > 0.0 ? 10.0 * std::log10 (best) : kNone;
 }
 
@@ -283,15 +293,7 @@ double partialsOverWindowNoiseDb (const float* x, std::int64_t count, double rat
     std::nth_element (over.begin(), mid, over.end());
     // (a white floor's bins read its power times an exponential draw: their median ln 2 of it)
     const double lifted = std::max (1.0, *mid / std::log (2.0));
-    const double quarter = std::pow (2.0, 1.0 / 48.0);
-    double best = 0.0;
-    for (int h = 1; h <= 8 && h * hz < std::min (8000.0, 0.5 * rate); ++h)
-    {
-        const int k0 = static_cast<int> (std::floor (h * hz / quarter * N / rate)), k1 = static_cast<int> (std::ceil (h * hz * quarter * N / rate));
-        for (int k = std::max (k0, 1); k <= std::min (k1, last); ++k)
-            if (floor.power[static_cast<size_t> (k)] > 0.0)
-                best = std::max (best, static_cast<double> (std::norm (spectrum[k])) / floor.power[static_cast<size_t> (k)]);
-    }
+    const double best = strongestPartialOverFloor (spectrum, last, rate, hz, floor);
     return best > 0.0 ? 10.0 * std::log10 (best / lifted) : kNone;
 }
 
