@@ -597,8 +597,8 @@ bool keyLeadsAt (const ClassicExtractRequest& q, const SketchNote& n, const Sket
         return true;
     const int window = powerOfTwoBlock (0.064, q.inputRate);
     const auto centre = static_cast<std::int64_t> (std::llround (seconds * q.inputRate)) + window / 2;
-    return keyLevelDb (q.input, q.inputCount, q.inputRate, centre, window, n.pitch, before->pitch)
-           >= keyLevelDb (q.input, q.inputCount, q.inputRate, centre, window, before->pitch, n.pitch);
+    const auto [mine, theirs] = keyLevelsDb (q.input, q.inputCount, q.inputRate, centre, window, n.pitch, before->pitch);
+    return mine >= theirs;
 }
 
 // A note whose start lies 10 to 150 ms (and a frame or more) after a strong onset of the input
