@@ -12,6 +12,7 @@
 
 #include "analysis/ExtractMath.h"
 #include "analysis/KeyChangeStarts.h"
+#include "analysis/NoiseFloor.h"
 #include "analysis/NoiseRiseStarts.h"
 #include "analysis/OrganRestrikes.h"
 #include "analysis/RestrikeLevels.h"
@@ -1387,6 +1388,8 @@ std::vector<SketchNote> ClassicExtractor::extractNotes (const ClassicExtractRequ
         return {};
     // (the passes read the same notes' frames between the partials again and again)
     const BetweenPartials::Scope shared (q.input, q.inputCount, q.inputRate);
+    // (and the input's noise floor)
+    const NoiseFloorScope floors (q.input, q.inputCount);
     // over a recording's steady noise, the grid with that noise taken off
     const auto overNoise = gridOverTheNoise (q);
     if (! overNoise.present())
