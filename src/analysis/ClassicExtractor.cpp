@@ -1388,8 +1388,9 @@ std::vector<SketchNote> ClassicExtractor::extractNotes (const ClassicExtractRequ
         return {};
     // (the passes read the same notes' frames between the partials again and again)
     const BetweenPartials::Scope shared (q.input, q.inputCount, q.inputRate);
-    // (and the input's noise floor)
+    // (and the input's noise floor, and the rotations of the keys' partials read)
     const NoiseFloorScope floors (q.input, q.inputCount);
+    const RotationsScope rotations;
     // over a recording's steady noise, the grid with that noise taken off
     const auto overNoise = gridOverTheNoise (q);
     if (! overNoise.present())

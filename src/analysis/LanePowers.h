@@ -114,14 +114,54 @@ inline void rotationPairs (const double* x, int size, const double* cw, const do
     }
 }
 
+// Each of `count` frequencies' rotations (cos, -sin of its phase at each sample, as the
+// recurrence above turns them), kept for at least `size` samples while a `RotationsScope` lives
+// on this thread, into `turns` (valid until the next call); false without a scope.
+bool keptRotations (const double* cw, const double* sw, int count, int size, const Pair** turns);
+
+// The powers re re + im im of `L` lanes read against their kept rotations: (re, im) += x (cos,
+// -sin) a sample, the same sums the recurrence makes.
+template <int L>
+inline void keptPowers (const double* x, int size, const Pair* const* turns, double* power) noexcept
+{
+    Pair sum[L];
+    for (int l = 0; l < L; ++l)
+        sum[l] = pairOf (0.0, 0.0);
+    for (int i = 0; i < size; ++i)
+    {
+        const Pair v = pairOf (x[i], x[i]);
+        for (int l = 0; l < L; ++l)
+            sum[l] += v * turns[l][i];
+    }
+    for (int l = 0; l < L; ++l)
+        power[l] = sum[l][0] * sum[l][0] + sum[l][1] * sum[l][1];
+}
+
 // The rotations' powers at each of `count` frequencies (steps' cos and sin) over x, up to 16.
-inline void rotationPowers (const double* x, int size, const double* cw, const double* sw, int count, double* power) noexcept
+inline void rotationPowers (const double* x, int size, const double* cw, const double* sw, int count, double* power)
 {
     // (an odd lane out read beside a copy of itself: a pass costs the time each step waits on
     // the one before, however few its lanes)
     constexpr int kMost = 16;
     double c[kMost], s[kMost], out[kMost];
     const int n = std::clamp (count, 0, kMost), even = n + n % 2;
+    const Pair* turns[kMost];
+    if (n > 0 && size > 0 && keptRotations (cw, sw, n, size, turns))
+    {
+        for (int k = 0; k < n;)
+        {
+            const int lanes = std::min (n - k, 4);
+            switch (lanes)
+            {
+                case 1: keptPowers<1> (x, size, turns + k, power + k); break;
+                case 2: keptPowers<2> (x, size, turns + k, power + k); break;
+                case 3: keptPowers<3> (x, size, turns + k, power + k); break;
+                default: keptPowers<4> (x, size, turns + k, power + k); break;
+            }
+            k += lanes;
+        }
+        return;
+    }
     for (int l = 0; l < even; ++l)
     {
         c[l] = cw[std::min (l, n - 1)];
@@ -143,4 +183,24 @@ inline void rotationPowers (const double* x, int size, const double* cw, const d
 }
 
 } // namespace lanes
+
+// While one lives, the powers at a frequency (`powersAtHz`) read on this thread keep its
+// rotations and read each stretch against them (a scan reads the same keys' partials again and
+// again); they go with it. Every power the same to the bit.
+class RotationsScope
+{
+public:
+    RotationsScope();
+    ~RotationsScope();
+    RotationsScope (const RotationsScope&) = delete;
+    RotationsScope& operator= (const RotationsScope&) = delete;
+
+    struct Kept;
+
+private:
+    friend bool lanes::keptRotations (const double*, const double*, int, int, const lanes::Pair**);
+    Kept* kept;
+    RotationsScope* outer;
+};
+
 } // namespace tq

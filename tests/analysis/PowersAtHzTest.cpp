@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -31,15 +32,22 @@ TEST (PowersAtHz, EachFrequencyReadsWhatItReadsAlone)
         many.push_back (55.0 * k);
     auto all = lists;
     all.push_back (many);
-    for (const size_t length : { size_t { 0 }, size_t { 1 }, size_t { 1023 }, size_t { 2048 } })
+    // (without a scope, then in one: lengths rising and falling, the rotations kept grown and
+    // read again)
+    const std::vector<size_t> lengths { 0, 1, 1023, 2048, 1023, 4096, 2048 };
+    std::unique_ptr<RotationsScope> scope;
+    for (size_t round = 0; round < 2 * lengths.size(); ++round)
     {
+        const size_t length = lengths[round % lengths.size()];
+        if (round == lengths.size())
+            scope = std::make_unique<RotationsScope>();
         std::vector<double> v (length);
         const auto hann = hannOf (static_cast<int> (length));
         for (size_t i = 0; i < length; ++i)
             v[i] = hann[i] * (std::sin (2.0 * M_PI * 220.0 * static_cast<double> (i) / kRate) + noise (random));
         for (const auto& hz : all)
         {
-            SCOPED_TRACE (testing::Message() << length << " samples, " << hz.size() << " frequencies");
+            SCOPED_TRACE (testing::Message() << length << " samples, " << hz.size() << " frequencies" << (scope ? ", in a scope" : ""));
             std::vector<double> out (hz.size(), -1.0);
             powersAtHz (v, kRate, hz.data(), static_cast<int> (hz.size()), out.data());
             for (size_t k = 0; k < hz.size(); ++k)
