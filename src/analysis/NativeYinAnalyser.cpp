@@ -158,6 +158,7 @@ private:
         dn.assign (d.size(), 1.0);
         if (r == nullptr)
             return;
+        // (the running sums first, into dn, then the divisions, which do not wait on each other)
         double running = 0.0;
         for (int tau = 1; tau <= top; ++tau)
         {
@@ -165,7 +166,12 @@ private:
                            - 2.0 * removed * (W - tau) / W - 2.0 * h * r[tau];
             d[static_cast<size_t> (tau)] = std::max (v, 0.0);
             running += d[static_cast<size_t> (tau)];
-            dn[static_cast<size_t> (tau)] = running > 1e-12 ? tau * d[static_cast<size_t> (tau)] / running : 1.0;
+            dn[static_cast<size_t> (tau)] = running;
+        }
+        for (int tau = 1; tau <= top; ++tau)
+        {
+            const double sum = dn[static_cast<size_t> (tau)];
+            dn[static_cast<size_t> (tau)] = sum > 1e-12 ? tau * d[static_cast<size_t> (tau)] / sum : 1.0;
         }
     }
 
@@ -302,6 +308,9 @@ void markNoPeriods (const std::vector<NativeYinAnalyser::Candidate>& sorted, std
     }
 }
 
+// Two doubles a vector: each lane the same arithmetic as a double of its own.
+using Pair = double __attribute__ ((vector_size (16)));
+
 // The sums of the squares of `count` windows of `length` samples from `x`, one every `hop`
 // (each added in the order `rms` adds it), eight side by side.
 std::vector<double> windowEnergies (const float* x, std::int64_t count, int length, int hop)
@@ -310,15 +319,16 @@ std::vector<double> windowEnergies (const float* x, std::int64_t count, int leng
     std::int64_t k = 0;
     for (; k + 8 <= count; k += 8)
     {
-        double s[8] {};
+        Pair s[4] {};
         const float* at = x + k * hop;
         for (int i = 0; i < length; ++i)
-            for (int j = 0; j < 8; ++j)
+            for (int j = 0; j < 4; ++j)
             {
-                const double v = at[i + j * hop];
+                const Pair v { at[i + 2 * j * hop], at[i + (2 * j + 1) * hop] };
                 s[j] += v * v;
             }
-        std::copy (s, s + 8, out.begin() + k);
+        for (int j = 0; j < 8; ++j)
+            out[static_cast<size_t> (k + j)] = s[j / 2][j % 2];
     }
     for (; k < count; ++k)
     {
@@ -368,7 +378,8 @@ void reestimate (EvidenceFrame& f, const std::vector<float>& padded, std::int64_
     if (hi - (lo - 1) < 3)
         return;
     std::vector<double> D (static_cast<size_t> (hi - lo + 2));
-    // (four lags side by side over the samples they share, each sum in its own order)
+    // (eight lags side by side, two to a vector, over the samples they share, each sum in its
+    // own order)
     const auto sumFrom = [&] (int tau, int l, double s) {
         for (; l < V - tau; ++l)
         {
@@ -378,21 +389,22 @@ void reestimate (EvidenceFrame& f, const std::vector<float>& padded, std::int64_
         return s;
     };
     int tau = lo - 1;
-    for (; tau + 3 <= hi; tau += 4)
+    for (; tau + 7 <= hi; tau += 8)
     {
-        double s[4] {};
-        const int shared = V - tau - 3;
+        Pair s[4] {};
+        const int shared = V - tau - 7;
         for (int l = 0; l < shared; ++l)
         {
-            const double a = y[l];
+            const Pair a { y[l], y[l] };
+            const float* b = y + l + tau;
             for (int j = 0; j < 4; ++j)
             {
-                const double e = a - y[l + tau + j];
+                const Pair e = a - Pair { b[2 * j], b[2 * j + 1] };
                 s[j] += e * e;
             }
         }
-        for (int j = 0; j < 4; ++j)
-            D[static_cast<size_t> (tau + j - lo + 1)] = sumFrom (tau + j, shared, s[j]);
+        for (int j = 0; j < 8; ++j)
+            D[static_cast<size_t> (tau + j - lo + 1)] = sumFrom (tau + j, shared, s[j / 2][j % 2]);
     }
     for (; tau <= hi; ++tau)
         D[static_cast<size_t> (tau - lo + 1)] = sumFrom (tau, 0, 0.0);
