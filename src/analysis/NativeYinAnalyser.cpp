@@ -29,13 +29,12 @@ public:
         NativeYinAnalyser::WindowResult out;
         out.valid = true;
         const int N = fftSize;
-        // Real transforms: the same spectrum and autocorrelation as complex ones of real input.
-        std::fill (buffer.begin(), buffer.end(), 0.0f);
-        std::copy (x, x + W, buffer.begin());
-        fft.performRealOnlyForwardTransform (buffer.data(), true);
-        auto* bins = reinterpret_cast<std::complex<float>*> (buffer.data());
+        auto* bins = transform (x, W);
         if (keepSpectrum)
+        {
             spectrum.assign (bins, bins + N / 2 + 1);
+            deferred = nullptr;
+        }
 
         if (noise != nullptr && noise->present())
             return runOverNoise (x, W, a, b, T, bins);
@@ -101,13 +100,42 @@ public:
         return out;
     }
 
-    // The power spectrum in bins 0 to N / 2 (real parts), both halves (it is symmetric), back
-    // into r(tau).
-    const float* autocorrelation (std::complex<float>* bins)
+    // The spectrum of `x` (W samples) to be kept, transformed only when it is first read: a frame
+    // that takes the other window's pitch reads it seldom.
+    void deferSpectrum (const float* x, int W) noexcept
     {
-        const int N = fftSize;
-        for (int k = N / 2 + 1; k < N; ++k)
-            bins[k] = bins[N - k];
+        deferred = x;
+        deferredLength = W;
+    }
+
+    const std::vector<std::complex<float>>& keptSpectrum()
+    {
+        if (deferred != nullptr)
+        {
+            const auto* bins = transform (deferred, deferredLength);
+            spectrum.assign (bins, bins + fftSize / 2 + 1);
+            deferred = nullptr;
+        }
+        return spectrum;
+    }
+
+    // The sum of the squares of the latest run's window (as `rms` adds them).
+    double lastEnergy() const noexcept { return energy.empty() ? 0.0 : energy.back(); }
+
+private:
+    // Real transforms: the same spectrum and autocorrelation as complex ones of real input.
+    std::complex<float>* transform (const float* x, int W)
+    {
+        std::copy (x, x + W, buffer.begin());
+        std::fill (buffer.begin() + W, buffer.end(), 0.0f);
+        fft.performRealOnlyForwardTransform (buffer.data(), true);
+        return reinterpret_cast<std::complex<float>*> (buffer.data());
+    }
+
+    // The power spectrum in bins 0 to N / 2 (real parts) back into r(tau); the inverse reads
+    // those bins only (the other half is their mirror).
+    const float* autocorrelation (std::complex<float>*)
+    {
         fft.performRealOnlyInverseTransform (buffer.data());
         return buffer.data();
     }
@@ -115,7 +143,8 @@ public:
     // The window's running energy sums; the whole window's.
     double windowEnergy (const float* x, int W)
     {
-        energy.assign (static_cast<size_t> (W) + 1, 0.0);
+        energy.resize (static_cast<size_t> (W) + 1);
+        energy[0] = 0.0;
         for (int m = 0; m < W; ++m)
             energy[static_cast<size_t> (m) + 1] = energy[static_cast<size_t> (m)] + static_cast<double> (x[m]) * x[m];
         return energy[static_cast<size_t> (W)];
@@ -129,6 +158,7 @@ public:
         dn.assign (d.size(), 1.0);
         if (r == nullptr)
             return;
+        // (the running sums first, into dn, then the divisions, which do not wait on each other)
         double running = 0.0;
         for (int tau = 1; tau <= top; ++tau)
         {
@@ -136,7 +166,12 @@ public:
                            - 2.0 * removed * (W - tau) / W - 2.0 * h * r[tau];
             d[static_cast<size_t> (tau)] = std::max (v, 0.0);
             running += d[static_cast<size_t> (tau)];
-            dn[static_cast<size_t> (tau)] = running > 1e-12 ? tau * d[static_cast<size_t> (tau)] / running : 1.0;
+            dn[static_cast<size_t> (tau)] = running;
+        }
+        for (int tau = 1; tau <= top; ++tau)
+        {
+            const double sum = dn[static_cast<size_t> (tau)];
+            dn[static_cast<size_t> (tau)] = sum > 1e-12 ? tau * d[static_cast<size_t> (tau)] / sum : 1.0;
         }
     }
 
@@ -160,13 +195,16 @@ public:
         }
     }
 
-    // The window's spectrum (bins 0 to N / 2) of the latest run, kept when asked.
+public:
+    // Whether a run keeps its window's spectrum (bins 0 to N / 2) for `keptSpectrum`.
     bool keepSpectrum = false;
-    std::vector<std::complex<float>> spectrum;
     // the recording's noise floor as this window reads it, when it has one
     const NoiseFloor* noise = nullptr;
 
 private:
+    std::vector<std::complex<float>> spectrum;
+    const float* deferred = nullptr;
+    int deferredLength = 0;
     int fftSize;
     juce::dsp::FFT fft;
     double rate, minHz, maxHz;
@@ -191,13 +229,14 @@ float shortestGoodLag (const NativeYinAnalyser::WindowResult& r) noexcept
 class PartialProbe
 {
 public:
-    PartialProbe (const std::vector<std::complex<float>>& spectrumIn, int fftSizeIn, double rateIn) noexcept
-        : spectrum (spectrumIn), fftSize (fftSizeIn), rate (rateIn)
+    PartialProbe (WindowAnalyser& longWindowIn, int fftSizeIn, double rateIn) noexcept
+        : longWindow (longWindowIn), fftSize (fftSizeIn), rate (rateIn)
     {
     }
 
-    double magnitude (double hz) const noexcept
+    double magnitude (double hz) const
     {
+        const auto& spectrum = longWindow.keptSpectrum();
         const int last = static_cast<int> (spectrum.size()) - 1;
         const auto bin = [&] (int k) {
             k = std::abs (k);
@@ -212,7 +251,7 @@ public:
     }
 
     // Whether there is a partial at `hz` within 40 dB of the strongest of its harmonics 2 to 6.
-    bool holdsFundamental (double hz) const noexcept
+    bool holdsFundamental (double hz) const
     {
         double strongest = 0.0;
         for (int h = 2; h <= 6 && h * hz < 0.5 * rate; ++h)
@@ -221,7 +260,7 @@ public:
     }
 
 private:
-    const std::vector<std::complex<float>>& spectrum;
+    WindowAnalyser& longWindow;
     int fftSize;
     double rate;
 };
@@ -269,6 +308,38 @@ void markNoPeriods (const std::vector<NativeYinAnalyser::Candidate>& sorted, std
     }
 }
 
+// Two doubles a vector: each lane the same arithmetic as a double of its own.
+using Pair = double __attribute__ ((vector_size (16)));
+
+// The sums of the squares of `count` windows of `length` samples from `x`, one every `hop`
+// (each added in the order `rms` adds it), eight side by side.
+std::vector<double> windowEnergies (const float* x, std::int64_t count, int length, int hop)
+{
+    std::vector<double> out (static_cast<size_t> (std::max<std::int64_t> (count, 0)), 0.0);
+    std::int64_t k = 0;
+    for (; k + 8 <= count; k += 8)
+    {
+        Pair s[4] {};
+        const float* at = x + k * hop;
+        for (int i = 0; i < length; ++i)
+            for (int j = 0; j < 4; ++j)
+            {
+                const Pair v { at[i + 2 * j * hop], at[i + (2 * j + 1) * hop] };
+                s[j] += v * v;
+            }
+        for (int j = 0; j < 8; ++j)
+            out[static_cast<size_t> (k + j)] = s[j / 2][j % 2];
+    }
+    for (; k < count; ++k)
+    {
+        double s = 0.0;
+        for (int i = 0; i < length; ++i)
+            s += static_cast<double> (x[k * hop + i]) * x[k * hop + i];
+        out[static_cast<size_t> (k)] = s;
+    }
+    return out;
+}
+
 double rms (const float* x, std::int64_t n) noexcept
 {
     if (n <= 0)
@@ -307,16 +378,36 @@ void reestimate (EvidenceFrame& f, const std::vector<float>& padded, std::int64_
     if (hi - (lo - 1) < 3)
         return;
     std::vector<double> D (static_cast<size_t> (hi - lo + 2));
-    for (int tau = lo - 1; tau <= hi; ++tau)
-    {
-        double s = 0.0;
-        for (int l = 0; l < V - tau; ++l)
+    // (eight lags side by side, two to a vector, over the samples they share, each sum in its
+    // own order)
+    const auto sumFrom = [&] (int tau, int l, double s) {
+        for (; l < V - tau; ++l)
         {
             const double e = static_cast<double> (y[l]) - y[l + tau];
             s += e * e;
         }
-        D[static_cast<size_t> (tau - lo + 1)] = s;
+        return s;
+    };
+    int tau = lo - 1;
+    for (; tau + 7 <= hi; tau += 8)
+    {
+        Pair s[4] {};
+        const int shared = V - tau - 7;
+        for (int l = 0; l < shared; ++l)
+        {
+            const Pair a { y[l], y[l] };
+            const float* b = y + l + tau;
+            for (int j = 0; j < 4; ++j)
+            {
+                const Pair e = a - Pair { b[2 * j], b[2 * j + 1] };
+                s[j] += e * e;
+            }
+        }
+        for (int j = 0; j < 8; ++j)
+            D[static_cast<size_t> (tau + j - lo + 1)] = sumFrom (tau + j, shared, s[j / 2][j % 2]);
     }
+    for (; tau <= hi; ++tau)
+        D[static_cast<size_t> (tau - lo + 1)] = sumFrom (tau, 0, 0.0);
     int bestTau = lo;
     for (int tau = lo + 1; tau < hi; ++tau)
         if (D[static_cast<size_t> (tau - lo + 1)] < D[static_cast<size_t> (bestTau - lo + 1)])
@@ -448,6 +539,10 @@ PitchEvidence NativeYinAnalyser::analyse (const float* samples, std::int64_t n, 
         q[static_cast<size_t> (k)] = from < to ? rms (padded.data() + from, to - from) : 0.0;
     }
 
+    if (cancelIsSet (cancel))
+        return empty();
+    const auto longEnergy = windowEnergies (padded.data(), frameCount, H, hop);
+
     WindowAnalyser longWindow (sz.fftSize, rate, minHz, maxHz);
     std::unique_ptr<WindowAnalyser> shortWindow;
     if (useShort)
@@ -463,7 +558,7 @@ PitchEvidence NativeYinAnalyser::analyse (const float* samples, std::int64_t n, 
             shortWindow->noise = &shortNoise;
     }
     longWindow.keepSpectrum = true;
-    const PartialProbe probe (longWindow.spectrum, sz.fftSize, rate);
+    const PartialProbe probe (longWindow, sz.fftSize, rate);
     ev.frames.reserve (static_cast<size_t> (frameCount));
     std::vector<NativeYinAnalyser::Candidate> sorted;
     std::vector<char> noPeriod;
@@ -475,18 +570,23 @@ PitchEvidence NativeYinAnalyser::analyse (const float* samples, std::int64_t n, 
             return empty();
         EvidenceFrame f;
         const float* longStart = padded.data() + k * hop;
-        f.level = decibels (rms (longStart, H));
         f.hopLevel = decibels (q[static_cast<size_t> (k)]);
         // over noise, the level of what sounds over it (the noise alone 30 dB under its own level)
         if (noise.present())
             f.hopLevel = decibels (std::sqrt (std::max (q[static_cast<size_t> (k)] * q[static_cast<size_t> (k)] - noise.meanSquare, 1e-3 * noise.meanSquare)));
 
-        const auto lr = longWindow.run (longStart, H, sz.smallestLag, sz.largestLag, settings.threshold);
         WindowResult sr;
         if (useShort)
             sr = shortWindow->run (longStart + H / 2 - S / 2, S, sz.smallestLag, sz.shortLargestLag, settings.threshold);
-
         const bool chooseShort = sr.valid && ! sr.candidates.empty() && sr.best < 0.35f && S >= 3.0f * shortestGoodLag (sr);
+        // (a frame that takes the short window's pitch reads the long window's level, and its
+        // spectrum only where its candidates ask)
+        WindowResult lr;
+        if (chooseShort)
+            longWindow.deferSpectrum (longStart, H);
+        else
+            lr = longWindow.run (longStart, H, sz.smallestLag, sz.largestLag, settings.threshold);
+        f.level = decibels (std::sqrt (longEnergy[static_cast<size_t> (k)] / static_cast<double> (H)));
         const bool doubtful = ! chooseShort && lr.valid && ! lr.candidates.empty() && S >= 3.0f * shortestGoodLag (lr)
                            && sr.best >= 0.5f;
         const auto& chosen = chooseShort ? sr : lr;
@@ -530,7 +630,7 @@ PitchEvidence NativeYinAnalyser::analyse (const float* samples, std::int64_t n, 
         {
             // A short window's pitch is as sure as its own level: one at the input's floor before
             // a note reads the floor's hum or offset, however loud the long window around it.
-            sureLevel[static_cast<size_t> (k)] = chooseShort ? std::min (f.level, decibels (rms (longStart + H / 2 - S / 2, S))) : f.level;
+            sureLevel[static_cast<size_t> (k)] = chooseShort ? std::min (f.level, decibels (std::sqrt (shortWindow->lastEnergy() / static_cast<double> (S)))) : f.level;
             f.confidence = f.periodicity * (1.0f - std::clamp (2.0f * (f.flatness - 0.2f), 0.0f, 1.0f));
             if (doubtful)
                 f.confidence *= 0.15f;

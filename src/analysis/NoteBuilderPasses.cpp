@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace tq
 {
@@ -246,14 +247,21 @@ void NoteBuilder::startAtKeyRises()
         if (earliest > t - 0.02)
             continue;
         // the two keys' own partials every hop from 40 ms before the earliest to 50 ms after the start
+        // (the other key's read only where a rise of this key's asks)
         std::vector<double> mine, other;
+        std::vector<std::int64_t> centres;
         const double from = earliest - 0.04;
         for (double u = from; u <= t + 0.05; u += hop)
         {
-            const auto centre = static_cast<std::int64_t> (std::llround (u * rate));
-            mine.push_back (ownPartialsDb (params.input, params.inputCount, rate, centre, window, n.pitch, p.pitch));
-            other.push_back (ownPartialsDb (params.input, params.inputCount, rate, centre, window, p.pitch, n.pitch));
+            centres.push_back (static_cast<std::int64_t> (std::llround (u * rate)));
+            mine.push_back (ownPartialsDb (params.input, params.inputCount, rate, centres.back(), window, n.pitch, p.pitch));
         }
+        other.assign (mine.size(), std::numeric_limits<double>::quiet_NaN());
+        const auto otherAt = [&] (size_t k) {
+            if (std::isnan (other[k]))
+                other[k] = ownPartialsDb (params.input, params.inputCount, rate, centres[k], window, p.pitch, n.pitch);
+            return other[k];
+        };
         const int count = static_cast<int> (mine.size());
         const int before = std::max (static_cast<int> (std::lround (0.02 / hop)), 1), ahead = static_cast<int> (std::lround (0.04 / hop));
         const int last = static_cast<int> (std::floor ((t - 0.02 - from) / hop + 1e-9)), atStart = static_cast<int> (std::lround ((t - from) / hop));
@@ -265,7 +273,7 @@ void NoteBuilder::startAtKeyRises()
             const double top = *std::max_element (mine.begin() + k, mine.begin() + k + ahead + 1);
             const auto k0 = static_cast<size_t> (k - before);
             const double under = *std::max_element (mine.begin() + k - 2 * before, mine.begin() + k - before + 1);
-            if (mine[static_cast<size_t> (k)] < top - 9.0 || top < own - 9.0 || under > top - 15.0 || other[k0] < mine[k0] + 6.0
+            if (mine[static_cast<size_t> (k)] < top - 9.0 || top < own - 9.0 || under > top - 15.0 || otherAt (k0) < mine[k0] + 6.0
                 || *std::min_element (mine.begin() + k, mine.begin() + atStart + 1) < top - 10.0)
                 continue;
             const double start = startBeat + (from + k * hop) * bps;

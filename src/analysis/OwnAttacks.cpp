@@ -85,13 +85,15 @@ double quietAttackStart (const float* x, std::int64_t n, double rate, double fro
     const double a = std::max (from, t - kBack), b = std::min (t + kAhead, end);
     if (b <= a)
         return t;
-    std::vector<double> mine, other;
+    // (the key before's read only where this key's climb asks)
+    std::vector<double> mine;
+    std::vector<std::int64_t> centres;
     for (double u = a; u <= b + 1e-9; u += hop)
     {
-        const auto centre = static_cast<std::int64_t> (std::llround (u * rate));
-        mine.push_back (resolvedKeyLevelDb (x, n, rate, centre, window, pitch, before, partialsReaching (pitch, before)));
-        other.push_back (resolvedKeyLevelDb (x, n, rate, centre, window, before, pitch, 8));
+        centres.push_back (static_cast<std::int64_t> (std::llround (u * rate)));
+        mine.push_back (resolvedKeyLevelDb (x, n, rate, centres.back(), window, pitch, before, partialsReaching (pitch, before)));
     }
+    const auto other = [&] (size_t k) { return resolvedKeyLevelDb (x, n, rate, centres[k], window, before, pitch, 8); };
     const double top = *std::max_element (mine.begin(), mine.end());
     if (top <= -119.0)
         return t;
@@ -105,7 +107,7 @@ double quietAttackStart (const float* x, std::int64_t n, double rate, double fro
     if (mine[under] >= top - kUnder || under < floorSteps || static_cast<double> (in - under) * hop > kClimb)
         return t;
     for (size_t k = under - floorSteps; k <= under; ++k)
-        if (mine[k] >= top - kUnder || other[k] < mine[k] + kOutsound)
+        if (mine[k] >= top - kUnder || other (k) < mine[k] + kOutsound)
             return t;
     // (and held there: a beat of the tone before lifts the reading only for a moment)
     const auto heldSteps = static_cast<size_t> (std::lround (kHeld / hop));

@@ -1,10 +1,15 @@
 // The native pitch evidence: window and hop sizes, the FFT difference function against a
-// direct sum, votes and re-estimate on steady tones and on weak fundamentals, confidence,
-// silence and onsets.
+// direct sum, votes and re-estimate on steady tones and on weak fundamentals, the long window's
+// level in every frame, confidence, silence and onsets.
 
 #include "analysis/ExtractSignals.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <vector>
 
 namespace tq
 {
@@ -241,6 +246,50 @@ std::vector<double> middlePitches (const std::vector<float>& x, double rate)
 
 // Low reed tones whose fundamental lies 20 to 30 dB under their strongest partial: the period of
 // the strong upper partials alone (a twelfth or an octave up) is no reading of the tone.
+// Every frame's level is its long window's, the squares of its samples added in order from the
+// window's start: frames whose pitch the short window gives read it too, and so do the last
+// frames of inputs whose frame counts are no multiple of the frames read together.
+TEST (NativeYinAnalyser, EachFrameReadsItsLongWindowsLevel)
+{
+    constexpr double rate = 44100.0;
+    std::mt19937 random (11);
+    std::normal_distribution<float> noise (0.0f, 0.02f);
+    // (a tone at 440 Hz, one at 55 Hz, then noise)
+    for (const int length : { 3000, 44100 + 3 * 128, 88200 + 5 * 128 + 17 })
+    {
+        SCOPED_TRACE (length);
+        std::vector<float> x (static_cast<size_t> (length));
+        for (int i = 0; i < length; ++i)
+        {
+            const double t = i / rate;
+            x[static_cast<size_t> (i)] = 3 * i < length       ? static_cast<float> (0.3 * std::sin (2.0 * M_PI * 440.0 * t))
+                                       : 3 * i < 2 * length ? static_cast<float> (0.3 * std::sin (2.0 * M_PI * 55.0 * t))
+                                                            : noise (random);
+        }
+        const auto ev = NativeYinAnalyser::analyse (x.data(), length, rate, {}, nullptr);
+        ASSERT_FALSE (ev.frames.empty());
+        int shortFrames = 0;
+        for (size_t k = 0; k < ev.frames.size(); ++k)
+        {
+            double s = 0.0;
+            for (int i = 0; i < ev.window; ++i)
+            {
+                const std::int64_t at = static_cast<std::int64_t> (k) * ev.hop + ev.firstWindowStart + i;
+                const double v = at >= 0 && at < length ? x[static_cast<size_t> (at)] : 0.0;
+                s += v * v;
+            }
+            const auto level = static_cast<float> (20.0 * std::log10 (std::max (std::sqrt (s / ev.window), 1e-6)));
+            EXPECT_EQ (ev.frames[k].level, level) << "frame " << k;
+            shortFrames += ev.frames[k].usedShortWindow ? 1 : 0;
+        }
+        if (length > 44100)
+        {
+            EXPECT_GT (shortFrames, 0);
+            EXPECT_LT (shortFrames, static_cast<int> (ev.frames.size()));
+        }
+    }
+}
+
 TEST (NativeYinAnalyser, WeakFundamentalsReadAtTheFundamental)
 {
     struct Case
