@@ -1470,6 +1470,7 @@ std::vector<ExtractedNote> NoteBuilder::run()
     startAtKeyChanges();
     startAtKeyRises();
     joinUpperPartialStarts();
+    joinMisreadFundamentals();
     startAtReleases (in);
     // (a swell joined first, so that a stroke again inside it is read over the whole held note)
     joinSwells (in);
