@@ -1,6 +1,7 @@
 #include "analysis/BetweenPartials.h"
 
 #include "analysis/ExtractMath.h"
+#include "analysis/LanePowers.h"
 #include "analysis/RestrikeLevels.h"
 
 #include <algorithm>
@@ -23,25 +24,6 @@ constexpr double kFloor = 50.0;
 // (a burst stands over the level between the partials at its highest elsewhere: a tone whose
 // noise there swings from moment to moment, as an aliased waveform's does, bursts nowhere)
 constexpr double kHigh = 0.9;
-
-// Goertzel's recurrence for `L` coefficients side by side over w, each lane the same sums as run
-// alone: the power at each.
-template <int L>
-void goertzelSideBySide (const double* w, int size, const double* cs, double* power)
-{
-    double s1[L], s2[L];
-    for (int l = 0; l < L; ++l)
-        s1[l] = s2[l] = 0.0;
-    for (int i = 0; i < size; ++i)
-        for (int l = 0; l < L; ++l)
-        {
-            const double s0 = w[i] + cs[l] * s1[l] - s2[l];
-            s2[l] = s1[l];
-            s1[l] = s0;
-        }
-    for (int l = 0; l < L; ++l)
-        power[l] = s1[l] * s1[l] + s2[l] * s2[l] - cs[l] * s1[l] * s2[l];
-}
 
 // The level `share` of v lies under (v not empty).
 double levelOver (std::vector<double> v, double share)
@@ -165,14 +147,10 @@ BetweenPartials::Frames BetweenPartials::frames (double hz, double from, double 
             w[i] = tone.window[static_cast<size_t> (i)] * static_cast<double> (x[i]);
         // (recurrences side by side, each on its own as before: the same sums, sooner)
         const auto& cs = tone.coefficients;
-        std::vector<double> power (cs.size());
-        size_t j = 0;
-        for (; j + 4 <= cs.size(); j += 4)
-            goertzelSideBySide<4> (w, size, cs.data() + j, power.data() + j);
-        for (; j < cs.size(); ++j)
-            goertzelSideBySide<1> (w, size, cs.data() + j, power.data() + j);
+        double power[4 * kMostPartials];
+        lanes::goertzelPowers (w, size, cs.data(), static_cast<int> (cs.size()), power);
         double on = 0.0, off = 0.0;
-        for (j = 0; j < cs.size(); ++j)
+        for (size_t j = 0; j < cs.size(); ++j)
             (j % 2 == 0 ? on : off) += std::max (power[j], 0.0);
         const double onDb = 10.0 * std::log10 (on + 1e-20), offDb = 10.0 * std::log10 (off + 1e-20);
         held.lock();

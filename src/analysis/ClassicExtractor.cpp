@@ -12,6 +12,7 @@
 
 #include "analysis/ExtractMath.h"
 #include "analysis/KeyChangeStarts.h"
+#include "analysis/NoiseFloor.h"
 #include "analysis/NoiseRiseStarts.h"
 #include "analysis/OrganRestrikes.h"
 #include "analysis/RestrikeLevels.h"
@@ -597,8 +598,8 @@ bool keyLeadsAt (const ClassicExtractRequest& q, const SketchNote& n, const Sket
         return true;
     const int window = powerOfTwoBlock (0.064, q.inputRate);
     const auto centre = static_cast<std::int64_t> (std::llround (seconds * q.inputRate)) + window / 2;
-    return keyLevelDb (q.input, q.inputCount, q.inputRate, centre, window, n.pitch, before->pitch)
-           >= keyLevelDb (q.input, q.inputCount, q.inputRate, centre, window, before->pitch, n.pitch);
+    const auto [mine, theirs] = keyLevelsDb (q.input, q.inputCount, q.inputRate, centre, window, n.pitch, before->pitch);
+    return mine >= theirs;
 }
 
 // A note whose start lies 10 to 150 ms (and a frame or more) after a strong onset of the input
@@ -1387,6 +1388,9 @@ std::vector<SketchNote> ClassicExtractor::extractNotes (const ClassicExtractRequ
         return {};
     // (the passes read the same notes' frames between the partials again and again)
     const BetweenPartials::Scope shared (q.input, q.inputCount, q.inputRate);
+    // (and the input's noise floor, and the rotations of the keys' partials read)
+    const NoiseFloorScope floors (q.input, q.inputCount);
+    const RotationsScope rotations;
     // over a recording's steady noise, the grid with that noise taken off
     const auto overNoise = gridOverTheNoise (q);
     if (! overNoise.present())

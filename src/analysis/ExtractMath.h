@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "analysis/LanePowers.h"
+
 namespace tq
 {
 
@@ -59,45 +61,24 @@ inline double powerAtHz (const std::vector<double>& v, double rate, double hz)
     return re * re + im * im;
 }
 
-// `powerAtHz` at `L` frequencies read side by side in one pass over the stretch, each lane the
-// same sums as read alone.
-template <int L>
-inline void powersSideBySide (const std::vector<double>& v, double rate, const double* hz, double* out)
-{
-    constexpr double pi = 3.14159265358979323846;
-    double cw[L], sw[L], re[L], im[L], c[L], s[L];
-    for (int l = 0; l < L; ++l)
-    {
-        const double w = 2.0 * pi * hz[l] / rate;
-        cw[l] = std::cos (w);
-        sw[l] = std::sin (w);
-        re[l] = im[l] = s[l] = 0.0;
-        c[l] = 1.0;
-    }
-    for (const double x : v)
-        for (int l = 0; l < L; ++l)
-        {
-            re[l] += x * c[l];
-            im[l] -= x * s[l];
-            const double nc = c[l] * cw[l] - s[l] * sw[l];
-            s[l] = s[l] * cw[l] + c[l] * sw[l];
-            c[l] = nc;
-        }
-    for (int l = 0; l < L; ++l)
-        out[l] = re[l] * re[l] + im[l] * im[l];
-}
-
-// `powerAtHz` at each of `count` frequencies, four (or two) read side by side in one pass over
-// the stretch: each the same sums as read alone.
+// `powerAtHz` at each of `count` frequencies, read side by side in passes over the stretch: each
+// the same sums as read alone.
 inline void powersAtHz (const std::vector<double>& v, double rate, const double* hz, int count, double* out)
 {
-    int k = 0;
-    for (; k + 4 <= count; k += 4)
-        powersSideBySide<4> (v, rate, hz + k, out + k);
-    for (; k + 2 <= count; k += 2)
-        powersSideBySide<2> (v, rate, hz + k, out + k);
-    for (; k < count; ++k)
-        out[k] = powerAtHz (v, rate, hz[k]);
+    constexpr double pi = 3.14159265358979323846;
+    constexpr int kMost = 16;
+    for (int k = 0; k < count; k += kMost)
+    {
+        const int n = std::min (kMost, count - k);
+        double cw[kMost], sw[kMost];
+        for (int l = 0; l < n; ++l)
+        {
+            const double w = 2.0 * pi * hz[k + l] / rate;
+            cw[l] = std::cos (w);
+            sw[l] = std::sin (w);
+        }
+        lanes::rotationPowers (v.data(), static_cast<int> (v.size()), cw, sw, n, out + k);
+    }
 }
 
 // A cancel flag that may be absent.

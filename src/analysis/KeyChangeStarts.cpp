@@ -40,31 +40,63 @@ const std::vector<double>& hannFor (int window)
     return hann;
 }
 
-// The level in dB of the partials 1 to 4 of `pitch` off every partial 1 to `otherPartials` of
-// `other` (a quarter tone, and `apartHz`) in a windowed stretch.
-double partialsDb (const std::vector<double>& v, double rate, double pitch, double other, int otherPartials = 4, double apartHz = 0.0)
+// The partials 1 to 4 of `pitch` off every partial 1 to `otherPartials` of `other` (a quarter
+// tone, and `apartHz`) under 45 % of the rate: their frequencies into `read`, their count.
+int partialsOff (double rate, double pitch, double other, int otherPartials, double apartHz, double* read)
 {
     const auto hzOf = [] (double key) { return 440.0 * std::pow (2.0, (key - 69.0) / 12.0); };
     const auto semitonesOf = [] (int h) { return 12.0 * std::log2 (static_cast<double> (h)); };
-    double read[4] {}, powers[4] {};
+    // (the other key's partials' frequencies made once for the four; needed only with `apartHz`)
+    constexpr int kKept = 64;
+    double otherHz[kKept];
+    const int kept = apartHz > 0.0 ? std::clamp (otherPartials, 0, kKept) : 0;
+    for (int g = 1; g <= kept; ++g)
+        otherHz[g - 1] = hzOf (other + semitonesOf (g));
     int partials = 0;
     for (int h = 1; h <= 4; ++h)
     {
         const double key = pitch + semitonesOf (h);
         bool shared = false;
         const double hz = hzOf (key);
-        for (int g = 1; g <= otherPartials; ++g)
-            shared = shared || std::abs (key - other - semitonesOf (g)) < 0.5 || std::abs (hz - hzOf (other + semitonesOf (g))) < apartHz;
+        for (int g = 1; g <= otherPartials && ! shared; ++g)
+            shared = std::abs (key - other - semitonesOf (g)) < 0.5
+                     || (apartHz > 0.0 && std::abs (hz - (g <= kept ? otherHz[g - 1] : hzOf (other + semitonesOf (g)))) < apartHz);
         if (shared || hz >= 0.45 * rate)
             continue;
         read[partials++] = hz;
     }
-    // (the partials read side by side in one pass)
-    powersAtHz (v, rate, read, partials, powers);
+    return partials;
+}
+
+// The level in dB of `partials` partials' powers.
+double levelOfPowers (const double* powers, int partials)
+{
     double power = 0.0;
     for (int k = 0; k < partials; ++k)
         power += powers[k];
     return partials > 0 && power > 1e-24 ? 10.0 * std::log10 (power / partials) : -120.0;
+}
+
+// The level in dB of the partials 1 to 4 of `pitch` off every partial 1 to `otherPartials` of
+// `other` (a quarter tone, and `apartHz`) in a windowed stretch.
+double partialsDb (const std::vector<double>& v, double rate, double pitch, double other, int otherPartials = 4, double apartHz = 0.0)
+{
+    double read[4] {}, powers[4] {};
+    const int partials = partialsOff (rate, pitch, other, otherPartials, apartHz, read);
+    // (the partials read side by side in one pass)
+    powersAtHz (v, rate, read, partials, powers);
+    return levelOfPowers (powers, partials);
+}
+
+// `partialsDb` of `pitch` against `other` and of `other` against `pitch`, read in one pass.
+std::pair<double, double> bothPartialsDb (const std::vector<double>& v, double rate, double pitch, double other, int otherPartials,
+                                          int pitchPartials, double apartHz)
+{
+    double read[8] {}, powers[8] {};
+    const int mine = partialsOff (rate, pitch, other, otherPartials, apartHz, read);
+    const int theirs = partialsOff (rate, other, pitch, pitchPartials, apartHz, read + mine);
+    powersAtHz (v, rate, read, mine + theirs, powers);
+    return { levelOfPowers (powers, mine), levelOfPowers (powers + mine, theirs) };
 }
 
 
@@ -114,6 +146,22 @@ double resolvedKeyLevelDb (const float* x, std::int64_t n, double rate, std::int
     std::vector<double> v;
     windowedAt (x, n, centre, hannFor (window), v);
     return partialsDb (v, rate, pitch, other, otherPartials, 2.0 * rate / window);
+}
+
+std::pair<double, double> keyLevelsDb (const float* x, std::int64_t n, double rate, std::int64_t centre, int window, double pitch,
+                                       double other, int otherPartials, int pitchPartials)
+{
+    std::vector<double> v;
+    windowedAt (x, n, centre, hannFor (window), v);
+    return bothPartialsDb (v, rate, pitch, other, otherPartials, pitchPartials, 0.0);
+}
+
+std::pair<double, double> resolvedKeyLevelsDb (const float* x, std::int64_t n, double rate, std::int64_t centre, int window, double pitch,
+                                               double other, int otherPartials, int pitchPartials)
+{
+    std::vector<double> v;
+    windowedAt (x, n, centre, hannFor (window), v);
+    return bothPartialsDb (v, rate, pitch, other, otherPartials, pitchPartials, 2.0 * rate / window);
 }
 
 double semitoneKeyLevelDb (const float* x, std::int64_t n, double rate, std::int64_t centre, const std::vector<double>& hann, double pitch,
@@ -182,7 +230,7 @@ void startNotesAtKeyChanges (std::vector<SketchNote>& notes, const ClassicExtrac
                 if (c == centre && k == key)
                     return levels;
             windowedAt (q.input, q.inputCount, centre, hann, stretch);
-            const std::pair levels { partialsDb (stretch, q.inputRate, n.pitch, key), partialsDb (stretch, q.inputRate, key, n.pitch) };
+            const auto levels = bothPartialsDb (stretch, q.inputRate, n.pitch, key, 4, 4, 0.0);
             read.emplace_back (centre, key, levels);
             return levels;
         };
@@ -477,8 +525,8 @@ void startNotesAtTheirStrikes (std::vector<SketchNote>& notes, const std::vector
     // the note's key against the other over the window that ends (or begins) at `seconds`
     const auto leads = [&] (double seconds, int key, int other, bool ending) {
         const auto centre = static_cast<std::int64_t> (std::llround (seconds * q.inputRate)) + (ending ? -window / 2 : window / 2);
-        return keyLevelDb (q.input, q.inputCount, q.inputRate, centre, window, key, other)
-               - keyLevelDb (q.input, q.inputCount, q.inputRate, centre, window, other, key);
+        const auto [mine, theirs] = keyLevelsDb (q.input, q.inputCount, q.inputRate, centre, window, key, other);
+        return mine - theirs;
     };
     size_t next = 0;
     for (size_t i = 1; i < notes.size(); ++i)

@@ -26,6 +26,14 @@ double keyLevelDb (const float* x, std::int64_t n, double rate, std::int64_t cen
 double resolvedKeyLevelDb (const float* x, std::int64_t n, double rate, std::int64_t centre, int window, double pitch, double other,
                            int otherPartials = 4);
 
+// keyLevelDb of `pitch` against `other` and of `other` against `pitch` (against its partials 1
+// to `pitchPartials`), from one windowed stretch read in one pass: each the same to the bit.
+std::pair<double, double> keyLevelsDb (const float* x, std::int64_t n, double rate, std::int64_t centre, int window, double pitch,
+                                       double other, int otherPartials = 4, int pitchPartials = 4);
+// The same for resolvedKeyLevelDb.
+std::pair<double, double> resolvedKeyLevelsDb (const float* x, std::int64_t n, double rate, std::int64_t centre, int window, double pitch,
+                                               double other, int otherPartials = 4, int pitchPartials = 4);
+
 // The level in dB of the partials 1 to 6 of `pitch` that lie 2.5 bins or more of a Hann window of
 // `hann.size()` samples off every partial 1 to 8 of `other` (where its leak is under the window's
 // side lobes), centred on `centre`; -120 without such partials or sound. For keys a semitone

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 namespace tq
@@ -150,7 +151,41 @@ NoiseFloor NoiseFloor::resized (int otherWindow, int otherFftSize) const
     return out;
 }
 
+namespace
+{
+
+thread_local NoiseFloorScope* innermostFloors = nullptr;
+
+NoiseFloor floorOf (const float* x, std::int64_t count, int window, int hop, int fftSize, double rate);
+
+} // namespace
+
+NoiseFloorScope::NoiseFloorScope (const float* in, std::int64_t n) : input (in), count (n), outer (innermostFloors)
+{
+    innermostFloors = this;
+}
+
+NoiseFloorScope::~NoiseFloorScope() { innermostFloors = outer; }
+
 NoiseFloor measureNoiseFloor (const float* x, std::int64_t count, int window, int hop, int fftSize, double rate)
+{
+    NoiseFloorScope* scope = innermostFloors;
+    while (scope != nullptr && ! (scope->input == x && scope->count == count))
+        scope = scope->outer;
+    if (scope == nullptr)
+        return floorOf (x, count, window, hop, fftSize, rate);
+    // (the rate compared to the bit: a floor read at another rate is another floor)
+    for (const auto& k : scope->kept)
+        if (k.window == window && k.hop == hop && k.fftSize == fftSize && std::memcmp (&k.rate, &rate, sizeof rate) == 0)
+            return k.floor;
+    scope->kept.push_back ({ window, hop, fftSize, rate, floorOf (x, count, window, hop, fftSize, rate) });
+    return scope->kept.back().floor;
+}
+
+namespace
+{
+
+NoiseFloor floorOf (const float* x, std::int64_t count, int window, int hop, int fftSize, double rate)
 {
     NoiseFloor none;
     if (x == nullptr || count < window || window <= 0 || hop <= 0 || fftSize < window)
@@ -222,6 +257,8 @@ NoiseFloor measureNoiseFloor (const float* x, std::int64_t count, int window, in
     out.power = bandMedians (mean);
     return out;
 }
+
+} // namespace
 
 namespace
 {

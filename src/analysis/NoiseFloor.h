@@ -37,6 +37,32 @@ double spectralFlatness (const double* p, int fftSize, double rate) noexcept;
 // the median window; else none.
 NoiseFloor measureNoiseFloor (const float* x, std::int64_t count, int window, int hop, int fftSize, double rate);
 
+// While one lives, measureNoiseFloor on this thread over the input it names keeps each floor it
+// reads and gives it again when asked the same (a scan's passes read the same floor); they go
+// with it. The input must not change meanwhile.
+class NoiseFloorScope
+{
+public:
+    NoiseFloorScope (const float* input, std::int64_t count);
+    ~NoiseFloorScope();
+    NoiseFloorScope (const NoiseFloorScope&) = delete;
+    NoiseFloorScope& operator= (const NoiseFloorScope&) = delete;
+
+    struct Kept
+    {
+        int window = 0, hop = 0, fftSize = 0;
+        double rate = 0.0;
+        NoiseFloor floor;
+    };
+
+private:
+    friend NoiseFloor measureNoiseFloor (const float*, std::int64_t, int, int, int, double);
+    const float* input;
+    std::int64_t count;
+    std::vector<Kept> kept;
+    NoiseFloorScope* outer;
+};
+
 // How far the strongest of the partials 1 to 8 of `hz` (below 8 kHz) stands over the floor, in
 // dB: the plain window of floor.window samples of x centred on `centre`, through a transform of
 // floor.fftSize points, each partial's greatest bin within a quarter of a semitone over the

@@ -271,5 +271,35 @@ TEST (KeyChangeStarts, WithoutTheInputNothingMoves)
     EXPECT_DOUBLE_EQ (notes[0].length, 0.5);
 }
 
+// Both keys' levels read from one stretch are each what each reads alone, to the bit: keys an
+// octave, a fifth, a semitone and a twelfth apart, against few partials of the other key or many,
+// at windows inside the input, astride its start and past its end.
+TEST (KeyChangeStarts, BothKeysLevelsAreThoseReadAlone)
+{
+    std::vector<float> x (static_cast<size_t> (0.6 * kRate), 0.0f);
+    addTone (x, 57.0, 0.0, 0.35);
+    addTone (x, 64.0, 0.2, 0.6, 0.01, 0.005, 0.7);
+    addTone (x, 58.0, 0.3, 0.5, 0.005, 0.005, 0.3);
+    const auto n = static_cast<std::int64_t> (x.size());
+    struct Keys
+    {
+        double pitch, other;
+        int otherPartials, pitchPartials;
+    };
+    const std::vector<Keys> cases { { 57, 69, 4, 4 }, { 64, 57, 4, 4 }, { 58, 57, 8, 4 }, { 57, 76, 40, 8 }, { 76, 57, 9, 40 }, { 64, 64, 4, 4 } };
+    for (const int window : { 1024, 2048 })
+        for (const std::int64_t centre : std::vector<std::int64_t> { 0, 300, 12000, 15000, n - 200, n + 5000 })
+            for (const auto& k : cases)
+            {
+                SCOPED_TRACE (testing::Message() << k.pitch << " against " << k.other << ", window " << window << " at " << centre);
+                const auto plain = keyLevelsDb (x.data(), n, kRate, centre, window, k.pitch, k.other, k.otherPartials, k.pitchPartials);
+                EXPECT_EQ (plain.first, keyLevelDb (x.data(), n, kRate, centre, window, k.pitch, k.other, k.otherPartials));
+                EXPECT_EQ (plain.second, keyLevelDb (x.data(), n, kRate, centre, window, k.other, k.pitch, k.pitchPartials));
+                const auto resolved = resolvedKeyLevelsDb (x.data(), n, kRate, centre, window, k.pitch, k.other, k.otherPartials, k.pitchPartials);
+                EXPECT_EQ (resolved.first, resolvedKeyLevelDb (x.data(), n, kRate, centre, window, k.pitch, k.other, k.otherPartials));
+                EXPECT_EQ (resolved.second, resolvedKeyLevelDb (x.data(), n, kRate, centre, window, k.other, k.pitch, k.pitchPartials));
+            }
+}
+
 }  // namespace
 }  // namespace tq

@@ -127,5 +127,49 @@ TEST (NoiseFloor, PartialsStandOverTheFloorWhileTheToneSoundsOverIt)
     EXPECT_LT (partialsOverFloorDb (quiet.data(), static_cast<std::int64_t> (quiet.size()), kRate, 20000, 440.0, NoiseFloor()), -100.0);
 }
 
+// Floors kept in a scope are those read without one: the same floor asked again, another
+// window, another input (a noise bed, a tone held end to end, a length cut short of the first)
+// and a scope within a scope, in any order.
+TEST (NoiseFloor, FloorsKeptInAScopeAreThoseReadWithout)
+{
+    const auto bed = make ({ "a tone over white noise", 0.01, 0.3, 0.5, 3.0, true });
+    const auto held = make ({ "a tone over white noise from end to end", 0.01, 0.3, 0.0, 4.0, true }, 3.0);
+    struct Read
+    {
+        const std::vector<float>* x;
+        std::int64_t count;
+        int window, hop, fft;
+        double rate;
+    };
+    const auto whole = [] (const std::vector<float>& x) { return static_cast<std::int64_t> (x.size()); };
+    const std::vector<Read> reads {
+        { &bed, whole (bed), kWindow, kHop, kFft, kRate },          { &bed, whole (bed), kWindow / 2, kHop, kFft / 2, kRate },
+        { &held, whole (held), kWindow, kHop, kFft, kRate },        { &bed, whole (bed) / 2, kWindow, kHop, kFft, kRate },
+        { &bed, whole (bed), kWindow, kHop / 2, kFft, kRate },      { &bed, whole (bed), kWindow, kHop, kFft, 48000.0 },
+    };
+    const auto read = [] (const Read& r) { return measureNoiseFloor (r.x->data(), r.count, r.window, r.hop, r.fft, r.rate); };
+    const auto same = [] (const NoiseFloor& a, const NoiseFloor& b) {
+        return a.power == b.power && a.window == b.window && a.fftSize == b.fftSize && a.meanSquare == b.meanSquare
+               && a.betweenPartials == b.betweenPartials;
+    };
+    std::vector<NoiseFloor> alone;
+    for (const auto& r : reads)
+        alone.push_back (read (r));
+    ASSERT_TRUE (alone[0].present());
+    ASSERT_TRUE (alone[2].present() && alone[2].betweenPartials);
+    {
+        const NoiseFloorScope scope (bed.data(), whole (bed));
+        for (int round = 0; round < 2; ++round)
+            for (size_t k = 0; k < reads.size(); ++k)
+            {
+                const size_t i = round == 0 ? k : reads.size() - 1 - k;
+                EXPECT_TRUE (same (read (reads[i]), alone[i])) << "round " << round << ", read " << i;
+            }
+        const NoiseFloorScope inner (held.data(), whole (held));
+        for (size_t i = 0; i < reads.size(); ++i)
+            EXPECT_TRUE (same (read (reads[i]), alone[i])) << "within another scope, read " << i;
+    }
+}
+
 } // namespace
 } // namespace tq
