@@ -51,16 +51,16 @@ double partialsApartDb (const std::vector<double>& v, double rate, double pitch,
 // while both sound, at a period they share: an octave, a twelfth or two octaves under the new
 // key or under the old one, until the release has faded. Its own partials there (those two bins
 // or more of a 93 ms window off every partial of the new key and of the note before) lie 10 dB
-// or more under the new key's partials: it never sounded. A note keyed so whose bends hold the
-// key a multiple over it over its second half (their quartiles within a third of a semitone)
-// takes that key, its bends keeping their pitch and those of the misread frames dropped; a note
+// or more under the new key's partials: it never sounded. A note keyed so, begun within 100 ms
+// of the note before's end, whose bends hold the key a multiple over it over its second half
+// (their quartiles within a third of a semitone) takes that key, its bends keeping their pitch and those of the misread frames dropped; a note
 // of 400 ms or less so far under the note that follows it at once (within 30 ms) or under the
-// note before, read so over its middle, was the following note's start: that note begins there.
+// note before (read on to within 100 ms of it), read so over its middle, was the following note's start: that note begins there.
 void NoteBuilder::joinMisreadFundamentals()
 {
     if (notes.size() < 2 || params.input == nullptr || params.inputCount <= 0 || tempo <= 0.0)
         return;
-    constexpr double kLongest = 0.40, kUnder = 10.0, kReadEvery = 0.02, kSteady = 0.33;
+    constexpr double kLongest = 0.40, kUnder = 10.0, kReadEvery = 0.02, kSteady = 0.33, kUnderRelease = 0.1;
     const double bps = tempo / 60.0;
     const auto hann = hannOf (powerOfTwoBlock (0.093, rate, 256));
     const auto secondsOf = [&] (double beat) { return (beat - startBeat) / bps; };
@@ -78,7 +78,7 @@ void NoteBuilder::joinMisreadFundamentals()
     // partials from a to b seconds (the median of reads every 20 ms; NaN where none is read)
     const auto underBy = [&] (double a, double b, int own, int key, const ExtractedNote* before) {
         std::vector<double> others { static_cast<double> (key) };
-        if (before != nullptr && secondsOf (before->startBeat + before->lengthBeats) >= a - 0.1)
+        if (before != nullptr && secondsOf (before->startBeat + before->lengthBeats) >= a - kUnderRelease)
             others.push_back (before->pitch);
         std::vector<double> gaps;
         for (double u = a; u <= b + 1e-9; u += kReadEvery)
@@ -103,7 +103,9 @@ void NoteBuilder::joinMisreadFundamentals()
             c.push_back (noteCentsAt (n, 0.5 + 0.4 * k / 8.0) / 100.0);
         std::sort (c.begin(), c.end());
         const int held = static_cast<int> (std::lround (c[4]));
-        if (c[6] - c[2] <= kSteady && std::abs (c[4] - held) <= kSteady && isMultiple (held) && n.pitch + held <= 127
+        // (begun under the release of the note before)
+        const bool under = ! out.empty() && secondsOf (out.back().startBeat + out.back().lengthBeats) >= from - kUnderRelease;
+        if (under && c[6] - c[2] <= kSteady && std::abs (c[4] - held) <= kSteady && isMultiple (held) && n.pitch + held <= 127
             && underBy (from + 0.5 * length, from + 0.9 * length, n.pitch, n.pitch + held, out.empty() ? nullptr : &out.back()) >= kUnder)
         {
             n.pitch += held;
@@ -125,7 +127,7 @@ void NoteBuilder::joinMisreadFundamentals()
             // (under the new key, or under the note before, whose release it was read with)
             const bool shared = isMultiple (next.pitch - n.pitch)
                                 || (! out.empty() && isMultiple (out.back().pitch - n.pitch)
-                                    && secondsOf (out.back().startBeat + out.back().lengthBeats) >= t0 - 0.1);
+                                    && secondsOf (out.back().startBeat + out.back().lengthBeats) >= t0 - kUnderRelease);
             if (shared && span <= kLongest && t2 - t1 >= -0.005 && t2 - t1 <= 0.03 && t3 - t2 >= 0.1
                 && underBy (t0 + 0.1 * span, t1 - 0.1 * span, n.pitch, next.pitch, out.empty() ? nullptr : &out.back()) >= kUnder)
             {
