@@ -1486,6 +1486,8 @@ std::vector<ExtractedNote> NoteBuilder::run()
     // (a quiet note under the release of the note before, after the starts read at attacks)
     startAtUnsureFrames();
     startAtQuietAttacks();
+    // (after the joins and splits, which read a note's level from where the pitch frames began it)
+    joinMisreadFundamentals();
     keyByHeldPitch();
     // (after the starts read at attacks and keys, which read the note before a start as the tone
     // it takes over from)

@@ -120,6 +120,10 @@ private:
     // A short note on the second, third or fourth partial of the note that follows it at once,
     // over which that note's key sounds, was that note's start read on a strong partial.
     void joinUpperPartialStarts();
+    // A short note an octave, a twelfth or two octaves under the note that follows it at once,
+    // whose own partials lie far under that key's, was that note's start read at the period it
+    // shared with the note before's release (`NoteBuilderFundamentalMisreads`).
+    void joinMisreadFundamentals();
     // In a sound that swells slowly, the notes that follow another begun where it was let go
     // (`startsAtReleases`).
     void startAtReleases (const InputLevels& in);

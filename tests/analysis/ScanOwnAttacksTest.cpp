@@ -189,11 +189,12 @@ TEST (ScanOwnAttacks, AQuietNoteUnderTheReleaseOfTheNoteBeforeStartsWhereItSound
     // bin from the 78's fourth, read in the 78's floor as loud as it; keys were begun early where
     // their key came to outsound the key before's falling release before they sounded, a 75
     // after a 55, whose third partial lies a semitone under the 75, a 59 after a 57 and a 73
-    // after a 51; left: the voice lead's keys after a note misread on another key, which the
-    // note is not weighed against)
+    // after a 51; the voice lead's quiet keys were read at first at the period they shared with
+    // the release before, an octave, a twelfth or two octaves under the new key or the old one: a
+    // 52 before a 71 after a 63, a 47 held as a 66 after a 59)
     const std::vector<Case> cases { { "saw lead", 81, kFluidGm, 17601, 0, 0 },    { "saw lead", 81, kTimGm, 17602, 0, 0 },
                                     { "square lead", 80, kFluidGm, 17603, 0, 0 }, { "square lead", 80, kTimGm, 17604, 0, 0 },
-                                    { "voice lead", 85, kFluidGm, 17605, 4, 0 } };
+                                    { "voice lead", 85, kFluidGm, 17605, 0, 0 } };
     for (const auto& c : cases)
     {
         std::mt19937 random (c.seed);
