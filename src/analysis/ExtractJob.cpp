@@ -1,7 +1,9 @@
 #include "analysis/ExtractJob.h"
 
+#include "analysis/LanePowers.h"
 #include "analysis/MessageThreadPost.h"
 #include "analysis/NativeYinAnalyser.h"
+#include "analysis/NoiseFloor.h"
 #include "analysis/NoteBuilder.h"
 
 
@@ -350,6 +352,9 @@ ExtractionResult ExtractJob::run (const ExtractRequest& q, const std::atomic<boo
     params.glideCents = q.glideCents;
     params.input = src->samples->data() + q.startSample;
     params.inputCount = q.sampleCount;
+    // (the note passes read the same floors and the same partials' rotations again and again)
+    const NoiseFloorScope floors (params.input, params.inputCount);
+    const RotationsScope rotations;
     auto notes = NoteBuilder::build (evidence, params, tempo, startBeat, &cancel);
     if (cancel.load())
     {
