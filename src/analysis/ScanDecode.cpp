@@ -1,5 +1,7 @@
 #include "analysis/ScanDecode.h"
 
+#include "analysis/OffsetBaseline.h"
+
 #include "files/AudioFileOpen.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -31,50 +33,10 @@ juce::int64 scanSamplesKept (juce::int64 sectionSamples, double rate, int sample
     return kept;
 }
 
-namespace
-{
-
-// One pass of the offset filter over x in the direction `step`, from index `first`.
-void highPassPass (float* x, std::ptrdiff_t n, std::ptrdiff_t first, std::ptrdiff_t step, double rate, double hz) noexcept
-{
-    const double w = 2.0 * juce::MathConstants<double>::pi * hz / rate;
-    const double alpha = std::sin (w) / (2.0 * std::sqrt (0.5)), c = std::cos (w), a0 = 1.0 + alpha;
-    const double b0 = (1.0 + c) / 2.0 / a0, b1 = -(1.0 + c) / a0, b2 = b0, a1 = -2.0 * c / a0, a2 = (1.0 - alpha) / a0;
-    // the line the pass starts on: fitted to its first 50 ms, as if the signal had run along it
-    // (the filter's two zeros at 0 Hz give a line no output)
-    const auto lead = std::min<std::ptrdiff_t> (n, std::max<std::ptrdiff_t> (2, static_cast<std::ptrdiff_t> (0.05 * rate)));
-    const auto at = [&] (std::ptrdiff_t k) { return std::isfinite (x[first + k * step]) ? static_cast<double> (x[first + k * step]) : 0.0; };
-    double mean = 0.0;
-    for (std::ptrdiff_t k = 0; k < lead; ++k)
-        mean += at (k);
-    mean /= static_cast<double> (lead);
-    const double middle = 0.5 * static_cast<double> (lead - 1);
-    double sxy = 0.0, sxx = 0.0;
-    for (std::ptrdiff_t k = 0; k < lead; ++k)
-    {
-        sxy += (static_cast<double> (k) - middle) * (at (k) - mean);
-        sxx += (static_cast<double> (k) - middle) * (static_cast<double> (k) - middle);
-    }
-    const double slope = sxx > 0.0 ? sxy / sxx : 0.0, start = mean - slope * middle;
-    double x1 = start - slope, x2 = start - 2.0 * slope, y1 = 0.0, y2 = 0.0;
-    for (std::ptrdiff_t k = 0, i = first; k < n; ++k, i += step)
-    {
-        const double in = std::isfinite (x[i]) ? x[i] : 0.0f;  // one bad sample must not ring on
-        const double y = b0 * in + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
-        x2 = x1;
-        x1 = in;
-        y2 = y1;
-        y1 = y;
-        x[i] = static_cast<float> (y);
-    }
-}
-
-} // namespace
-
-void removeDcOffset (float* samples, std::size_t count, double sampleRate, double cutoffHz) noexcept
+void removeDcOffset (float* samples, std::size_t count, double sampleRate)
 {
     const auto n = static_cast<std::ptrdiff_t> (count);
-    if (samples == nullptr || n < 2 || ! (sampleRate > 40.0) || ! (cutoffHz > 0.0 && cutoffHz < 0.1 * sampleRate))
+    if (samples == nullptr || n < 2 || ! (sampleRate > 40.0))
         return;
     // a standing offset: where the samples rest at their quietest 100 ms (the mean of the stretch
     // that moves least about its mean); the same sound with an offset added then gives the
@@ -119,8 +81,7 @@ void removeDcOffset (float* samples, std::size_t count, double sampleRate, doubl
     }
     if (offset < 0.01 * peak)
         return;
-    highPassPass (samples, n, 0, 1, sampleRate, cutoffHz);
-    highPassPass (samples, n, n - 1, -1, sampleRate, cutoffHz);
+    subtractOffsetBaseline (samples, count, sampleRate);
 }
 
 ScanDecodeResult decodeScanSource (const ScanDecodeRequest& request, const std::atomic<bool>* cancel,
