@@ -33,6 +33,72 @@ juce::int64 scanSamplesKept (juce::int64 sectionSamples, double rate, int sample
     return kept;
 }
 
+namespace
+{
+
+// One pass of the offset filter over x in the direction `step`, from index `first`.
+void highPassPass (float* x, std::ptrdiff_t n, std::ptrdiff_t first, std::ptrdiff_t step, double rate, double hz) noexcept
+{
+    const double w = 2.0 * juce::MathConstants<double>::pi * hz / rate;
+    const double alpha = std::sin (w) / (2.0 * std::sqrt (0.5)), c = std::cos (w), a0 = 1.0 + alpha;
+    const double b0 = (1.0 + c) / 2.0 / a0, b1 = -(1.0 + c) / a0, b2 = b0, a1 = -2.0 * c / a0, a2 = (1.0 - alpha) / a0;
+    // the line the pass starts on: fitted to its first 50 ms, as if the signal had run along it
+    // (the filter's two zeros at 0 Hz give a line no output)
+    const auto lead = std::min<std::ptrdiff_t> (n, std::max<std::ptrdiff_t> (2, static_cast<std::ptrdiff_t> (0.05 * rate)));
+    const auto at = [&] (std::ptrdiff_t k) { return std::isfinite (x[first + k * step]) ? static_cast<double> (x[first + k * step]) : 0.0; };
+    double mean = 0.0;
+    for (std::ptrdiff_t k = 0; k < lead; ++k)
+        mean += at (k);
+    mean /= static_cast<double> (lead);
+    const double middle = 0.5 * static_cast<double> (lead - 1);
+    double sxy = 0.0, sxx = 0.0;
+    for (std::ptrdiff_t k = 0; k < lead; ++k)
+    {
+        sxy += (static_cast<double> (k) - middle) * (at (k) - mean);
+        sxx += (static_cast<double> (k) - middle) * (static_cast<double> (k) - middle);
+    }
+    const double slope = sxx > 0.0 ? sxy / sxx : 0.0, start = mean - slope * middle;
+    double x1 = start - slope, x2 = start - 2.0 * slope, y1 = 0.0, y2 = 0.0;
+    for (std::ptrdiff_t k = 0, i = first; k < n; ++k, i += step)
+    {
+        const double in = std::isfinite (x[i]) ? x[i] : 0.0f;  // one bad sample must not ring on
+        const double y = b0 * in + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+        x2 = x1;
+        x1 = in;
+        y2 = y1;
+        y1 = y;
+        x[i] = static_cast<float> (y);
+    }
+}
+
+// The stillest 100 ms stretch of [from, to): its mean and how far its samples move about it (rms).
+struct Rest
+{
+    double mean = 0.0, spread = std::numeric_limits<double>::infinity();
+};
+
+Rest stillestStretch (const float* samples, std::ptrdiff_t from, std::ptrdiff_t to, std::ptrdiff_t stretch) noexcept
+{
+    const auto at = [samples] (std::ptrdiff_t i) { return std::isfinite (samples[i]) ? static_cast<double> (samples[i]) : 0.0; };
+    Rest best;
+    for (auto start = from; start + stretch <= to; start += stretch)
+    {
+        double sum = 0.0;
+        for (auto i = start; i < start + stretch; ++i)
+            sum += at (i);
+        const double mean = sum / static_cast<double> (stretch);
+        double spread = 0.0;
+        for (auto i = start; i < start + stretch; ++i)
+            spread += (at (i) - mean) * (at (i) - mean);
+        spread = std::sqrt (spread / static_cast<double> (stretch));
+        if (spread < best.spread)
+            best = { mean, spread };
+    }
+    return best;
+}
+
+} // namespace
+
 void removeDcOffset (float* samples, std::size_t count, double sampleRate)
 {
     const auto n = static_cast<std::ptrdiff_t> (count);
@@ -81,7 +147,18 @@ void removeDcOffset (float* samples, std::size_t count, double sampleRate)
     }
     if (offset < 0.01 * peak)
         return;
-    subtractOffsetBaseline (samples, count, sampleRate);
+    // an offset that moves where the samples rest (the stillest stretches of the two halves lie
+    // further apart than either moves) comes out along its line, leaving the sound's samples;
+    // one that leaves the rests where they are is the sound's own, which the high-pass takes
+    const auto first = stillestStretch (samples, 0, n / 2, stretch), second = stillestStretch (samples, n / 2, n, stretch);
+    if (std::isfinite (first.spread) && std::isfinite (second.spread)
+        && std::abs (first.mean - second.mean) > std::max (first.spread, second.spread))
+    {
+        subtractOffsetBaseline (samples, count, sampleRate);
+        return;
+    }
+    highPassPass (samples, n, 0, 1, sampleRate, 10.0);
+    highPassPass (samples, n, n - 1, -1, sampleRate, 10.0);
 }
 
 ScanDecodeResult decodeScanSource (const ScanDecodeRequest& request, const std::atomic<bool>* cancel,
