@@ -1,5 +1,7 @@
 #include "analysis/ScanDecode.h"
 
+#include "analysis/OffsetBaseline.h"
+
 #include "files/AudioFileOpen.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -69,12 +71,38 @@ void highPassPass (float* x, std::ptrdiff_t n, std::ptrdiff_t first, std::ptrdif
     }
 }
 
+// The stillest 100 ms stretch of [from, to): its mean and how far its samples move about it (rms).
+struct Rest
+{
+    double mean = 0.0, spread = std::numeric_limits<double>::infinity();
+};
+
+Rest stillestStretch (const float* samples, std::ptrdiff_t from, std::ptrdiff_t to, std::ptrdiff_t stretch) noexcept
+{
+    const auto at = [samples] (std::ptrdiff_t i) { return std::isfinite (samples[i]) ? static_cast<double> (samples[i]) : 0.0; };
+    Rest best;
+    for (auto start = from; start + stretch <= to; start += stretch)
+    {
+        double sum = 0.0;
+        for (auto i = start; i < start + stretch; ++i)
+            sum += at (i);
+        const double mean = sum / static_cast<double> (stretch);
+        double spread = 0.0;
+        for (auto i = start; i < start + stretch; ++i)
+            spread += (at (i) - mean) * (at (i) - mean);
+        spread = std::sqrt (spread / static_cast<double> (stretch));
+        if (spread < best.spread)
+            best = { mean, spread };
+    }
+    return best;
+}
+
 } // namespace
 
-void removeDcOffset (float* samples, std::size_t count, double sampleRate, double cutoffHz) noexcept
+void removeDcOffset (float* samples, std::size_t count, double sampleRate)
 {
     const auto n = static_cast<std::ptrdiff_t> (count);
-    if (samples == nullptr || n < 2 || ! (sampleRate > 40.0) || ! (cutoffHz > 0.0 && cutoffHz < 0.1 * sampleRate))
+    if (samples == nullptr || n < 2 || ! (sampleRate > 40.0))
         return;
     // a standing offset: where the samples rest at their quietest 100 ms (the mean of the stretch
     // that moves least about its mean); the same sound with an offset added then gives the
@@ -119,8 +147,18 @@ void removeDcOffset (float* samples, std::size_t count, double sampleRate, doubl
     }
     if (offset < 0.01 * peak)
         return;
-    highPassPass (samples, n, 0, 1, sampleRate, cutoffHz);
-    highPassPass (samples, n, n - 1, -1, sampleRate, cutoffHz);
+    // an offset that moves where the samples rest (the stillest stretches of the two halves lie
+    // further apart than either moves) comes out along its line, leaving the sound's samples;
+    // one that leaves the rests where they are is the sound's own, which the high-pass takes
+    const auto first = stillestStretch (samples, 0, n / 2, stretch), second = stillestStretch (samples, n / 2, n, stretch);
+    if (std::isfinite (first.spread) && std::isfinite (second.spread)
+        && std::abs (first.mean - second.mean) > std::max (first.spread, second.spread))
+    {
+        subtractOffsetBaseline (samples, count, sampleRate);
+        return;
+    }
+    highPassPass (samples, n, 0, 1, sampleRate, 10.0);
+    highPassPass (samples, n, n - 1, -1, sampleRate, 10.0);
 }
 
 ScanDecodeResult decodeScanSource (const ScanDecodeRequest& request, const std::atomic<bool>* cancel,

@@ -49,15 +49,16 @@ ScanDecodeResult decodeScanSource (const ScanDecodeRequest& request, const std::
 
 // Takes a standing or slowly moving offset out of decoded samples: first where they rest (the mean
 // of their quietest 100 ms), so a standing offset leaves the samples of the same sound without it;
-// then, where what is left still moves, a high-pass at `cutoffHz` (two poles, run forward and back
-// so nothing moves in time; the scan's 10 Hz lies under its lowest key), each pass started as if
-// the signal had run along the line of its first 50 ms, so an offset there makes no step. Samples
-// that no longer move (every 400 ms of them averaging 40 dB or more under their peak) are kept as
-// they are: the filter rings a little ahead of an onset out of silence.
-void removeDcOffset (float* samples, std::size_t count, double sampleRate, double cutoffHz = 10.0) noexcept;
-inline void removeDcOffset (std::vector<float>& samples, double sampleRate, double cutoffHz = 10.0) noexcept
+// then, where what is left still moves, and moves where the samples rest (the stillest 100 ms of
+// each half further apart than either moves), the line it moves along (subtractOffsetBaseline),
+// which leaves the band the scans read as it was; what moves with rests that stay put is the
+// sound's own, through a 10 Hz high-pass (two poles, run forward and back). Samples that no longer
+// move (every 400 ms of them averaging 40 dB or more under their peak) are kept as they are. Can
+// throw std::bad_alloc.
+void removeDcOffset (float* samples, std::size_t count, double sampleRate);
+inline void removeDcOffset (std::vector<float>& samples, double sampleRate)
 {
-    removeDcOffset (samples.data(), samples.size(), sampleRate, cutoffHz);
+    removeDcOffset (samples.data(), samples.size(), sampleRate);
 }
 
 // Samples [start, end) of a section in a file of `length` samples at `rate`; the whole file
