@@ -1358,6 +1358,7 @@ std::vector<SketchNote> extractFrom (const ClassicExtractRequest& q, const Class
     keepNotesToTheSound (notes, q);
     // (a start read in the tone before's beat, after the other starts, between the notes kept)
     startNotesAtOwnAttacks (notes, q);
+    startNotesAtQuietAttacks (notes, q);
     // (over a recording's noise, a note begun where its key's partials rose out of it)
     startNotesOverTheNoise (notes, q);
     if (! notes.empty())

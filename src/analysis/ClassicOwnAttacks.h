@@ -17,4 +17,11 @@ namespace tq
 // start order; needs the input.
 void startNotesAtOwnAttacks (std::vector<SketchNote>& notes, const ClassicExtractRequest& q);
 
+// A quiet note on another key taking over under the release of the note before (which reads on
+// to within 30 ms of it) begins where its key's partials climbed (`quietAttackStart`, read from
+// 60 ms into the note before); the note before ends there. A short reading of the key before
+// split off its release just before the note (300 ms or less, within 30 ms of the note it was
+// split off), is read from that note, and dropped where the note begins before it.
+void startNotesAtQuietAttacks (std::vector<SketchNote>& notes, const ClassicExtractRequest& q);
+
 } // namespace tq

@@ -168,9 +168,10 @@ TEST (ScanOwnAttacks, AnAttackThatRisesTwiceStartsAtItsFirstRise)
 // A synth lead's quiet note that takes over from a loud one on another key, with no attack of its
 // own, sounds under the release of the note before near the input's floor: its pitch frames read
 // its key clearly but were left unvoiced for their level until the note grew, and it was begun up
-// to 0.3 s late. Pairs drawn from a fixed seed (keys over the lead's range, the first note at
-// velocity 100-127, the second at 40-55 taking over 10 ms after it was let go, a level of -30 to
-// -1 dBFS a render), rendered by fluidsynth in both Debian fonts and scanned natively: each note
+// to 0.3 s late; the classic scan read the note before on over it. Pairs drawn from a fixed seed
+// (keys over the lead's range, the first note at velocity 100-127, the second at 40-55 taking
+// over 10 ms after it was let go, a level of -30 to -1 dBFS a render), rendered by fluidsynth in
+// both Debian fonts and scanned natively and classically at every size and in BLEND: each note
 // starts within 50 ms of where it was played, none 50 to 150 ms before it.
 TEST (ScanOwnAttacks, AQuietNoteUnderTheReleaseOfTheNoteBeforeStartsWhereItSounds)
 {
@@ -184,6 +185,7 @@ TEST (ScanOwnAttacks, AQuietNoteUnderTheReleaseOfTheNoteBeforeStartsWhereItSound
         const char* soundFont;
         unsigned seed;
         int late, early;  // the most notes begun late, and key changes begun early
+        std::vector<int> classicLate;  // the classic scan's at each size and in BLEND (none early)
     };
     // (FluidR3's saw lead began a 78 after a 55 60 ms late, where the 55's fifteenth partial, a
     // bin from the 78's fourth, read in the 78's floor as loud as it; keys were begun early where
@@ -192,9 +194,14 @@ TEST (ScanOwnAttacks, AQuietNoteUnderTheReleaseOfTheNoteBeforeStartsWhereItSound
     // after a 51; the voice lead's quiet keys were read at first at the period they shared with
     // the release before, an octave, a twelfth or two octaves under the new key or the old one: a
     // 52 before a 71 after a 63, a 47 held as a 66 after a 59)
-    const std::vector<Case> cases { { "saw lead", 81, kFluidGm, 17601, 0, 0 },    { "saw lead", 81, kTimGm, 17602, 0, 0 },
-                                    { "square lead", 80, kFluidGm, 17603, 0, 0 }, { "square lead", 80, kTimGm, 17604, 0, 0 },
-                                    { "voice lead", 85, kFluidGm, 17605, 0, 0 } };
+    // (the classic scan began them late where it read the key before on over them, or split a
+    // short reading of it off its release just before them; left: keys whose partials climb no
+    // faster than the release falls, a voice lead's most of all)
+    const std::vector<Case> cases { { "saw lead", 81, kFluidGm, 17601, 0, 0, { 1, 0, 0, 0, 0, 0 } },
+                                    { "saw lead", 81, kTimGm, 17602, 0, 0, { 0, 0, 0, 0, 0, 0 } },
+                                    { "square lead", 80, kFluidGm, 17603, 0, 0, { 1, 1, 1, 2, 1, 1 } },
+                                    { "square lead", 80, kTimGm, 17604, 0, 0, { 0, 0, 0, 0, 1, 0 } },
+                                    { "voice lead", 85, kFluidGm, 17605, 0, 0, { 3, 1, 2, 3, 2, 4 } } };
     for (const auto& c : cases)
     {
         std::mt19937 random (c.seed);
@@ -238,6 +245,20 @@ TEST (ScanOwnAttacks, AQuietNoteUnderTheReleaseOfTheNoteBeforeStartsWhereItSound
         SCOPED_TRACE (std::string (c.name) + "\n played" + notematch::notesText (piece.notes) + "\n found" + notematch::notesText (found));
         EXPECT_LE (static_cast<int> (late.size()), c.late);
         EXPECT_LE (static_cast<int> (early.size()), c.early);
+        size_t k = 0;
+        for (const auto& e : everyScan())
+        {
+            if (e.detail < 0)
+                continue;
+            const auto classic = asNotes (classicNotes (piece, e.detail));
+            const auto classicLate = lateStarts (piece.notes, classic);
+            std::cout << "  " << e.name << ": " << classicLate.size() << " notes begun late" << notematch::notesText (classicLate) << ", "
+                      << earlyKeyChanges (piece.notes, classic).size() << " early, " << notematch::scoreNotes (piece.notes, classic, 0.05).text()
+                      << std::endl;
+            SCOPED_TRACE (std::string (e.name) + " found" + notematch::notesText (classic));
+            EXPECT_LE (static_cast<int> (classicLate.size()), c.classicLate[k++]);
+            EXPECT_EQ (earlyKeyChanges (piece.notes, classic).size(), 0u);
+        }
     }
 }
 
