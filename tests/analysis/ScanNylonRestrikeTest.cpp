@@ -8,8 +8,10 @@
 // swings read as the dip of a key let go (`RestrikeLevels::heldDipTrough`), and a few samples'
 // constant moved which: in the native scan key 48 struck again at 4.126 s began at 4.049 s
 // from the file's rest (seed 61008), and key 48 held from 2.925 s was cut at 3.262 and 3.675 s
-// (3.736 s as in the file; seed 61028). The classic scan lost extra notes there too. aubionotes
-// on each file beside ours.
+// (3.736 s as in the file; seed 61028). The classic scan lost extra notes there too. And the
+// first pluck of a melody struck again louder within 300 ms read as an attack that swells slowly
+// (`attackSwellSeconds`), so that every key played again began where the note before was let go,
+// 60 to 85 ms before its pluck, in every engine (seed 61010). aubionotes on each file beside ours.
 // TQ_NYLON_SEEDS="a b c" scans those seeds instead and TQ_SCAN_FLUIDR3 renders them in FluidR3
 // (no bound asserted then); TQ_SCAN_NATIVE_ONLY scans natively only.
 
@@ -134,7 +136,7 @@ bool sameNotes (const std::vector<notematch::Note>& a, const std::vector<notemat
 TEST (ScanNylonRestrike, KeysPlayedAgainStartAtTheirPluckWhereverTheFileRests)
 {
     test::TempFolder dir ("tq-scannylonrestrike-");
-    std::vector<unsigned> seeds { 61008, 61028 };
+    std::vector<unsigned> seeds { 61008, 61028, 61010 };
     const char* chosen = std::getenv ("TQ_NYLON_SEEDS");
     if (chosen != nullptr)
     {
@@ -145,9 +147,15 @@ TEST (ScanNylonRestrike, KeysPlayedAgainStartAtTheirPluckWhereverTheFileRests)
     }
     const bool fluid = std::getenv ("TQ_SCAN_FLUIDR3") != nullptr, bound = chosen == nullptr && ! fluid;
 
-    // played notes the native scan cut in two from the file's rest: key 48 at 3.751 s, its next
-    // pluck begun 77 ms early inside it (61008), and key 48 held from 2.925 s (61028)
-    const std::map<unsigned, std::vector<double>> watched { { 61008u, { 3.751 } }, { 61028u, { 2.925 } } };
+    // played notes the native scan cut in two: from the file's rest key 48 at 3.751 s, its next
+    // pluck begun 77 ms early inside it (61008), and key 48 held from 2.925 s (61028); from
+    // either read the keys struck again at 0.75, 2.577 and 4.654 s, begun 60 to 85 ms early where
+    // the notes before them were let go (61010)
+    const std::map<unsigned, std::vector<double>> watched {
+        { 61008u, { 3.751 } },
+        { 61028u, { 2.925 } },
+        { 61010u, { 0.5, 1.892, 3.968 } },
+    };
     const auto playedAt = [] (const std::vector<notematch::Note>& played, double onset) {
         std::vector<notematch::Note> out;
         for (const auto& n : played)
