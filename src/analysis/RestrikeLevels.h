@@ -341,6 +341,16 @@ struct RestrikeLevels
         const double steady = upperMedian (levels (from, to)), own = medianSpread (from, to), depth = steady - smooth (t);
         if (smoothSpread (from, to) > 5.0 + own || own > 5.0 || depth < std::max (3.5, 2.0 * own))
             return -1;
+        // (a low tone's blocks swing with its waveform, and their smoothed level with them: a
+        // trough no lower than that level falls to while the tone held before it, or over the 30
+        // to 100 ms after it, is the tone's own swing)
+        double swingLow = 1e9;
+        for (int j = from; j <= to; ++j)
+            swingLow = std::min (swingLow, smooth (j));
+        for (int j = t + blocks (0.03); j < t + blocks (0.1); ++j)
+            swingLow = std::min (swingLow, smooth (j));
+        if (smooth (t) >= swingLow)
+            return -1;
         const double middle = steady - 0.5 * depth;
         const auto [a, b] = smoothSpanUnder (t, middle);
         const double width = (b - a + 1) * seconds;

@@ -49,12 +49,16 @@ double attackSwellSeconds (const std::vector<double>& db, double seconds)
             quietest = std::min (quietest, db[static_cast<size_t> (j)]);
         if (level < quietest + 30.0)
             continue;
-        bool sounds = true;
+        bool sounds = true, fell = false;
         double loudest = -1e9;
         for (int j = k; j < k + hold; ++j)
         {
             sounds = sounds && db[static_cast<size_t> (j)] > level - 30.0;
-            loudest = std::max (loudest, l[static_cast<size_t> (j)]);
+            // (the attack's own loudest: once it has fallen 6 dB from it, it dies away or was let
+            // go, and a rise after that is the next note's)
+            fell = fell || l[static_cast<size_t> (j)] < loudest - 6.0;
+            if (! fell)
+                loudest = std::max (loudest, l[static_cast<size_t> (j)]);
         }
         if (sounds)
         {

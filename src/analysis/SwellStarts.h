@@ -14,7 +14,9 @@ namespace tq
 // How long the sound's attacks out of silence take to swell (seconds): the median, over its
 // attacks (a block 30 dB or more over the quietest of the 50 ms before it, sounding on for 300 ms
 // or more), of the time from that block to the first block, 30 ms smoothed, within 6 dB of the
-// loudest of its first 300 ms. -1 without such attacks. `db` is a short-block level envelope.
+// loudest of its first 300 ms before it falls 6 dB under that (a plucked note let go and struck
+// again within them: the second attack is no swell of the first). -1 without such attacks. `db`
+// is a short-block level envelope.
 double attackSwellSeconds (const std::vector<double>& db, double seconds);
 
 // A sound swells slowly when its attacks take 100 ms or more to come within 6 dB of their level.
