@@ -296,42 +296,57 @@ double strongestPartialOverFloor (const std::complex<float>* spectrum, int last,
     return best;
 }
 
+// The plain window's spectrum at `centre`, read against the floor up to its last bin.
+struct FloorSpectrum
+{
+    std::vector<float> buffer;
+    const std::complex<float>* bins = nullptr;
+    int last = 0;
+};
+
+// False where there is nothing to read (no frequency, rate or window).
+bool floorSpectrumAt (const float* x, std::int64_t count, double rate, std::int64_t centre, double hz, const NoiseFloor& floor,
+                      FloorSpectrum& s)
+{
+    if (! (hz > 0.0) || ! (rate > 0.0) || ! plainWindowSpectrum (x, count, centre, floor, s.buffer))
+        return false;
+    s.bins = reinterpret_cast<const std::complex<float>*> (s.buffer.data());
+    s.last = std::min (floor.fftSize / 2, static_cast<int> (floor.power.size()) - 1);
+    return true;
+}
+
+constexpr double kNoPartialsDb = -120.0;
+
 } // namespace
 
 double partialsOverFloorDb (const float* x, std::int64_t count, double rate, std::int64_t centre, double hz, const NoiseFloor& floor)
 {
-    constexpr double kNone = -120.0;
-    const int N = floor.fftSize;
-    std::vector<float> buffer;
-    if (! (hz > 0.0) || ! (rate > 0.0) || ! plainWindowSpectrum (x, count, centre, floor, buffer))
-        return kNone;
-    const auto* spectrum = reinterpret_cast<const std::complex<float>*> (buffer.data());
-    const int last = std::min (N / 2, static_cast<int> (floor.power.size()) - 1);
-    const double best = strongestPartialOverFloor (spectrum, last, rate, hz, floor);
-    return best > 0.0 ? 10.0 * std::log10 (best) : kNone;
+    FloorSpectrum s;
+    if (! floorSpectrumAt (x, count, rate, centre, hz, floor, s))
+        return kNoPartialsDb;
+    const double best = strongestPartialOverFloor (s.bins, s.last, rate, hz, floor);
+    return best > 0.0 ? 10.0 * std::log10 (best) : kNoPartialsDb;
 }
 
 double partialsOverWindowNoiseDb (const float* x, std::int64_t count, double rate, std::int64_t centre, double hz, const NoiseFloor& floor)
 {
-    constexpr double kNone = -120.0;
-    const int N = floor.fftSize;
-    std::vector<float> buffer;
-    if (! (hz > 0.0) || ! (rate > 0.0) || ! plainWindowSpectrum (x, count, centre, floor, buffer))
-        return kNone;
-    const auto* spectrum = reinterpret_cast<const std::complex<float>*> (buffer.data());
-    const int last = std::min (N / 2, static_cast<int> (floor.power.size()) - 1);
+    FloorSpectrum s;
+    if (! floorSpectrumAt (x, count, rate, centre, hz, floor, s))
+        return kNoPartialsDb;
+    const int N = floor.fftSize, last = s.last;
+    const auto* spectrum = s.bins;
     std::vector<double> over;
     for (int k = std::max (static_cast<int> (60.0 * N / rate), 1); k <= std::min (static_cast<int> (8000.0 * N / rate), last); ++k)
         if (floor.power[static_cast<size_t> (k)] > 0.0)
             over.push_back (static_cast<double> (std::norm (spectrum[k])) / floor.power[static_cast<size_t> (k)]);
     if (over.empty())
-        return kNone;
+        return kNoPartialsDb;
     const auto mid = over.begin() + static_cast<std::ptrdiff_t> (over.size() / 2);
     std::nth_element (over.begin(), mid, over.end());
     // (a white floor's bins read its power times an exponential draw: their median ln 2 of it)
     const double lifted = std::max (1.0, *mid / std::log (2.0));
     const double best = strongestPartialOverFloor (spectrum, last, rate, hz, floor);
-    return best > 0.0 ? 10.0 * std::log10 (best / lifted) : kNone;
+    return best > 0.0 ? 10.0 * std::log10 (best / lifted) : kNoPartialsDb;
 }
 
 double takeNoiseOff (double* p, const NoiseFloor& floor) noexcept

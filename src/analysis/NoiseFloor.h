@@ -70,6 +70,10 @@ private:
 // without a floor or where the window leaves x.
 double partialsOverFloorDb (const float* x, std::int64_t count, double rate, std::int64_t centre, double hz, const NoiseFloor& floor);
 
+// dB a partial stands over the floor (partialsOverFloorDb) while a tone sounds: noise alone does
+// so about once in a thousand windows.
+inline constexpr double kOverFloorDb = 10.0;
+
 // As partialsOverFloorDb, the floor raised to what the window holds between the partials where
 // that stands over it (the median over 60 Hz to 8 kHz of its bins' power over the floor's, when
 // over 1): a burst of noise, which lifts every bin, stands no more over it than the noise alone.

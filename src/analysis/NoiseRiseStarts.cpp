@@ -14,9 +14,6 @@ namespace tq
 namespace
 {
 
-// dB a partial stands over the floor while the tone sounds (noise alone does so about once in a
-// thousand windows).
-constexpr double kOverFloorDb = 10.0;
 // dB the partials may climb again walking back from the start before what sounds there is taken
 // for another sound than the tone's own rise (a note before it, a burst).
 constexpr double kTroughDb = 6.0;

@@ -18,9 +18,6 @@ constexpr double kBreakReach = 0.3;
 // Where an attack between the notes would lie, around the break (up to twice as far into the
 // second note, whose start its pitch frames may have placed before its attack's steepest step).
 constexpr double kAttackReach = 0.05;
-// dB a partial stands over the floor while the tone sounds (noise alone does so about once in a
-// thousand windows).
-constexpr double kOverFloorDb = 10.0;
 // dB the second note's partials may come back over the first's end and still be its tone fading
 // (twice the power: a tone sinking into noise does not come back so).
 constexpr double kComesBackDb = 3.0;
