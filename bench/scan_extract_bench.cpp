@@ -7,11 +7,14 @@
 #include "analysis/ClassicExtractor.h"
 #include "analysis/ExtractJob.h"
 #include "analysis/KeyChangeStarts.h"
+#include "analysis/NativeYinAnalyser.h"
 #include "analysis/SpectralAnalysis.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <vector>
@@ -67,6 +70,69 @@ std::shared_ptr<const SpectralSourceContext> sourceOf (double seconds, double no
     return s;
 }
 
+// FNV-1a over the bytes of each value: a speed change that moves no bit of the frames or notes
+// keeps the hash, folded to 32 bits so that a counter holds it exactly.
+class Fingerprint
+{
+public:
+    template <typename T>
+    void add (const T& v) noexcept
+    {
+        unsigned char b[sizeof (T)];
+        std::memcpy (b, &v, sizeof (T));
+        for (const auto c : b)
+            h = (h ^ c) * 0x100000001b3ull;
+    }
+
+    double value() const noexcept { return static_cast<double> ((h ^ (h >> 32)) & 0xffffffffull); }
+
+private:
+    std::uint64_t h = 0xcbf29ce484222325ull;
+};
+
+double fingerprintOf (const std::vector<ExtractedNote>& notes)
+{
+    Fingerprint f;
+    for (const auto& n : notes)
+    {
+        f.add (n.pitch);
+        f.add (n.startBeat);
+        f.add (n.lengthBeats);
+        f.add (n.velocity);
+        f.add (n.confidence);
+        f.add (n.centsOffset);
+        for (const auto& b : n.bends)
+        {
+            f.add (b.position);
+            f.add (b.cents);
+            f.add (b.confidence);
+        }
+    }
+    return f.value();
+}
+
+double fingerprintOf (const PitchEvidence& ev)
+{
+    Fingerprint f;
+    for (const auto& e : ev.frames)
+    {
+        for (int c = 0; c < 4; ++c)
+        {
+            f.add (e.candidateHz[c]);
+            f.add (e.candidateWeight[c]);
+        }
+        f.add (e.candidateCount);
+        f.add (e.confidence);
+        f.add (e.periodicity);
+        f.add (e.level);
+        f.add (e.onsetStrength);
+        f.add (e.flatness);
+        f.add (e.hopLevel);
+        f.add (e.usedShortWindow);
+    }
+    return f.value();
+}
+
 void BM_NativeExtraction (benchmark::State& state)
 {
     const auto source = sourceOf (static_cast<double> (state.range (0)));
@@ -74,7 +140,7 @@ void BM_NativeExtraction (benchmark::State& state)
     q.source = source;
     q.sampleCount = static_cast<std::int64_t> (source->samples->size());
     const std::atomic<bool> cancel { false };
-    double analysis = 0.0, building = 0.0;
+    double analysis = 0.0, building = 0.0, hash = 0.0;
     size_t notes = 0;
     for (auto _ : state)
     {
@@ -82,9 +148,11 @@ void BM_NativeExtraction (benchmark::State& state)
         analysis += r.analysisMs;
         building += r.noteBuildingMs;
         notes = r.notes.size();
+        hash = fingerprintOf (r.notes);
         benchmark::DoNotOptimize (r.notes.data());
     }
     state.counters["notes"] = static_cast<double> (notes);
+    state.counters["notes_hash"] = hash;
     state.counters["building_share_percent"] = analysis + building > 0.0 ? 100.0 * building / (analysis + building) : 0.0;
 }
 BENCHMARK (BM_NativeExtraction)->Arg (10)->Arg (180)->Unit (benchmark::kMillisecond)->Iterations (1);
@@ -100,15 +168,36 @@ void BM_NativeExtractionUnderNoise (benchmark::State& state)
     q.sampleCount = static_cast<std::int64_t> (source->samples->size());
     const std::atomic<bool> cancel { false };
     size_t notes = 0;
+    double hash = 0.0;
     for (auto _ : state)
     {
         const auto r = ExtractJob::run (q, cancel);
         notes = r.notes.size();
+        hash = fingerprintOf (r.notes);
         benchmark::DoNotOptimize (r.notes.data());
     }
     state.counters["notes"] = static_cast<double> (notes);
+    state.counters["notes_hash"] = hash;
 }
 BENCHMARK (BM_NativeExtractionUnderNoise)->Arg (10)->Unit (benchmark::kMillisecond)->Iterations (1);
+
+// The pitch analysis alone over the melody (argument 0) or the melody under noise (1), 10
+// seconds, with a hash of every field of every frame.
+void BM_NativeYinAnalysis (benchmark::State& state)
+{
+    const bool noisy = state.range (0) != 0;
+    const auto source = sourceOf (10.0, noisy ? 0.2 * std::sqrt (0.5 * 1.464) / std::sqrt (10.0) : 0.0);
+    const std::atomic<bool> cancel { false };
+    double hash = 0.0;
+    for (auto _ : state)
+    {
+        const auto ev = NativeYinAnalyser::analyse (source->samples->data(), source->sampleCount, kRate, {}, &cancel);
+        hash = fingerprintOf (ev);
+        benchmark::DoNotOptimize (ev.frames.data());
+    }
+    state.counters["frames_hash"] = hash;
+}
+BENCHMARK (BM_NativeYinAnalysis)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond)->Iterations (1);
 
 // A snapshot of 8192 columns, the most the scan engine makes: 47.5 seconds at its default
 // hop of 256 (longer audio is merged into fewer, wider columns).
