@@ -8,11 +8,15 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace tq
 {
 namespace
 {
+
+// Two doubles a vector: each lane the same arithmetic as a double of its own.
+using Pair = double __attribute__ ((vector_size (16)));
 
 // One window length's FFT plan and work buffers.
 class WindowAnalyser
@@ -24,8 +28,11 @@ public:
     {
     }
 
-    NativeYinAnalyser::WindowResult run (const float* x, int W, int a, int b, float T)
+    // `sums`, when given, are the window's running energy sums (W + 1 of them, as `windowEnergy`
+    // makes them); the result's flatness is left for `lastFlatness`.
+    NativeYinAnalyser::WindowResult run (const float* x, int W, int a, int b, float T, const double* sums = nullptr)
     {
+        givenSums = sums;
         NativeYinAnalyser::WindowResult out;
         out.valid = true;
         const int N = fftSize;
@@ -45,7 +52,7 @@ public:
             power[static_cast<size_t> (k)] = p;
             bins[k] = { p, 0.0f };
         }
-        out.flatness = static_cast<float> (spectralFlatness (power.data(), N, rate));
+        flatFrom = &power;
         const float* r = autocorrelation (bins);
         const double EW = windowEnergy (x, W);
         const double r0 = r[0];
@@ -66,22 +73,15 @@ public:
         out.valid = true;
         const int N = fftSize;
         power.resize (static_cast<size_t> (N / 2 + 1));
-        double all = 0.0;
+        raw.resize (power.size());
         for (int k = 0; k <= N / 2; ++k)
-        {
-            power[static_cast<size_t> (k)] = std::norm (bins[k]);
-            all += (k == 0 || k == N / 2 ? 1.0 : 2.0) * power[static_cast<size_t> (k)];
-        }
+            raw[static_cast<size_t> (k)] = power[static_cast<size_t> (k)] = std::norm (bins[k]);
         takeNoiseOff (power.data(), *noise);
-        double left = 0.0;
         residue.resize (power.size());
-        for (size_t k = 0; k < power.size(); ++k)
-        {
-            left += (k == 0 || k == static_cast<size_t> (N / 2) ? 1.0 : 2.0) * power[k];
-            // (a twentieth of the noise's power kept under what is left: noise alone reads flat)
-            residue[k] = power[k] + 0.05 * noise->power[k];
-        }
-        out.flatness = static_cast<float> (spectralFlatness (residue.data(), N, rate));
+        // (the power before and after the floor is taken off summed side by side, each in its own
+        // order)
+        const auto [all, left] = bothSums (raw.data(), power.data(), noise->power.data(), residue.data(), N / 2);
+        flatFrom = &residue;
 
         for (int k = 0; k <= N / 2; ++k)
             bins[k] = { static_cast<float> (power[static_cast<size_t> (k)]), 0.0f };
@@ -98,6 +98,22 @@ public:
         differenceFunction (W, top, EW, removed, h, r);
         pickCandidates (out, a, b, T, top);
         return out;
+    }
+
+    // The one-sided sums of `p` and of `q` over bins 0 to `last` (the end bins once, the others
+    // twice), with `q` and a twentieth of the floor's power `floor` into `residue` (noise alone
+    // reads flat by what is left).
+    static std::pair<double, double> bothSums (const double* p, const double* q, const double* floor, double* residue, int last) noexcept
+    {
+        double sp = 0.0, sq = 0.0;
+        for (int k = 0; k <= last; ++k)
+        {
+            const double w = k == 0 || k == last ? 1.0 : 2.0;
+            sp += w * p[k];
+            sq += w * q[k];
+            residue[k] = q[k] + 0.05 * floor[k];
+        }
+        return { sp, sq };
     }
 
     // The spectrum of `x` (W samples) to be kept, transformed only when it is first read: a frame
@@ -120,7 +136,14 @@ public:
     }
 
     // The sum of the squares of the latest run's window (as `rms` adds them).
-    double lastEnergy() const noexcept { return energy.empty() ? 0.0 : energy.back(); }
+    double lastEnergy() const noexcept { return lastWindowEnergy; }
+
+    // The spectral flatness of the latest run's power (over a noise floor, of what is left of it
+    // with a twentieth of the floor): read only for the window whose pitch a frame takes.
+    float lastFlatness() const
+    {
+        return flatFrom == nullptr ? 1.0f : static_cast<float> (spectralFlatness (flatFrom->data(), fftSize, rate));
+    }
 
 private:
     // Real transforms: the same spectrum and autocorrelation as complex ones of real input.
@@ -140,14 +163,22 @@ private:
         return buffer.data();
     }
 
-    // The window's running energy sums; the whole window's.
+    // The window's running energy sums (those given to the run, else made here); the whole
+    // window's.
     double windowEnergy (const float* x, int W)
     {
-        energy.resize (static_cast<size_t> (W) + 1);
-        energy[0] = 0.0;
-        for (int m = 0; m < W; ++m)
-            energy[static_cast<size_t> (m) + 1] = energy[static_cast<size_t> (m)] + static_cast<double> (x[m]) * x[m];
-        return energy[static_cast<size_t> (W)];
+        if (givenSums != nullptr)
+            sums = givenSums;
+        else
+        {
+            energy.resize (static_cast<size_t> (W) + 1);
+            energy[0] = 0.0;
+            for (int m = 0; m < W; ++m)
+                energy[static_cast<size_t> (m) + 1] = energy[static_cast<size_t> (m)] + static_cast<double> (x[m]) * x[m];
+            sums = energy.data();
+        }
+        lastWindowEnergy = sums[W];
+        return lastWindowEnergy;
     }
 
     // The difference function up to `top` and its cumulative-mean normalisation, with `removed`
@@ -162,13 +193,24 @@ private:
         double running = 0.0;
         for (int tau = 1; tau <= top; ++tau)
         {
-            const double v = EW - energy[static_cast<size_t> (tau)] + energy[static_cast<size_t> (W - tau)]
+            const double v = EW - sums[tau] + sums[W - tau]
                            - 2.0 * removed * (W - tau) / W - 2.0 * h * r[tau];
             d[static_cast<size_t> (tau)] = std::max (v, 0.0);
             running += d[static_cast<size_t> (tau)];
             dn[static_cast<size_t> (tau)] = running;
         }
-        for (int tau = 1; tau <= top; ++tau)
+        // (two lags to a vector: each lane's product and quotient as alone; a lane whose sum is
+        // too small keeps 1)
+        int tau = 1;
+        for (; tau + 1 <= top; tau += 2)
+        {
+            const auto t = static_cast<size_t> (tau);
+            const Pair sum { dn[t], dn[t + 1] };
+            const Pair q = Pair { static_cast<double> (tau), static_cast<double> (tau + 1) } * Pair { d[t], d[t + 1] } / sum;
+            dn[t] = sum[0] > 1e-12 ? q[0] : 1.0;
+            dn[t + 1] = sum[1] > 1e-12 ? q[1] : 1.0;
+        }
+        for (; tau <= top; ++tau)
         {
             const double sum = dn[static_cast<size_t> (tau)];
             dn[static_cast<size_t> (tau)] = sum > 1e-12 ? tau * d[static_cast<size_t> (tau)] / sum : 1.0;
@@ -203,13 +245,69 @@ public:
 
 private:
     std::vector<std::complex<float>> spectrum;
+    const double* givenSums = nullptr;
+    const double* sums = nullptr;
+    double lastWindowEnergy = 0.0;
+    const std::vector<double>* flatFrom = nullptr;
     const float* deferred = nullptr;
     int deferredLength = 0;
     int fftSize;
     juce::dsp::FFT fft;
     double rate, minHz, maxHz;
     std::vector<float> buffer;
-    std::vector<double> energy, d, dn, power, residue;
+    std::vector<double> energy, d, dn, power, raw, residue;
+};
+
+// The running sums of the squares of `length` samples of each of `count` windows, one every
+// `hop` from `x` (as `WindowAnalyser::windowEnergy` makes them), made for eight windows side by
+// side, each lane adding as one window's are added alone, when the first of them is asked: each
+// sum waits on the one before, eight chains of them fill that time.
+class RunningEnergies
+{
+public:
+    RunningEnergies (const float* xIn, std::int64_t countIn, int lengthIn, int hopIn)
+        : x (xIn), count (countIn), length (lengthIn), hop (hopIn), sums (kWide * (static_cast<size_t> (lengthIn) + 1))
+    {
+    }
+
+    // Window k's W + 1 sums (valid until a window of another eight is asked).
+    const double* of (std::int64_t k)
+    {
+        if (k < first || k >= first + kWide)
+            fill (k);
+        return sums.data() + static_cast<size_t> (k - first) * (static_cast<size_t> (length) + 1);
+    }
+
+private:
+    static constexpr int kWide = 8;
+
+    void fill (std::int64_t k)
+    {
+        first = k;
+        const size_t stride = static_cast<size_t> (length) + 1;
+        // (a lane past the last window reads the last one again)
+        const float* w[kWide];
+        for (int j = 0; j < kWide; ++j)
+            w[j] = x + std::min (k + j, count - 1) * hop;
+        double* out = sums.data();
+        Pair s[kWide / 2] {};
+        for (int j = 0; j < kWide; ++j)
+            out[static_cast<size_t> (j) * stride] = 0.0;
+        for (int m = 0; m < length; ++m)
+            for (int p = 0; p < kWide / 2; ++p)
+            {
+                const Pair v { w[2 * p][m], w[2 * p + 1][m] };
+                s[p] += v * v;
+                out[static_cast<size_t> (2 * p) * stride + static_cast<size_t> (m) + 1] = s[p][0];
+                out[static_cast<size_t> (2 * p + 1) * stride + static_cast<size_t> (m) + 1] = s[p][1];
+            }
+    }
+
+    const float* x;
+    std::int64_t count;
+    int length, hop;
+    std::vector<double> sums;
+    std::int64_t first = -kWide - 1;
 };
 
 // Smallest lag among the candidates within 0.05 of the best value.
@@ -308,9 +406,6 @@ void markNoPeriods (const std::vector<NativeYinAnalyser::Candidate>& sorted, std
     }
 }
 
-// Two doubles a vector: each lane the same arithmetic as a double of its own.
-using Pair = double __attribute__ ((vector_size (16)));
-
 // The sums of the squares of `count` windows of `length` samples from `x`, one every `hop`
 // (each added in the order `rms` adds it), eight side by side.
 std::vector<double> windowEnergies (const float* x, std::int64_t count, int length, int hop)
@@ -388,8 +483,9 @@ void reestimate (EvidenceFrame& f, const std::vector<float>& padded, std::int64_
         }
         return s;
     };
-    int tau = lo - 1;
-    for (; tau + 7 <= hi; tau += 8)
+    // (the last eight may reach past hi: their lanes beyond it are read and let go; a lane's
+    // last sample is y[V - 1] at most, as hi < V / 2)
+    for (int tau = lo - 1; tau <= hi; tau += 8)
     {
         Pair s[4] {};
         const int shared = V - tau - 7;
@@ -403,11 +499,9 @@ void reestimate (EvidenceFrame& f, const std::vector<float>& padded, std::int64_
                 s[j] += e * e;
             }
         }
-        for (int j = 0; j < 8; ++j)
+        for (int j = 0; j < 8 && tau + j <= hi; ++j)
             D[static_cast<size_t> (tau + j - lo + 1)] = sumFrom (tau + j, shared, s[j / 2][j % 2]);
     }
-    for (; tau <= hi; ++tau)
-        D[static_cast<size_t> (tau - lo + 1)] = sumFrom (tau, 0, 0.0);
     int bestTau = lo;
     for (int tau = lo + 1; tau < hi; ++tau)
         if (D[static_cast<size_t> (tau - lo + 1)] < D[static_cast<size_t> (bestTau - lo + 1)])
@@ -494,7 +588,9 @@ NativeYinAnalyser::WindowResult NativeYinAnalyser::analyseWindow (const float* w
                                                                   double minHz, double maxHz)
 {
     WindowAnalyser analyser (fftSize, rate, minHz, maxHz);
-    return analyser.run (window, W, smallestLag, largestLag, threshold);
+    auto out = analyser.run (window, W, smallestLag, largestLag, threshold);
+    out.flatness = analyser.lastFlatness();
+    return out;
 }
 
 PitchEvidence NativeYinAnalyser::analyse (const float* samples, std::int64_t n, double rate,
@@ -558,6 +654,7 @@ PitchEvidence NativeYinAnalyser::analyse (const float* samples, std::int64_t n, 
             shortWindow->noise = &shortNoise;
     }
     longWindow.keepSpectrum = true;
+    RunningEnergies longSums (padded.data(), frameCount, H, hop), shortSums (padded.data() + H / 2 - S / 2, frameCount, S, hop);
     const PartialProbe probe (longWindow, sz.fftSize, rate);
     ev.frames.reserve (static_cast<size_t> (frameCount));
     std::vector<NativeYinAnalyser::Candidate> sorted;
@@ -577,7 +674,7 @@ PitchEvidence NativeYinAnalyser::analyse (const float* samples, std::int64_t n, 
 
         WindowResult sr;
         if (useShort)
-            sr = shortWindow->run (longStart + H / 2 - S / 2, S, sz.smallestLag, sz.shortLargestLag, settings.threshold);
+            sr = shortWindow->run (longStart + H / 2 - S / 2, S, sz.smallestLag, sz.shortLargestLag, settings.threshold, shortSums.of (k));
         const bool chooseShort = sr.valid && ! sr.candidates.empty() && sr.best < 0.35f && S >= 3.0f * shortestGoodLag (sr);
         // (a frame that takes the short window's pitch reads the long window's level, and its
         // spectrum only where its candidates ask)
@@ -585,13 +682,13 @@ PitchEvidence NativeYinAnalyser::analyse (const float* samples, std::int64_t n, 
         if (chooseShort)
             longWindow.deferSpectrum (longStart, H);
         else
-            lr = longWindow.run (longStart, H, sz.smallestLag, sz.largestLag, settings.threshold);
+            lr = longWindow.run (longStart, H, sz.smallestLag, sz.largestLag, settings.threshold, longSums.of (k));
         f.level = decibels (std::sqrt (longEnergy[static_cast<size_t> (k)] / static_cast<double> (H)));
         const bool doubtful = ! chooseShort && lr.valid && ! lr.candidates.empty() && S >= 3.0f * shortestGoodLag (lr)
                            && sr.best >= 0.5f;
         const auto& chosen = chooseShort ? sr : lr;
         f.usedShortWindow = chooseShort;
-        f.flatness = chosen.flatness;
+        f.flatness = chooseShort ? shortWindow->lastFlatness() : longWindow.lastFlatness();
 
         sorted = chosen.candidates;
         std::stable_sort (sorted.begin(), sorted.end(), [] (const Candidate& x, const Candidate& y) { return x.lag < y.lag; });
