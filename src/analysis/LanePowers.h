@@ -51,9 +51,17 @@ inline void goertzelPairs (const double* x, int size, const double* cs, double* 
     }
 }
 
+// Goertzel's powers at more than ten coefficients with four to a vector register, where the
+// processor has such registers (the same operations lane by lane, no fused multiply-add); false,
+// reading nothing, where it has not.
+bool wideGoertzelPowers (const double* x, int size, const double* cs, int count, double* power) noexcept;
+
 // Goertzel's powers at each of `count` coefficients (2 cos of each frequency's step) over x.
 inline void goertzelPowers (const double* x, int size, const double* cs, int count, double* power) noexcept
 {
+    // (more than five pairs take two passes here: wider registers read them in one)
+    if (count > 10 && wideGoertzelPowers (x, size, cs, count, power))
+        return;
     // (up to five pairs a pass: enough recurrences side by side to fill the time each step
     // waits on the one before, few enough to stay in the registers)
     int k = 0;

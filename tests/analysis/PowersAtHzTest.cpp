@@ -57,7 +57,8 @@ TEST (PowersAtHz, EachFrequencyReadsWhatItReadsAlone)
 }
 
 // Goertzel's recurrence run at several coefficients side by side gives each the sums it gives
-// run alone, for every count of coefficients (one pass or several, an odd one out) and length.
+// run alone, for every count of coefficients (one pass or several, in pairs or in quads, an odd
+// one out) and length.
 TEST (PowersAtHz, GoertzelLanesReadWhatEachReadsAlone)
 {
     constexpr double kRate = 44100.0;
@@ -79,7 +80,7 @@ TEST (PowersAtHz, GoertzelLanesReadWhatEachReadsAlone)
         const auto hann = hannOf (length);
         for (size_t i = 0; i < x.size(); ++i)
             x[i] = hann[i] * (0.3 * std::sin (2.0 * M_PI * 196.0 * static_cast<double> (i) / kRate) + noise (random));
-        for (int count = 0; count <= 23; ++count)
+        for (int count = 0; count <= 45; ++count)
         {
             SCOPED_TRACE (testing::Message() << length << " samples, " << count << " coefficients");
             std::vector<double> cs, power (static_cast<size_t> (count), -1.0);
