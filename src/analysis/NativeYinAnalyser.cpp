@@ -105,15 +105,15 @@ public:
     // reads flat by what is left).
     static std::pair<double, double> bothSums (const double* p, const double* q, const double* floor, double* residue, int last) noexcept
     {
-        double sp = 0.0, sq = 0.0;
+        // (one vector of the two sums, which the compiler keeps in a register)
+        Pair sums { 0.0, 0.0 };
         for (int k = 0; k <= last; ++k)
         {
             const double w = k == 0 || k == last ? 1.0 : 2.0;
-            sp += w * p[k];
-            sq += w * q[k];
+            sums += Pair { w, w } * Pair { p[k], q[k] };
             residue[k] = q[k] + 0.05 * floor[k];
         }
-        return { sp, sq };
+        return { sums[0], sums[1] };
     }
 
     // The spectrum of `x` (W samples) to be kept, transformed only when it is first read: a frame
