@@ -113,7 +113,8 @@ public:
             sums += Pair { w, w } * Pair { p[k], q[k] };
             residue[k] = q[k] + 0.05 * floor[k];
         }
-        return { sums[0], sums[1] };
+        const double sp = sums[0], sq = sums[1];
+        return { sp, sq };
     }
 
     // The spectrum of `x` (W samples) to be kept, transformed only when it is first read: a frame
