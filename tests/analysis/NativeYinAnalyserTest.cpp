@@ -295,38 +295,43 @@ TEST (NativeYinAnalyser, EachFrameReadsItsLongWindowsLevel)
 // at the start, inside and at the end of the input (windows past the last frame included).
 TEST (NativeYinAnalyser, EachFrameReadsWhatItsChosenWindowReadsAlone)
 {
-    constexpr double rate = 44100.0;
-    // (a tone at 330 Hz, silence, a low tone at 41 Hz read by the long window, a 2 kHz tone)
-    const int length = 3 * 11025 + 8 * 128 + 37;
-    std::vector<float> x (static_cast<size_t> (length));
-    for (int i = 0; i < length; ++i)
+    // (a tone at 330 Hz, silence, a low tone at 41 Hz read by the long window, a 2 kHz tone; at
+    // two rates, whose windows and hops differ)
+    for (const double rate : { 44100.0, 96000.0 })
     {
-        const double t = i / rate;
-        const int part = 4 * i / length;
-        const double hz = part == 0 ? 330.0 : part == 2 ? 41.0 : 2000.0;
-        x[static_cast<size_t> (i)] = part == 1 ? 0.0f : static_cast<float> (0.3 * std::sin (2.0 * M_PI * hz * t) + 0.1 * std::sin (4.0 * M_PI * hz * t));
+        SCOPED_TRACE (rate);
+        const int length = static_cast<int> (0.75 * rate) + 8 * 128 + 37;
+        std::vector<float> x (static_cast<size_t> (length));
+        for (int i = 0; i < length; ++i)
+        {
+            const double t = i / rate;
+            const int part = 4 * i / length;
+            const double hz = part == 0 ? 330.0 : part == 2 ? 41.0 : 2000.0;
+            x[static_cast<size_t> (i)] = part == 1 ? 0.0f : static_cast<float> (0.3 * std::sin (2.0 * M_PI * hz * t) + 0.1 * std::sin (4.0 * M_PI * hz * t));
+        }
+        const auto ev = NativeYinAnalyser::analyse (x.data(), length, rate, {}, nullptr);
+        const auto sz = NativeYinAnalyser::sizesFor (rate, 30.0, 4200.0);
+        ASSERT_FALSE (ev.frames.empty());
+        const int H = ev.window, S = ev.shortWindow;
+        ASSERT_GT (S, 0);
+        std::vector<float> padded (static_cast<size_t> (length + H / 2 + H), 0.0f);
+        std::copy (x.begin(), x.end(), padded.begin() + H / 2);
+        int longFrames = 0, shortFrames = 0;
+        for (size_t k = 0; k < ev.frames.size(); ++k)
+        {
+            const auto& f = ev.frames[k];
+            const float* start = padded.data() + k * static_cast<size_t> (ev.hop);
+            const auto alone = f.usedShortWindow ? NativeYinAnalyser::analyseWindow (start + H / 2 - S / 2, S, sz.shortFftSize, sz.smallestLag,
+                                                                                     sz.shortLargestLag, 0.6f, rate, 30.0, 4200.0)
+                                                 : NativeYinAnalyser::analyseWindow (start, H, sz.fftSize, sz.smallestLag, sz.largestLag, 0.6f,
+                                                                                     rate, 30.0, 4200.0);
+            EXPECT_EQ (f.flatness, alone.flatness) << "frame " << k;
+            EXPECT_EQ (f.periodicity, std::clamp (1.0f - alone.best, 0.0f, 1.0f)) << "frame " << k;
+            (f.usedShortWindow ? shortFrames : longFrames) += 1;
+        }
+        EXPECT_GT (shortFrames, 0);
+        EXPECT_GT (longFrames, 0);
     }
-    const auto ev = NativeYinAnalyser::analyse (x.data(), length, rate, {}, nullptr);
-    const auto sz = NativeYinAnalyser::sizesFor (rate, 30.0, 4200.0);
-    ASSERT_FALSE (ev.frames.empty());
-    const int H = ev.window, S = ev.shortWindow;
-    ASSERT_GT (S, 0);
-    std::vector<float> padded (static_cast<size_t> (length + H / 2 + H), 0.0f);
-    std::copy (x.begin(), x.end(), padded.begin() + H / 2);
-    int longFrames = 0, shortFrames = 0;
-    for (size_t k = 0; k < ev.frames.size(); ++k)
-    {
-        const auto& f = ev.frames[k];
-        const float* start = padded.data() + k * static_cast<size_t> (ev.hop);
-        const auto alone = f.usedShortWindow
-                               ? NativeYinAnalyser::analyseWindow (start + H / 2 - S / 2, S, sz.shortFftSize, sz.smallestLag, sz.shortLargestLag, 0.6f, rate, 30.0, 4200.0)
-                               : NativeYinAnalyser::analyseWindow (start, H, sz.fftSize, sz.smallestLag, sz.largestLag, 0.6f, rate, 30.0, 4200.0);
-        EXPECT_EQ (f.flatness, alone.flatness) << "frame " << k;
-        EXPECT_EQ (f.periodicity, std::clamp (1.0f - alone.best, 0.0f, 1.0f)) << "frame " << k;
-        (f.usedShortWindow ? shortFrames : longFrames) += 1;
-    }
-    EXPECT_GT (shortFrames, 0);
-    EXPECT_GT (longFrames, 0);
 }
 
 TEST (NativeYinAnalyser, WeakFundamentalsReadAtTheFundamental)
