@@ -137,3 +137,64 @@ struct SystemFftw  : public FFT::Instance
 FFT::EngineImpl<SystemFftw> systemFftwEngine;
 
 } // namespace juce::dsp
+
+#include "../../src/analysis/AlignedRealFft.h"
+
+#include <cstdlib>
+
+namespace tq
+{
+
+// Plans for the buffer they run in, which is aligned: the library's vector codelets apply.
+struct AlignedRealFft::Plans
+{
+    using Fftw = juce::dsp::SystemFftw;
+    const Fftw::Library& lib = Fftw::Library::get();
+    int size = 0;
+    float* buffer = nullptr;
+    Fftw::Plan forward = nullptr, inverse = nullptr;
+};
+
+AlignedRealFft::AlignedRealFft (int size) : plans (new Plans())
+{
+    auto& p = *plans;
+    p.size = size;
+    p.buffer = static_cast<float*> (std::aligned_alloc (64, sizeof (float) * static_cast<size_t> ((size + 2 + 15) / 16 * 16)));
+    if (! p.lib.loaded || size < 2 || p.buffer == nullptr)
+        return;
+    const std::lock_guard<std::mutex> hold (Plans::Fftw::plannerLock());
+    const unsigned flags = Plans::Fftw::estimate | Plans::Fftw::noBuffering;
+    auto* bins = reinterpret_cast<juce::dsp::Complex<float>*> (p.buffer);
+    p.forward = p.lib.planR2c (size, p.buffer, bins, flags);
+    p.inverse = p.lib.planC2r (size, bins, p.buffer, flags);
+}
+
+AlignedRealFft::~AlignedRealFft()
+{
+    auto& p = *plans;
+    {
+        const std::lock_guard<std::mutex> hold (Plans::Fftw::plannerLock());
+        for (auto* plan : { p.forward, p.inverse })
+            if (plan != nullptr)
+                p.lib.destroy (plan);
+    }
+    std::free (p.buffer);
+    delete plans;
+}
+
+bool AlignedRealFft::valid() const noexcept { return plans->forward != nullptr && plans->inverse != nullptr; }
+
+float* AlignedRealFft::data() noexcept { return plans->buffer; }
+
+void AlignedRealFft::forward() noexcept
+{
+    plans->lib.executeR2c (plans->forward, plans->buffer, reinterpret_cast<juce::dsp::Complex<float>*> (plans->buffer));
+}
+
+void AlignedRealFft::inverse() noexcept
+{
+    plans->lib.executeC2r (plans->inverse, reinterpret_cast<juce::dsp::Complex<float>*> (plans->buffer), plans->buffer);
+    juce::FloatVectorOperations::multiply (plans->buffer, 1.0f / static_cast<float> (plans->size), plans->size);
+}
+
+} // namespace tq

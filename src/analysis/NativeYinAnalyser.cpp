@@ -1,5 +1,6 @@
 #include "analysis/NativeYinAnalyser.h"
 
+#include "analysis/AlignedRealFft.h"
 #include "analysis/ExtractMath.h"
 #include "analysis/NoiseFloor.h"
 
@@ -23,8 +24,8 @@ class WindowAnalyser
 {
 public:
     WindowAnalyser (int fftSizeIn, double rateIn, double minHzIn, double maxHzIn)
-        : fftSize (fftSizeIn), fft (fftOrderFor (fftSizeIn)), rate (rateIn), minHz (minHzIn), maxHz (maxHzIn),
-          buffer (2 * static_cast<size_t> (fftSizeIn))
+        : fftSize (fftSizeIn), fft (fftOrderFor (fftSizeIn)), aligned (fftSizeIn), rate (rateIn), minHz (minHzIn), maxHz (maxHzIn),
+          buffer (aligned.valid() ? 0 : 2 * static_cast<size_t> (fftSizeIn))
     {
     }
 
@@ -150,6 +151,14 @@ private:
     // Real transforms: the same spectrum and autocorrelation as complex ones of real input.
     std::complex<float>* transform (const float* x, int W)
     {
+        if (aligned.valid())
+        {
+            float* data = aligned.data();
+            std::copy (x, x + W, data);
+            std::fill (data + W, data + fftSize + 2, 0.0f);
+            aligned.forward();
+            return reinterpret_cast<std::complex<float>*> (data);
+        }
         std::copy (x, x + W, buffer.begin());
         std::fill (buffer.begin() + W, buffer.end(), 0.0f);
         fft.performRealOnlyForwardTransform (buffer.data(), true);
@@ -160,6 +169,11 @@ private:
     // those bins only (the other half is their mirror).
     const float* autocorrelation (std::complex<float>*)
     {
+        if (aligned.valid())
+        {
+            aligned.inverse();
+            return aligned.data();
+        }
         fft.performRealOnlyInverseTransform (buffer.data());
         return buffer.data();
     }
@@ -254,6 +268,7 @@ private:
     int deferredLength = 0;
     int fftSize;
     juce::dsp::FFT fft;
+    AlignedRealFft aligned;
     double rate, minHz, maxHz;
     std::vector<float> buffer;
     std::vector<double> energy, d, dn, power, raw, residue;
