@@ -3,8 +3,8 @@
 // from fixed seeds (keys over the organ's range, velocities 40 to 127, gaps of 15 to 60 ms,
 // tempi 70 to 160, levels of -30 to -1 dBFS) in either Debian SoundFont, written by python3-mido,
 // rendered by fluidsynth at its defaults and read the way Scan Audio reads them, scanned by the
-// native engine and the classic one at every FFT size and in "BLEND" (aubionotes printed beside).
-// None of these seeds was used to tune a rule.
+// native engine and the classic one at every FFT size and in "BLEND" (aubionotes printed beside);
+// the reed organ and the accordion so. None of these seeds was used to tune a rule.
 
 #include "analysis/OrganRestrikes.h"
 #include "analysis/ScanMaterial.h"
@@ -111,6 +111,7 @@ struct OrganCase
     const char* soundFont;
     unsigned seed;
     std::vector<int> reached;  // pairs split at least, per scan of everyScan()
+    int program = 19;
 };
 
 void PrintTo (const OrganCase& c, std::ostream* os) { *os << c.name; }
@@ -131,8 +132,8 @@ std::vector<std::vector<notematch::Note>> scanned (const Piece& p, const std::ve
     return out;
 }
 
-// Three melodies of re-played keys: what each scan splits today is asserted (aubionotes and each
-// scan's precision and recall printed beside).
+// Three melodies of re-played keys: what each scan splits today is asserted (aubionotes, each
+// scan's precision and recall and its notes read an octave or two under their keys printed beside).
 TEST_P (ScanOrganRestrikes, KeysPlayedAgainAreTwoNotes)
 {
     const auto& c = GetParam();
@@ -141,10 +142,11 @@ TEST_P (ScanOrganRestrikes, KeysPlayedAgainAreTwoNotes)
     ASSERT_EQ (c.reached.size(), scans.size());
     std::vector<RestruckCount> pairs (scans.size());
     std::vector<notematch::NoteScore> scores (scans.size());
+    std::vector<std::string> under (scans.size());  // notes read an octave or two under their key
     RestruckCount aubio;
     for (unsigned take = 0; take < 3; ++take)
     {
-        const auto piece = renderOrgan (dir, std::string (c.name) + std::to_string (take), c.soundFont, drawOrgan (c.seed + take, false, 8.0));
+        const auto piece = renderOrgan (dir, std::string (c.name) + std::to_string (take), c.soundFont, drawOrgan (c.seed + take, false, 8.0), c.program);
         ASSERT_GT (piece.samples.size(), static_cast<size_t> (piece.rate)) << "fluidsynth or python3-mido missing";
         const auto a = countRestruck (piece.notes, aubioNotes (piece.wav));
         aubio.pairs += a.pairs;
@@ -157,13 +159,17 @@ TEST_P (ScanOrganRestrikes, KeysPlayedAgainAreTwoNotes)
             pairs[e].split += got.split;
             pairs[e].unsplit += got.unsplit.empty() ? "" : " take " + std::to_string (take) + ":" + got.unsplit;
             scores[e] += notematch::scoreNotes (piece.notes, found[e], 0.05);
+            for (const auto& f : found[e])
+                if (const auto* p = playedAt (piece.notes, f.onset);
+                    p != nullptr && (std::abs (f.pitch + 12.0 - p->pitch) < 0.5 || std::abs (f.pitch + 24.0 - p->pitch) < 0.5))
+                    under[e] += " " + std::to_string (f.onset).substr (0, 5) + "/" + std::to_string (static_cast<int> (f.pitch));
         }
     }
     std::cout << c.name << " aubionotes: pairs split " << aubio.split << " of " << aubio.pairs << "\n";
     for (size_t e = 0; e < scans.size(); ++e)
     {
         std::cout << c.name << " " << scans[e].name << ": pairs split " << pairs[e].split << " of " << pairs[e].pairs << " (not at"
-                  << pairs[e].unsplit << "), " << scores[e].text() << "\n";
+                  << pairs[e].unsplit << "), " << scores[e].text() << (under[e].empty() ? "" : ", read an octave or two under at" + under[e]) << "\n";
         EXPECT_GE (pairs[e].split, c.reached[e]) << scans[e].name << ", not at" << pairs[e].unsplit;
     }
 }
@@ -171,6 +177,14 @@ TEST_P (ScanOrganRestrikes, KeysPlayedAgainAreTwoNotes)
 INSTANTIATE_TEST_SUITE_P (Fonts, ScanOrganRestrikes,
                           ::testing::Values (OrganCase { "fluidr3", kFluidGm, 61900, { 4, 2, 2, 2, 2, 2, 3 } },
                                              OrganCase { "timgm6mb", kTimGm, 62900, { 6, 5, 6, 5, 6, 6, 7 } }),
+                          [] (const auto& info) { return std::string (info.param.name); });
+
+// The reed organ and the accordion so, on seeds of their own.
+INSTANTIATE_TEST_SUITE_P (Reeds, ScanOrganRestrikes,
+                          ::testing::Values (OrganCase { "reedorgan_fluidr3", kFluidGm, 64900, { 12, 6, 10, 10, 10, 10, 10 }, 20 },
+                                             OrganCase { "reedorgan_timgm6mb", kTimGm, 65900, { 11, 10, 10, 10, 10, 11, 10 }, 20 },
+                                             OrganCase { "accordion_fluidr3", kFluidGm, 66900, { 6, 7, 10, 9, 11, 11, 9 }, 21 },
+                                             OrganCase { "accordion_timgm6mb", kTimGm, 67900, { 10, 8, 10, 11, 10, 10, 10 }, 21 }),
                           [] (const auto& info) { return std::string (info.param.name); });
 
 // A tone of eight partials at 220 Hz crossfaded over 100 ms at 1 s into the same tone shifted by
@@ -256,4 +270,3 @@ TEST (ScanOrganRestrikes, HeldKeysKeepTheirPartialsCourse)
 
 } // namespace
 } // namespace tq
-
