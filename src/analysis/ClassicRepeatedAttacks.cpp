@@ -41,6 +41,18 @@ bool holdsItsKey (const SketchNote& n, double begins, double ends, double t, dou
     return keyOver (std::max (t - side, begins), t) == keyOver (t, std::min (t + side, ends));
 }
 
+// How far a held note's level dips on its own (`letGoBefore` over the 50 ms after each block)
+// from 200 ms after `begins` to 100 ms before t: the most it reads there, 0 where none.
+double wobbleBefore (const std::vector<double>& db, double seconds, double begins, double t)
+{
+    double most = 0.0;
+    if (! (seconds > 0.0))
+        return most;
+    for (double u = begins + 0.2; u < t - 0.1; u += seconds)
+        most = std::max (most, letGoBefore (db, seconds, u, 0.05));
+    return most;
+}
+
 } // namespace
 
 void splitAtRepeatedAttacks (std::vector<SketchNote>& notes, const InputLevels& in, const ClassicExtractRequest& q)

@@ -14,9 +14,10 @@ namespace tq
 // oscillators and filter starting again repeat how its partials' balance moved at the key's
 // attack) is two notes, the second begun there, when it keeps its key over the 120 ms either side
 // and the input's short-block level dips 2.5 to 10 dB there (`letGoBefore` over the 50 ms after
-// it: the old key let go as the new one began), deeper than the note's level ever wobbles so over
-// its held stretch before (`wobbleBefore`). A vibrato or a loop does not dip so; a deeper dip is a
-// gap, which the level rules read. `notes` are in start order, and stay so; needs the input.
+// it: the old key let go as the new one began), deeper than it ever dips so on its own over the
+// held stretch before (a voice lead's held level wobbles 3 dB). A vibrato or a loop does not dip
+// so; a deeper dip is a gap, which the level rules read. `notes` are in start order, and stay so;
+// needs the input.
 void splitAtRepeatedAttacks (std::vector<SketchNote>& notes, const InputLevels& in, const ClassicExtractRequest& q);
 
 } // namespace tq

@@ -348,7 +348,7 @@ void NoteBuilder::splitRepeatedAttacks (const InputLevels& in)
                 break;
             // (the old stroke let go as the new one began)
             const double dip = letGoBefore (in.db, in.seconds, t, 0.05);
-            if (dip < 2.5 || dip > 10.0 || dip <= wobbleBefore (in.db, in.seconds, begins, t))
+            if (dip < 2.5 || dip > 10.0)
                 break;
             auto rest = cutAt (n, (t - begins) * bps);
             out.push_back (n);

@@ -44,18 +44,6 @@ inline double letGoBefore (const std::vector<double>& db, double seconds, double
     return held.empty() ? 0.0 : upperMedian (held) - low;
 }
 
-// How far a held note's level dips on its own (`letGoBefore` over the 50 ms after each block)
-// from 200 ms after `begins` to 100 ms before t: the most it reads there, 0 where none.
-inline double wobbleBefore (const std::vector<double>& db, double seconds, double begins, double t)
-{
-    double most = 0.0;
-    if (! (seconds > 0.0))
-        return most;
-    for (double u = begins + 0.2; u < t - 0.1; u += seconds)
-        most = std::max (most, letGoBefore (db, seconds, u, 0.05));
-    return most;
-}
-
 // The level of each block of `block` samples of x, in dB (-120 for silence).
 inline std::vector<double> blockLevelsDb (const float* x, std::int64_t n, int block)
 {

@@ -195,8 +195,8 @@ TEST (ScanLeadPairs, SeededLeadMelodiesInBothFonts)
                     }
                 }
     // (per scan of everyScan(), tuning and scoring seeds: pairs split at least, notes cut at most)
-    const std::vector<int> splitTuning { 33, 37, 39, 37, 35, 35, 39 }, splitScoring { 29, 22, 29, 28, 27, 27, 28 };
-    const std::vector<int> cutScoring { 6, 8, 7, 6, 6, 5, 6 };
+    const std::vector<int> splitTuning { 33, 37, 39, 37, 35, 35, 39 }, splitScoring { 28, 22, 29, 28, 27, 27, 28 };
+    const std::vector<int> cutScoring { 7, 8, 7, 6, 6, 5, 6 };
     const bool measuring = std::getenv ("TQ_LEAD_PAIRS_ONLY") != nullptr;
     for (size_t e = 0; e + 1 < scans.size() && ! measuring; ++e)
     {
