@@ -7,7 +7,6 @@
 #include "analysis/ClassicOwnAttacks.h"
 #include "analysis/ClassicRebowSwells.h"
 #include "analysis/ClassicReleaseStrikes.h"
-#include "analysis/ClassicRepeatedAttacks.h"
 #include "analysis/ClassicRestrike.h"
 #include "analysis/ClassicSungSteps.h"
 
@@ -1350,8 +1349,6 @@ std::vector<SketchNote> extractFrom (const ClassicExtractRequest& q, const Class
     startSwelledStrokesAtTheirFalls (notes, input, q);
     startNotesAtReleases (notes, input, q);
     joinRingingAttackReadings (notes, q);
-    // (before the joins, as the native scan splits them: a swell's own return is joined again)
-    splitAtRepeatedAttacks (notes, input, q);
     splitAtStrokeBursts (notes, input, q);
     joinSwells (notes, input, q, drift.get());
     dropReleaseTails (notes, input, q);
