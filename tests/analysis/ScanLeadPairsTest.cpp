@@ -40,16 +40,9 @@ const std::vector<Lead> kLeads { { "squarelead", 80 }, { "sawlead", 81 }, { "voi
 // Tuning seeds and scoring seeds: the two never meet.
 const std::vector<unsigned> kTuningSeeds { 24101, 24102 }, kScoringSeeds { 34101, 34102 };
 
-struct LeadNote
-{
-    int key;
-    double onset, length;
-    int velocity;
-};
-
 struct Drawn
 {
-    std::vector<LeadNote> notes;
+    std::vector<SeededNote> notes;
     double levelDb = -6.0;
 };
 
@@ -58,50 +51,17 @@ Drawn drawLeadMelody (unsigned seed)
 {
     std::mt19937 random (seed);
     const auto uniform = [&] (double a, double b) { return std::uniform_real_distribution<double> (a, b) (random); };
-    const auto between = [&] (int a, int b) { return std::uniform_int_distribution<int> (a, b) (random); };
     Drawn d;
     const double beat = 60.0 / uniform (70.0, 160.0);
     d.levelDb = uniform (-30.0, -1.0);
-    const auto step = [&] { return std::max (0.25, beat * 0.5 * between (1, 3)); };
-    double on = 0.5;
-    int last = -1;
-    while (on < 5.5)
-    {
-        int key = between (48, 84);
-        if (key == last)
-            key = key < 84 ? key + 1 : key - 1;
-        const double first = step();
-        if (between (0, 9) < 6)
-        {
-            const double second = step(), gap = between (15, 60) / 1000.0;
-            d.notes.push_back ({ key, on, first - gap, between (40, 127) });
-            d.notes.push_back ({ key, on + first, second - 0.01, between (40, 127) });
-            on += first + second;
-        }
-        else
-        {
-            d.notes.push_back ({ key, on, first - 0.01, between (40, 127) });
-            on += first;
-        }
-        last = key;
-    }
-    d.notes.back().length = std::max (d.notes.back().length, 2.0 * beat);
+    d.notes = drawSeededNotes (random, beat, 48, 84, 5.5);
     return d;
 }
 
 Piece renderLeadMelody (const test::TempFolder& dir, const std::string& name, int program, const char* font, const Drawn& d)
 {
-    const auto python = test::findPythonWith ("mido");
-    if (python.isEmpty())
-        return {};
-    juce::String script;
-    script << midoScriptOpening (program) << "notes = [";
-    for (size_t k = 0; k < d.notes.size(); ++k)
-        script << (k > 0 ? "," : "") << "(" << d.notes[k].key << "," << d.notes[k].onset << "," << d.notes[k].length << ","
-               << d.notes[k].velocity << ")";
-    script << midoVelocityNotesClosing();
     double rate = kRate;
-    auto samples = renderMidoScript (dir, name, python, script, "0.2", "44100", font, &rate);
+    auto samples = renderSeededNotes (dir, name, program, d.notes, font, &rate);
     float peak = 0.0f;
     for (float x : samples)
         peak = std::max (peak, std::abs (x));

@@ -276,6 +276,66 @@ inline std::vector<float> renderMidoScript (const test::TempFolder& dir, const s
     return ok ? readMono (stereo, readRate) : std::vector<float> {};
 }
 
+// A note of a melody drawn from a seed: its key, onset and length (seconds) and velocity.
+struct SeededNote
+{
+    int key;
+    double onset, length;
+    int velocity;
+};
+
+// A seeded melody's notes, drawn from `random` after what the caller drew from it: from 0.5 s
+// until `until`, keys from `low` to `high` (a key never follows itself but as a pair), each half
+// a beat, a beat or one and a half long (at least 0.25 s), six in ten struck twice with the first
+// let go 15 to 60 ms before the second, velocities 40 to 127; the last held two beats at least.
+inline std::vector<SeededNote> drawSeededNotes (std::mt19937& random, double beat, int low, int high, double until)
+{
+    const auto between = [&] (int a, int b) { return std::uniform_int_distribution<int> (a, b) (random); };
+    const auto step = [&] { return std::max (0.25, beat * 0.5 * between (1, 3)); };
+    std::vector<SeededNote> notes;
+    double on = 0.5;
+    int last = -1;
+    while (on < until)
+    {
+        int key = between (low, high);
+        if (key == last)
+            key = key < high ? key + 1 : key - 1;
+        const double first = step();
+        if (between (0, 9) < 6)
+        {
+            const double second = step(), gap = between (15, 60) / 1000.0;
+            notes.push_back ({ key, on, first - gap, between (40, 127) });
+            notes.push_back ({ key, on + first, second - 0.01, between (40, 127) });
+            on += first + second;
+        }
+        else
+        {
+            notes.push_back ({ key, on, first - 0.01, between (40, 127) });
+            on += first;
+        }
+        last = key;
+    }
+    if (! notes.empty())
+        notes.back().length = std::max (notes.back().length, 2.0 * beat);
+    return notes;
+}
+
+// `notes` written by python3-mido for `program` and rendered by `fluidsynth -F` at its defaults
+// (44.1 kHz, gain 0.2) with `soundFont`: its mono samples at `readRate` (none without the tools).
+inline std::vector<float> renderSeededNotes (const test::TempFolder& dir, const std::string& name, int program,
+                                             const std::vector<SeededNote>& notes, const char* soundFont, double* readRate)
+{
+    const auto python = test::findPythonWith ("mido");
+    if (python.isEmpty())
+        return {};
+    juce::String script;
+    script << midoScriptOpening (program) << "notes = [";
+    for (size_t k = 0; k < notes.size(); ++k)
+        script << (k > 0 ? "," : "") << "(" << notes[k].key << "," << notes[k].onset << "," << notes[k].length << "," << notes[k].velocity << ")";
+    script << midoVelocityNotesClosing();
+    return renderMidoScript (dir, name, python, script, "0.2", "44100", soundFont, readRate);
+}
+
 // A melody written as a MIDI file by python3-mido and rendered by fluidsynth with a GM
 // SoundFont: each note `step` seconds apart, sounding `share` of that (1 is legato), played at
 // `velocity`.

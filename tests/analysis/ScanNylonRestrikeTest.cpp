@@ -35,8 +35,7 @@ using notematch::scoreNotes;
 
 struct Drawn
 {
-    std::vector<PlayedNote> notes;
-    std::vector<int> velocities;
+    std::vector<SeededNote> notes;
     double levelDb = -6.0;
 };
 
@@ -44,38 +43,10 @@ Drawn drawNylon (unsigned seed, double seconds)
 {
     std::mt19937 random (seed);
     const auto uniform = [&] (double a, double b) { return std::uniform_real_distribution<double> (a, b) (random); };
-    const auto between = [&] (int a, int b) { return std::uniform_int_distribution<int> (a, b) (random); };
     Drawn d;
     const double beat = 60.0 / uniform (70.0, 160.0);
     d.levelDb = uniform (-30.0, -1.0);
-    const auto step = [&] { return std::max (0.25, beat * 0.5 * between (1, 3)); };
-    const auto add = [&] (int key, double on, double length) {
-        d.notes.push_back ({ key, on, length });
-        d.velocities.push_back (between (40, 127));
-    };
-    double on = 0.5;
-    int last = -1;
-    while (on < seconds - 1.5)
-    {
-        int key = between (40, 76);
-        if (key == last)
-            key += key < 76 ? 1 : -1;
-        const double first = step();
-        if (between (0, 9) < 6)
-        {
-            const double second = step(), gap = between (15, 60) / 1000.0;
-            add (key, on, first - gap);
-            add (key, on + first, second - 0.01);
-            on += first + second;
-        }
-        else
-        {
-            add (key, on, first - 0.01);
-            on += first;
-        }
-        last = key;
-    }
-    d.notes.back().length = std::max (d.notes.back().length, 2.0 * beat);
+    d.notes = drawSeededNotes (random, beat, 40, 76, seconds - 1.5);
     return d;
 }
 
@@ -83,16 +54,7 @@ Drawn drawNylon (unsigned seed, double seconds)
 // gain 0.2), brought to its level.
 std::vector<float> renderNylon (const test::TempFolder& dir, const std::string& name, const Drawn& d, const char* soundFont, double& rate)
 {
-    const auto python = test::findPythonWith ("mido");
-    if (python.isEmpty())
-        return {};
-    juce::String script;
-    script << midoScriptOpening (24) << "notes = [";
-    for (size_t k = 0; k < d.notes.size(); ++k)
-        script << (k > 0 ? "," : "") << "(" << d.notes[k].key << "," << d.notes[k].onset << "," << d.notes[k].length << ","
-               << d.velocities[k] << ")";
-    script << midoVelocityNotesClosing();
-    auto s = renderMidoScript (dir, name, python, script, "0.2", "44100", soundFont, &rate);
+    auto s = renderSeededNotes (dir, name, 24, d.notes, soundFont, &rate);
     float peak = 0.0f;
     for (float x : s)
         peak = std::max (peak, std::abs (x));

@@ -67,13 +67,6 @@ const std::vector<const char*> kFamilies { "brass", "bowed", "plucked", "struck"
 // Each program plays kTakes melodies of each set.
 constexpr unsigned kTuningSeed = 17500, kScoringSeed = 27500, kTakes = 2;
 
-struct SeededNote
-{
-    int key;
-    double onset, length;
-    int velocity;
-};
-
 // A melody and how it is rendered, from a seed.
 struct Draw
 {
@@ -92,32 +85,7 @@ Draw drawMelody (unsigned seed, const Program& in, double seconds)
     d.tempo = uniform (70.0, 160.0);
     d.soundFont = between (0, 1) == 0 ? kFluidGm : kTimGm;
     d.levelDb = uniform (-30.0, -1.0);
-    const double beat = 60.0 / d.tempo;
-    // a note lasts half a beat, a beat or one and a half, and at least 0.25 s
-    const auto step = [&] { return std::max (0.25, beat * 0.5 * between (1, 3)); };
-    double on = 0.5;
-    int last = -1;
-    while (on < seconds - 1.5)
-    {
-        int key = between (in.low, in.high);
-        if (key == last)
-            key = key < in.high ? key + 1 : key - 1;
-        const double first = step();
-        if (between (0, 9) < 6)
-        {
-            const double second = step(), gap = between (15, 60) / 1000.0;
-            d.notes.push_back ({ key, on, first - gap, between (40, 127) });
-            d.notes.push_back ({ key, on + first, second - 0.01, between (40, 127) });
-            on += first + second;
-        }
-        else
-        {
-            d.notes.push_back ({ key, on, first - 0.01, between (40, 127) });
-            on += first;
-        }
-        last = key;
-    }
-    d.notes.back().length = std::max (d.notes.back().length, 2.0 * beat);
+    d.notes = drawSeededNotes (random, 60.0 / d.tempo, in.low, in.high, seconds - 1.5);
     return d;
 }
 
@@ -125,16 +93,7 @@ Draw drawMelody (unsigned seed, const Program& in, double seconds)
 // gain 0.2); its mono samples at the render's rate.
 std::vector<float> renderDraw (const test::TempFolder& dir, const std::string& name, int program, const Draw& d, double& rate)
 {
-    const auto python = test::findPythonWith ("mido");
-    if (python.isEmpty())
-        return {};
-    juce::String script;
-    script << midoScriptOpening (program) << "notes = [";
-    for (size_t k = 0; k < d.notes.size(); ++k)
-        script << (k > 0 ? "," : "") << "(" << d.notes[k].key << "," << d.notes[k].onset << "," << d.notes[k].length << ","
-               << d.notes[k].velocity << ")";
-    script << midoVelocityNotesClosing();
-    return renderMidoScript (dir, name, python, script, "0.2", "44100", d.soundFont, &rate);
+    return renderSeededNotes (dir, name, program, d.notes, d.soundFont, &rate);
 }
 
 std::vector<notematch::Note> truthOf (const std::vector<SeededNote>& notes, double shift = 0.0)
