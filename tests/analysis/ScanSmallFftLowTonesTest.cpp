@@ -6,13 +6,18 @@
 // between), rendered by fluidsynth in both Debian SoundFonts and read as Scan Audio reads a WAV,
 // are scanned at 512, 1K, 2K and in "BLEND", aubionotes beside (within 50 ms and 100 ms).
 
+#include "analysis/ClassicExtractJob.h"
 #include "analysis/ScanMaterial.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <iomanip>
 #include <iostream>
+#include <memory>
+#include <mutex>
 #include <sstream>
+#include <thread>
 
 namespace tq
 {
@@ -127,6 +132,48 @@ TEST (ScanSmallFftLowTones, LowMelodiesReadAtFiveTwelveAsAtTwoK)
     EXPECT_GE (at512.score.recall(), at2k.score.recall() - 0.1);
     EXPECT_GE (at512.score.precision(), at2k.score.precision() - 0.05);
     EXPECT_GE (at512.split, at2k.split * 2 / 3);
+}
+
+// The roll's run hands the grid's window size to the extractor with the input: the job's notes
+// of a trombone's low keys at 512 are those the scan's passes find reading them through the
+// longer window.
+TEST (ScanSmallFftLowTones, TheRollsRunReadsLowTonesAsTheScanDoes)
+{
+    test::TempFolder dir ("tq-scansmallfftjob-");
+    auto p = fluidNotes (dir, "trombone", 57, { { 43, 0.5, 0.5 }, { 43, 1.05, 0.5 }, { 48, 1.6, 0.6 } });
+    ASSERT_GT (p.samples.size(), static_cast<size_t> (p.rate)) << "fluidsynth or python3-mido missing";
+    const auto direct = classicNotes (p, kDetail512);
+    ASSERT_GE (direct.size(), 2u);
+    SpectralAnalysisOutput out;
+    ASSERT_TRUE (analyseAt (p, kDetail512, out));
+    const auto q = classicRequestOf (out, p.samples, p.rate);
+    ClassicExtractInput input { std::make_shared<const std::vector<float>> (p.samples), p.rate, 0.0, 512, 440.0 };
+    ClassicExtractJob job;
+    std::mutex mutex;
+    std::vector<NoteData> got;
+    bool done = false;
+    ASSERT_TRUE (job.start (out.levels, out.frameLevel, out.frames, q.startBeat, q.endBeat, q.tempo, {}, [&] (std::vector<NoteData> notes) {
+        std::lock_guard<std::mutex> lock (mutex);
+        got = std::move (notes);
+        done = true;
+    }, input));
+    for (int i = 0; i < 60000; ++i)
+    {
+        {
+            std::lock_guard<std::mutex> lock (mutex);
+            if (done)
+                break;
+        }
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    }
+    std::lock_guard<std::mutex> lock (mutex);
+    ASSERT_TRUE (done);
+    ASSERT_EQ (got.size(), direct.size());
+    for (size_t k = 0; k < got.size(); ++k)
+    {
+        EXPECT_EQ (got[k].nn, direct[k].pitch);
+        EXPECT_NEAR (got[k].start, direct[k].start, 1e-9);
+    }
 }
 
 } // namespace
