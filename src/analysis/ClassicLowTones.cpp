@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace tq
 {
@@ -64,6 +65,31 @@ ClassicLowToneGrid gridWithLowTones (const ClassicExtractRequest& q, const Class
     l.frameLevels = longer.frameLevel.empty() ? nullptr : longer.frameLevel.data();
     l.windowSize = kLongWindow;
 
+    // The long window's reading of each of its frames (0: none), and whether a low tone holds
+    // there: over a quarter of the window on either side, most readings lie within a semitone
+    // of it or of its octave, twelfth or double octave (the tone read on a partial); noise and
+    // a gap's leakage read a low pitch that jumps from frame to frame.
+    std::vector<double> pitch (static_cast<size_t> (longer.frames), 0.0);
+    for (int j = 0; j < longer.frames; ++j)
+        if (const auto c = ClassicExtractor::candidateOf (l, p, j, 1.0f); ! c.empty())
+            pitch[static_cast<size_t> (j)] = c.front().pitch;
+    const double longHop = longer.columnBeats / q.tempo * 60.0 * q.inputRate;
+    const int reach = std::max (1, static_cast<int> (std::lround (kLongWindow / 4.0 / std::max (1.0, longHop))));
+    const auto lowToneAt = [&] (int j) {
+        const double at = pitch[static_cast<size_t> (j)];
+        if (at <= 0.0 || at >= limit)
+            return false;
+        int near = 0, all = 0;
+        for (int k = std::max (0, j - reach); k <= std::min (longer.frames - 1, j + reach); ++k, ++all)
+            for (const double interval : { 0.0, 12.0, 19.02, 24.0 })
+                if (std::abs (pitch[static_cast<size_t> (k)] - at - interval) < 1.0)
+                {
+                    ++near;
+                    break;
+                }
+        return 2 * near > all;
+    };
+
     ClassicLowToneGrid out;
     const auto rows = static_cast<size_t> (q.bins);
     bool replaced = false;
@@ -71,10 +97,7 @@ ClassicLowToneGrid gridWithLowTones (const ClassicExtractRequest& q, const Class
     {
         const double beat = q.startBeat + (t + 0.5) * span;
         const auto j = static_cast<int> (std::lround ((beat - longer.firstBeat) / longer.columnBeats));
-        if (j < 0 || j >= longer.frames)
-            continue;
-        const auto c = ClassicExtractor::candidateOf (l, p, j, 1.0f);
-        if (c.empty() || c.front().pitch >= limit)
+        if (j < 0 || j >= longer.frames || ! lowToneAt (j))
             continue;
         if (! replaced)
         {

@@ -25,7 +25,8 @@ struct ClassicLowToneGrid
 double lowestResolvedPitch (int windowSize, double rate, double tuningA4) noexcept;
 
 // The grid with each frame of a tone under the short window's lowest resolved pitch (as the long
-// window reads the frame) taken from the long window's analysis at the same time. None when the
+// window reads the frame, and holds that reading around it) taken from the long window's analysis
+// at the same time. None when the
 // grid's window resolves every row, the request has no input or no frame of it holds such a tone.
 ClassicLowToneGrid gridWithLowTones (const ClassicExtractRequest& q, const ClassicExtractParams& p);
 
