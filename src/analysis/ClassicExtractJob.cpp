@@ -45,6 +45,8 @@ bool ClassicExtractJob::start (std::vector<float> grid, std::vector<float> frame
                 q.inputCount = static_cast<std::int64_t> (input.samples->size());
                 q.inputRate = input.rate;
                 q.inputStartBeat = input.startBeat;
+                q.windowSize = input.windowSize;
+                q.tuningA4 = input.tuningA4;
             }
             if (grid.size() < static_cast<size_t> (frames) * static_cast<size_t> (q.bins))
                 q.frames = 0;

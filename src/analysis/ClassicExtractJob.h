@@ -21,6 +21,8 @@ struct ClassicExtractInput
 {
     std::shared_ptr<const std::vector<float>> samples;
     double rate = 0.0, startBeat = 0.0;
+    int windowSize = 0;  // the grid's FFT size; 0 for "BLEND"
+    double tuningA4 = 440.0;
 };
 
 class ClassicExtractJob

@@ -1,7 +1,9 @@
 #include "analysis/ClassicExtractor.h"
+
 #include "analysis/BetweenPartials.h"
 #include "analysis/ClassicGrid.h"
 #include "analysis/ClassicInputLevels.h"
+#include "analysis/ClassicLowTones.h"
 #include "analysis/ClassicNoiseFloor.h"
 #include "analysis/ClassicNoteEdits.h"
 #include "analysis/ClassicOwnAttacks.h"
@@ -1392,11 +1394,19 @@ std::vector<SketchNote> ClassicExtractor::extractNotes (const ClassicExtractRequ
     // (and the input's noise floor, and the rotations of the keys' partials read)
     const NoiseFloorScope floors (q.input, q.inputCount);
     const RotationsScope rotations;
+    // a short window's frames of a low tone read through a window that holds its partials apart
+    const auto lowTones = gridWithLowTones (q, p);
+    auto read = q;
+    if (lowTones.present())
+    {
+        read.grid = lowTones.grid.data();
+        read.frameLevels = lowTones.frameLevels.empty() ? nullptr : lowTones.frameLevels.data();
+    }
     // over a recording's steady noise, the grid with that noise taken off
-    const auto overNoise = gridOverTheNoise (q);
+    const auto overNoise = gridOverTheNoise (read);
     if (! overNoise.present())
-        return extractFrom (q, p, cancel);
-    auto clean = q;
+        return extractFrom (read, p, cancel);
+    auto clean = read;
     clean.grid = overNoise.grid.data();
     clean.frameLevels = overNoise.frameLevels.data();
     return extractFrom (clean, p, cancel);

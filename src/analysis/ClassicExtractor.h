@@ -29,6 +29,10 @@ struct ClassicExtractRequest
     std::int64_t inputCount = 0;
     double inputRate = 0.0;
     double inputStartBeat = 0.0;  // the beat of its first sample
+    // The FFT size the grid was analysed with (0 when unknown or several, as in "BLEND") and
+    // the tuning its rows follow.
+    int windowSize = 0;
+    double tuningA4 = 440.0;
 };
 
 struct ClassicExtractParams

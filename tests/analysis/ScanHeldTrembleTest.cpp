@@ -92,7 +92,7 @@ TEST (ScanHeldTremble, HeldBeatingKeysOfTheTuningSeeds)
 
 TEST (ScanHeldTremble, HeldBeatingKeysOfTheScoringSeeds)
 {
-    scoreSeeds (101, 106, { { -1, 4 }, { kDetail512, 5 }, { kDetail1k, 6 }, { kDetail2k, 6 }, { kDetail4k, 6 }, { kDetail8k, 6 }, { kDetailBlend, 6 } });
+    scoreSeeds (101, 106, { { -1, 4 }, { kDetail512, 6 }, { kDetail1k, 6 }, { kDetail2k, 6 }, { kDetail4k, 6 }, { kDetail8k, 6 }, { kDetailBlend, 6 } });
 }
 
 } // namespace

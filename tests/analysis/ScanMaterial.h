@@ -631,7 +631,9 @@ inline std::vector<SketchNote> classicNotes (const Piece& p, int detail = classi
     SpectralAnalysisOutput out;
     if (! analyseAt (p, detail, out))
         return {};
-    return ClassicExtractor::extractNotes (classicRequestOf (out, p.samples, p.rate), {}, nullptr);
+    auto q = classicRequestOf (out, p.samples, p.rate);
+    q.windowSize = detail == kDetailBlend ? 0 : spectralFftSize (detail);
+    return ClassicExtractor::extractNotes (q, {}, nullptr);
 }
 
 inline std::vector<notematch::Note> asNotes (const std::vector<ExtractedNote>& found)

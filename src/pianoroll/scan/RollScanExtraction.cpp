@@ -56,7 +56,8 @@ void PianoRollEditor::startOrCancelExtraction()
             ex.classicJob = std::make_unique<ClassicExtractJob>();
         ClassicExtractInput input;
         if (snapshot->source != nullptr)
-            input = { snapshot->source->samples, snapshot->source->sampleRate, snapshot->audioStartBeat };
+            input = { snapshot->source->samples, snapshot->source->sampleRate, snapshot->audioStartBeat,
+                      snapshot->source->multiResolution ? 0 : snapshot->source->fftSize, snapshot->source->tuningA4 };
         // the notes come in the mode the panel shows when the run starts
         auto completion = [mode = scanPreview.notesMode, done = makeExtractionCompletion()] (std::vector<NoteData> notes)
         {
