@@ -17,7 +17,6 @@
 #include <iomanip>
 #include <iostream>
 #include <sstream>
-#include <thread>
 
 namespace tq
 {
@@ -111,16 +110,7 @@ TEST (ScanLeadPairs, SeededLeadMelodiesInBothFonts)
                     ASSERT_GT (piece.samples.size(), static_cast<size_t> (piece.rate)) << "fluidsynth or python3-mido missing";
                     if (const char* keep = std::getenv ("TQ_LEAD_PAIRS_KEEP"))
                         piece.wav.copyFileTo (juce::File (keep).getChildFile (name + ".wav"));
-                    // (the scans side by side, aubionotes after them: no tool forked while they allocate)
-                    std::vector<std::vector<notematch::Note>> byScan (scans.size());
-                    std::vector<std::thread> pool;
-                    for (size_t e = 0; e + 1 < scans.size(); ++e)
-                        pool.emplace_back ([&, e] {
-                            byScan[e] = scans[e].detail == -1 ? asNotes (nativeNotes (piece)) : asNotes (classicNotes (piece, scans[e].detail));
-                        });
-                    for (auto& t : pool)
-                        t.join();
-                    byScan.back() = aubioNotes (piece.wav);
+                    const auto byScan = notesOfEachScan (piece, scans);
                     const auto native = splitPairs (piece.notes, byScan.front());
                     std::cout << (scored ? "scoring " : "tuning ") << name << " (" << std::fixed << std::setprecision (1) << drawn.levelDb
                               << " dBFS)\n";

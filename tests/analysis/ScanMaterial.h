@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace tq::testscan
@@ -821,6 +822,23 @@ inline std::vector<ScanEngine> everyScanAnd (std::initializer_list<ScanEngine> m
 {
     auto out = everyScan();
     out.insert (out.end(), more);
+    return out;
+}
+
+// The notes each of `scans` finds in `p`: the scans side by side, aubionotes (detail -2) after
+// them, so no tool is forked while they allocate.
+inline std::vector<std::vector<notematch::Note>> notesOfEachScan (const Piece& p, const std::vector<ScanEngine>& scans)
+{
+    std::vector<std::vector<notematch::Note>> out (scans.size());
+    std::vector<std::thread> pool;
+    for (size_t e = 0; e < scans.size(); ++e)
+        if (scans[e].detail != -2)
+            pool.emplace_back ([&, e] { out[e] = scans[e].detail == -1 ? asNotes (nativeNotes (p)) : asNotes (classicNotes (p, scans[e].detail)); });
+    for (auto& t : pool)
+        t.join();
+    for (size_t e = 0; e < scans.size(); ++e)
+        if (scans[e].detail == -2)
+            out[e] = aubioNotes (p.wav);
     return out;
 }
 

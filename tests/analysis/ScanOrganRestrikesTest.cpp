@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <iostream>
-#include <thread>
 
 namespace tq
 {
@@ -120,18 +119,6 @@ class ScanOrganRestrikes : public ::testing::TestWithParam<OrganCase>
 {
 };
 
-// Every scan's notes of each render, the scans run at once.
-std::vector<std::vector<notematch::Note>> scanned (const Piece& p, const std::vector<ScanEngine>& scans)
-{
-    std::vector<std::vector<notematch::Note>> out (scans.size());
-    std::vector<std::thread> pool;
-    for (size_t e = 0; e < scans.size(); ++e)
-        pool.emplace_back ([&, e] { out[e] = scans[e].detail == -1 ? asNotes (nativeNotes (p)) : asNotes (classicNotes (p, scans[e].detail)); });
-    for (auto& t : pool)
-        t.join();
-    return out;
-}
-
 // Three melodies of re-played keys: what each scan splits today is asserted (aubionotes, each
 // scan's precision and recall and its notes read an octave or two under their keys printed beside).
 TEST_P (ScanOrganRestrikes, KeysPlayedAgainAreTwoNotes)
@@ -151,7 +138,7 @@ TEST_P (ScanOrganRestrikes, KeysPlayedAgainAreTwoNotes)
         const auto a = countRestruck (piece.notes, aubioNotes (piece.wav));
         aubio.pairs += a.pairs;
         aubio.split += a.split;
-        const auto found = scanned (piece, scans);
+        const auto found = notesOfEachScan (piece, scans);
         for (size_t e = 0; e < scans.size(); ++e)
         {
             const auto got = countRestruck (piece.notes, found[e]);
