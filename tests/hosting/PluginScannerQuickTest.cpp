@@ -189,8 +189,8 @@ TEST_F (QuickScanConcurrency, TwoScannersShareOneScan)
         probes += l.contains ("quick scan done: 2 entries, cache saved") ? 1 : 0;
         shared += l.contains ("another instance's quick results: 2 entries, no scan") ? 1 : 0;
     }
-    EXPECT_EQ (probes, 1);
-    EXPECT_EQ (shared, 1);
+    EXPECT_EQ (probes, 1) << folders.readLog();
+    EXPECT_EQ (shared, 1) << folders.readLog();
 }
 
 TEST_F (QuickScanConcurrency, WaitForAnotherInstanceEndsWhenThisScannerStops)
