@@ -4,6 +4,7 @@
 // XDG_CONFIG_HOME.
 
 #include "platform/AppFolders.h"
+#include "support/ScratchTempFile.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +19,7 @@ class RedirectedUserFolders : public ::testing::Environment
 public:
     void SetUp() override
     {
-        root = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                   .getNonexistentChildFile ("tq-audiosend-test-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()), "", false);
+        root = tq::test::makeUniqueTempFolder ("tq-audiosend-test-");
         root.getChildFile ("config").createDirectory();
         ::setenv ("XDG_CONFIG_HOME", root.getChildFile ("config").getFullPathName().toRawUTF8(), 1);
         appData = std::make_unique<tq::platform::ScopedFolderOverride> (tq::platform::UserFolder::applicationData,

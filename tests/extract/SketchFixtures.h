@@ -8,6 +8,7 @@
 #include "model/xml/NoteXml.h"
 #include "model/SketchContainer.h"
 #include "model/xml/StatesXml.h"
+#include "support/ScratchTempFile.h"
 
 #include <juce_core/juce_core.h>
 
@@ -238,23 +239,11 @@ inline juce::File testDataFile(const char* name)
     return juce::File(juce::String(root != nullptr ? root : "tests/data")).getChildFile("extract").getChildFile(name);
 }
 
-// A new folder of its own under the system's temporary folder; tests run in parallel
-// processes, so the name is made by the system, not looked for.
-inline juce::File makeUniqueFolder(const char* prefix)
-{
-    std::string pattern = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                              .getChildFile(juce::String(prefix) + "XXXXXX")
-                              .getFullPathName()
-                              .toStdString();
-    const char* made = ::mkdtemp(pattern.data());
-    return made != nullptr ? juce::File(juce::String(made)) : juce::File();
-}
-
 // A fresh folder, removed with its content at the end.
 class ScratchFolder
 {
 public:
-    ScratchFolder() : folder(makeUniqueFolder("tq_extract_test_")) {}
+    ScratchFolder() : folder(tq::test::makeUniqueTempFolder("tq_extract_test_")) {}
     ~ScratchFolder() { folder.deleteRecursively(); }
     ScratchFolder(const ScratchFolder&) = delete;
     ScratchFolder& operator=(const ScratchFolder&) = delete;

@@ -68,7 +68,7 @@ struct PendingRun
 inline PendingRun startTool(const std::vector<std::string>& args, const std::vector<std::string>& runner = {})
 {
     PendingRun pending;
-    pending.folder = makeUniqueFolder("tq_extract_run_");
+    pending.folder = tq::test::makeUniqueTempFolder("tq_extract_run_");
     const juce::File outFile = pending.folder.getChildFile("stdout"), errFile = pending.folder.getChildFile("stderr");
 
     std::vector<char*> argv;

@@ -7,6 +7,7 @@
 #include "support/HostileInput.h"
 #include "support/SpecialFiles.h"
 #include "support/TestSupport.h"
+#include "support/ScratchTempFile.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -58,7 +59,7 @@ TEST(DroppedNotes, DevicesAndNamedPipesGiveNoNotesAtOnce)
 
 TEST(DroppedNotes, MidiPreviewPairsNotesWithoutCurves)
 {
-    juce::TemporaryFile temp(".mid");
+    tq::test::ScratchTempFile temp(".mid");
     juce::MidiMessageSequence seq;
     seq.addEvent(juce::MidiMessage::tempoMetaEvent(1000000), 0.0);  // 60 BPM
     seq.addEvent(juce::MidiMessage::noteOn(3, 50, static_cast<std::uint8_t>(90)), 0.0);

@@ -4,6 +4,7 @@
 #include "files/GifDecoder.h"
 
 #include "FileTestSupport.h"
+#include "support/ScratchTempFile.h"
 
 #include <gtest/gtest.h>
 
@@ -107,7 +108,7 @@ TEST(GifDecoder, PillowFramesDecodeToTheComposedCanvases)
     const auto python = findPythonWith("PIL");
     if (python.isEmpty())
         GTEST_SKIP() << "python3-pil is not installed (scripts/setup.sh installs it)";
-    juce::TemporaryFile gif(".gif"), text(".txt");
+    tq::test::ScratchTempFile gif(".gif"), text(".txt");
     ASSERT_TRUE(runCommand({ python, testDataFile("files/make_gif.py").getFullPathName(), gif.getFile().getFullPathName(),
                              text.getFile().getFullPathName() }));
     const auto description = readDescription(text.getFile());

@@ -5,6 +5,7 @@
 
 #include "FileTestSupport.h"
 #include "NoteFixtures.h"
+#include "support/ScratchTempFile.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,7 @@ struct Row
 class ExportFile : public ::testing::Test
 {
 protected:
-    juce::TemporaryFile folderHolder;
+    tq::test::ScratchTempFile folderHolder;
     juce::File folder;
 
     void SetUp() override

@@ -5,6 +5,7 @@
 
 #include "FileTestSupport.h"
 #include "NoteFixtures.h"
+#include "support/ScratchTempFile.h"
 
 #include <gtest/gtest.h>
 
@@ -287,7 +288,7 @@ TEST(MidiExport, MultiChannelFileReadsBackWithMido)
     juce::MidiFile file;
     file.setTicksPerQuarterNote(s.ticksPerBeat);
     file.addTrack(toMidiSequence(list));
-    juce::TemporaryFile temp(".mid");
+    tq::test::ScratchTempFile temp(".mid");
     {
         juce::FileOutputStream out(temp.getFile());
         ASSERT_TRUE(out.openedOk());

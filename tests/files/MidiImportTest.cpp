@@ -8,6 +8,7 @@
 #include "model/NoteSequence.h"
 
 #include "FileTestSupport.h"
+#include "support/ScratchTempFile.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +43,7 @@ protected:
 
     juce::String python;
     juce::File script;
-    juce::TemporaryFile dir;
+    tq::test::ScratchTempFile dir;
 };
 
 void expectPitch(const NoteData& n, std::initializer_list<std::pair<double, double>> points)
@@ -349,7 +350,7 @@ TEST_F(MidiImport, InstallReplacesOrAddsInOnePublishWithOneUndoStep)
 // of 3000 BPM (clamped by the tempo probe) and a zero tempo.
 TEST(MidiImportBytes, CsvmidiFileWithRepeatedNoteOnInOneTrack)
 {
-    juce::TemporaryFile dir;
+    tq::test::ScratchTempFile dir;
     ASSERT_TRUE(dir.getFile().createDirectory());
     struct Cleanup
     {

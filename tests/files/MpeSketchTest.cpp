@@ -5,6 +5,7 @@
 
 #include "FileTestSupport.h"
 #include "NoteFixtures.h"
+#include "support/ScratchTempFile.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -90,7 +91,7 @@ TEST(MpeSketch, RoundTripKeepsEveryCurve)
     const auto notes = fixtureNotes();
     expectSameNotes(readMpeSketchText(writeMpeSketchText(notes, {}), MpeReadDepth::full), notes);
 
-    juce::TemporaryFile temp(".MPE");  // the extension is compared ignoring case
+    tq::test::ScratchTempFile temp(".MPE");  // the extension is compared ignoring case
     ASSERT_TRUE(temp.getFile().replaceWithText(writeMpeSketchText(notes, {})));
     expectSameNotes(importMpeSketch(temp.getFile()), notes);
 }
@@ -158,7 +159,7 @@ TEST(MpeSketch, ReadersClampAndSkipDamagedNotes)
 
 TEST(MpeSketch, OtherExtensionsAreReadAsMidi)
 {
-    juce::TemporaryFile temp(".txt");
+    tq::test::ScratchTempFile temp(".txt");
     juce::MidiMessageSequence seq;
     seq.addEvent(juce::MidiMessage::noteOn(1, 64, (std::uint8_t) 100), 0.0);
     seq.addEvent(juce::MidiMessage::noteOff(1, 64), 480.0);

@@ -7,6 +7,7 @@
 #include "app/ToolRegistry.h"
 #include "hosting/PluginBreadcrumbs.h"
 #include "platform/AppFolders.h"
+#include "support/ScratchTempFile.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_events/juce_events.h>
@@ -119,9 +120,7 @@ public:
 
     static juce::File makeRoot()
     {
-        const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                .getNonexistentChildFile ("tq-hosting-test-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()),
-                                                          "", false);
+        const auto folder = makeUniqueTempFolder ("tq-hosting-test-");
         folder.getChildFile ("config").createDirectory();
         return folder;
     }

@@ -3,6 +3,7 @@
 #include "instruments/sampler/BuiltInSampler.h"
 #include "instruments/soundfont/SoundFontPlayer.h"
 #include "support/AllocationCounter.h"
+#include "support/ScratchTempFile.h"
 
 #include <gtest/gtest.h>
 
@@ -63,7 +64,7 @@ TEST(AudioThreadAllocation, SoundFontPlayerRendersWithoutAllocating)
 
 TEST(AudioThreadAllocation, SamplerRendersWithoutAllocating)
 {
-    const juce::TemporaryFile temporary(".wav");  // its own file: other test runs may write theirs
+    const tq::test::ScratchTempFile temporary(".wav");  // its own file: other test runs may write theirs
     const auto file = temporary.getFile();
     {
         juce::AudioBuffer<float> audio(2, 20000);

@@ -4,6 +4,7 @@
 #include "instruments/sampler/BuiltInSampler.h"
 #include "instruments/soundfont/SoundFontPlayer.h"
 #include "Sf2Builder.h"
+#include "support/ScratchTempFile.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +43,7 @@ TEST(InstrumentHandOverConcurrency, SoundFontsAreReplacedWhileRendering)
     b.instruments.push_back({"i", {B::Zone{{B::gen(54, 1), B::gen(53, 0)}}}});
     b.presets.push_back({"p", 0, 0, {B::Zone{{B::gen(41, 0)}}}});
     // A file of its own: test runs of other builds may write theirs at the same time.
-    const juce::TemporaryFile temporary(".sf2");
+    const tq::test::ScratchTempFile temporary(".sf2");
     const auto file = temporary.getFile();
     const auto bytes = b.build();
     file.replaceWithData(bytes.data(), bytes.size());
@@ -79,7 +80,7 @@ TEST(InstrumentHandOverConcurrency, SoundFontsAreReplacedWhileRendering)
 
 TEST(InstrumentHandOverConcurrency, SampleRecordsAndSettingsAreReplacedWhileRendering)
 {
-    const juce::TemporaryFile temporary(".wav");  // its own file: other test runs may write theirs
+    const tq::test::ScratchTempFile temporary(".wav");  // its own file: other test runs may write theirs
     const auto file = temporary.getFile();
     {
         juce::AudioBuffer<float> audio(1, 8000);

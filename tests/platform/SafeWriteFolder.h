@@ -2,6 +2,8 @@
 
 // A private folder for the safe-write tests, and the temporary siblings left in it.
 
+#include "support/ScratchTempFile.h"
+
 #include <juce_core/juce_core.h>
 
 #include <gtest/gtest.h>
@@ -12,7 +14,7 @@ namespace tq::platform
 class SafeWriteFolder : public ::testing::Test
 {
 protected:
-    juce::TemporaryFile holder;
+    tq::test::ScratchTempFile holder;
     juce::File folder;
     void SetUp() override { ASSERT_TRUE((folder = holder.getFile()).createDirectory().wasOk()); }
     void TearDown() override { folder.deleteRecursively(); }

@@ -1,5 +1,6 @@
 #include "platform/SingleInstance.h"
 #include "platform/AppFolders.h"
+#include "support/ScratchTempFile.h"
 
 #include <gtest/gtest.h>
 
@@ -24,9 +25,8 @@ class TempFolder
 {
 public:
     TempFolder()
-        : folder (juce::File ("/tmp").getNonexistentChildFile ("tq-si-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()), "", false))
+        : folder (tq::test::makeUniqueTempFolder ("tq-si-", juce::File ("/tmp")))
     {
-        folder.createDirectory();
     }
     ~TempFolder() { folder.deleteRecursively(); }
 

@@ -4,6 +4,8 @@
 // integer samples, length and peak. FLAC is decoded by sox first (the framework's FLAC reader
 // trips the undefined-behaviour check).
 
+#include "support/ScratchTempFile.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <algorithm>
@@ -25,7 +27,7 @@ struct AudioFileFacts
 inline AudioFileFacts readAudioFileFacts (const juce::File& original)
 {
     juce::File file = original;
-    juce::TemporaryFile wav (".wav");
+    tq::test::ScratchTempFile wav (".wav");
     if (original.hasFileExtension ("flac"))
     {
         juce::ChildProcess sox;

@@ -2,6 +2,8 @@
 
 // Helpers of the tests: a private temporary folder, a log catcher and the test data folder.
 
+#include "support/ScratchTempFile.h"
+
 #include <juce_core/juce_core.h>
 
 #include <cstdlib>
@@ -14,10 +16,8 @@ class TempFolder
 {
 public:
     explicit TempFolder (const juce::String& prefix = "tq-test-")
-        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getNonexistentChildFile (prefix + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()), "", false))
+        : folder (makeUniqueTempFolder (prefix))
     {
-        folder.createDirectory();
     }
     ~TempFolder() { folder.deleteRecursively(); }
 

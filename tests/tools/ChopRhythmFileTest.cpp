@@ -5,6 +5,7 @@
 
 #include "platform/AppFolders.h"
 #include "support/PythonWith.h"
+#include "support/ScratchTempFile.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +41,7 @@ protected:
             GTEST_SKIP() << "python3-mido (scripts/setup.sh installs it) and TQ_TEST_DATA are needed";
     }
 
-    juce::TemporaryFile folder;
+    tq::test::ScratchTempFile folder;
 };
 
 } // namespace
@@ -69,7 +70,7 @@ TEST_F (ChopRhythmFile, OffComesBeforeOnAtTheSameTickAndRoundsHalfAway)
 
 TEST (ChopRhythmFileWrite, OnlyTooShortHitsWriteNothing)
 {
-    juce::TemporaryFile folder;
+    tq::test::ScratchTempFile folder;
     const auto file = folder.getFile().getChildFile ("short.mid");
     EXPECT_FALSE (writeChopRhythmFile (file, { { 0.0, 0.0005 }, { 1.0, 1.0 } }));
     EXPECT_FALSE (writeChopRhythmFile (file, {}));
@@ -78,7 +79,7 @@ TEST (ChopRhythmFileWrite, OnlyTooShortHitsWriteNothing)
 
 TEST (ChopRhythmFileWrite, ReplacesAnOldFileAndFailsWhereTheFolderCannotBeMade)
 {
-    juce::TemporaryFile folder;
+    tq::test::ScratchTempFile folder;
     const auto file = folder.getFile().getChildFile ("a.mid");
     ASSERT_TRUE (file.getParentDirectory().createDirectory());
     ASSERT_TRUE (file.replaceWithText ("old"));
@@ -93,7 +94,7 @@ TEST (ChopRhythmFileWrite, ReplacesAnOldFileAndFailsWhereTheFolderCannotBeMade)
 
 TEST (ChopRhythmFolder, IsRhythmsInTheApplicationDataFolder)
 {
-    juce::TemporaryFile base;
+    tq::test::ScratchTempFile base;
     const platform::ScopedFolderOverride data (platform::UserFolder::applicationData, base.getFile());
     EXPECT_EQ (getChopRhythmsFolder(), base.getFile().getChildFile ("Tonquill").getChildFile ("Rhythms"));
     EXPECT_FALSE (getChopRhythmsFolder().exists());

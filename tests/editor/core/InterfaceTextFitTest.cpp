@@ -17,6 +17,7 @@
 #include "support/SpecialFiles.h"
 #include "support/TestSupport.h"
 #include "voice/panel/VoiceSettingsComponent.h"
+#include "support/ScratchTempFile.h"
 
 #include <iostream>
 #include <optional>
@@ -232,7 +233,7 @@ protected:
             e.confirmDialog.reset();
             juce::MemoryBlock bytes;
             processor->getStateInformation (bytes);
-            const juce::TemporaryFile sketch (".tq");
+            const tq::test::ScratchTempFile sketch (".tq");
             ASSERT_TRUE (sketch.getFile().replaceWithData (bytes.getData(), bytes.getSize()));
             e.openSketchFile (sketch.getFile());
             EXPECT_NE (e.sketchOpenDialog, nullptr);

@@ -11,6 +11,7 @@
 #include "voice/panel/VoicePanelHandlers.h"
 #include "editor/services/WindowReportFile.h"
 #include "pianoroll/tools/RollWarpTools.h"
+#include "support/ScratchTempFile.h"
 
 #include <gtest/gtest.h>
 
@@ -130,7 +131,7 @@ TEST_F (EditorServicesTest, NotesReplacedAsAWholeCancelAToolPreviewFirst)
         e.roll.refreshNoteCache();
     };
     enum class Way { patternSwitch, newWorkspace, hostRestore, openTemplate };
-    juce::TemporaryFile templateFile (".tqt");
+    tq::test::ScratchTempFile templateFile (".tqt");
     ASSERT_TRUE (templateFile.getFile().replaceWithText ("<?xml version=\"1.0\"?>\n<Tonquill isTemplate=\"1\" tempoBpm=\"100\"></Tonquill>"));
     for (const auto way : { Way::patternSwitch, Way::newWorkspace, Way::hostRestore, Way::openTemplate })
     {

@@ -5,6 +5,7 @@
 
 #include "analysis/ScanDecode.h"
 #include "processor/recording/ScanLayers.h"
+#include "support/ScratchTempFile.h"
 
 #include <algorithm>
 
@@ -76,7 +77,7 @@ TEST_F (ScanCapNotice, ShortenedScanNamesTheCapThatShortenedIt)
         const char* title;
         const char* text;
     };
-    const juce::TemporaryFile dir;
+    const tq::test::ScratchTempFile dir;
     ASSERT_TRUE (dir.getFile().createDirectory().wasOk());
     for (const auto& c : { Case { 44100.0, 660.0, "Scanned the first 10:00 of 11:00", "Scan sources are capped at 10 minutes for memory" },
                            Case { 8000.0, 1200.0, "Scanned the first 10:00 of 20:00", "Scan sources are capped at 10 minutes for memory" },

@@ -4,6 +4,7 @@
 #include "RollNoteMenusFixture.h"
 
 #include "platform/AppFolders.h"
+#include "support/ScratchTempFile.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -57,7 +58,7 @@ protected:
         answerPrompt (1, name);
     }
 
-    juce::TemporaryFile base;
+    tq::test::ScratchTempFile base;
     std::unique_ptr<platform::ScopedFolderOverride> folderOverride;
     std::vector<int> notes;
     std::vector<RollMessageBox> boxes;

@@ -7,6 +7,7 @@
 #include "support/ColourSwatch.h"
 #include "support/DisplayRequirement.h"
 #include "support/ForgivingXErrors.h"
+#include "support/ScratchTempFile.h"
 
 namespace tq::test
 {
@@ -51,7 +52,7 @@ TEST (RollEyedropper, ReadsAWindowOfKnownColourAtEachUiScale)
 
 TEST_F (RollTest, PlayheadPictureChoiceTakesOnlyAnExistingFile)
 {
-    const juce::TemporaryFile folderName;
+    const tq::test::ScratchTempFile folderName;
     const auto folder = folderName.getFile();
     ASSERT_TRUE (folder.createDirectory());
     auto& settings = AppSettings::getInstance();

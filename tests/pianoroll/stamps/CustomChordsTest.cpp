@@ -2,6 +2,7 @@
 // writers on one file.
 
 #include "pianoroll/stamps/CustomChords.h"
+#include "support/ScratchTempFile.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,7 @@ namespace
 
 struct CustomChordsFile : ::testing::Test
 {
-    juce::TemporaryFile folderName;
+    tq::test::ScratchTempFile folderName;
     juce::File folder;
     juce::File file;
 

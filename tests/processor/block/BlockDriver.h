@@ -8,6 +8,7 @@
 #include "platform/AppFolders.h"
 #include "processor/core/DebugTrace.h"
 #include "processor/core/TonquillAudioProcessor.h"
+#include "support/ScratchTempFile.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -190,7 +191,7 @@ private:
         desktop.getChildFile("MPE_RECORD_STOP").create();
         getDebugTrace().pollMarkerFiles();
     }
-    juce::TemporaryFile desktopDir, appDataDir;
+    tq::test::ScratchTempFile desktopDir, appDataDir;
     juce::File desktop = desktopDir.getFile(), appData = appDataDir.getFile();
     platform::ScopedFolderOverride desktopOverride{ platform::UserFolder::desktop, desktop };
     platform::ScopedFolderOverride appDataOverride{ platform::UserFolder::applicationData, appData };

@@ -3,6 +3,7 @@
 #include "platform/AppFolders.h"
 
 #include "processor/engine/EngineTestSupport.h"
+#include "support/ScratchTempFile.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,7 @@ namespace
 class TraceLog : public ::testing::Test
 {
 protected:
-    juce::TemporaryFile desktopDir, appDataDir;
+    tq::test::ScratchTempFile desktopDir, appDataDir;
     juce::File desktop = desktopDir.getFile(), appData = appDataDir.getFile();
     platform::ScopedFolderOverride desktopOverride{platform::UserFolder::desktop, desktop};
     platform::ScopedFolderOverride appDataOverride{platform::UserFolder::applicationData, appData};

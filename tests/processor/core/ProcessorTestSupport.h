@@ -2,6 +2,8 @@
 
 // Helpers of the processor tests: a private temporary folder and MIDI buffer inspection.
 
+#include "support/ScratchTempFile.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <vector>
@@ -13,10 +15,8 @@ class ScratchFolder
 {
 public:
     ScratchFolder()
-        : folder(juce::File::getSpecialLocation(juce::File::tempDirectory)
-                     .getNonexistentChildFile("tq-proc-test-" + juce::String::toHexString(juce::Random::getSystemRandom().nextInt64()), "", false))
+        : folder(tq::test::makeUniqueTempFolder("tq-proc-test-"))
     {
-        folder.createDirectory();
     }
     ~ScratchFolder() { folder.deleteRecursively(); }
     const juce::File& get() const noexcept { return folder; }

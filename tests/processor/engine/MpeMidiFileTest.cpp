@@ -5,6 +5,7 @@
 #include "processor/engine/PlaybackEngine.h"
 
 #include "EngineTestSupport.h"
+#include "support/ScratchTempFile.h"
 
 #include <gtest/gtest.h>
 
@@ -90,7 +91,7 @@ TEST(MpeMidiFile, IndependentReaderSeesChannelsNotesAndBends)
     juce::MidiFile file;
     file.setTicksPerQuarterNote(960);
     file.addTrack(seq);
-    juce::TemporaryFile temp(".mid");
+    tq::test::ScratchTempFile temp(".mid");
     {
         juce::FileOutputStream out(temp.getFile());
         ASSERT_TRUE(out.openedOk());

@@ -3,6 +3,7 @@
 // Helpers of the tests that host the built test effect in the effect and generator slots.
 
 #include "hosting/PluginFileRule.h"
+#include "support/ScratchTempFile.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -43,10 +44,8 @@ inline void pumpBriefly() { juce::MessageManager::getInstance()->runDispatchLoop
 struct TempFolder
 {
     TempFolder()
-        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getNonexistentChildFile ("tq-slot-test-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()), "", false))
+        : folder (tq::test::makeUniqueTempFolder ("tq-slot-test-"))
     {
-        folder.createDirectory();
     }
     ~TempFolder() { folder.deleteRecursively(); }
 

@@ -2,6 +2,7 @@
 #include "processor/core/DebugTrace.h"
 #include "processor/engine/PlaybackEngine.h"
 #include "processor/trigger/TriggerCues.h"
+#include "support/ScratchTempFile.h"
 
 #include <gtest/gtest.h>
 
@@ -630,7 +631,7 @@ namespace
 
 TEST(TriggerTrace, WindowAndEmitLines)
 {
-    juce::TemporaryFile desktopDir, appDataDir;
+    tq::test::ScratchTempFile desktopDir, appDataDir;
     const auto desktop = desktopDir.getFile(), appData = appDataDir.getFile();
     ASSERT_TRUE(desktop.createDirectory());
     {

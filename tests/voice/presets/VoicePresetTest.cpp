@@ -5,6 +5,7 @@
 #include "voice/capture/InputRecorder.h"
 #include "voice/engine/VoiceTracker.h"
 #include "voice/presets/VoicePreset.h"
+#include "support/ScratchTempFile.h"
 
 #include <gtest/gtest.h>
 
@@ -80,7 +81,7 @@ TEST (VoicePreset, SavingAndLoadingRestoresEveryValue)
     ASSERT_TRUE (first.loaded);
     written.target.previewMonitor = first.previewMonitor.value_or (false);
 
-    const juce::TemporaryFile file (".tvp");
+    const tq::test::ScratchTempFile file (".tvp");
     ASSERT_TRUE (saveVoicePreset (written.target, file.getFile()));
     PresetRig read;
     const auto result = applyVoicePresetFile (read.target, file.getFile());
@@ -117,7 +118,7 @@ TEST (VoicePreset, SavingAndLoadingRestoresEveryValue)
 TEST (VoicePreset, TheFileReadsAsPlainXmlInWriterOrder)
 {
     PresetRig rig;
-    const juce::TemporaryFile file (".tvp");
+    const tq::test::ScratchTempFile file (".tvp");
     ASSERT_TRUE (saveVoicePreset (rig.target, file.getFile()));
     juce::MemoryBlock bytes;
     ASSERT_TRUE (file.getFile().loadFileAsData (bytes));
@@ -270,7 +271,7 @@ TEST (VoicePreset, LoadRules)
 
 TEST (VoicePreset, AForeignOrBrokenFileChangesNothing)
 {
-    const juce::TemporaryFile profile (".tvp"), broken (".tvp");
+    const tq::test::ScratchTempFile profile (".tvp"), broken (".tvp");
     ASSERT_TRUE (profile.getFile().replaceWithText ("<VoiceProfile><Engine sensitivity=\"0.9\"/></VoiceProfile>"));
     ASSERT_TRUE (broken.getFile().replaceWithText ("<TQVoicePreset><Engine sensitivity=\"0.9\""));
     for (const auto& f : { profile.getFile(), broken.getFile(), juce::File ("/nonexistent/x.tvp") })
@@ -288,7 +289,7 @@ TEST (VoicePreset, AForeignOrBrokenFileChangesNothing)
 // hang fails the case.
 TEST (VoicePreset, CraftedFilesNeitherCrashNorHang)
 {
-    const juce::TemporaryFile file (".tvp");
+    const tq::test::ScratchTempFile file (".tvp");
     for (const auto& text : test::hostileXmlTexts ("TQVoicePreset"))
     {
         ASSERT_TRUE (test::writeBytes (file.getFile(), text.bytes));
@@ -312,7 +313,7 @@ TEST (VoicePreset, AnExponentTooLongReadsAsNoNumber)
 
 TEST (VoicePreset, AFailedWriteKeepsTheOldFile)
 {
-    const juce::TemporaryFile folder;
+    const tq::test::ScratchTempFile folder;
     ASSERT_TRUE (folder.getFile().createDirectory().wasOk());
     const auto blocker = folder.getFile().getChildFile ("plain");
     ASSERT_TRUE (blocker.replaceWithText ("x"));
@@ -331,7 +332,7 @@ TEST (VoicePreset, ExtensionsAndTheFolder)
     EXPECT_EQ (withPresetExtension (juce::File ("/p/Lead.TVP")).getFileName(), "Lead.TVP");
     EXPECT_EQ (withPresetExtension (juce::File ("/p/Bass")).getFileName(), "Bass.tvp");
 
-    const juce::TemporaryFile docs;
+    const tq::test::ScratchTempFile docs;
     const platform::ScopedFolderOverride redirect (platform::UserFolder::documents, docs.getFile());
     const auto folder = getVoicePresetsFolder();
     EXPECT_EQ (folder, docs.getFile().getChildFile ("Tonquill/Voice Presets"));
