@@ -61,17 +61,10 @@ Piece renderLeadMelody (const test::TempFolder& dir, const std::string& name, in
 {
     double rate = kRate;
     auto samples = renderSeededNotes (dir, name, program, d.notes, font, &rate);
-    float peak = 0.0f;
-    for (float x : samples)
-        peak = std::max (peak, std::abs (x));
-    if (peak <= 0.0f)
+    if (peakOf (samples) <= 0.0f)
         return {};
-    for (auto& x : samples)
-        x *= static_cast<float> (std::pow (10.0, d.levelDb / 20.0) / peak);
-    std::vector<notematch::Note> truth;
-    for (const auto& n : d.notes)
-        truth.push_back ({ n.onset, static_cast<double> (n.key), n.length });
-    return decodedPiece (dir, name, samples, rate, truth);
+    scaleToDb (samples, d.levelDb);
+    return decodedPiece (dir, name, samples, rate, seededTruth (d.notes));
 }
 
 // The second notes' onsets of the pairs split.

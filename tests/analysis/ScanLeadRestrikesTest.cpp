@@ -25,12 +25,7 @@ namespace
 
 using namespace testscan;
 
-struct LeadNote
-{
-    int key;
-    double onset, length;
-    int velocity;
-};
+using LeadNote = SeededNote;
 
 struct Lead
 {
@@ -64,30 +59,14 @@ std::vector<LeadNote> drawPairs (unsigned seed, double& levelDb)
 
 Piece renderLead (const test::TempFolder& dir, const std::string& name, int program, const char* soundFont, unsigned seed)
 {
-    const auto python = test::findPythonWith ("mido");
-    if (python.isEmpty())
-        return {};
     double levelDb = 0.0;
     const auto notes = drawPairs (seed, levelDb);
-    juce::String script;
-    script << midoScriptOpening (program) << "notes = [";
-    for (size_t k = 0; k < notes.size(); ++k)
-        script << (k > 0 ? "," : "") << "(" << notes[k].key << "," << notes[k].onset << "," << notes[k].length << ","
-               << notes[k].velocity << ")";
-    script << midoVelocityNotesClosing();
     double rate = kRate;
-    auto samples = renderMidoScript (dir, name, python, script, "0.2", "44100", soundFont, &rate);
-    float peak = 0.0f;
-    for (float x : samples)
-        peak = std::max (peak, std::abs (x));
-    if (peak <= 0.0f)
+    auto samples = renderSeededNotes (dir, name, program, notes, soundFont, &rate);
+    if (peakOf (samples) <= 0.0f)
         return {};
-    for (auto& x : samples)
-        x *= static_cast<float> (std::pow (10.0, levelDb / 20.0) / peak);
-    std::vector<notematch::Note> truth;
-    for (const auto& n : notes)
-        truth.push_back ({ n.onset, static_cast<double> (n.key), n.length });
-    return decodedPiece (dir, name, samples, rate, truth);
+    scaleToDb (samples, levelDb);
+    return decodedPiece (dir, name, samples, rate, seededTruth (notes));
 }
 
 std::vector<unsigned> seeds()

@@ -88,12 +88,29 @@ struct Appended
     double onset, trimmed;
 };
 
+inline float peakOf (const std::vector<float>& s)
+{
+    float peak = 0.0f;
+    for (float x : s)
+        peak = std::max (peak, std::abs (x));
+    return peak;
+}
+
+// Brings the peak to `db` dBFS; silence is left as it is.
+inline void scaleToDb (std::vector<float>& s, double db)
+{
+    const float peak = peakOf (s);
+    if (peak <= 0.0f)
+        return;
+    const auto g = static_cast<float> (std::pow (10.0, db / 20.0) / peak);
+    for (auto& x : s)
+        x *= g;
+}
+
 // Appends `part` trimmed to its sound (from and to 1 % of its peak).
 inline Appended appendSound (std::vector<float>& samples, const std::vector<float>& part)
 {
-    float peak = 0.0f;
-    for (float x : part)
-        peak = std::max (peak, std::abs (x));
+    const float peak = peakOf (part);
     size_t a = 0, b = part.size();
     while (a < b && std::abs (part[a]) < 0.01f * peak)
         ++a;
@@ -335,6 +352,15 @@ inline std::vector<float> renderSeededNotes (const test::TempFolder& dir, const 
         script << (k > 0 ? "," : "") << "(" << notes[k].key << "," << notes[k].onset << "," << notes[k].length << "," << notes[k].velocity << ")";
     script << midoVelocityNotesClosing();
     return renderMidoScript (dir, name, python, script, "0.2", "44100", soundFont, readRate);
+}
+
+// What was played, as the scans' notes are scored.
+inline std::vector<notematch::Note> seededTruth (const std::vector<SeededNote>& notes)
+{
+    std::vector<notematch::Note> truth;
+    for (const auto& n : notes)
+        truth.push_back ({ n.onset, static_cast<double> (n.key), n.length });
+    return truth;
 }
 
 // A melody written as a MIDI file by python3-mido and rendered by fluidsynth with a GM

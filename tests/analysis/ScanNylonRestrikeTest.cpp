@@ -55,12 +55,7 @@ Drawn drawNylon (unsigned seed, double seconds)
 std::vector<float> renderNylon (const test::TempFolder& dir, const std::string& name, const Drawn& d, const char* soundFont, double& rate)
 {
     auto s = renderSeededNotes (dir, name, 24, d.notes, soundFont, &rate);
-    float peak = 0.0f;
-    for (float x : s)
-        peak = std::max (peak, std::abs (x));
-    if (peak > 0.0f)
-        for (auto& x : s)
-            x *= static_cast<float> (std::pow (10.0, d.levelDb / 20.0) / peak);
+    scaleToDb (s, d.levelDb);
     return s;
 }
 
@@ -134,9 +129,7 @@ TEST (ScanNylonRestrike, KeysPlayedAgainStartAtTheirPluckWhereverTheFileRests)
         const std::string name = "nylon" + std::to_string (seed);
         const auto samples = renderNylon (dir, name + "-render", d, fluid ? kFluidGm : kTimGm, rate);
         ASSERT_GT (samples.size(), static_cast<size_t> (rate)) << "fluidsynth or python3-mido missing";
-        std::vector<notematch::Note> truth;
-        for (const auto& n : d.notes)
-            truth.push_back ({ n.onset, static_cast<double> (n.key), n.length });
+        const auto truth = seededTruth (d.notes);
         const auto read = decodedPiece (dir, name, samples, rate, truth);
         ASSERT_GT (read.samples.size(), static_cast<size_t> (rate));
         Piece asInFile = read;

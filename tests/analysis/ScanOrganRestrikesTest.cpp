@@ -21,12 +21,7 @@ namespace
 
 using namespace testscan;
 
-struct OrganNote
-{
-    int key;
-    double onset, length;
-    int velocity;
-};
+using OrganNote = SeededNote;
 
 struct OrganMelody
 {
@@ -79,29 +74,12 @@ OrganMelody drawOrgan (unsigned seed, bool held, double seconds)
 
 Piece renderOrgan (const test::TempFolder& dir, const std::string& name, const char* font, const OrganMelody& m, int program = 19)
 {
-    const auto python = test::findPythonWith ("mido");
-    if (python.isEmpty())
-        return {};
-    juce::String script;
-    script << midoScriptOpening (program) << "notes = [";
-    for (size_t k = 0; k < m.notes.size(); ++k)
-        script << (k > 0 ? "," : "") << "(" << m.notes[k].key << "," << m.notes[k].onset << "," << m.notes[k].length << ","
-               << m.notes[k].velocity << ")";
-    script << midoVelocityNotesClosing();
     double rate = 44100.0;
-    auto samples = renderMidoScript (dir, name, python, script, "0.2", "44100", font, &rate);
+    auto samples = renderSeededNotes (dir, name, program, m.notes, font, &rate);
     if (samples.empty())
         return {};
-    float peak = 0.0f;
-    for (float x : samples)
-        peak = std::max (peak, std::abs (x));
-    const auto gain = static_cast<float> (std::pow (10.0, m.levelDb / 20.0) / std::max (peak, 1e-9f));
-    for (auto& x : samples)
-        x *= gain;
-    std::vector<notematch::Note> truth;
-    for (const auto& n : m.notes)
-        truth.push_back ({ n.onset, static_cast<double> (n.key), n.length });
-    return decodedPiece (dir, name, samples, rate, truth);
+    scaleToDb (samples, m.levelDb);
+    return decodedPiece (dir, name, samples, rate, seededTruth (m.notes));
 }
 
 struct OrganCase

@@ -104,24 +104,6 @@ std::vector<notematch::Note> truthOf (const std::vector<SeededNote>& notes, doub
     return out;
 }
 
-float peakOf (const std::vector<float>& s)
-{
-    float peak = 0.0f;
-    for (float x : s)
-        peak = std::max (peak, std::abs (x));
-    return peak;
-}
-
-void scaleToDb (std::vector<float>& s, double db)
-{
-    const float peak = peakOf (s);
-    if (peak <= 0.0f)
-        return;
-    const auto g = static_cast<float> (std::pow (10.0, db / 20.0) / peak);
-    for (auto& x : s)
-        x *= g;
-}
-
 // The program of that name in the table.
 const Program& programNamed (const std::string& name)
 {
