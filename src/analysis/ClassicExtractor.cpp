@@ -1353,7 +1353,6 @@ std::vector<SketchNote> extractFrom (const ClassicExtractRequest& q, const Class
     joinRingingAttackReadings (notes, q);
     splitAtStrokeBursts (notes, input, q);
     joinSwells (notes, input, q, drift.get());
-    joinLoopSwells (notes, input, q);
     dropReleaseTails (notes, input, q);
     dropDecayReadings (notes, input, q);
     splitAtReleaseStrikes (notes, input, q);

@@ -1,9 +1,7 @@
 #include "analysis/ClassicSungSteps.h"
 
-#include "analysis/ClassicInputLevels.h"
 #include "analysis/ClassicNoteEdits.h"
 #include "analysis/KeyChangeStarts.h"
-#include "analysis/LoopSwells.h"
 
 namespace tq
 {
@@ -64,29 +62,6 @@ void splitSemitoneSteps (std::vector<SketchNote>& notes, const ClassicExtractReq
             n = rest;
         }
         out.push_back (n);
-    }
-    notes = std::move (out);
-}
-
-void joinLoopSwells (std::vector<SketchNote>& notes, const InputLevels& in, const ClassicExtractRequest& q)
-{
-    if (notes.size() < 2 || in.db.empty() || ! (in.seconds > 0.0) || ! (q.tempo > 0.0))
-        return;
-    const double bps = q.tempo / 60.0;
-    std::vector<KeyedSpan> spans;
-    for (const auto& n : notes)
-        spans.push_back ({ (n.start - q.inputStartBeat) / bps, (n.start + n.length - q.inputStartBeat) / bps, n.pitch });
-    const auto loops = loopDipStarts (spans, in);
-    std::vector<SketchNote> out;
-    for (size_t i = 0; i < notes.size(); ++i)
-    {
-        if (loops[i] && ! out.empty() && out.back().pitch == notes[i].pitch)
-        {
-            if (notes[i].start + notes[i].length > out.back().start + out.back().length)
-                joinNoteInto (out.back(), notes[i]);
-            continue;
-        }
-        out.push_back (notes[i]);
     }
     notes = std::move (out);
 }

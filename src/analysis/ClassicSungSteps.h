@@ -2,7 +2,7 @@
 
 // The classic extractor's readings of a sung step: a sampled choir's crossfade to a key a
 // semitone away leaves no onset, and the spectrogram's line glides across, so the step is read
-// as one note bent a semitone over part of it; and a held note cut where its sample's loop dips.
+// as one note bent a semitone over part of it.
 
 #include "analysis/ClassicExtractor.h"
 
@@ -10,8 +10,6 @@
 
 namespace tq
 {
-
-struct InputLevels;
 
 // Where a note's curve holds one key over 150 ms (its quartiles within a third of a semitone)
 // and then the key a semitone from it over the next 150 ms or more, 30 ms or less between them,
@@ -21,9 +19,5 @@ struct InputLevels;
 // first key's stretch at the earliest), each keyed on its stretch's key, its curve kept where it
 // lies. `notes` are in start order; needs the input.
 void splitSemitoneSteps (std::vector<SketchNote>& notes, const ClassicExtractRequest& q);
-
-// Two notes on one key joined where the second begins in a sampled tone's loop dip
-// (`loopDipStarts`, read on `in`'s levels), as the native scan's. `notes` are in start order.
-void joinLoopSwells (std::vector<SketchNote>& notes, const InputLevels& in, const ClassicExtractRequest& q);
 
 } // namespace tq

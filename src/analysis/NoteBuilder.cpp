@@ -1359,7 +1359,6 @@ std::vector<ExtractedNote> NoteBuilder::run()
     splitRepeatedAttacks (in);
     splitAtStrokeBursts (in);
     joinSwells (in);
-    joinLoopSwells (in);
     splitSemitoneSteps();
     // (after the joins and splits, which read a note's level from its start)
     startAtKeyClimbs();

@@ -143,9 +143,6 @@ private:
     // swelled; where a tone clear between its partials shows no burst (two voices beating), the
     // second may follow within 50 ms and the level climb back sooner (`beatSooner`).
     void joinSwells (const InputLevels& in);
-    // Two notes on one key joined where the second begins in a sampled tone's loop dip
-    // (`loopDipStarts`).
-    void joinLoopSwells (const InputLevels& in);
 
     const PitchEvidence& ev;
     NoteBuildParams params;

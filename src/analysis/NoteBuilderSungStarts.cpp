@@ -1,11 +1,9 @@
 // The native note builder's readings of a sung tone's start: a key that climbs slowly under the
-// tone before it, a start read on an upper partial, a semitone step read as one bent note, the
-// key a scooped tone holds, and a held note cut where its sample's loop dips.
+// tone before it, a start read on an upper partial, a semitone step read as one bent note, and
+// the key a scooped tone holds.
 
-#include "analysis/ClassicInputLevels.h"
 #include "analysis/ExtractMath.h"
 #include "analysis/KeyChangeStarts.h"
-#include "analysis/LoopSwells.h"
 #include "analysis/NoteBuilder.h"
 #include "analysis/NoteBuilderEdits.h"
 #include "analysis/RestrikeLevels.h"
@@ -283,29 +281,6 @@ void NoteBuilder::splitSemitoneSteps()
             n = rest;
         }
         out.push_back (n);
-    }
-    notes = std::move (out);
-}
-
-void NoteBuilder::joinLoopSwells (const InputLevels& in)
-{
-    if (notes.size() < 2 || in.db.empty() || ! (in.seconds > 0.0) || tempo <= 0.0)
-        return;
-    const double bps = tempo / 60.0;
-    std::vector<KeyedSpan> spans;
-    for (const auto& n : notes)
-        spans.push_back ({ (n.startBeat - startBeat) / bps, (n.startBeat + n.lengthBeats - startBeat) / bps, n.pitch });
-    const auto loops = loopDipStarts (spans, in);
-    std::vector<ExtractedNote> out;
-    for (size_t i = 0; i < notes.size(); ++i)
-    {
-        if (loops[i] && ! out.empty() && out.back().pitch == notes[i].pitch)
-        {
-            if (notes[i].startBeat + notes[i].lengthBeats > out.back().startBeat + out.back().lengthBeats)
-                joinNoteInto (out.back(), notes[i]);
-            continue;
-        }
-        out.push_back (notes[i]);
     }
     notes = std::move (out);
 }

@@ -82,13 +82,12 @@ struct Render
     Piece piece;
 };
 
-// `sung` rendered by `v`, brought to a level drawn from `seed`, read as Scan Audio reads it.
-Render renderSung (const test::TempFolder& dir, const Voice& v, unsigned seed, std::vector<Sung> sung)
+Render renderSung (const test::TempFolder& dir, const Voice& v, unsigned seed)
 {
     Render r;
     r.voice = &v;
     r.seed = seed;
-    r.sung = std::move (sung);
+    r.sung = sungMelody (seed, 12.0);
     const auto python = test::findPythonWith ("mido");
     if (python.isEmpty())
         return r;
@@ -115,11 +114,6 @@ Render renderSung (const test::TempFolder& dir, const Voice& v, unsigned seed, s
         truth.push_back ({ n.onset, static_cast<double> (n.key), n.length });
     r.piece = decodedPiece (dir, name, samples, rate, truth);
     return r;
-}
-
-Render renderSung (const test::TempFolder& dir, const Voice& v, unsigned seed)
-{
-    return renderSung (dir, v, seed, sungMelody (seed, 12.0));
 }
 
 std::vector<notematch::Note> foundBy (const Piece& p, int detail)
@@ -217,9 +211,9 @@ Reading totalOf (const Table& t, size_t e)
 }
 
 // Over the six renders each scan keeps seven in ten held notes whole, splits more than a third of
-// the pairs and finds notes with a precision of 0.4 or more. (Today both fonts' choirs are cut
-// where their loops swell, 0.4 to 0.6 s into a held note, and TimGM6mb's synth voice where no
-// other note of its sample holds through the same time; most of their pairs are left one note.)
+// the pairs and finds notes with a precision of 0.4 or more. (Today TimGM6mb's synth voice and
+// both fonts' choirs are cut where their loops swell, 0.4 to 0.6 s into a held note, and most of
+// their pairs are left one note.)
 TEST (ScanVoiceSwells, HeldVoicesAndKeysSungAgainKeepWhatTheyReach)
 {
     test::TempFolder dir ("tq-scanvoiceswells-");
@@ -237,72 +231,6 @@ TEST (ScanVoiceSwells, HeldVoicesAndKeysSungAgainKeepWhatTheyReach)
         EXPECT_GE (sum.heldWhole, 0.7 * sum.held);
         EXPECT_GT (sum.split, sum.pairs / 3);
         EXPECT_GE (sum.score.precision(), 0.4);
-    }
-    std::cout << std::flush;
-}
-
-// Held notes of 1 to 1.5 s on keys 55 to 77, each followed by a pair sung again on a key of
-// its own, from `seed`: TimGM6mb's synth voice plays one sample over those keys.
-std::vector<Sung> heldOverOneSample (unsigned seed)
-{
-    std::mt19937 random (seed);
-    const auto uniform = [&] (double a, double b) { return std::uniform_real_distribution<double> (a, b) (random); };
-    const auto between = [&] (int a, int b) { return std::uniform_int_distribution<int> (a, b) (random); };
-    std::vector<Sung> notes;
-    double on = 0.5;
-    for (int k = 0; k < 4; ++k)
-    {
-        const double length = uniform (1.0, 1.5);
-        notes.push_back ({ between (55, 77), on, length, between (40, 127), true });
-        on += length + 0.05;
-        const int key = between (55, 77);
-        const double first = uniform (0.3, 0.7), gap = between (15, 60) / 1000.0, second = uniform (0.4, 0.8);
-        notes.push_back ({ key, on, first - gap, between (40, 127), false });
-        notes.push_back ({ key, on + first, second, between (40, 127), false });
-        on += first + second + 0.05;
-    }
-    return notes;
-}
-
-// A sampled voice's loop sinks 15 to 22 dB and climbs back over 80 to 100 ms at the same times
-// after every start of its sample (sooner by 2^(k/12) for a key k semitones up), as deep as a key
-// sung again: read against the other notes of the sample, half its held notes or more stay whole
-// in every scan and a quarter of the keys sung again between them or more still split, on the
-// tuning seeds and on scoring seeds never tuned on. (Without that reading every scan kept 2 or 3
-// of the 12 held notes whole.)
-TEST (ScanVoiceSwells, HeldNotesOverOneSampledLoopStayWhole)
-{
-    test::TempFolder dir ("tq-scanvoiceloops-");
-    const Voice& voice = kVoices[5];
-    for (const auto& [set, seeds] : { std::pair<const char*, std::vector<unsigned>> { "tuning", { 17560u, 17561u, 17562u } },
-                                      std::pair<const char*, std::vector<unsigned>> { "scoring", { 17570u, 17571u, 17572u } } })
-    {
-        std::vector<Render> renders;
-        for (const unsigned seed : seeds)
-            renders.push_back (renderSung (dir, voice, seed, heldOverOneSample (seed)));
-        for (const auto& e : everyScan())
-        {
-            Reading sum;
-            for (const auto& r : renders)
-            {
-                ASSERT_FALSE (r.piece.samples.empty()) << "fluidsynth or python3-mido missing";
-                const auto found = foundBy (r.piece, e.detail);
-                const auto reading = readingOf (r, found);
-                std::cout << set << " " << e.name << " seed " << r.seed << ": held whole " << reading.heldWhole << "/" << reading.held << " (cut at"
-                          << reading.cut << "), pairs split " << reading.split << "/" << reading.pairs << ", " << reading.score.text() << "\n";
-                if (std::getenv ("TQ_SCAN_PRINT_NOTES") != nullptr)
-                    std::cout << "    played" << notematch::notesText (r.piece.notes) << "\n    found" << notematch::notesText (found) << "\n";
-                sum.held += reading.held;
-                sum.heldWhole += reading.heldWhole;
-                sum.pairs += reading.pairs;
-                sum.split += reading.split;
-            }
-            std::cout << "| " << set << " | " << e.name << " | held whole " << sum.heldWhole << "/" << sum.held << " | pairs split " << sum.split << "/"
-                      << sum.pairs << " |\n";
-            SCOPED_TRACE (std::string (set) + " " + e.name);
-            EXPECT_GE (2 * sum.heldWhole, sum.held);
-            EXPECT_GE (4 * sum.split, sum.pairs);
-        }
     }
     std::cout << std::flush;
 }
