@@ -9,6 +9,7 @@
 #include "analysis/ClassicOwnAttacks.h"
 #include "analysis/ClassicRebowSwells.h"
 #include "analysis/ClassicReleaseStrikes.h"
+#include "analysis/ClassicRepeatedAttacks.h"
 #include "analysis/ClassicRestrike.h"
 #include "analysis/ClassicSungSteps.h"
 
@@ -1352,6 +1353,7 @@ std::vector<SketchNote> extractFrom (const ClassicExtractRequest& q, const Class
     startNotesAtReleases (notes, input, q);
     joinRingingAttackReadings (notes, q);
     splitAtStrokeBursts (notes, input, q);
+    splitAtRepeatedAttacks (notes, input, q);
     joinSwells (notes, input, q, drift.get());
     dropReleaseTails (notes, input, q);
     dropDecayReadings (notes, input, q);

@@ -122,7 +122,7 @@ TEST (ScanLeadRestrikes, ALeadsKeyPlayedAgainQuietlyOrAtOnceIsTwoNotes)
                 }
             }
     // (pairs split at least, notes cut at most, per scan of everyScan())
-    const std::vector<int> reached { 48, 42, 48, 52, 52, 44, 49 }, cutAtMost { 10, 24, 23, 21, 22, 15, 24 };
+    const std::vector<int> reached { 48, 42, 48, 52, 52, 44, 49 }, cutAtMost { 10, 24, 24, 22, 23, 15, 25 };
     for (size_t e = 0; e < scans.size(); ++e)
     {
         std::cout << "| " << scans[e].name << " | " << split[e] << " of " << pairs[e] << " | " << right[e] << " of " << played[e] << ", "

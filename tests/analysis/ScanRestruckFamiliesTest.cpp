@@ -294,7 +294,7 @@ const std::map<int, Reach> kMixReach { { -1, { 162, 0.99, 0.98 } },        { kDe
 
 // The parts where 8K or "BLEND" still falls short of 512 (pairs split, notes right, extra notes
 // at most), which they must keep: the trumpet at 8K, one pair fewer than 512 splits under a
-// release.
+// release; the alto sax at 8K, whose pair at 99 s no repeated attack splits there as at 512.
 struct MixShort
 {
     const char* part;
@@ -302,7 +302,7 @@ struct MixShort
     int split, right, extra;
 };
 
-const std::vector<MixShort> kMixShortOf512 { { "trumpet", kDetail8k, 31, 86, 0 } };
+const std::vector<MixShort> kMixShortOf512 { { "trumpet", kDetail8k, 31, 86, 0 }, { "altosax", kDetail8k, 30, 85, 0 } };
 
 TEST (ScanRestruckFamilyMix, ReStruckPairsOfFiveFamiliesAreTwoNotes)
 {
