@@ -21,6 +21,8 @@ void splitAtRepeatedAttacks (std::vector<SketchNote>& notes, const InputLevels& 
     splitNotesAtMoments (notes, q, [&] (const SketchNote& n, double from, double to) {
         std::vector<double> cuts;
         const double hz = 440.0 * std::pow (2.0, (n.pitch - 69.0) / 12.0);
+        std::vector<int> troughs;
+        bool troughsRead = false;
         for (double begins = from;;)
         {
             const double t = recurrence.find (begins, to, hz);
@@ -29,7 +31,11 @@ void splitAtRepeatedAttacks (std::vector<SketchNote>& notes, const InputLevels& 
             if (const double dip = letGoBefore (in.db, in.seconds, t, kUntil); dip < kLeast || dip > kMost)
                 break;
             // (the key's own partials sink there, on no beat or tremolo of the held tone)
-            const auto troughs = levelTroughs (partialLevels (q.input, q.inputCount, q.inputRate, hz, from + kPastAttack, to), kStep);
+            if (! troughsRead)
+            {
+                troughs = levelTroughs (partialLevels (q.input, q.inputCount, q.inputRate, hz, from + kPastAttack, to), kStep);
+                troughsRead = true;
+            }
             const bool sinks = std::any_of (troughs.begin(), troughs.end(), [&] (int k) { return std::abs (from + kPastAttack + k * kStep - t) <= kNear; });
             if (! sinks || beatTroughAt (q.input, q.inputCount, q.inputRate, hz, from, t, to))
                 break;
