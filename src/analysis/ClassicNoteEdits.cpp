@@ -569,7 +569,7 @@ void startNotesAtReleases (std::vector<SketchNote>& notes, const InputLevels& in
     const double bps = q.tempo / 60.0;
     std::vector<NoteSpan> spans;
     for (const auto& n : notes)
-        spans.push_back ({ (n.start - q.inputStartBeat) / bps, (n.start + n.length - q.inputStartBeat) / bps });
+        spans.push_back ({ (n.start - q.inputStartBeat) / bps, (n.start + n.length - q.inputStartBeat) / bps, n.pitch });
     const auto starts = startsAtReleases (spans, in.db, in.seconds);
     for (size_t i = 1; i < notes.size(); ++i)
     {

@@ -404,7 +404,7 @@ void NoteBuilder::startAtReleases (const InputLevels& in)
     const double bps = tempo / 60.0;
     std::vector<NoteSpan> spans;
     for (const auto& n : notes)
-        spans.push_back ({ (n.startBeat - startBeat) / bps, (n.startBeat + n.lengthBeats - startBeat) / bps });
+        spans.push_back ({ (n.startBeat - startBeat) / bps, (n.startBeat + n.lengthBeats - startBeat) / bps, n.pitch });
     const auto starts = tq::startsAtReleases (spans, in.db, in.seconds);
     for (size_t i = 1; i < notes.size(); ++i)
     {

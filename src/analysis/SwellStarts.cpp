@@ -31,6 +31,18 @@ int blocksFor (double t, double seconds) noexcept
     return std::max (static_cast<int> (std::lround (t / seconds)), 1);
 }
 
+// Whether the level swells out of a deep trough by half its depth or more by block `until`: a
+// detached note's release fell on alone and the new note swells out of the trough toward its
+// own loudest. A quieter note played at once already holds at its level under the release when
+// the release has fallen, and climbs less.
+bool climbsBack (const std::vector<double>& l, int trough, int until, double depth)
+{
+    double back = l[static_cast<size_t> (trough)];
+    for (int k = trough; k <= std::min (until, static_cast<int> (l.size()) - 1); ++k)
+        back = std::max (back, l[static_cast<size_t> (k)]);
+    return back - l[static_cast<size_t> (trough)] >= 0.5 * depth;
+}
+
 } // namespace
 
 double attackSwellSeconds (const std::vector<double>& db, double seconds)
@@ -79,8 +91,12 @@ std::vector<double> startsAtReleases (const std::vector<NoteSpan>& notes, const 
         starts.push_back (note.start);
     if (db.empty() || ! (seconds > 0.0) || notes.size() < 2)
         return starts;
-    if (attackSwellSeconds (db, seconds) < kSlowSwell)
+    const double swell = attackSwellSeconds (db, seconds);
+    // (a sound whose attacks come within 6 dB of their level in under 50 ms shows a new key at
+    // its attack)
+    if (swell < 0.5 * kSlowSwell)
         return starts;
+    const bool slow = swell >= kSlowSwell;
     const int count = static_cast<int> (db.size());
     const auto l = smoothed (db, 2);
     const auto blockAt = [&] (double t) { return std::clamp (static_cast<int> (std::floor (t / seconds)), 0, count - 1); };
@@ -99,8 +115,12 @@ std::vector<double> startsAtReleases (const std::vector<NoteSpan>& notes, const 
             if (l[static_cast<size_t> (k)] > l[static_cast<size_t> (top)])
                 top = k;
         const double depth = l[static_cast<size_t> (top)] - l[static_cast<size_t> (trough)];
-        // (a deeper dip is a release that fell on alone: the new note came with the trough)
-        if (depth < 5.0 || depth > 12.0)
+        // (out of a deep dip the level climbs back after a detached note however its attacks
+        // swell; a shallow one is a key change only where they swell slowly)
+        const bool deep = depth > 12.0;
+        if (depth < 5.0 || (! deep && ! slow))
+            continue;
+        if (deep && (notes[i].key == notes[i - 1].key || climbsBack (l, trough, blockAt (std::min (trough * seconds + 0.5, notes[i].end)), depth)))
             continue;
         int fall = trough;
         while (fall > top && l[static_cast<size_t> (fall - 1)] < l[static_cast<size_t> (top)] - 1.5)
