@@ -145,7 +145,7 @@ TEST (ScanLeadPairs, SeededLeadMelodiesInBothFonts)
                     }
                 }
     // (per scan of everyScan(), tuning and scoring seeds: pairs split at least, notes cut at most)
-    const std::vector<int> splitTuning { 33, 36, 38, 36, 33, 34, 38 }, splitScoring { 28, 22, 29, 28, 27, 27, 28 };
+    const std::vector<int> splitTuning { 32, 36, 38, 36, 33, 34, 38 }, splitScoring { 29, 22, 29, 28, 27, 27, 28 };
     const std::vector<int> cutScoring { 7, 8, 7, 6, 6, 5, 6 };
     const bool measuring = std::getenv ("TQ_LEAD_PAIRS_ONLY") != nullptr;
     for (size_t e = 0; e + 1 < scans.size() && ! measuring; ++e)
