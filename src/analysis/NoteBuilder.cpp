@@ -929,6 +929,7 @@ std::vector<ExtractedNote> NoteBuilder::run()
     track = trackPitch (ev, cancel);
     if (isCancelled())
         return {};
+    voiceSteadyTones();
     findRises();
     hopDb.resize (static_cast<size_t> (count));
     for (int k = 0; k < count; ++k)

@@ -112,6 +112,9 @@ private:
     // A quiet note under the release of the note before begun at its first frames that read its
     // key clearly but were left unvoiced for their level (`NoteBuilderOwnAttacks`).
     void startAtUnsureFrames();
+    // A soft key held steady, its frames clear but unsure for their level, voiced on its pitch
+    // (`NoteBuilderSteadyTones`).
+    void voiceSteadyTones();
     // A quiet note under the release of the note before begun where its key's partials climbed
     // (`NoteBuilderOwnAttacks`).
     void startAtQuietAttacks();

@@ -138,7 +138,7 @@ TEST (ScanLeadPairs, SeededLeadMelodiesInBothFonts)
                     }
                 }
     // (per scan of everyScan(), tuning and scoring seeds: pairs split at least, notes cut at most)
-    const std::vector<int> splitTuning { 33, 38, 38, 37, 35, 34, 38 }, splitScoring { 28, 28, 29, 28, 27, 27, 28 };
+    const std::vector<int> splitTuning { 32, 38, 38, 37, 35, 34, 38 }, splitScoring { 29, 28, 29, 28, 27, 27, 28 };
     const std::vector<int> cutScoring { 7, 8, 7, 6, 6, 5, 6 };
     const bool measuring = std::getenv ("TQ_LEAD_PAIRS_ONLY") != nullptr;
     for (size_t e = 0; e + 1 < scans.size() && ! measuring; ++e)

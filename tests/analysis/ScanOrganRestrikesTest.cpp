@@ -147,10 +147,69 @@ INSTANTIATE_TEST_SUITE_P (Fonts, ScanOrganRestrikes,
 // The reed organ and the accordion so, on seeds of their own.
 INSTANTIATE_TEST_SUITE_P (Reeds, ScanOrganRestrikes,
                           ::testing::Values (OrganCase { "reedorgan_fluidr3", kFluidGm, 64900, { 12, 6, 10, 10, 10, 10, 10 }, 20 },
-                                             OrganCase { "reedorgan_timgm6mb", kTimGm, 65900, { 11, 10, 10, 10, 10, 11, 10 }, 20 },
-                                             OrganCase { "accordion_fluidr3", kFluidGm, 66900, { 6, 7, 10, 9, 11, 11, 9 }, 21 },
+                                             OrganCase { "reedorgan_timgm6mb", kTimGm, 65900, { 12, 10, 10, 10, 10, 11, 10 }, 20 },
+                                             OrganCase { "accordion_fluidr3", kFluidGm, 66900, { 9, 7, 10, 9, 11, 11, 9 }, 21 },
                                              OrganCase { "accordion_timgm6mb", kTimGm, 67900, { 10, 8, 10, 11, 10, 10, 10 }, 21 }),
                           [] (const auto& info) { return std::string (info.param.name); });
+
+// Keys held once each, loud ones (velocity 110 to 127) and soft ones (40 to 55) in turn, a rest
+// of 0.1 to 0.3 s between, the render at -30 to -12 dBFS: a soft key's steady tone, with no
+// attack of its own, is read by the native scan from near where it was played, on its key.
+TEST (ScanOrganRestrikes, SoftKeysAmongLoudOnesAreRead)
+{
+    test::TempFolder dir ("tq-scanorgansoft-");
+    struct Soft
+    {
+        const char* name;
+        int program;
+        const char* soundFont;
+        int reached;  // soft keys read, of those played
+    };
+    int found = 0, played = 0, aubio = 0;
+    std::string missed;
+    for (const auto& c : { Soft { "church_timgm6mb", 19, kTimGm, 4 }, Soft { "reedorgan_fluidr3", 20, kFluidGm, 4 },
+                           Soft { "reedorgan_timgm6mb", 20, kTimGm, 5 }, Soft { "accordion_fluidr3", 21, kFluidGm, 3 },
+                           Soft { "accordion_timgm6mb", 21, kTimGm, 2 } })
+    {
+        std::mt19937 random (68900u + static_cast<unsigned> (c.program) + (c.soundFont == kTimGm ? 100u : 0u));
+        const auto uniform = [&] (double a, double b) { return std::uniform_real_distribution<double> (a, b) (random); };
+        OrganMelody m;
+        m.levelDb = uniform (-30.0, -12.0);
+        double on = 0.5;
+        for (int k = 0; on < 8.0; ++k)
+        {
+            const double length = uniform (0.4, 0.9);
+            const int velocity = k % 2 == 0 ? std::uniform_int_distribution<int> (110, 127) (random) : std::uniform_int_distribution<int> (40, 55) (random);
+            m.notes.push_back ({ std::uniform_int_distribution<int> (48, 84) (random), on, length, velocity });
+            on += length + uniform (0.1, 0.3);
+        }
+        const auto piece = renderOrgan (dir, c.name, c.soundFont, m, c.program);
+        ASSERT_GT (piece.samples.size(), static_cast<size_t> (piece.rate)) << "fluidsynth or python3-mido missing";
+        const auto got = asNotes (nativeNotes (piece));
+        const auto byAubio = aubioNotes (piece.wav);
+        const auto reads = [] (const std::vector<notematch::Note>& notes, const OrganNote& n) {
+            return std::any_of (notes.begin(), notes.end(), [&] (const notematch::Note& f) {
+                return std::abs (f.onset - n.onset) <= 0.05 && std::abs (f.pitch - n.key) < 0.5;
+            });
+        };
+        int soft = 0, read = 0, readByAubio = 0;
+        for (const auto& n : m.notes)
+            if (n.velocity <= 55)
+            {
+                ++soft;
+                read += reads (got, n) ? 1 : 0;
+                readByAubio += reads (byAubio, n) ? 1 : 0;
+                if (! reads (got, n))
+                    missed += " " + std::string (c.name) + " " + std::to_string (n.onset).substr (0, 5) + "/" + std::to_string (n.key);
+            }
+        std::cout << c.name << " at " << m.levelDb << " dBFS: soft keys read " << read << " of " << soft << ", aubionotes " << readByAubio << "\n";
+        EXPECT_GE (read, c.reached) << c.name;
+        found += read;
+        played += soft;
+        aubio += readByAubio;
+    }
+    std::cout << "soft keys read " << found << " of " << played << " (aubionotes " << aubio << "), not at" << missed << "\n";
+}
 
 // A tone of eight partials at 220 Hz crossfaded over 100 ms at 1 s into the same tone shifted by
 // `shift` of its period (its voice begun again), or beating with a second voice `beat` Hz above.
