@@ -3,6 +3,7 @@
 // again and again (a loop, a steady vibrato).
 
 #include "analysis/AttackRecurrence.h"
+#include "analysis/StrokeTones.h"
 
 #include <gtest/gtest.h>
 
@@ -14,38 +15,13 @@ namespace tq
 namespace
 {
 
-constexpr double kRate = 44100.0, kPi = 3.14159265358979323846;
-constexpr double kHz = 261.63;  // key 60
+using namespace strokes;
 
-// Partial h's level (dB) `since` seconds into a stroke: the attack moves the balance 6 to 12 dB
-// and back over its first 250 ms, and the held tone drifts by 3 dB at rates of its own per partial
-// (none a multiple of another). A stroke begun again plays the same course, as a sampled one does.
-double strokeDb (int h, double since)
-{
-    constexpr double attack[4] { 0.0, -12.0, 6.0, -9.0 }, rates[4] { 1.3, 2.1, 3.7, 4.9 };
-    const double a = since < 0.25 ? attack[h] * std::sin (kPi * since / 0.25) : 0.0;
-    return a + 3.0 * std::sin (2.0 * kPi * rates[h] * since + h);
-}
-
-// Four partials from `from` to `until` (let go there, falling 20 dB in 60 ms), their levels
-// `db (h, t)`.
+// A stroke let go at `until`, falling 20 dB in 60 ms.
 template <typename Levels>
 void addTone (std::vector<float>& out, double from, double until, Levels db)
 {
-    double phase[4] {};
-    for (size_t i = static_cast<size_t> (from * kRate); i < out.size(); ++i)
-    {
-        const double t = i / kRate, fall = t < until ? 0.0 : -20.0 * (t - until) / 0.06;
-        if (fall < -60.0)
-            break;
-        double x = 0.0;
-        for (int h = 0; h < 4; ++h)
-        {
-            phase[h] += 2.0 * kPi * kHz * (h + 1) / kRate;
-            x += std::pow (10.0, (db (h, t) + fall) / 20.0) * std::sin (phase[h]) / (h + 1);
-        }
-        out[i] += static_cast<float> (0.05 * x);
-    }
+    strokes::addTone (out, from, until, db, 0.06);
 }
 
 double findIn (const std::vector<float>& x, double begins, double ends)

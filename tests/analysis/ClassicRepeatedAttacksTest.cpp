@@ -3,6 +3,7 @@
 // key's release gives way to the new attack.
 
 #include "analysis/ClassicRepeatedAttacks.h"
+#include "analysis/StrokeTones.h"
 
 #include <gtest/gtest.h>
 
@@ -14,38 +15,14 @@ namespace tq
 namespace
 {
 
-constexpr double kRate = 44100.0, kPi = 3.14159265358979323846;
+using namespace strokes;
 constexpr int kKey = 60;
-constexpr double kHz = 261.63;
 
-// Partial h's level (dB) `since` seconds into an attack: the balance moves 6 to 12 dB and back
-// over the first 250 ms, the held tone drifting 3 dB at rates of its own per partial.
-double strokeDb (int h, double since)
-{
-    constexpr double attack[4] { 0.0, -12.0, 6.0, -9.0 }, rates[4] { 1.3, 2.1, 3.7, 4.9 };
-    const double a = since < 0.25 ? attack[h] * std::sin (kPi * since / 0.25) : 0.0;
-    return a + 3.0 * std::sin (2.0 * kPi * rates[h] * since + h);
-}
-
-// Four partials from `from` to `until` (let go there, falling 20 dB in 150 ms), their levels
-// `db (h, t)`.
+// A stroke let go at `until`, falling 20 dB in 150 ms.
 template <typename Levels>
 void addTone (std::vector<float>& out, double from, double until, Levels db)
 {
-    double phase[4] {};
-    for (size_t i = static_cast<size_t> (from * kRate); i < out.size(); ++i)
-    {
-        const double t = i / kRate, fall = t < until ? 0.0 : -20.0 * (t - until) / 0.15;
-        if (fall < -60.0)
-            break;
-        double x = 0.0;
-        for (int h = 0; h < 4; ++h)
-        {
-            phase[h] += 2.0 * kPi * kHz * (h + 1) / kRate;
-            x += std::pow (10.0, (db (h, t) + fall) / 20.0) * std::sin (phase[h]) / (h + 1);
-        }
-        out[i] += static_cast<float> (0.05 * x);
-    }
+    strokes::addTone (out, from, until, db, 0.15);
 }
 
 // The notes' starts (seconds) after the pass over one note on the key from 0.1 s to 1.5 s.
