@@ -25,6 +25,22 @@ inline double upperMedian (std::vector<double> v)
 }
 
 // The smallest order whose power of two holds n (0 for n of 1 or less).
+// The level (dB) of the quietest twentieth of the frames' hop blocks: a recording's noise, when
+// it has some; -120 dB for no frame.
+template <typename Frames>
+float quietestTwentiethHopDb (const Frames& frames)
+{
+    std::vector<float> hops;
+    hops.reserve (frames.size());
+    for (const auto& f : frames)
+        hops.push_back (f.hopLevel);
+    if (hops.empty())
+        return -120.0f;
+    const auto nth = hops.begin() + static_cast<std::ptrdiff_t> (hops.size() / 20);
+    std::nth_element (hops.begin(), nth, hops.end());
+    return *nth;
+}
+
 inline int fftOrderFor (int n) noexcept
 {
     int order = 0;

@@ -754,12 +754,7 @@ PitchEvidence NativeYinAnalyser::analyse (const float* samples, std::int64_t n, 
     // A frame is sure from 20 dB over the input's floor: -60 dB, or in a quiet input down to 24 dB
     // under its loudest window (a full-scale recording's floor lies as far under it), but not
     // under the level of its quietest twentieth of hop blocks (its noise, when it has some).
-    std::vector<float> hopLevels;
-    for (const auto& f : ev.frames)
-        hopLevels.push_back (f.hopLevel);
-    const auto nth = hopLevels.begin() + static_cast<std::ptrdiff_t> (hopLevels.size() / 20);
-    std::nth_element (hopLevels.begin(), nth, hopLevels.end());
-    const float quiet = hopLevels.empty() ? -120.0f : *nth;
+    const float quiet = quietestTwentiethHopDb (ev.frames);
     const float floorDb = std::max (std::min (-60.0f, loudest - kFloorUnderLoudest), std::min (-60.0f, quiet));
     for (size_t k = 0; k < ev.frames.size(); ++k)
         ev.frames[k].confidence *= std::clamp ((sureLevel[k] - floorDb) / 20.0f, 0.0f, 1.0f);

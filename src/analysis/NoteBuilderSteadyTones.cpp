@@ -20,13 +20,7 @@ void NoteBuilder::voiceSteadyTones()
     constexpr double kSure = 0.9, kVotes = 0.5, kOnKey = 0.5, kHolds = 3.0, kRun = 0.15, kOverNoise = 20.0, kTail = 0.5, kOverFloor = 0.25;
     if (count == 0 || ! (hopTime > 0.0))
         return;
-    std::vector<float> hops;
-    hops.reserve (static_cast<size_t> (count));
-    for (const auto& f : ev.frames)
-        hops.push_back (f.hopLevel);
-    const auto nth = hops.begin() + static_cast<std::ptrdiff_t> (hops.size() / 20);
-    std::nth_element (hops.begin(), nth, hops.end());
-    const double noise = *nth;
+    const double noise = quietestTwentiethHopDb (ev.frames);
     const auto pitchOf = [&] (int k) { return midiOf (ev.frames[static_cast<size_t> (k)].candidateHz[0]); };
     const auto clear = [&] (int k) {
         const auto& f = ev.frames[static_cast<size_t> (k)];
